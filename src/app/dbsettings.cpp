@@ -1,0 +1,56 @@
+#include "app/dbsettings.h"
+
+namespace kovantu::app {
+namespace {
+
+const QString kDefaultLocation = QStringLiteral("c:\\Kovantu\\data\\kovantu_data.idb");
+
+QString setting(const char *env, const ini::IniFile &ini, const QString &section,
+                const QString &key, const QString &fallback)
+{
+    const QString fromEnv = qEnvironmentVariable(env);
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    const QString fromIni = ini.value(section, key);
+    return fromIni.isEmpty() ? fallback : fromIni;
+}
+
+} // namespace
+
+QString businessLocation(const ini::IniFile &userIni, const ProgramFolder &folder)
+{
+    const QString protocol = userIni.value(QStringLiteral("User"), QStringLiteral("Protocol")).trimmed();
+    QString host = userIni.value(QStringLiteral("User"), QStringLiteral("Hostname")).trimmed();
+    QString path = userIni.value(QStringLiteral("User"), QStringLiteral("Datalocation")).trimmed();
+    if (path.isEmpty())
+        path = kDefaultLocation;
+    // A Windows share name ("\\OFFICE1") names the server computer; Firebird reaches it by TCP.
+    while (host.startsWith(QLatin1Char('\\')) || host.startsWith(QLatin1Char('/')))
+        host.remove(0, 1);
+    if (host.isEmpty() || (protocol != QLatin1String("1") && protocol != QLatin1String("2")))
+        return folder.mapWindowsPath(path);
+    return host + QLatin1Char(':') + path;
+}
+
+db::ConnectionSettings businessConnection(const ini::IniFile &userIni, const ProgramFolder &folder)
+{
+    db::ConnectionSettings s;
+    s.location = businessLocation(userIni, folder);
+    s.user = setting("KOVANTU_DB_USER", userIni, QStringLiteral("Database"), QStringLiteral("User"),
+                     QStringLiteral("sysdba"));
+    s.password = setting("KOVANTU_DB_PASSWORD", userIni, QStringLiteral("Database"),
+                         QStringLiteral("Password"), QStringLiteral("masterkey"));
+    return s;
+}
+
+db::ConnectionSettings updateCredentials(const ini::IniFile &userIni)
+{
+    db::ConnectionSettings s;
+    s.user = setting("KOVANTU_UPDATE_DB_USER", userIni, QStringLiteral("UpdateDatabase"),
+                     QStringLiteral("User"), QStringLiteral("SYSDBA"));
+    s.password = setting("KOVANTU_UPDATE_DB_PASSWORD", userIni, QStringLiteral("UpdateDatabase"),
+                         QStringLiteral("Password"), QStringLiteral("masterkey"));
+    return s;
+}
+
+} // namespace kovantu::app

@@ -1,0 +1,142 @@
+#include "platform/db/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace kovantu::db {
+namespace {
+
+bool looksLikeConflict(const QSqlError &e)
+{
+    const QString t = e.databaseText() + QLatin1Char(' ') + e.driverText();
+    // -913 deadlock / update conflict, -901 with lock conflict on no-wait transactions.
+    return e.nativeErrorCode() == QLatin1String("-913")
+           || t.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)
+           || t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+           || t.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+DbError::DbError(const QString &context, const QSqlError &error)
+    : std::runtime_error((context + QLatin1String(": ") + error.text()).toStdString()),
+      text_(error.databaseText().isEmpty() ? error.text() : error.databaseText()),
+      nativeCode_(error.nativeErrorCode()), conflict_(looksLikeConflict(error))
+{
+}
+
+DbError::DbError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
+
+void prepareEmbeddedEngine()
+{
+    // The engine keeps lock files in /tmp/firebird; when a server running as another user
+    // owns that folder the embedded engine cannot open anything, so use a folder of our own.
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    const QFileInfo shared(QStringLiteral("/tmp/firebird"));
+    if (!shared.exists() || (shared.isDir() && shared.isWritable()))
+        return;
+    const QString own = QDir::temp().filePath(QStringLiteral("kovantu-firebird-%1").arg(getuid()));
+    QDir().mkpath(own);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+}
+
+Database::Database(QString connectionName) : name_(std::move(connectionName)) {}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const ConnectionSettings &settings)
+{
+    close();
+    settings_ = settings;
+    const Location loc = Location::parse(settings.location);
+    if (!loc.isRemote())
+        prepareEmbeddedEngine();
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name_);
+        if (!d.isValid())
+            throw DbError(QStringLiteral("Firebird driver (QIBASE) is not available"));
+        d.setDatabaseName(loc.connectString());
+        d.setUserName(settings.user);
+        d.setPassword(settings.password);
+        d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!d.open()) {
+            const QSqlError err = d.lastError();
+            d = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw DbError(QStringLiteral("open ") + loc.connectString(), err);
+        }
+    }
+    depth_ = 0;
+    failed_ = false;
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    {
+        QSqlDatabase d = QSqlDatabase::database(name_, false);
+        if (depth_ > 0)
+            d.rollback();
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+    depth_ = 0;
+    failed_ = false;
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QSqlDatabase Database::sql() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+void Database::begin()
+{
+    if (depth_ == 0) {
+        QSqlDatabase d = sql();
+        if (!d.transaction())
+            throw DbError(QStringLiteral("start transaction"), d.lastError());
+        failed_ = false;
+    }
+    ++depth_;
+}
+
+void Database::commit()
+{
+    if (depth_ == 0)
+        return; // nothing active: a statement outside a transaction already committed itself
+    if (failed_)
+        throw DbError(QStringLiteral("the transaction was rolled back by an inner step"));
+    if (--depth_ > 0)
+        return;
+    QSqlDatabase d = sql();
+    if (!d.commit()) {
+        const QSqlError err = d.lastError();
+        d.rollback();
+        throw DbError(QStringLiteral("commit"), err);
+    }
+}
+
+void Database::rollback()
+{
+    if (depth_ == 0)
+        return;
+    if (!failed_)
+        sql().rollback();
+    failed_ = true;
+    if (--depth_ == 0)
+        failed_ = false;
+}
+
+} // namespace kovantu::db

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/db/location.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+#include <stdexcept>
+
+namespace kovantu::db {
+
+// A failure reported by the database or its client. text() is the engine's own message.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &context, const QSqlError &error);
+    explicit DbError(const QString &text);
+    const QString &text() const { return text_; }
+    const QString &nativeCode() const { return nativeCode_; }
+    // Another transaction changed or locked the same row first; the work may be tried again.
+    bool isConflict() const { return conflict_; }
+
+private:
+    QString text_;
+    QString nativeCode_;
+    bool conflict_ = false;
+};
+
+struct ConnectionSettings {
+    QString location;
+    QString user = QStringLiteral("sysdba");
+    QString password = QStringLiteral("masterkey");
+};
+
+// One connection to a Firebird database through Qt's InterBase driver, with the program's
+// transaction rule: a save starts a transaction when none is active and joins it otherwise.
+class Database {
+public:
+    explicit Database(QString connectionName);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void open(const ConnectionSettings &settings); // throws DbError
+    void close();
+    bool isOpen() const;
+    const QString &connectionName() const { return name_; }
+    const ConnectionSettings &settings() const { return settings_; }
+
+    QSqlDatabase sql() const;
+
+    bool inTransaction() const { return depth_ > 0; }
+    // Starts a transaction or joins the active one.
+    void begin();
+    // Commits when the outermost level ends; refuses if an inner level failed.
+    void commit();
+    // Rolls back at once, whatever the depth; outer levels then only unwind.
+    void rollback();
+
+private:
+    QString name_;
+    ConnectionSettings settings_;
+    int depth_ = 0;
+    bool failed_ = false;
+};
+
+// Engine set-up that has to happen before the first embedded connection of a process.
+void prepareEmbeddedEngine();
+
+} // namespace kovantu::db

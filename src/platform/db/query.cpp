@@ -1,0 +1,80 @@
+#include "platform/db/query.h"
+
+#include <QSqlRecord>
+
+namespace kovantu::db {
+
+void bindAll(QSqlQuery &q, const Params &params)
+{
+    for (const auto &[name, value] : params)
+        q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+}
+
+QSqlQuery exec(Database &db, const QString &sql, const Params &params)
+{
+    QSqlQuery q(db.sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(QStringLiteral("prepare: ") + sql.simplified().left(200), q.lastError());
+    bindAll(q, params);
+    if (!q.exec())
+        throw DbError(QStringLiteral("execute: ") + sql.simplified().left(200), q.lastError());
+    return q;
+}
+
+void execDirect(Database &db, const QString &sql)
+{
+    QSqlQuery q(db.sql());
+    if (!q.exec(sql))
+        throw DbError(QStringLiteral("execute: ") + sql.simplified().left(200), q.lastError());
+}
+
+int asInt(const QVariant &v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
+
+double asDouble(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString asText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+namespace {
+QVariant scalar(Database &db, const QString &sql, const Params &params)
+{
+    QSqlQuery q = exec(db, sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+} // namespace
+
+int scalarInt(Database &db, const QString &sql, const Params &params)
+{
+    return asInt(scalar(db, sql, params));
+}
+
+double scalarDouble(Database &db, const QString &sql, const Params &params)
+{
+    return asDouble(scalar(db, sql, params));
+}
+
+QString scalarText(Database &db, const QString &sql, const Params &params)
+{
+    return asText(scalar(db, sql, params));
+}
+
+int insertReturningKey(Database &db, const QString &insertSql, const QString &keyColumn,
+                       const Params &params)
+{
+    QSqlQuery q = exec(db, insertSql + QStringLiteral(" RETURNING ") + keyColumn, params);
+    if (!q.next() || q.value(0).isNull())
+        throw DbError(QStringLiteral("the database returned no key for: ")
+                      + insertSql.simplified().left(200));
+    return q.value(0).toInt();
+}
+
+} // namespace kovantu::db
