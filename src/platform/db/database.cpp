@@ -78,6 +78,7 @@ void Database::open(const ConnectionSettings &settings)
 
 void Database::close()
 {
+    statements_.clear();
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -101,6 +102,22 @@ QSqlDatabase Database::sql() const
     return QSqlDatabase::database(name_, false);
 }
 
+QSqlQuery *Database::cachedStatement(const QString &text, QSqlError *error)
+{
+    auto it = statements_.find(text);
+    if (it != statements_.end())
+        return it->second.get();
+    if (statements_.size() >= 256)
+        statements_.clear();
+    auto q = std::make_unique<QSqlQuery>(sql());
+    if (!q->prepare(text)) {
+        if (error)
+            *error = q->lastError();
+        return nullptr;
+    }
+    return statements_.emplace(text, std::move(q)).first->second.get();
+}
+
 void Database::begin()
 {
     if (depth_ == 0) {
@@ -120,6 +137,7 @@ void Database::commit()
         throw DbError(QStringLiteral("the transaction was rolled back by an inner step"));
     if (--depth_ > 0)
         return;
+    statements_.clear();
     QSqlDatabase d = sql();
     if (!d.commit()) {
         const QSqlError err = d.lastError();
@@ -132,6 +150,7 @@ void Database::rollback()
 {
     if (depth_ == 0)
         return;
+    statements_.clear();
     if (!failed_)
         sql().rollback();
     failed_ = true;

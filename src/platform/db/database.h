@@ -4,8 +4,11 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace kovantu::db {
@@ -57,7 +60,13 @@ public:
     // Rolls back at once, whatever the depth; outer levels then only unwind.
     void rollback();
 
+    // A prepared statement kept for reuse: preparing costs more than running a small insert,
+    // and saves repeat the same few statements many times. Only for statements whose result
+    // is used at once (not for selects a caller iterates). Null when it does not prepare.
+    QSqlQuery *cachedStatement(const QString &text, QSqlError *error);
+
 private:
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
     QString name_;
     ConnectionSettings settings_;
     int depth_ = 0;

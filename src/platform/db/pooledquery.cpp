@@ -55,8 +55,7 @@ void PooledQuery::open()
 int PooledQuery::exec()
 {
     close();
-    QSqlQuery q = db::exec(db_, text(), params_);
-    return q.numRowsAffected();
+    return db::execWrite(db_, text(), params_);
 }
 
 int PooledQuery::insertReturningKey(const QString &keyColumn)

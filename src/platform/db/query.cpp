@@ -67,10 +67,43 @@ QString scalarText(Database &db, const QString &sql, const Params &params)
     return asText(scalar(db, sql, params));
 }
 
+namespace {
+
+// Inside a transaction a repeated write reuses its prepared statement; the driver ties a
+// statement to the transaction it was prepared in, so the cache ends with the transaction.
+QSqlQuery &runWrite(Database &db, const QString &sql, const Params &params, QSqlQuery &local)
+{
+    QSqlQuery *q = nullptr;
+    QSqlError error;
+    if (db.inTransaction()) {
+        q = db.cachedStatement(sql, &error);
+        if (!q)
+            throw DbError(QStringLiteral("prepare: ") + sql.simplified().left(200), error);
+    } else {
+        local = QSqlQuery(db.sql());
+        if (!local.prepare(sql))
+            throw DbError(QStringLiteral("prepare: ") + sql.simplified().left(200), local.lastError());
+        q = &local;
+    }
+    bindAll(*q, params);
+    if (!q->exec())
+        throw DbError(QStringLiteral("execute: ") + sql.simplified().left(200), q->lastError());
+    return *q;
+}
+
+} // namespace
+
+int execWrite(Database &db, const QString &sql, const Params &params)
+{
+    QSqlQuery local;
+    return runWrite(db, sql, params, local).numRowsAffected();
+}
+
 int insertReturningKey(Database &db, const QString &insertSql, const QString &keyColumn,
                        const Params &params)
 {
-    QSqlQuery q = exec(db, insertSql + QStringLiteral(" RETURNING ") + keyColumn, params);
+    QSqlQuery local;
+    QSqlQuery &q = runWrite(db, insertSql + QStringLiteral(" RETURNING ") + keyColumn, params, local);
     if (!q.next() || q.value(0).isNull())
         throw DbError(QStringLiteral("the database returned no key for: ")
                       + insertSql.simplified().left(200));

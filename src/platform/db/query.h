@@ -17,6 +17,10 @@ using Params = std::vector<std::pair<QString, QVariant>>;
 // Prepares, binds and runs a statement; a failure throws DbError with the statement's context.
 QSqlQuery exec(Database &db, const QString &sql, const Params &params = {});
 
+// Runs an insert, update or delete; the number of rows it touched. Repeated writes inside one
+// transaction reuse their prepared statement, which makes a save of many lines much cheaper.
+int execWrite(Database &db, const QString &sql, const Params &params = {});
+
 // Runs a statement as written, with no parameters: for DDL, whose trigger and function bodies
 // use ":name" for their own variables.
 void execDirect(Database &db, const QString &sql);
