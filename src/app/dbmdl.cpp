@@ -119,46 +119,43 @@ void Tdbmdl_f::EmployeeSetting(const QString &code)
     EmployeeData1.load(EmployeeQuery1);
 }
 
+namespace {
+
+// Fills a lookup list from scratch: one row per database row of (key, code, name).
+template <typename Row>
+void loadLookup(db::PooledQuery &q, const QString &sql, int codeWidth, int nameWidth,
+                std::vector<Row> &rows)
+{
+    rows.clear();
+    q.close();
+    q.clear();
+    q.add(sql);
+    q.open();
+    const QStringList columns = q.columnNames();
+    for (q.first(); !q.eof(); q.next())
+        rows.push_back({q.intValue(columns.at(0)), text::cutCp949(q.textValue(columns.at(1)), codeWidth),
+                        text::cutCp949(q.textValue(columns.at(2)), nameWidth)});
+    q.close();
+}
+
+} // namespace
+
 void Tdbmdl_f::loadPersonData1()
 {
-    PersonData1.clear();
-    Calc_Query1.close();
-    Calc_Query1.clear();
-    Calc_Query1.add(QStringLiteral("select da_no, da_code, da_name from damdang order by da_code"));
-    Calc_Query1.open();
-    for (Calc_Query1.first(); !Calc_Query1.eof(); Calc_Query1.next())
-        PersonData1.push_back({Calc_Query1.intValue(QStringLiteral("da_no")),
-                               text::cutCp949(Calc_Query1.textValue(QStringLiteral("da_code")), 20),
-                               text::cutCp949(Calc_Query1.textValue(QStringLiteral("da_name")), 30)});
-    Calc_Query1.close();
+    loadLookup(Calc_Query1, QStringLiteral("select da_no, da_code, da_name from damdang order by da_code"),
+               20, 30, PersonData1);
 }
 
 void Tdbmdl_f::loadBooksData1()
 {
-    BooksData1.clear();
-    Calc_Query1.close();
-    Calc_Query1.clear();
-    Calc_Query1.add(QStringLiteral("select bo_no, bo_code, bo_name from books order by bo_code"));
-    Calc_Query1.open();
-    for (Calc_Query1.first(); !Calc_Query1.eof(); Calc_Query1.next())
-        BooksData1.push_back({Calc_Query1.intValue(QStringLiteral("bo_no")),
-                              text::cutCp949(Calc_Query1.textValue(QStringLiteral("bo_code")), 20),
-                              text::cutCp949(Calc_Query1.textValue(QStringLiteral("bo_name")), 30)});
-    Calc_Query1.close();
+    loadLookup(Calc_Query1, QStringLiteral("select bo_no, bo_code, bo_name from books order by bo_code"),
+               20, 30, BooksData1);
 }
 
 void Tdbmdl_f::loadPrGroupData1()
 {
-    PrGroupData1.clear();
-    Calc_Query1.close();
-    Calc_Query1.clear();
-    Calc_Query1.add(QStringLiteral("select pb_no, pb_code, pb_name from pr_bunryu order by pb_code"));
-    Calc_Query1.open();
-    for (Calc_Query1.first(); !Calc_Query1.eof(); Calc_Query1.next())
-        PrGroupData1.push_back({Calc_Query1.intValue(QStringLiteral("pb_no")),
-                                text::cutCp949(Calc_Query1.textValue(QStringLiteral("pb_code")), 20),
-                                text::cutCp949(Calc_Query1.textValue(QStringLiteral("pb_name")), 20)});
-    Calc_Query1.close();
+    loadLookup(Calc_Query1, QStringLiteral("select pb_no, pb_code, pb_name from pr_bunryu order by pb_code"),
+               20, 20, PrGroupData1);
 }
 
 } // namespace kovantu::app
