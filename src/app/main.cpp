@@ -1,25 +1,253 @@
 #include "app/main.h"
 
 #include "app/dbmdl.h"
+#include "app/programfolder.h"
+#include "app/smallwindows.h"
+#include "platform/ini/inifile.h"
 
-#include <QMdiArea>
-#include <QTabBar>
+#include <QApplication>
+#include <QFileDialog>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMessageBox>
+#include <QNetworkInterface>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <cmath>
 
 namespace kovantu::app {
+namespace {
 
-Tmain_f::Tmain_f(Tdbmdl_f &dm, QWidget *parent)
-    : QMainWindow(parent), dm_(dm), mdiArea_(new QMdiArea(this))
+QBrush backgroundBrush()
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 1200, 800);
+    g.setColorAt(0, QColor(0x3A, 0x6E, 0xA5));
+    g.setColorAt(1, QColor(0x9F, 0xC3, 0xE7));
+    p.fillRect(image.rect(), g);
+    QFont f = QApplication::font();
+    f.setPixelSize(96);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(255, 255, 255, 60));
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Kovantu"));
+    return QBrush(image);
+}
+
+} // namespace
+
+QString GetLocalIPAddress()
+{
+    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+        if (!(iface.flags() & QNetworkInterface::IsUp) || (iface.flags() & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
+            const QHostAddress a = entry.ip();
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+                return a.toString();
+        }
+    }
+    return {};
+}
+
+int roundHalfEven(double value)
+{
+    return int(std::nearbyint(value)); // the default rounding mode is to nearest, ties to even
+}
+
+QRect restoredGeometry(const QString &top, const QString &left, const QString &height,
+                       const QString &width, const QRect &workArea)
+{
+    bool ok[4] = {};
+    const int t = top.trimmed().toInt(&ok[0]);
+    const int l = left.trimmed().toInt(&ok[1]);
+    const int h = height.trimmed().toInt(&ok[2]);
+    const int w = width.trimmed().toInt(&ok[3]);
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+        return workArea;
+    const int y = (t > workArea.height() || t < 0) ? workArea.top() : t;
+    const int x = (l > workArea.width() || l < 0) ? workArea.left() : l;
+    return QRect(x, y, w > workArea.width() ? workArea.width() : w,
+                 h > workArea.height() ? workArea.height() : h);
+}
+
+Tmain_f::Tmain_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tspla_f *splash, QWidget *parent)
+    : QMainWindow(parent), dm_(dm), folder_(folder)
 {
     setObjectName(QStringLiteral("main_f"));
-    const QString business = dm_.setting(QStringLiteral("my_name"));
-    setWindowTitle(business.isEmpty() ? QStringLiteral("Kovantu")
-                                      : QStringLiteral("Kovantu - ") + business);
-    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
-    mdiArea_->setViewMode(QMdiArea::TabbedView);
-    mdiArea_->setTabsClosable(true);
-    mdiArea_->setTabsMovable(true);
-    setCentralWidget(mdiArea_);
+    QFont f = QApplication::font();
+    f.setPixelSize(12);
+    setFont(f);
+
+    dxTabbedMDIManager1 = new QMdiArea(this);
+    dxTabbedMDIManager1->setObjectName(QStringLiteral("dxTabbedMDIManager1"));
+    dxTabbedMDIManager1->setViewMode(QMdiArea::TabbedView);
+    dxTabbedMDIManager1->setTabsClosable(true);
+    dxTabbedMDIManager1->setTabsMovable(true);
+    dxTabbedMDIManager1->setDocumentMode(true);
+    dxTabbedMDIManager1->setBackground(backgroundBrush());
+    setCentralWidget(dxTabbedMDIManager1);
+    connect(dxTabbedMDIManager1, &QMdiArea::subWindowActivated, this, [this] { updateCaption(); });
+
+    lab_type = new QLabel(dxTabbedMDIManager1);
+    lab_type->setObjectName(QStringLiteral("lab_type"));
+    lab_type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lab_type->setStyleSheet(QStringLiteral("color: white"));
+    lab_type->setText(QStringLiteral("Kovantu 사용 문의 : 도움말 메뉴의 원격 지원을 이용하세요."));
+    lab_type->adjustSize();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[3] = {180, 165, 170};
+    for (int i = 0; i < 3; ++i) {
+        statusPanels[i] = new QLabel(StatusBar1);
+        statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusPanels[i]->setFixedWidth(widths[i]);
+        StatusBar1->addWidget(statusPanels[i]);
+    }
+    setStatusBar(StatusBar1);
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+
     resize(1024, 720);
+    FormCreate(splash);
+}
+
+Tmain_f::~Tmain_f()
+{
+    FormDestroy();
+}
+
+void Tmain_f::FormCreate(Tspla_f *splash)
+{
+    const auto say = [splash](const QString &text, bool repaint) {
+        if (!splash)
+            return;
+        splash->cxLabel1->setText(text);
+        if (repaint)
+            QApplication::processEvents();
+    };
+    say(QStringLiteral("언어 기본 설정 변경 중..."), true);
+    SetDateFormat();
+    say(QStringLiteral("구성 설정 파일 가져오는 중..."), false);
+    baseTitle_ = applicationTitle();
+    setWindowTitle(baseTitle_);
+    OldHeight = height();
+    OldWidth = width();
+    nowdate = QDateTime::currentDateTime();
+    say(QStringLiteral("IP 주소 가져오는 중..."), true);
+    InternalIP = GetLocalIPAddress();
+    say(QStringLiteral("완료"), true);
+}
+
+void Tmain_f::SetDateFormat()
+{
+    // Only this program's own formats; the user's system settings stay as they are.
+    QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    QLocale::setDefault(korean);
+}
+
+void Tmain_f::setStatusTexts(const QString &business, const QString &user, const QString &role)
+{
+    statusPanels[0]->setText(QStringLiteral("사업장 : ") + business);
+    statusPanels[1]->setText(QStringLiteral("사용자 : ") + user);
+    statusPanels[2]->setText(role == QLatin1String("A") ? QStringLiteral("로그인 유형 : 최고 관리자")
+                                                        : QStringLiteral("로그인 유형 : 권한 사용자"));
+}
+
+bool Tmain_f::UserInfo_Check()
+{
+    if (!dm_.setting(QStringLiteral("hiworks_domain")).isEmpty()
+        && !dm_.setting(QStringLiteral("hiworks_id")).isEmpty()
+        && !dm_.setting(QStringLiteral("hiworks_no")).isEmpty())
+        return true;
+    const auto answer = QMessageBox::information(
+        this, applicationTitle(),
+        QStringLiteral("Hiworks를 이용한 전자세금계산서 발급을 선택하였으나, Hiworks연동 정보가 설정 되어 "
+                       "있지 않습니다.\n\nHiworks연동 정보 입력창으로 이동합니다."),
+        QMessageBox::Yes);
+    if (answer == QMessageBox::Yes && openHiworksSettings)
+        openHiworksSettings(this);
+    return false;
+}
+
+void Tmain_f::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void Tmain_f::FormShow()
+{
+    ini::IniFile ini(folder_.userIniPath());
+    ini.load();
+    const QString s = QStringLiteral("MainScreen");
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 720);
+    const QRect g = restoredGeometry(ini.value(s, QStringLiteral("Top")), ini.value(s, QStringLiteral("Left")),
+                                     ini.value(s, QStringLiteral("Height")),
+                                     ini.value(s, QStringLiteral("Width")), area);
+    setGeometry(g);
+    if (afterFirstShow)
+        afterFirstShow();
+}
+
+void Tmain_f::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void Tmain_f::FormResize()
+{
+    if (!lab_type || OldWidth == 0)
+        return;
+    lab_type->move(301 + roundHalfEven((width() - OldWidth) / 2.0),
+                   457 + roundHalfEven((height() - OldHeight) / 2.0));
+}
+
+void Tmain_f::closeEvent(QCloseEvent *event)
+{
+    FormDestroy();
+    QMainWindow::closeEvent(event);
+}
+
+void Tmain_f::FormDestroy()
+{
+    if (geometrySaved_ || !shown_)
+        return;
+    geometrySaved_ = true;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    ini::IniFile ini(folder_.userIniPath());
+    ini.load();
+    const QString s = QStringLiteral("MainScreen");
+    const QRect g = geometry();
+    ini.setValue(s, QStringLiteral("Top"), g.top());
+    ini.setValue(s, QStringLiteral("Left"), g.left());
+    ini.setValue(s, QStringLiteral("Height"), g.height());
+    ini.setValue(s, QStringLiteral("Width"), g.width());
+    ini.save();
+}
+
+void Tmain_f::updateCaption()
+{
+    // The support line belongs to the background picture, which open windows cover.
+    lab_type->setVisible(dxTabbedMDIManager1->subWindowList().isEmpty());
+    QMdiSubWindow *active = dxTabbedMDIManager1->activeSubWindow();
+    if (active && active->widget())
+        setWindowTitle(baseTitle_ + QStringLiteral(" - ") + active->widget()->windowTitle());
+    else
+        setWindowTitle(baseTitle_);
 }
 
 } // namespace kovantu::app

@@ -1,24 +1,108 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/styles.h"
 
-class QMdiArea;
+#include <QDateTime>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <functional>
+
+class QLabel;
+class QFileDialog;
 
 namespace kovantu::app {
 
 class Tdbmdl_f;
+class ProgramFolder;
+class Tspla_f;
 
-// The program's MDI frame. Menus, toolbar and status bar come with the application shell.
+// The first non-loopback IPv4 address of this computer, empty when there is none.
+QString GetLocalIPAddress();
+
+// Qt's "round half to even", as the window layout rule wants it.
+int roundHalfEven(double value);
+
+// Where the main window goes for a stored [MainScreen] geometry: each value is kept inside the
+// work area; a missing or non-integer key gives the whole work area.
+QRect restoredGeometry(const QString &top, const QString &left, const QString &height,
+                       const QString &width, const QRect &workArea);
+
+// The program's MDI frame, its status bar, the shared styles and print style, the one save
+// dialog of every export and the program's "today".
 class Tmain_f : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tmain_f(Tdbmdl_f &dm, QWidget *parent = nullptr);
+    Tmain_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tspla_f *splash = nullptr,
+            QWidget *parent = nullptr);
+    ~Tmain_f() override;
 
-    QMdiArea *mdiArea() const { return mdiArea_; }
+    int OldHeight = 0;
+    int OldWidth = 0;
+    QDateTime nowdate;
+    QString e_channel, e_compnum, e_userid, e_passwd, Hiworks_Partner_no, SpecDealKind;
+    QString InternalIP;
+
+    QStatusBar *StatusBar1;
+    QLabel *statusPanels[3];
+    QMdiArea *dxTabbedMDIManager1;
+    QLabel *lab_type;
+    QFileDialog *SaveDialog1;
+    GridStyles styles;
+    PrintStyle dxPrintSM1StyleLand;
+
+    QMdiArea *mdiArea() const { return dxTabbedMDIManager1; }
+    Tdbmdl_f &dataModule() const { return dm_; }
+
+    // The three status bar panels the sign-in fills.
+    void setStatusTexts(const QString &business, const QString &user, const QString &role);
+
+    // Program-level only: dates show and parse as yyyy-mm-dd; the user's system is left alone.
+    void SetDateFormat();
+    // Is the Hiworks link set up? Otherwise tells the user and offers the settings dialog.
+    bool UserInfo_Check();
+    // Opens the Hiworks settings dialog; set by the e-tax services when they are present.
+    std::function<void(QWidget *)> openHiworksSettings;
+
+    // One MDI child per class: an open one comes to the front, else a new one is made.
+    template <typename Form, typename... Args>
+    Form *showMdiChild(Args &&...args)
+    {
+        for (QMdiSubWindow *sub : dxTabbedMDIManager1->subWindowList())
+            if (auto *existing = qobject_cast<Form *>(sub->widget())) {
+                dxTabbedMDIManager1->setActiveSubWindow(sub);
+                return existing;
+            }
+        auto *form = new Form(std::forward<Args>(args)...);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = dxTabbedMDIManager1->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        dxTabbedMDIManager1->setActiveSubWindow(sub);
+        return form;
+    }
+
+    // Runs after the geometry is restored on the first show (the sign-in hooks in here).
+    std::function<void()> afterFirstShow;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void FormCreate(Tspla_f *splash);
+    void FormShow();
+    void FormResize();
+    void FormDestroy();
+    void updateCaption();
+
     Tdbmdl_f &dm_;
-    QMdiArea *mdiArea_;
+    const ProgramFolder &folder_;
+    bool shown_ = false;
+    bool geometrySaved_ = false;
+    QString baseTitle_;
 };
 
 } // namespace kovantu::app

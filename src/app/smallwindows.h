@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QAction;
+
+namespace kovantu::app {
+
+class Tdbmdl_f;
+class ProgramFolder;
+
+// The application title: "Kovantu v" and the version of User.ini. The main window takes it as
+// its caption; the gauge and the about box show it.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
+// The splash shown while the program builds its first windows.
+class Tspla_f : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tspla_f(const ProgramFolder &folder, QWidget *parent = nullptr);
+
+    QLabel *lab_ver;
+    QLabel *cxLabel1; // the progress line the main window writes
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void FormShow();
+    const ProgramFolder &folder_;
+    bool shown_ = false;
+};
+
+// The pie that a long loop fills: silver share of white, percentage in the middle.
+class GaugeControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit GaugeControl(QWidget *parent = nullptr);
+    int Progress = 0;
+    int MaxValue = 100;
+    int percent() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The round, always-on-top progress window.
+class Tgauge_f : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tgauge_f(QWidget *over = nullptr);
+    GaugeControl *Gauge1;
+};
+
+// Shows the gauge for one loop: step() after each item keeps the window alive; the gauge
+// goes away when the scope ends, also when the loop throws.
+class GaugeScope {
+public:
+    GaugeScope(int maxValue, QWidget *over = nullptr);
+    ~GaugeScope();
+    GaugeScope(const GaugeScope &) = delete;
+    GaugeScope &operator=(const GaugeScope &) = delete;
+
+    void step();
+    Tgauge_f *window() const { return gauge_; }
+
+private:
+    Tgauge_f *gauge_;
+};
+
+// How to use every grid: subtotals, searching in the filter row, choosing columns.
+class THelpGrid_f : public QDialog {
+    Q_OBJECT
+public:
+    explicit THelpGrid_f(QWidget *parent = nullptr);
+    QAction *ac_ext;
+    QPushButton *btn_ext;
+
+public slots:
+    void ac_extExecute();
+};
+
+// The about box. Throws UserError when its picture cannot be read.
+class Tinfo_f : public QDialog {
+    Q_OBJECT
+public:
+    Tinfo_f(const Tdbmdl_f &dm, const ProgramFolder &folder, const QString &internalIp,
+            QWidget *parent = nullptr);
+    QLabel *Image1, *Label8, *Label4, *lab_ip, *Label6, *Label7, *Label5;
+    QPushButton *btn_ok;
+};
+
+// Physical memory figures as the about box shows them.
+struct MemoryStatus {
+    quint64 totalBytes = 0;
+    quint64 availableBytes = 0;
+    int loadPercent = 0;
+};
+MemoryStatus readMemoryStatus(const QString &meminfoText);
+// "###,###": whole number, thousands grouped, nothing for zero.
+QString groupedOrEmpty(double value);
+
+} // namespace kovantu::app

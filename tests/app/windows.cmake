@@ -1,0 +1,1 @@
+kovantu_test(test_windows app/windows_test.cpp)
