@@ -1,0 +1,350 @@
+#include "app/libmain.h"
+
+#include "app/dbmdl.h"
+#include "platform/errors.h"
+#include "platform/text/cp949.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+namespace kovantu::app {
+
+dbLoginItem LoginItem;
+CallerTags callerTags;
+
+namespace {
+
+QString boxTitle()
+{
+    return QApplication::applicationDisplayName();
+}
+
+} // namespace
+
+// ---- rights gate ----
+
+void CheckPermission(const QString &flag)
+{
+    // Only an explicit grant passes: an empty or NULL flag is a right nobody granted.
+    if (flag != QLatin1String("Y"))
+        throw UserError(kPermissionRefused);
+}
+
+void CheckPermission(const Tdbmdl_f &dm, const QString &column)
+{
+    if (!dm.EmployeeData1.has(column))
+        throw UserError(kPermissionRefused);
+    CheckPermission(dm.employee(column));
+}
+
+// ---- folders ----
+
+void ForceFolder(const QString &path)
+{
+    QString dir = QDir::fromNativeSeparators(path);
+    if (dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    if (dir.size() < 3 || QFileInfo(dir).isDir())
+        return;
+    const qsizetype cut = dir.lastIndexOf(QLatin1Char('/'));
+    if (cut >= 0)
+        ForceFolder(dir.left(cut + 1));
+    QDir().mkdir(dir); // a failure shows when the caller writes into it
+}
+
+// ---- printers ----
+
+namespace {
+
+QString &selectedPrinter()
+{
+    static QString name;
+    return name;
+}
+
+const QString kUnknownPrinter = QStringLiteral(
+    "지정된 프린터 정보를 찾을수 없습니다.\n상단 [P/G관리]-[환경설정]창을 열어 [종합2]-[11. 프린터]항목에서 "
+    "출력할 프린터를 변경하거나 프린터 설정을 살펴보세요.");
+
+} // namespace
+
+QString SelectReportPrinter(const QString &name, const QStringList &installed, const QString &defaultPrinter,
+                            const std::function<bool(const QString &)> &inform)
+{
+    if (name == kDefaultPrinterWord) {
+        selectedPrinter() = defaultPrinter;
+        return selectedPrinter();
+    }
+    for (const QString &printer : installed) {
+        if (printer.compare(name, Qt::CaseInsensitive) == 0) {
+            selectedPrinter() = printer;
+            return selectedPrinter();
+        }
+    }
+    if (inform(kUnknownPrinter))
+        selectedPrinter() = defaultPrinter;
+    return selectedPrinter();
+}
+
+QString SelectReportPrinter(const QString &name, QWidget *parent)
+{
+    // Asked afresh every time, so a printer installed while the program runs is found.
+    return SelectReportPrinter(name, QPrinterInfo::availablePrinterNames(), DefaultPrinterName(),
+                               [parent](const QString &message) {
+                                   return QMessageBox::information(parent, boxTitle(), message,
+                                                                   QMessageBox::Ok) == QMessageBox::Ok;
+                               });
+}
+
+QString SelectedReportPrinter()
+{
+    return selectedPrinter();
+}
+
+QString DefaultPrinterName()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+// ---- the just-saved file ----
+
+namespace {
+
+QString &notedSave()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void NoteSavedFile(const QString &path)
+{
+    notedSave() = path;
+}
+
+void OfferOpenSavedFile(const std::function<bool(const QString &)> &ask,
+                        const std::function<void(const QString &)> &open)
+{
+    // Taken away before asking: a later cancelled or failed save must not offer this file again.
+    const QString path = std::exchange(notedSave(), QString());
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (ask(QStringLiteral("지금 저장한 엑셀파일을 열어보시겠습니까?")))
+        open(path);
+}
+
+void OfferOpenSavedFile(QWidget *parent)
+{
+    OfferOpenSavedFile(
+        [parent](const QString &question) {
+            return QMessageBox::question(parent, boxTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
+                   QMessageBox::Yes;
+        },
+        [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+}
+
+// ---- electronic tax invoice link ----
+
+ElecTaxLink ElecTaxLink::of(const Tdbmdl_f &dm)
+{
+    ElecTaxLink link;
+    link.ki_connected = dm.setting(QStringLiteral("ki_connected"));
+    link.smile_id = dm.setting(QStringLiteral("smile_id"));
+    link.smile_pw = dm.setting(QStringLiteral("smile_pw"));
+    link.hiworks_domain = dm.setting(QStringLiteral("hiworks_domain"));
+    link.hiworks_id = dm.setting(QStringLiteral("hiworks_id"));
+    link.hiworks_no = dm.setting(QStringLiteral("hiworks_no"));
+    return link;
+}
+
+ElecTaxSettingsDialogs &elecTaxSettingsDialogs()
+{
+    static ElecTaxSettingsDialogs dialogs;
+    return dialogs;
+}
+
+QString GetElecTaxState(const ElecTaxLink &link, ElecTaxPrompt &prompt)
+{
+    // A blank is a character: only the empty text counts as missing.
+    if (link.ki_connected == QLatin1String("SmileEDI")) {
+        if (!link.smile_id.isEmpty() && !link.smile_pw.isEmpty())
+            return QStringLiteral("SmileEDI");
+        if (prompt.informYes(QStringLiteral("SmileEDI를 이용한 전자세금계산서 발급을 선택하였으나, "
+                                            "SmileEDI연동 정보가 설정 되어 있지 않습니다.\n\n"
+                                            "SmileEDI연동 정보 입력창으로 이동합니다.")))
+            prompt.openSmileEdiSettings();
+        return QStringLiteral("SmileEDI_Setting");
+    }
+    if (link.ki_connected == QLatin1String("Hiworks")) {
+        if (!link.hiworks_domain.isEmpty() && !link.hiworks_id.isEmpty() && !link.hiworks_no.isEmpty())
+            return QStringLiteral("Hiworks");
+        if (prompt.informYes(QStringLiteral("Hiworks를 이용한 전자세금계산서 발급을 선택하였으나, "
+                                            "Hiworks연동 정보가 설정 되어 있지 않습니다.\n\n"
+                                            "Hiworks연동 정보 입력창으로 이동합니다.")))
+            prompt.openHiworksSettings();
+        return QStringLiteral("Hiworks_Setting");
+    }
+    return QStringLiteral("Setting");
+}
+
+namespace {
+
+class MessageBoxElecTaxPrompt : public ElecTaxPrompt {
+public:
+    explicit MessageBoxElecTaxPrompt(QWidget *parent) : parent_(parent) {}
+    bool informYes(const QString &message) override
+    {
+        return QMessageBox::information(parent_, boxTitle(), message, QMessageBox::Yes) == QMessageBox::Yes;
+    }
+    void openSmileEdiSettings() override
+    {
+        if (elecTaxSettingsDialogs().smileEdi)
+            elecTaxSettingsDialogs().smileEdi(parent_);
+    }
+    void openHiworksSettings() override
+    {
+        if (elecTaxSettingsDialogs().hiworks)
+            elecTaxSettingsDialogs().hiworks(parent_);
+    }
+
+private:
+    QWidget *parent_;
+};
+
+} // namespace
+
+QString GetElecTaxState(const Tdbmdl_f &dm, QWidget *parent)
+{
+    MessageBoxElecTaxPrompt prompt(parent);
+    return GetElecTaxState(ElecTaxLink::of(dm), prompt);
+}
+
+// ---- texts ----
+
+QString ZeroPadLeft(const QString &text, int n)
+{
+    if (n <= 0)
+        return QString();
+    return (QStringLiteral("0000000000000") + text).right(n);
+}
+
+QString ReplaceAllText(const QString &text, const QString &find, const QString &replacement)
+{
+    QString result = text;
+    if (find.isEmpty())
+        return result;
+    if (replacement.contains(find))
+        return result.replace(find, replacement);
+    // Everything before the first occurrence holds none, so the next search may start where a
+    // new occurrence could first be formed by the replacement and what precedes it.
+    qsizetype at = result.indexOf(find);
+    while (at >= 0) {
+        result.replace(at, find.size(), replacement);
+        at = result.indexOf(find, std::max<qsizetype>(0, at - find.size() + 1));
+    }
+    return result;
+}
+
+QString DocumentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+QString DigitsOnly(const QString &text)
+{
+    // On the CP949 bytes: no trail byte of a double-byte character lies in '0'..'9', and a
+    // full-width or other non-ASCII digit is never an ASCII digit byte.
+    QString digits;
+    for (const char byte : text::toCp949(text))
+        if (byte >= '0' && byte <= '9')
+            digits.append(QLatin1Char(byte));
+    return digits;
+}
+
+QString TimestampText(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyyMMdd-hhmmss")) +
+           ZeroPadLeft(QString::number(moment.time().msec()), 2);
+}
+
+QString AmountInKoreanWords(std::int64_t amount)
+{
+    static const char16_t numerals[] = u"_일이삼사오육칠팔구";
+    static const QString places[] = {QString(), QStringLiteral("십"), QStringLiteral("백"), QStringLiteral("천")};
+    static const QString groups[] = {QString(), QStringLiteral("만"), QStringLiteral("억"), QStringLiteral("조"),
+                                     QStringLiteral("경")};
+
+    // The magnitude as unsigned, so the smallest 64-bit amount has one too.
+    const std::uint64_t magnitude =
+        amount < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    const QString digits = magnitude == 0 ? QString() : QString::number(magnitude);
+
+    QString words;
+    bool openGroup = false;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const qsizetype p = digits.size() - 1 - i;
+        const int d = digits.at(i).digitValue();
+        if (d != 0) {
+            openGroup = true;
+            words += QChar(numerals[d]);
+            if (p % 4 == 0) {
+                words += groups[p / 4];
+                openGroup = false;
+            } else {
+                words += places[p % 4];
+            }
+        } else if (p % 4 == 0 && openGroup) {
+            words += groups[p / 4];
+            openGroup = false;
+        }
+    }
+    return amount < 0 ? QStringLiteral("마이너스") + words : words;
+}
+
+// ---- MDI children ----
+
+namespace {
+
+QWidget *findChild(const QMdiArea &area, const std::function<bool(const QMetaObject *)> &matches)
+{
+    for (QMdiSubWindow *sub : area.subWindowList()) {
+        QWidget *w = sub->widget() ? sub->widget() : sub;
+        for (const QMetaObject *mo = w->metaObject(); mo; mo = mo->superClass())
+            if (matches(mo))
+                return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget *FindMDIChild(const QMdiArea &area, const QMetaObject &cls)
+{
+    return findChild(area, [&cls](const QMetaObject *mo) { return mo == &cls; });
+}
+
+QWidget *FindMDIChild(const QMdiArea &area, const char *className)
+{
+    const QString wanted = QString::fromLatin1(className);
+    return findChild(area, [&wanted](const QMetaObject *mo) {
+        const QString name = QString::fromLatin1(mo->className());
+        return name == wanted || name.endsWith(QStringLiteral("::") + wanted);
+    });
+}
+
+} // namespace kovantu::app

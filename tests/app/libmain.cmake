@@ -1,0 +1,1 @@
+kovantu_test(test_libmain app/libmain_test.cpp)
