@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/dbmdl.h"
+#include "app/libmain.h"
 #include "app/programfolder.h"
 #include "app/smallwindows.h"
 #include "platform/ini/inifile.h"
@@ -144,6 +145,7 @@ void Tmain_f::FormCreate(Tspla_f *splash)
     nowdate = QDateTime::currentDateTime();
     say(QStringLiteral("IP 주소 가져오는 중..."), true);
     InternalIP = GetLocalIPAddress();
+    LoginItem.InternalIP = InternalIP;
     say(QStringLiteral("완료"), true);
 }
 

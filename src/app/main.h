@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/datehelpers.h"
 #include "app/styles.h"
 
 #include <QDateTime>
@@ -57,6 +58,17 @@ public:
 
     // The three status bar panels the sign-in fills.
     void setStatusTexts(const QString &business, const QString &user, const QString &role);
+
+    // The default periods of list and report windows, usually fed with nowdate.
+    QDate dateBeginOfMonth(const QDate &d) const { return app::dateBeginOfMonth(d); }
+    QDate dateEndOfMonth(const QDate &d) const { return app::dateEndOfMonth(d); }
+    QDate dateBeginOfQuarter(const QDate &d) const { return app::dateBeginOfQuarter(d); }
+    QDate dateEndOfQuarter(const QDate &d) const { return app::dateEndOfQuarter(d); }
+    QDate dateBeginOfYear(const QDate &d) const { return app::dateBeginOfYear(d); }
+    QDate dateEndOfYear(const QDate &d) const { return app::dateEndOfYear(d); }
+    QDate Month3start(const QDate &d) const { return app::Month3start(d); }
+    QDate Month6start(const QDate &d) const { return app::Month6start(d); }
+    QDate Month12start(const QDate &d) const { return app::Month12start(d); }
 
     // Program-level only: dates show and parse as yyyy-mm-dd; the user's system is left alone.
     void SetDateFormat();

@@ -1,4 +1,5 @@
 #include "app/dbmdl.h"
+#include "app/libmain.h"
 #include "app/main.h"
 #include "app/programfolder.h"
 #include "app/smallwindows.h"
@@ -87,6 +88,7 @@ TEST_F(Shell, SplashShowsTheVersionAndSetsTheTitle)
     app::Tmain_f form(dm, folder, &splash);
     EXPECT_EQ(splash.cxLabel1->text(), QStringLiteral("완료"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Kovantu v7.4.2"));
+    EXPECT_EQ(app::LoginItem.InternalIP, form.InternalIP);
     EXPECT_TRUE(splash.grab().save(screenshotPath("splash.png")));
 }
 

@@ -1,0 +1,1 @@
+kovantu_test(test_dates app/dates_test.cpp)
