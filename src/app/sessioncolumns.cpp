@@ -1,4 +1,5 @@
 // The columns of the session copies and their widths; keep in step with schema/.
+// The protected credentials are wider than their plain values, so the copy keeps 200.
 #include "app/sessioncolumns.h"
 
 namespace kovantu::app {
@@ -24,7 +25,7 @@ const std::vector<SessionColumn> &infoColumns()
         {"MY_SMTPSERVER", SessionColumn::Text, 30},
         {"MY_SMTPPORT", SessionColumn::Integer, 0},
         {"MY_SMTPID", SessionColumn::Text, 30},
-        {"MY_SMTPPW", SessionColumn::Text, 30},
+        {"MY_SMTPPW", SessionColumn::Text, 200},
         {"KI_SOSU_SU", SessionColumn::Text, 1},
         {"KI_SOSU_DAN", SessionColumn::Text, 1},
         {"KI_MAECHUL_DAN", SessionColumn::Text, 10},
@@ -158,10 +159,10 @@ const std::vector<SessionColumn> &infoColumns()
         {"DM_TOP", SessionColumn::Text, 10},
         {"DM_LEFT", SessionColumn::Text, 10},
         {"SMILE_ID", SessionColumn::Text, 50},
-        {"SMILE_PW", SessionColumn::Text, 50},
+        {"SMILE_PW", SessionColumn::Text, 200},
         {"HIWORKS_DOMAIN", SessionColumn::Text, 50},
         {"HIWORKS_ID", SessionColumn::Text, 50},
-        {"HIWORKS_NO", SessionColumn::Text, 50},
+        {"HIWORKS_NO", SessionColumn::Text, 200},
     };
     return columns;
 }
