@@ -1,6 +1,7 @@
 #include "app/daterange.h"
 
 #include "app/datehelpers.h"
+#include "platform/text/datetext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -168,7 +169,7 @@ QDateEdit *workingEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setDisplayFormat(text::kDateFormat);
     edit->setDateRange(allDatesStart(), allDatesEnd());
     edit->hide();
     return edit;

@@ -20,17 +20,20 @@
 
 namespace kovantu::app {
 
+QString applicationTitle()
+{
+    return qApp ? qApp->property("kovantuApplicationTitle").toString() : QString();
+}
+
+void setApplicationTitle(const QString &title)
+{
+    if (qApp)
+        qApp->setProperty("kovantuApplicationTitle", title);
+}
+
 dbLoginItem LoginItem;
 CallerTags callerTags;
 
-namespace {
-
-QString boxTitle()
-{
-    return QApplication::applicationDisplayName();
-}
-
-} // namespace
 
 // ---- rights gate ----
 
@@ -102,7 +105,7 @@ QString SelectReportPrinter(const QString &name, QWidget *parent)
     // Asked afresh every time, so a printer installed while the program runs is found.
     return SelectReportPrinter(name, QPrinterInfo::availablePrinterNames(), DefaultPrinterName(),
                                [parent](const QString &message) {
-                                   return QMessageBox::information(parent, boxTitle(), message,
+                                   return QMessageBox::information(parent, applicationTitle(), message,
                                                                    QMessageBox::Ok) == QMessageBox::Ok;
                                });
 }
@@ -149,7 +152,7 @@ void OfferOpenSavedFile(QWidget *parent)
 {
     OfferOpenSavedFile(
         [parent](const QString &question) {
-            return QMessageBox::question(parent, boxTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
+            return QMessageBox::question(parent, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
                    QMessageBox::Yes;
         },
         [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
@@ -175,24 +178,27 @@ ElecTaxSettingsDialogs &elecTaxSettingsDialogs()
     return dialogs;
 }
 
+const QString kSmileEdiNotSetUp = QStringLiteral(
+    "SmileEDI를 이용한 전자세금계산서 발급을 선택하였으나, SmileEDI연동 정보가 설정 되어 있지 "
+    "않습니다.\n\nSmileEDI연동 정보 입력창으로 이동합니다.");
+const QString kHiworksNotSetUp = QStringLiteral(
+    "Hiworks를 이용한 전자세금계산서 발급을 선택하였으나, Hiworks연동 정보가 설정 되어 있지 "
+    "않습니다.\n\nHiworks연동 정보 입력창으로 이동합니다.");
+
 QString GetElecTaxState(const ElecTaxLink &link, ElecTaxPrompt &prompt)
 {
     // A blank is a character: only the empty text counts as missing.
     if (link.ki_connected == QLatin1String("SmileEDI")) {
-        if (!link.smile_id.isEmpty() && !link.smile_pw.isEmpty())
+        if (link.smileEdiComplete())
             return QStringLiteral("SmileEDI");
-        if (prompt.informYes(QStringLiteral("SmileEDI를 이용한 전자세금계산서 발급을 선택하였으나, "
-                                            "SmileEDI연동 정보가 설정 되어 있지 않습니다.\n\n"
-                                            "SmileEDI연동 정보 입력창으로 이동합니다.")))
+        if (prompt.informYes(kSmileEdiNotSetUp))
             prompt.openSmileEdiSettings();
         return QStringLiteral("SmileEDI_Setting");
     }
     if (link.ki_connected == QLatin1String("Hiworks")) {
-        if (!link.hiworks_domain.isEmpty() && !link.hiworks_id.isEmpty() && !link.hiworks_no.isEmpty())
+        if (link.hiworksComplete())
             return QStringLiteral("Hiworks");
-        if (prompt.informYes(QStringLiteral("Hiworks를 이용한 전자세금계산서 발급을 선택하였으나, "
-                                            "Hiworks연동 정보가 설정 되어 있지 않습니다.\n\n"
-                                            "Hiworks연동 정보 입력창으로 이동합니다.")))
+        if (prompt.informYes(kHiworksNotSetUp))
             prompt.openHiworksSettings();
         return QStringLiteral("Hiworks_Setting");
     }
@@ -206,7 +212,7 @@ public:
     explicit MessageBoxElecTaxPrompt(QWidget *parent) : parent_(parent) {}
     bool informYes(const QString &message) override
     {
-        return QMessageBox::information(parent_, boxTitle(), message, QMessageBox::Yes) == QMessageBox::Yes;
+        return QMessageBox::information(parent_, applicationTitle(), message, QMessageBox::Yes) == QMessageBox::Yes;
     }
     void openSmileEdiSettings() override
     {

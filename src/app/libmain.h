@@ -13,6 +13,12 @@ struct QMetaObject;
 
 namespace kovantu::app {
 
+// The application title: "Kovantu v" and the version of User.ini. The main window takes it as
+// its caption; message boxes, the gauge and the about box show it.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
+
 class Tdbmdl_f;
 
 // The sign-in record. Every field is empty when the program starts; the sign-in and the main
@@ -104,7 +110,15 @@ struct ElecTaxLink {
     QString hiworks_domain, hiworks_id, hiworks_no;
     // The values of the in-memory settings row.
     static ElecTaxLink of(const Tdbmdl_f &dm);
+    bool smileEdiComplete() const { return !smile_id.isEmpty() && !smile_pw.isEmpty(); }
+    bool hiworksComplete() const
+    {
+        return !hiworks_domain.isEmpty() && !hiworks_id.isEmpty() && !hiworks_no.isEmpty();
+    }
 };
+// The notices shown when a chosen service lacks its account details.
+extern const QString kSmileEdiNotSetUp;
+extern const QString kHiworksNotSetUp;
 // What GetElecTaxState may show when a chosen service lacks its account details.
 class ElecTaxPrompt {
 public:

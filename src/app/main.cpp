@@ -144,8 +144,7 @@ void Tmain_f::FormCreate(Tspla_f *splash)
     OldWidth = width();
     nowdate = QDateTime::currentDateTime();
     say(QStringLiteral("IP 주소 가져오는 중..."), true);
-    InternalIP = GetLocalIPAddress();
-    LoginItem.InternalIP = InternalIP;
+    LoginItem.InternalIP = GetLocalIPAddress();
     say(QStringLiteral("완료"), true);
 }
 
@@ -166,18 +165,13 @@ void Tmain_f::setStatusTexts(const QString &business, const QString &user, const
 
 bool Tmain_f::UserInfo_Check()
 {
-    if (!dm_.setting(QStringLiteral("hiworks_domain")).isEmpty()
-        && !dm_.setting(QStringLiteral("hiworks_id")).isEmpty()
-        && !dm_.setting(QStringLiteral("hiworks_no")).isEmpty())
+    if (ElecTaxLink::of(dm_).hiworksComplete())
         return true;
-    const auto answer = QMessageBox::information(
-        this, applicationTitle(),
-        QStringLiteral("Hiworks를 이용한 전자세금계산서 발급을 선택하였으나, Hiworks연동 정보가 설정 되어 "
-                       "있지 않습니다.\n\nHiworks연동 정보 입력창으로 이동합니다."),
-        QMessageBox::Yes);
-    if (answer == QMessageBox::Yes && openHiworksSettings)
-        openHiworksSettings(this);
-    return false;
+    const auto answer = QMessageBox::information(this, applicationTitle(), kHiworksNotSetUp,
+                                                 QMessageBox::Yes);
+    if (answer == QMessageBox::Yes && elecTaxSettingsDialogs().hiworks)
+        elecTaxSettingsDialogs().hiworks(this);
+    return false; // also when the user has just completed the settings
 }
 
 void Tmain_f::showEvent(QShowEvent *event)

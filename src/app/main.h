@@ -43,7 +43,6 @@ public:
     int OldWidth = 0;
     QDateTime nowdate;
     QString e_channel, e_compnum, e_userid, e_passwd, Hiworks_Partner_no, SpecDealKind;
-    QString InternalIP;
 
     QStatusBar *StatusBar1;
     QLabel *statusPanels[3];
@@ -74,8 +73,6 @@ public:
     void SetDateFormat();
     // Is the Hiworks link set up? Otherwise tells the user and offers the settings dialog.
     bool UserInfo_Check();
-    // Opens the Hiworks settings dialog; set by the e-tax services when they are present.
-    std::function<void(QWidget *)> openHiworksSettings;
 
     // One MDI child per class: an open one comes to the front, else a new one is made.
     template <typename Form, typename... Args>

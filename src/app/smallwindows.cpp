@@ -22,8 +22,6 @@
 namespace kovantu::app {
 namespace {
 
-const char *const kTitleProperty = "kovantuApplicationTitle";
-
 QFont pixelFont(int px, bool bold = false)
 {
     QFont f = QApplication::font();
@@ -50,17 +48,6 @@ QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int 
 }
 
 } // namespace
-
-QString applicationTitle()
-{
-    return qApp ? qApp->property(kTitleProperty).toString() : QString();
-}
-
-void setApplicationTitle(const QString &title)
-{
-    if (qApp)
-        qApp->setProperty(kTitleProperty, title);
-}
 
 Tspla_f::Tspla_f(const ProgramFolder &folder, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), folder_(folder)

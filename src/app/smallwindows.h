@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/libmain.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -11,11 +13,6 @@ namespace kovantu::app {
 
 class Tdbmdl_f;
 class ProgramFolder;
-
-// The application title: "Kovantu v" and the version of User.ini. The main window takes it as
-// its caption; the gauge and the about box show it.
-QString applicationTitle();
-void setApplicationTitle(const QString &title);
 
 // The splash shown while the program builds its first windows.
 class Tspla_f : public QWidget {

@@ -88,7 +88,7 @@ TEST_F(Shell, SplashShowsTheVersionAndSetsTheTitle)
     app::Tmain_f form(dm, folder, &splash);
     EXPECT_EQ(splash.cxLabel1->text(), QStringLiteral("완료"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Kovantu v7.4.2"));
-    EXPECT_EQ(app::LoginItem.InternalIP, form.InternalIP);
+    EXPECT_EQ(app::LoginItem.InternalIP, app::GetLocalIPAddress());
     EXPECT_TRUE(splash.grab().save(screenshotPath("splash.png")));
 }
 

@@ -4,7 +4,7 @@ namespace kovantu::text {
 
 QString dateText(const QDate &date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    return date.isValid() ? date.toString(kDateFormat) : QString();
 }
 
 QString timeText(const QTime &time)
@@ -16,7 +16,7 @@ QDate parseDateText(const QString &text)
 {
     if (text.size() != 10)
         return {};
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return QDate::fromString(text, kDateFormat);
 }
 
 QString monthOf(const QString &dateText)
