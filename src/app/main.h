@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/datehelpers.h"
+#include "app/libmain.h"
 #include "app/styles.h"
 
 #include <QDateTime>
@@ -78,11 +79,10 @@ public:
     template <typename Form, typename... Args>
     Form *showMdiChild(Args &&...args)
     {
-        for (QMdiSubWindow *sub : dxTabbedMDIManager1->subWindowList())
-            if (auto *existing = qobject_cast<Form *>(sub->widget())) {
-                dxTabbedMDIManager1->setActiveSubWindow(sub);
-                return existing;
-            }
+        if (auto *existing = FindMDIChild<Form>(*dxTabbedMDIManager1)) {
+            dxTabbedMDIManager1->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(existing->parentWidget()));
+            return existing;
+        }
         auto *form = new Form(std::forward<Args>(args)...);
         form->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow *sub = dxTabbedMDIManager1->addSubWindow(form);
