@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace kovantu::xlsx {
+
+// How a cell is written. A text cell stays text whatever it looks like ("000123" keeps its
+// zeros, "123-45-67890" is not a formula or a number).
+struct CellFormat {
+    int decimals = -1;        // -1: general number format; otherwise fixed decimals
+    bool thousands = true;    // group thousands with "," when decimals >= 0
+    bool bold = false;
+    QColor background;        // invalid: none
+    QColor foreground;        // invalid: default
+    Qt::Alignment alignment = {};
+    bool border = false;
+};
+
+// Writes one .xlsx workbook with libxlsxwriter. Rows and columns count from 0.
+class WorkbookWriter {
+public:
+    explicit WorkbookWriter(const QString &path);
+    ~WorkbookWriter();
+    WorkbookWriter(const WorkbookWriter &) = delete;
+    WorkbookWriter &operator=(const WorkbookWriter &) = delete;
+
+    // Starts a new sheet and makes it the one written to; the first call is made for you
+    // with the name "Sheet1" if you write before adding one.
+    void addSheet(const QString &name);
+    void setColumnWidth(int column, double characters);
+    void writeText(int row, int column, const QString &text, const CellFormat &format = {});
+    void writeNumber(int row, int column, double value, const CellFormat &format = {});
+    void writeBlank(int row, int column, const CellFormat &format = {});
+    // Text when the value is a string, number when numeric, blank when null.
+    void write(int row, int column, const QVariant &value, const CellFormat &format = {});
+    void merge(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text,
+               const CellFormat &format = {});
+
+    // Writes the file. False with a reason (folder missing, file open elsewhere, ...).
+    bool close(QString *error = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// One cell of a read sheet.
+struct Cell {
+    enum Kind { Empty, Text, Number, Boolean };
+    Kind kind = Empty;
+    QString text;     // the shown text for Text; the number's text for Number
+    double number = 0;
+};
+
+// Reads the first sheet of an .xlsx workbook (libzip + pugixml): shared and inline strings,
+// numbers, booleans. Formulas read as their cached values.
+class WorkbookReader {
+public:
+    bool open(const QString &path, QString *error = nullptr);
+    QStringList sheetNames() const { return sheetNames_; }
+    int rowCount() const { return int(rows_.size()); }
+    int columnCount() const;
+    // Row and column from 0; outside the used range an Empty cell.
+    Cell cell(int row, int column) const;
+
+private:
+    QStringList sheetNames_;
+    std::vector<std::vector<Cell>> rows_;
+};
+
+// "A1" style reference of a 0-based cell, for messages about bad cells ("B7").
+QString cellName(int row, int column);
+
+} // namespace kovantu::xlsx
