@@ -3,6 +3,7 @@
 #include "app/datehelpers.h"
 #include "app/libmain.h"
 #include "app/styles.h"
+#include "platform/report/tablereport.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -51,7 +52,9 @@ public:
     QLabel *lab_type;
     QFileDialog *SaveDialog1;
     GridStyles styles;
-    PrintStyle dxPrintSM1StyleLand;
+    // The grid print styles; every grid print uses the landscape one ("표준1").
+    report::PageFrame dxPrintSM1StylePort = report::gridPrintFrame();
+    report::PageFrame dxPrintSM1StyleLand = report::gridPrintFrame();
 
     QMdiArea *mdiArea() const { return dxTabbedMDIManager1; }
     Tdbmdl_f &dataModule() const { return dm_; }

@@ -2,9 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 
 namespace kovantu::app {
 
@@ -37,24 +34,6 @@ struct GridStyles {
     GridStyle GridStyleChecked{QColor(0xE0, 0xEB, 0xF8), {}};
     GridStyle GrayGrid{QColor(0x80, 0x80, 0x80), {}};
     GridStyle DefaultGrid{};
-};
-
-// The grid print style every grid print uses ("표준1"): A4 landscape, 12.7 mm margins,
-// 6.35 mm header and footer bands, page header 19 px bold, footer 12 px.
-struct PrintStyle {
-    QString caption = QStringLiteral("표준1");
-    QPageSize pageSize = QPageSize(QPageSize::A4);
-    QPageLayout::Orientation orientation = QPageLayout::Landscape;
-    QMarginsF marginsMm{12.7, 12.7, 12.7, 12.7};
-    double headerBandMm = 6.35;
-    double footerBandMm = 6.35;
-    int headerPixelSize = 19;
-    int footerPixelSize = 12;
-
-    QPageLayout pageLayout() const
-    {
-        return QPageLayout(pageSize, orientation, marginsMm, QPageLayout::Millimeter);
-    }
 };
 
 } // namespace kovantu::app

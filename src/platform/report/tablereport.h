@@ -45,13 +45,22 @@ struct PageFrame {       // the grid print style
     int titlePixelSize = 19;
     int footerPixelSize = 12;
     QString fontFamily;  // empty: the application font
+    QString footerCentre; // centre of the page footer (the business name in report windows)
 };
+
+// The grid print style "표준1": A4 landscape, margins 12.7 mm, header and footer bands
+// 6.35 mm, title 19 px bold, footer 12 px (pixels of a 96 dpi screen).
+PageFrame gridPrintFrame();
 
 class TableReport : public PageSource {
 public:
     TableReport(PageFrame frame, QString title, std::vector<TableColumn> columns,
                 std::vector<TableBand> bands, std::vector<TableRow> rows,
                 QDateTime printed = QDateTime::currentDateTime());
+
+    // Lines printed left-aligned in 9 pt under the page header of every page (criteria,
+    // period); empty: none.
+    void setReportTitle(const QString &text);
 
     QPageLayout pageLayout() const override { return frame_.layout; }
     int pageCount() const override;
@@ -66,6 +75,7 @@ private:
     void paginate();
     PageFrame frame_;
     QString title_;
+    QString reportTitle_;
     std::vector<TableColumn> columns_;
     std::vector<TableBand> bands_;
     std::vector<TableRow> rows_;

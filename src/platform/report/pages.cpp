@@ -1,0 +1,206 @@
+#include "platform/report/pages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageRanges>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace kovantu::report {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+void fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+// Puts (0,0) at the top-left corner of the document's printable area and makes one unit a
+// millimetre. `originMm` is where the device's own origin lies on the paper, so the document's
+// margins hold whatever margins the device keeps for itself.
+void mapToPrintableArea(QPainter &painter, const QPageLayout &layout, QPointF originMm)
+{
+    const QPaintDevice *device = painter.device();
+    const double pxPerMmX = device->logicalDpiX() / kMmPerInch;
+    const double pxPerMmY = device->logicalDpiY() / kMmPerInch;
+    const QPointF offsetMm = layout.paintRect(QPageLayout::Millimeter).topLeft() - originMm;
+    painter.resetTransform();
+    painter.translate(offsetMm.x() * pxPerMmX, offsetMm.y() * pxPerMmY);
+    painter.scale(pxPerMmX, pxPerMmY);
+}
+
+void paintOnePage(const PageSource &doc, int index, QPainter &painter, const QPageLayout &layout,
+                  QPointF originMm)
+{
+    painter.save();
+    mapToPrintableArea(painter, layout, originMm);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    doc.paintPage(index, painter);
+    painter.restore();
+}
+
+QPointF paintRectOrigin(const QPageLayout &layout)
+{
+    return layout.paintRect(QPageLayout::Millimeter).topLeft();
+}
+
+} // namespace
+
+bool writePdf(const PageSource &doc, const QString &path, QString *error)
+{
+    const int count = doc.pageCount();
+    if (count <= 0) {
+        fail(error, QStringLiteral("출력할 쪽이 없습니다."));
+        return false;
+    }
+    const QPageLayout layout = doc.pageLayout();
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Kovantu"));
+    if (!writer.setPageLayout(layout)) {
+        fail(error, QStringLiteral("용지 설정을 PDF에 적용할 수 없습니다."));
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        fail(error, QStringLiteral("PDF 파일을 만들 수 없습니다: %1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    // The writer's origin is the corner of its paint rect, which is the document's own.
+    const QPointF origin = paintRectOrigin(writer.pageLayout());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintOnePage(doc, i, painter, layout, origin);
+    }
+    if (!painter.end()) {
+        fail(error, QStringLiteral("PDF 파일을 쓸 수 없습니다: %1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return true;
+}
+
+bool print(const PageSource &doc, QPrinter &printer, QString *error)
+{
+    const int count = doc.pageCount();
+    if (count <= 0) {
+        fail(error, QStringLiteral("출력할 쪽이 없습니다."));
+        return false;
+    }
+    const QPageLayout layout = doc.pageLayout();
+
+    // The pages asked for, in the order they come out of the printer.
+    std::vector<int> pages;
+    if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty()) {
+        const QPageRanges ranges = printer.pageRanges();
+        for (int page = 1; page <= count; ++page)
+            if (ranges.contains(page))
+                pages.push_back(page - 1);
+    } else {
+        for (int i = 0; i < count; ++i)
+            pages.push_back(i);
+    }
+    if (pages.empty()) {
+        fail(error, QStringLiteral("선택한 범위에 인쇄할 쪽이 없습니다."));
+        return false;
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+
+    // Copies the driver does not make itself are painted here, collated or not as asked.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    std::vector<int> sequence;
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            sequence.insert(sequence.end(), pages.begin(), pages.end());
+    } else {
+        for (int page : pages)
+            sequence.insert(sequence.end(), copies, page);
+    }
+
+    // A printer may keep wider margins than the document asks for; the painter's origin is
+    // then the corner of the printer's paint rect, and the offset makes up the difference.
+    printer.setPageLayout(layout);
+    const QPointF origin = paintRectOrigin(printer.pageLayout());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        fail(error, QStringLiteral("프린터를 열 수 없습니다: %1").arg(printer.printerName()));
+        return false;
+    }
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            fail(error, QStringLiteral("프린터에 다음 쪽을 보낼 수 없습니다."));
+            return false;
+        }
+        paintOnePage(doc, sequence[i], painter, layout, origin);
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        fail(error, QStringLiteral("인쇄하지 못했습니다."));
+        return false;
+    }
+    return true;
+}
+
+QImage renderPage(const PageSource &doc, int index, int dpi)
+{
+    const QPageLayout layout = doc.pageLayout();
+    // From millimetres rather than the page size's rounded points, so the paper is exactly
+    // as many pixels as the millimetre transform covers (A4 landscape at 96 dpi: 1123 x 794).
+    const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
+    const QSize size(qRound(mm.width() * dpi / kMmPerInch), qRound(mm.height() * dpi / kMmPerInch));
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    if (index < 0 || index >= doc.pageCount())
+        return image;
+    QPainter painter(&image);
+    paintOnePage(doc, index, painter, layout, QPointF(0, 0));
+    return image;
+}
+
+bool writeImages(const PageSource &doc, const QString &path, int dpi, QString *error)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    QByteArray format;
+    if (suffix == QLatin1String("png"))
+        format = "PNG";
+    else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        format = "JPEG";
+    else {
+        fail(error, QStringLiteral("그림 파일은 PNG 또는 JPEG로만 저장할 수 있습니다."));
+        return false;
+    }
+    const int count = doc.pageCount();
+    if (count <= 0) {
+        fail(error, QStringLiteral("출력할 쪽이 없습니다."));
+        return false;
+    }
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    for (int i = 0; i < count; ++i) {
+        const QString file = count == 1
+            ? path
+            : QStringLiteral("%1_%2.%3").arg(stem).arg(i + 1).arg(info.suffix());
+        QImageWriter writer(file, format);
+        if (format == "JPEG")
+            writer.setQuality(90);
+        if (!writer.write(renderPage(doc, i, dpi))) {
+            fail(error, QStringLiteral("그림 파일을 저장할 수 없습니다: %1 (%2)")
+                            .arg(QDir::toNativeSeparators(file), writer.errorString()));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kovantu::report

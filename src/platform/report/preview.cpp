@@ -1,0 +1,275 @@
+#include "platform/report/preview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <array>
+#include <utility>
+
+namespace kovantu::report {
+
+namespace {
+
+constexpr std::array<double, 10> kZoomSteps{0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.5, 3.0, 4.0};
+constexpr double kScreenDpi = 96;
+
+QString fileNameFrom(const QString &name)
+{
+    QString safe = name.trimmed();
+    for (QChar &c : safe)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c < QChar(32))
+            c = QLatin1Char('_');
+    return safe.isEmpty() ? QStringLiteral("report") : safe;
+}
+
+} // namespace
+
+PreviewWindow::PreviewWindow(const PageSource &doc, QWidget *parent)
+    : QDialog(parent), doc_(doc)
+{
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(QStringLiteral("미리 보기"));
+    setSizeGripEnabled(true);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tb_preview"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    auto makeAction = [&](const char *name, const QString &text, QKeySequence key, auto slot) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        bar->addAction(action);
+        QWidget::addAction(action);   // shortcuts work wherever the focus is in the window
+        return action;
+    };
+    auto addLabel = [&](const char *name, int minWidth) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(minWidth);
+        bar->addWidget(label);
+        return label;
+    };
+
+    makeAction("ac_print", QStringLiteral("인쇄"), QKeySequence::Print, [this] { printDocument(); });
+    makeAction("ac_pdf", QStringLiteral("PDF로 저장"), {}, [this] { exportPdf(); });
+    makeAction("ac_image", QStringLiteral("그림으로 저장"), {}, [this] { exportImage(); });
+    excel_ = makeAction("ac_excel", QStringLiteral("엑셀로 저장"), {}, [this] { exportXlsx(); });
+    excel_->setVisible(false);
+    bar->addSeparator();
+    first_ = makeAction("ac_first", QStringLiteral("처음"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+                       [this] { showPage(0); });
+    prior_ = makeAction("ac_prior", QStringLiteral("이전"), QKeySequence(Qt::Key_PageUp),
+                       [this] { showPage(page_ - 1); });
+    pageLabel_ = addLabel("lab_page", 70);
+    next_ = makeAction("ac_next", QStringLiteral("다음"), QKeySequence(Qt::Key_PageDown),
+                      [this] { showPage(page_ + 1); });
+    last_ = makeAction("ac_last", QStringLiteral("마지막"), QKeySequence(Qt::CTRL | Qt::Key_End),
+                      [this] { showPage(doc_.pageCount() - 1); });
+    bar->addSeparator();
+    makeAction("ac_zoomout", QStringLiteral("축소"), QKeySequence::ZoomOut, [this] {
+        for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
+            if (*it < zoom_ - 1e-3)
+                return setZoom(*it, false);
+    });
+    zoomLabel_ = addLabel("lab_zoom", 50);
+    makeAction("ac_zoomin", QStringLiteral("확대"), QKeySequence::ZoomIn, [this] {
+        for (double step : kZoomSteps)
+            if (step > zoom_ + 1e-3)
+                return setZoom(step, false);
+    });
+    makeAction("ac_fitwidth", QStringLiteral("폭에 맞춤"), {}, [this] { setZoom(fitWidthZoom(), true); });
+    bar->addSeparator();
+    makeAction("ac_close", QStringLiteral("닫기"), {}, [this] { reject(); });
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("sc_pages"));
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setWidgetResizable(false);
+    image_ = new QLabel;
+    image_->setObjectName(QStringLiteral("img_page"));
+    image_->setFrameShape(QFrame::Box);
+    scroll_->setWidget(image_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll_, 1);
+
+    resize(1100, 800);
+    zoom_ = fitWidthZoom();
+    showPage(0);
+}
+
+void PreviewWindow::setDocumentName(const QString &name)
+{
+    documentName_ = name;
+    setWindowTitle(name.isEmpty() ? QStringLiteral("미리 보기") : name + QStringLiteral(" - 미리 보기"));
+}
+
+void PreviewWindow::setPrinterName(const QString &name)
+{
+    printerName_ = name;
+}
+
+void PreviewWindow::setXlsxExport(XlsxExport exporter)
+{
+    xlsx_ = std::move(exporter);
+    excel_->setVisible(bool(xlsx_));
+}
+
+void PreviewWindow::setNextSavePath(const QString &path)
+{
+    nextSavePath_ = path;
+}
+
+void PreviewWindow::showPage(int index)
+{
+    const int count = doc_.pageCount();
+    page_ = std::clamp(index, 0, std::max(0, count - 1));
+    pageLabel_->setText(QStringLiteral("%1 / %2").arg(count > 0 ? page_ + 1 : 0).arg(count));
+    first_->setEnabled(page_ > 0);
+    prior_->setEnabled(page_ > 0);
+    next_->setEnabled(page_ < count - 1);
+    last_->setEnabled(page_ < count - 1);
+    render();
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void PreviewWindow::render()
+{
+    const double ratio = devicePixelRatioF();
+    QImage page = renderPage(doc_, page_, std::max(1, qRound(kScreenDpi * zoom_ * ratio)));
+    page.setDevicePixelRatio(ratio);
+    image_->setPixmap(QPixmap::fromImage(page));
+    image_->resize(image_->sizeHint());
+    zoomLabel_->setText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
+}
+
+void PreviewWindow::setZoom(double zoom, bool fitWidth)
+{
+    fitWidth_ = fitWidth;
+    zoom_ = std::clamp(zoom, kZoomSteps.front(), kZoomSteps.back());
+    render();
+}
+
+double PreviewWindow::fitWidthZoom() const
+{
+    const double pageWidthPx = doc_.pageLayout().fullRect(QPageLayout::Millimeter).width() * kScreenDpi / 25.4;
+    // Leave room for the vertical scroll bar, which a fitted page always needs, and a border.
+    const int room = scroll_->width() - 2 * scroll_->frameWidth()
+                     - scroll_->verticalScrollBar()->sizeHint().width() - 2 * image_->frameWidth() - 8;
+    if (pageWidthPx <= 0 || room <= 0)
+        return 1;
+    return room / pageWidthPx;
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (fitWidth_)
+        setZoom(fitWidthZoom(), true);
+}
+
+QString PreviewWindow::askSavePath(const QString &caption, const QString &suffix, const QString &filter)
+{
+    if (!nextSavePath_.isEmpty())
+        return std::exchange(nextSavePath_, QString());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QFileDialog dialog(this, caption, QDir(folder).filePath(fileNameFrom(documentName_) + QLatin1Char('.') + suffix),
+                       filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    // The typed name takes the suffix of the file type chosen in the list.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &selected) {
+        const int star = selected.indexOf(QLatin1String("*."));
+        if (star >= 0)
+            dialog.setDefaultSuffix(selected.mid(star + 2).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')')));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void PreviewWindow::saved(bool ok, const QString &path, const QString &error)
+{
+    if (ok)
+        emit fileSaved(path);
+    else
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+void PreviewWindow::printDocument()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName_.isEmpty())
+        printer.setPrinterName(printerName_);
+    printer.setDocName(documentName_);
+    printer.setPageLayout(doc_.pageLayout());
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("인쇄"));
+    dialog.setMinMax(1, std::max(1, doc_.pageCount()));
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
+                      | QAbstractPrintDialog::PrintShowPageSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!print(doc_, printer, &error))
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+void PreviewWindow::exportPdf()
+{
+    const QString path = askSavePath(QStringLiteral("PDF로 저장"), QStringLiteral("pdf"),
+                                     QStringLiteral("PDF 문서 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const bool ok = writePdf(doc_, path, &error);
+    saved(ok, path, error);
+}
+
+void PreviewWindow::exportImage()
+{
+    const QString path = askSavePath(QStringLiteral("그림으로 저장"), QStringLiteral("png"),
+                                     QStringLiteral("PNG 그림 (*.png);;JPEG 그림 (*.jpg *.jpeg)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const bool ok = writeImages(doc_, path, 150, &error);
+    saved(ok, path, error);
+}
+
+void PreviewWindow::exportXlsx()
+{
+    if (!xlsx_)
+        return;
+    const QString path = askSavePath(QStringLiteral("엑셀로 저장"), QStringLiteral("xlsx"),
+                                     QStringLiteral("Excel 통합 문서 (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = xlsx_(path, &error);
+    QApplication::restoreOverrideCursor();
+    saved(ok, path, error.isEmpty() ? QStringLiteral("엑셀 파일을 저장하지 못했습니다.") : error);
+}
+
+} // namespace kovantu::report

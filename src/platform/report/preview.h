@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/report/pages.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+
+namespace kovantu::report {
+
+// The print preview of every report: one page at a time as a rendered image in a scroll area,
+// page navigation, zoom, print and export. The document must outlive the window.
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Writes the caller's workbook (the grid's rows as shown) to the path; false with a reason.
+    using XlsxExport = std::function<bool(const QString &path, QString *error)>;
+
+    explicit PreviewWindow(const PageSource &doc, QWidget *parent = nullptr);
+
+    // The name proposed for saved files (the report title); the window caption shows it too.
+    void setDocumentName(const QString &name);
+    // The printer the print dialog starts on; empty: the system's default.
+    void setPrinterName(const QString &name);
+    // Shows "엑셀로 저장"; without it the action is hidden.
+    void setXlsxExport(XlsxExport exporter);
+    // The next save takes this path instead of asking (callers that know the path, tests).
+    void setNextSavePath(const QString &path);
+
+    int currentPage() const { return page_; }
+    void showPage(int index);
+    double zoom() const { return zoom_; }
+
+signals:
+    // After an export wrote its file: the caller may offer to open it.
+    void fileSaved(const QString &path);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    void setZoom(double zoom, bool fitWidth);
+    double fitWidthZoom() const;
+    QString askSavePath(const QString &caption, const QString &suffix, const QString &filter);
+    void saved(bool ok, const QString &path, const QString &error);
+    void printDocument();
+    void exportPdf();
+    void exportImage();
+    void exportXlsx();
+
+    const PageSource &doc_;
+    QString documentName_;
+    QString printerName_;
+    QString nextSavePath_;
+    XlsxExport xlsx_;
+    int page_ = 0;
+    double zoom_ = 1;
+    bool fitWidth_ = true;
+
+    QScrollArea *scroll_ = nullptr;
+    QLabel *image_ = nullptr;
+    QLabel *pageLabel_ = nullptr;
+    QLabel *zoomLabel_ = nullptr;
+    QAction *first_ = nullptr, *prior_ = nullptr, *next_ = nullptr, *last_ = nullptr;
+    QAction *excel_ = nullptr;
+};
+
+} // namespace kovantu::report

@@ -1,0 +1,435 @@
+#include "platform/xlsx/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace kovantu::xlsx {
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+// Producers differ in namespace prefixes ("x:c" from some libraries), so elements and
+// attributes are matched by their local name.
+const char *localName(const char *name)
+{
+    const char *colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool is(const pugi::xml_node &n, const char *name)
+{
+    return n.type() == pugi::node_element && std::strcmp(localName(n.name()), name) == 0;
+}
+
+pugi::xml_node child(const pugi::xml_node &n, const char *name)
+{
+    for (pugi::xml_node c : n.children())
+        if (is(c, name))
+            return c;
+    return {};
+}
+
+const char *attr(const pugi::xml_node &n, const char *name)
+{
+    for (pugi::xml_attribute a : n.attributes())
+        if (std::strcmp(localName(a.name()), name) == 0)
+            return a.value();
+    return "";
+}
+
+// Excel writes characters XML cannot hold as "_xHHHH_" (a line feed as "_x000A_").
+QString decodeEscapes(const char *utf8)
+{
+    QString s = QString::fromUtf8(utf8);
+    if (!s.contains(u"_x"))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && s[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = s.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// The text of a shared or inline string: plain <t>, or the runs <r><t> of rich text.
+// Phonetic guides (<rPh>) are not part of the shown text.
+QString stringItem(const pugi::xml_node &si)
+{
+    QString text;
+    for (pugi::xml_node c : si.children()) {
+        if (is(c, "t")) {
+            text += decodeEscapes(c.text().get());
+        } else if (is(c, "r")) {
+            for (pugi::xml_node t : c.children())
+                if (is(t, "t"))
+                    text += decodeEscapes(t.text().get());
+        }
+    }
+    return text;
+}
+
+QString numberText(double v)
+{
+    // Excel shows at most 15 significant digits; "0.30000000000000004" is "0.3" to the user.
+    // std::to_chars rather than QString::number: the same "%.15g" text, several times faster
+    // on a sheet of a million numbers.
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return ec == std::errc() ? QString::fromLatin1(buf, end - buf) : QString::number(v, 'g', 15);
+}
+
+// A whole value of <v>, spaces around allowed; no allocation per cell.
+template<typename T>
+bool parseValue(const char *text, T *out)
+{
+    const char *b = text;
+    const char *e = text + std::strlen(text);
+    while (b < e && (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r'))
+        ++b;
+    while (e > b && (e[-1] == ' ' || e[-1] == '\t' || e[-1] == '\n' || e[-1] == '\r'))
+        --e;
+    const auto [end, ec] = std::from_chars(b, e, *out);
+    return b < e && ec == std::errc() && end == e;
+}
+
+// "AB12" -> column 27, row 11. The row part is optional for our use but must be sane if there.
+bool parseReference(const char *ref, int *row, int *column)
+{
+    int c = 0;
+    const char *p = ref;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        c = c * 26 + ((*p & ~0x20) - 'A' + 1);
+        if (c > kMaxColumns)
+            return false;
+        ++p;
+    }
+    if (p == ref)
+        return false;
+    long r = 0;
+    const char *digits = p;
+    while (*p >= '0' && *p <= '9') {
+        r = r * 10 + (*p - '0');
+        if (r > kMaxRows)
+            return false;
+        ++p;
+    }
+    if (*p != '\0' || p == digits || r < 1)
+        return false;
+    *column = c - 1;
+    *row = int(r - 1);
+    return true;
+}
+
+class Archive {
+public:
+    ~Archive()
+    {
+        if (zip_)
+            zip_discard(zip_);
+    }
+
+    bool open(const QString &path, QString *error)
+    {
+        int code = 0;
+        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (zip_)
+            return true;
+        const QString shown = QDir::toNativeSeparators(path);
+        if (code == ZIP_ER_NOENT)
+            *error = QStringLiteral("파일이 없습니다: %1").arg(shown);
+        else if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
+            *error = QStringLiteral("엑셀 통합문서(.xlsx)가 아닙니다: %1").arg(shown);
+        else {
+            zip_error_t ze;
+            zip_error_init_with_code(&ze, code);
+            *error = QStringLiteral("파일을 열 수 없습니다: %1 (%2)")
+                         .arg(shown, QString::fromUtf8(zip_error_strerror(&ze)));
+            zip_error_fini(&ze);
+        }
+        return false;
+    }
+
+    // The entry's bytes, or nothing when the archive has no such entry. Part names in the
+    // package compare without regard to case.
+    std::optional<QByteArray> read(const QString &name, QString *error)
+    {
+        const QByteArray n = name.toUtf8();
+        const zip_int64_t index = zip_name_locate(zip_, n.constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            return std::nullopt;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t *f = nullptr;
+        if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) == 0)
+            f = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+        if (!f) {
+            *error = QStringLiteral("통합문서의 %1을(를) 읽을 수 없습니다 (%2).")
+                         .arg(name, QString::fromUtf8(zip_strerror(zip_)));
+            return std::nullopt;
+        }
+        QByteArray data;
+        if (st.valid & ZIP_STAT_SIZE)
+            data.reserve(qsizetype(st.size));
+        char buf[65536];
+        zip_int64_t got = 0;
+        while ((got = zip_fread(f, buf, sizeof buf)) > 0)
+            data.append(buf, qsizetype(got));
+        if (got < 0) {
+            *error = QStringLiteral("통합문서의 %1을(를) 읽을 수 없습니다 (%2).")
+                         .arg(name, QString::fromUtf8(zip_file_strerror(f)));
+            zip_fclose(f);
+            return std::nullopt;
+        }
+        zip_fclose(f);
+        return data;
+    }
+
+private:
+    zip_t *zip_ = nullptr;
+};
+
+bool parse(pugi::xml_document &doc, const QByteArray &data, const QString &name, QString *error)
+{
+    // ws_pcdata keeps a run that is a single space (" " between two rich-text runs).
+    const pugi::xml_parse_result r =
+        doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default | pugi::parse_ws_pcdata);
+    if (r)
+        return true;
+    *error = QStringLiteral("통합문서의 %1이(가) 손상되었습니다 (%2).")
+                 .arg(name, QString::fromUtf8(r.description()));
+    return false;
+}
+
+// The folder of a part ("xl/workbook.xml" -> "xl/") and the target of a relationship from it.
+QString resolveTarget(const QString &partFolder, const QString &target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(partFolder + target);
+}
+
+QString relsOf(const QString &part)
+{
+    const int slash = int(part.lastIndexOf(u'/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+struct Relationship {
+    QString id, type, target;
+};
+
+std::vector<Relationship> relationships(const pugi::xml_document &doc, const QString &partFolder)
+{
+    std::vector<Relationship> out;
+    for (pugi::xml_node r : child(doc, "Relationships").children())
+        if (is(r, "Relationship"))
+            out.push_back({QString::fromUtf8(attr(r, "Id")), QString::fromUtf8(attr(r, "Type")),
+                           resolveTarget(partFolder, QString::fromUtf8(attr(r, "Target")))});
+    return out;
+}
+
+} // namespace
+
+bool WorkbookReader::open(const QString &path, QString *errorOut)
+{
+    sheetNames_.clear();
+    rows_.clear();
+    QString error;
+    auto failed = [&](const QString &message) {
+        if (errorOut)
+            *errorOut = message;
+        sheetNames_.clear();
+        rows_.clear();
+        return false;
+    };
+
+    Archive zip;
+    if (!zip.open(path, &error))
+        return failed(error);
+
+    auto load = [&](const QString &part, pugi::xml_document &doc, bool required) {
+        const std::optional<QByteArray> data = zip.read(part, &error);
+        if (!data) {
+            if (error.isEmpty() && required)
+                error = QStringLiteral("엑셀 통합문서(.xlsx)가 아닙니다: %1에 %2이(가) 없습니다.")
+                            .arg(QDir::toNativeSeparators(path), part);
+            return false;
+        }
+        return parse(doc, *data, part, &error);
+    };
+
+    // The package names its main part; nearly always xl/workbook.xml.
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    {
+        pugi::xml_document rels;
+        if (load(QStringLiteral("_rels/.rels"), rels, false)) {
+            for (const Relationship &r : relationships(rels, QString()))
+                if (r.type.endsWith(QLatin1String("/officeDocument")))
+                    workbookPart = r.target;
+        } else if (!error.isEmpty()) {
+            return failed(error);
+        }
+    }
+    const QString folder = workbookPart.left(workbookPart.lastIndexOf(u'/') + 1);
+
+    pugi::xml_document workbook;
+    if (!load(workbookPart, workbook, true))
+        return failed(error);
+    QString firstSheetId;
+    for (pugi::xml_node s : child(child(workbook, "workbook"), "sheets").children()) {
+        if (!is(s, "sheet"))
+            continue;
+        if (sheetNames_.isEmpty())
+            firstSheetId = QString::fromUtf8(attr(s, "id"));
+        sheetNames_ << QString::fromUtf8(attr(s, "name"));
+    }
+    if (sheetNames_.isEmpty())
+        return failed(QStringLiteral("통합문서에 시트가 없습니다: %1").arg(QDir::toNativeSeparators(path)));
+
+    QString sheetPart = folder + QStringLiteral("worksheets/sheet1.xml");
+    QString stringsPart = folder + QStringLiteral("sharedStrings.xml");
+    {
+        pugi::xml_document rels;
+        if (load(relsOf(workbookPart), rels, false)) {
+            for (const Relationship &r : relationships(rels, folder)) {
+                if (r.id == firstSheetId && !firstSheetId.isEmpty())
+                    sheetPart = r.target;
+                else if (r.type.endsWith(QLatin1String("/sharedStrings")))
+                    stringsPart = r.target;
+            }
+        } else if (!error.isEmpty()) {
+            return failed(error);
+        }
+    }
+
+    std::vector<QString> shared;
+    {
+        pugi::xml_document sst;
+        if (load(stringsPart, sst, false)) {
+            for (pugi::xml_node si : child(sst, "sst").children())
+                if (is(si, "si"))
+                    shared.push_back(stringItem(si));
+        } else if (!error.isEmpty()) {
+            return failed(error);
+        }
+    }
+
+    pugi::xml_document sheet;
+    if (!load(sheetPart, sheet, true))
+        return failed(error);
+
+    int nextRow = 0;
+    for (pugi::xml_node rowNode : child(child(sheet, "worksheet"), "sheetData").children()) {
+        if (!is(rowNode, "row"))
+            continue;
+        int rowIndex = nextRow;
+        if (const char *r = attr(rowNode, "r"); *r) {
+            bool ok = false;
+            rowIndex = QByteArray(r).toInt(&ok) - 1;
+            if (!ok || rowIndex < 0 || rowIndex >= kMaxRows)
+                return failed(QStringLiteral("시트의 행 번호 \"%1\"이(가) 잘못되었습니다.").arg(QString::fromUtf8(r)));
+        }
+        nextRow = rowIndex + 1;
+
+        int nextColumn = 0;
+        for (pugi::xml_node c : rowNode.children()) {
+            if (!is(c, "c"))
+                continue;
+            int column = nextColumn;
+            if (const char *ref = attr(c, "r"); *ref) {
+                int refRow = 0;
+                if (!parseReference(ref, &refRow, &column))
+                    return failed(QStringLiteral("셀 주소 \"%1\"이(가) 잘못되었습니다.").arg(QString::fromUtf8(ref)));
+            }
+            if (column >= kMaxColumns)
+                return failed(QStringLiteral("셀 %1이(가) 시트의 범위를 벗어났습니다.").arg(cellName(rowIndex, column)));
+            nextColumn = column + 1;
+
+            const std::string_view type = attr(c, "t");
+            const pugi::xml_node v = child(c, "v");
+            const char *value = v.text().get();
+            Cell cell;
+            if (type == "inlineStr") {
+                cell.kind = Cell::Text;
+                cell.text = stringItem(child(c, "is"));
+            } else if (!v) {
+                continue; // a styled cell with no value, or a formula without a cached result
+            } else if (type == "s") {
+                size_t i = 0;
+                if (!parseValue(value, &i) || i >= shared.size())
+                    return failed(QStringLiteral("셀 %1의 문자열 번호 \"%2\"이(가) 잘못되었습니다.")
+                                      .arg(cellName(rowIndex, column), QString::fromUtf8(value)));
+                cell.kind = Cell::Text;
+                cell.text = shared[i];
+            } else if (type == "b") {
+                cell.kind = Cell::Boolean;
+                int b = 0;
+                cell.number = parseValue(value, &b) && b != 0 ? 1 : 0;
+                cell.text = cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (type == "str" || type == "e" || type == "d") {
+                // A formula's text result, an error value ("#N/A") or an ISO date: shown as is.
+                cell.kind = Cell::Text;
+                cell.text = decodeEscapes(value);
+            } else if (type.empty() || type == "n") {
+                if (!parseValue(value, &cell.number))
+                    return failed(QStringLiteral("셀 %1의 숫자 \"%2\"을(를) 읽을 수 없습니다.")
+                                      .arg(cellName(rowIndex, column), QString::fromUtf8(value)));
+                cell.kind = Cell::Number;
+                cell.text = numberText(cell.number);
+            } else {
+                return failed(QStringLiteral("셀 %1의 형식 \"%2\"을(를) 알 수 없습니다.")
+                                  .arg(cellName(rowIndex, column), QString::fromUtf8(type.data())));
+            }
+            if (cell.kind == Cell::Text && cell.text.isEmpty())
+                continue;
+
+            if (size_t(rowIndex) >= rows_.size())
+                rows_.resize(size_t(rowIndex) + 1);
+            std::vector<Cell> &cells = rows_[size_t(rowIndex)];
+            if (size_t(column) >= cells.size())
+                cells.resize(size_t(column) + 1);
+            cells[size_t(column)] = std::move(cell);
+        }
+    }
+    return true;
+}
+
+int WorkbookReader::columnCount() const
+{
+    size_t n = 0;
+    for (const std::vector<Cell> &row : rows_)
+        n = std::max(n, row.size());
+    return int(n);
+}
+
+Cell WorkbookReader::cell(int row, int column) const
+{
+    if (row < 0 || column < 0 || size_t(row) >= rows_.size())
+        return {};
+    const std::vector<Cell> &cells = rows_[size_t(row)];
+    if (size_t(column) >= cells.size())
+        return {};
+    return cells[size_t(column)];
+}
+
+} // namespace kovantu::xlsx

@@ -1,0 +1,392 @@
+#include "platform/xlsx/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+
+using namespace kovantu::xlsx;
+
+namespace {
+
+// Reads one entry of a zip file with libzip alone, so the checks do not go through the reader.
+QByteArray zipEntry(const QString &path, const char *name)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!z)
+        return {};
+    QByteArray out;
+    if (zip_file_t *f = zip_fopen(z, name, 0)) {
+        char buf[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+            out.append(buf, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return out;
+}
+
+void writeZip(const QString &path, const std::map<std::string, QByteArray> &entries)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (const auto &[name, data] : entries) {
+        zip_source_t *src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        ASSERT_NE(src, nullptr);
+        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+// What the sheet XML says of each cell: its type attribute and whether it holds a formula.
+struct RawCell {
+    QString type;
+    bool formula = false;
+};
+
+std::map<QString, RawCell> rawCells(const QByteArray &sheetXml)
+{
+    std::map<QString, RawCell> cells;
+    QXmlStreamReader xml(sheetXml);
+    QString current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"c") {
+            current = xml.attributes().value(QLatin1String("r")).toString();
+            cells[current].type = xml.attributes().value(QLatin1String("t")).toString();
+        } else if (xml.isStartElement() && xml.name() == u"f") {
+            cells[current].formula = true;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return cells;
+}
+
+int xmlCount(const QByteArray &xml, const char *element)
+{
+    const QRegularExpression re(QStringLiteral("<%1 count=\"(\\d+)\"").arg(QLatin1String(element)));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(xml));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+TEST(Xlsx, CellNames)
+{
+    const struct {
+        int row, column;
+        const char *name;
+    } cases[] = {{0, 0, "A1"}, {6, 1, "B7"}, {0, 25, "Z1"}, {0, 26, "AA1"},
+                 {11, 27, "AB12"}, {0, 701, "ZZ1"}, {0, 702, "AAA1"}, {1048575, 16383, "XFD1048576"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(cellName(c.row, c.column), QString::fromLatin1(c.name)) << c.name;
+}
+
+TEST(Xlsx, TextStaysTextAndNumbersStayNumbers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("목록.xlsx"));
+
+    CellFormat header;
+    header.bold = true;
+    header.background = QColor(0xDD, 0xEB, 0xF7);
+    header.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    header.border = true;
+    CellFormat money;
+    money.decimals = 2;
+    CellFormat count;
+    count.decimals = 0;
+    count.foreground = Qt::black;
+
+    {
+        WorkbookWriter w(path);
+        w.addSheet(QStringLiteral("거래처 관리"));
+        w.setColumnWidth(0, 20);
+        w.setColumnWidth(1, 14.5);
+        w.writeText(0, 0, QStringLiteral("000123"));
+        w.writeText(0, 1, QStringLiteral("123-45-67890"));
+        w.writeText(0, 2, QStringLiteral("=SUM(A1)"));
+        w.writeText(0, 3, QStringLiteral("(주)코반투 상사"), header);
+        w.writeNumber(1, 0, 1234567.891, money);
+        w.writeNumber(1, 1, 0.1 + 0.2);
+        w.writeNumber(1, 2, -42, count);
+        w.writeBlank(1, 3, header); // formatted but empty
+        w.write(2, 0, QVariant(QStringLiteral("0012")));
+        w.write(2, 1, QVariant(7));
+        w.write(2, 2, QVariant(QMetaType::fromType<int>())); // a database NULL
+        w.write(2, 3, QVariant(true));
+        w.merge(3, 0, 3, 2, QStringLiteral("합계"), header);
+        // Many cells in three distinct looks (with the header): exactly those styles and no more.
+        for (int r = 4; r < 504; ++r) {
+            w.writeNumber(r, 0, r * 1.5, money);
+            w.writeNumber(r, 1, r, count);
+            w.writeText(r, 2, QStringLiteral("행 %1").arg(r), header);
+        }
+        QString error;
+        ASSERT_TRUE(w.close(&error)) << error.toStdString();
+    }
+
+    WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(reader.sheetNames(), QStringList{QStringLiteral("거래처 관리")});
+    EXPECT_EQ(reader.rowCount(), 504);
+    EXPECT_EQ(reader.columnCount(), 4);
+
+    const struct {
+        int row, column;
+        Cell::Kind kind;
+        const char *text;
+        double number;
+    } expected[] = {
+        {0, 0, Cell::Text, "000123", 0},
+        {0, 1, Cell::Text, "123-45-67890", 0},
+        {0, 2, Cell::Text, "=SUM(A1)", 0},
+        {0, 3, Cell::Text, "(주)코반투 상사", 0},
+        {1, 0, Cell::Number, "1234567.891", 1234567.891},
+        {1, 1, Cell::Number, "0.3", 0.1 + 0.2},
+        {1, 2, Cell::Number, "-42", -42},
+        {1, 3, Cell::Empty, "", 0},
+        {2, 0, Cell::Text, "0012", 0},
+        {2, 1, Cell::Number, "7", 7},
+        {2, 2, Cell::Empty, "", 0},
+        {2, 3, Cell::Boolean, "TRUE", 1},
+        {3, 0, Cell::Text, "합계", 0},
+        {3, 1, Cell::Empty, "", 0},
+        {503, 2, Cell::Text, "행 503", 0},
+        {504, 0, Cell::Empty, "", 0},
+    };
+    for (const auto &e : expected) {
+        const Cell c = reader.cell(e.row, e.column);
+        const std::string where = cellName(e.row, e.column).toStdString();
+        EXPECT_EQ(c.kind, e.kind) << where;
+        EXPECT_EQ(c.text, QString::fromUtf8(e.text)) << where;
+        EXPECT_DOUBLE_EQ(c.number, e.number) << where;
+    }
+
+    // The sheet XML itself, read without the reader.
+    const QByteArray sheetXml = zipEntry(path, "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(sheetXml.isEmpty());
+    const std::map<QString, RawCell> raw = rawCells(sheetXml);
+    for (const char *ref : {"A1", "B1", "C1", "D1", "A3", "A4"}) {
+        ASSERT_TRUE(raw.count(QLatin1String(ref))) << ref;
+        const RawCell &c = raw.at(QLatin1String(ref));
+        EXPECT_TRUE(c.type == u"s" || c.type == u"inlineStr") << ref << " t=" << c.type.toStdString();
+        EXPECT_FALSE(c.formula) << ref;
+    }
+    for (const char *ref : {"A2", "B2", "C2", "B3"}) {
+        ASSERT_TRUE(raw.count(QLatin1String(ref))) << ref;
+        EXPECT_TRUE(raw.at(QLatin1String(ref)).type.isEmpty() || raw.at(QLatin1String(ref)).type == u"n") << ref;
+    }
+    EXPECT_TRUE(sheetXml.contains("<mergeCell ref=\"A4:C4\"/>"));
+    // Excel stores a width with a little padding for the cell margins.
+    for (const auto &[column, characters] : {std::pair{1, 20.0}, std::pair{2, 14.5}}) {
+        const QRegularExpression re(QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"([0-9.]+)\"").arg(column));
+        const QRegularExpressionMatch m = re.match(QString::fromUtf8(sheetXml));
+        ASSERT_TRUE(m.hasMatch()) << column;
+        EXPECT_GE(m.captured(1).toDouble(), characters) << column;
+        EXPECT_LT(m.captured(1).toDouble(), characters + 1) << column;
+    }
+
+    // One style per distinct look: the default, header, money and count.
+    const QByteArray styles = zipEntry(path, "xl/styles.xml");
+    EXPECT_EQ(xmlCount(styles, "cellXfs"), 4);
+    EXPECT_TRUE(styles.contains("formatCode=\"#,##0.00\""));
+    EXPECT_TRUE(styles.contains("formatCode=\"#,##0\""));
+}
+
+TEST(Xlsx, ReadsRichSharedStringsSkippedRowsAndPrefixedXml)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("hand.xlsx"));
+
+    // The first sheet lives in "worksheets/data.xml"; sheet1.xml is the second sheet and must
+    // not be read. The data sheet uses an "x:" namespace prefix as some producers do.
+    writeZip(path, {
+        {"[Content_Types].xml", R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+        {"_rels/.rels", R"(<?xml version="1.0"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+  <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)"},
+        {"xl/workbook.xml", R"(<?xml version="1.0"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+  <sheets>
+    <sheet name="거래처" sheetId="2" r:id="rId7"/>
+    <sheet name="Other" sheetId="1" r:id="rId1"/>
+  </sheets>
+</workbook>)"},
+        {"xl/_rels/workbook.xml.rels", R"(<?xml version="1.0"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+  <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+  <Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/data.xml"/>
+  <Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+</Relationships>)"},
+        {"xl/strings.xml", R"(<?xml version="1.0"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
+  <si><t>코드</t></si>
+  <si><r><rPr><b/></rPr><t>굵은</t></r><r><t xml:space="preserve"> </t></r><r><rPr><i/></rPr><t>글씨</t></r></si>
+  <si><t>첫줄_x000A_둘째줄</t><rPh sb="0" eb="1"><t>ふりがな</t></rPh></si>
+</sst>)"},
+        {"xl/worksheets/sheet1.xml", R"(<?xml version="1.0"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+  <row r="1"><c r="A1"><v>999</v></c></row>
+</sheetData></worksheet>)"},
+        {"xl/worksheets/data.xml", R"(<?xml version="1.0"?>
+<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
+  <x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="C1"><x:v>1.25E3</x:v></x:c></x:row>
+  <x:row r="4">
+    <x:c r="B4" t="s"><x:v>1</x:v></x:c>
+    <x:c r="AB4" t="inlineStr"><x:is><x:r><x:t>인라인</x:t></x:r><x:r><x:t>문자</x:t></x:r></x:is></x:c>
+  </x:row>
+  <x:row><x:c t="b"><x:v>0</x:v></x:c><x:c t="str"><x:f>A1&amp;"!"</x:f><x:v>코드!</x:v></x:c><x:c s="3"/><x:c t="s"><x:v>2</x:v></x:c></x:row>
+  <x:row r="9"><x:c r="E9" s="1"/></x:row>
+</x:sheetData></x:worksheet>)"},
+    });
+
+    WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(reader.sheetNames(), (QStringList{QStringLiteral("거래처"), QStringLiteral("Other")}));
+    // Row 9 holds only a styled empty cell: the used range ends with row 5.
+    EXPECT_EQ(reader.rowCount(), 5);
+    EXPECT_EQ(reader.columnCount(), 28); // AB
+
+    const struct {
+        int row, column;
+        Cell::Kind kind;
+        const char *text;
+        double number;
+    } expected[] = {
+        {0, 0, Cell::Text, "코드", 0},
+        {0, 1, Cell::Empty, "", 0},
+        {0, 2, Cell::Number, "1250", 1250},
+        {1, 0, Cell::Empty, "", 0},
+        {2, 27, Cell::Empty, "", 0},
+        {3, 0, Cell::Empty, "", 0},
+        {3, 1, Cell::Text, "굵은 글씨", 0},
+        {3, 27, Cell::Text, "인라인문자", 0},
+        {4, 0, Cell::Boolean, "FALSE", 0},
+        {4, 1, Cell::Text, "코드!", 0},
+        {4, 2, Cell::Empty, "", 0},
+        {4, 3, Cell::Text, "첫줄\n둘째줄", 0},
+        {8, 4, Cell::Empty, "", 0},
+    };
+    for (const auto &e : expected) {
+        const Cell c = reader.cell(e.row, e.column);
+        const std::string where = cellName(e.row, e.column).toStdString();
+        EXPECT_EQ(c.kind, e.kind) << where;
+        EXPECT_EQ(c.text, QString::fromUtf8(e.text)) << where;
+        EXPECT_DOUBLE_EQ(c.number, e.number) << where;
+    }
+}
+
+TEST(Xlsx, ReaderRefusesWhatIsNoWorkbook)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("없는파일.xlsx"));
+    const QString text = dir.filePath(QStringLiteral("text.xlsx"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("code,name\n000123,Kim\n");
+    }
+    const QString emptyZip = dir.filePath(QStringLiteral("other.zip"));
+    writeZip(emptyZip, {{"readme.txt", "not a workbook"}});
+    const QString badIndex = dir.filePath(QStringLiteral("badindex.xlsx"));
+    writeZip(badIndex, {
+        {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+        {"xl/sharedStrings.xml", R"(<sst><si><t>a</t></si></sst>)"},
+        {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1"><c r="B1" t="s"><v>5</v></c></row></sheetData></worksheet>)"},
+    });
+    const QString badXml = dir.filePath(QStringLiteral("badxml.xlsx"));
+    writeZip(badXml, {
+        {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+        {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></sheetData>)"},
+    });
+
+    const struct {
+        QString path;
+        const char *says; // a word of the message that tells the user what is wrong
+    } cases[] = {
+        {missing, "없습니다"},
+        {text, "아닙니다"},
+        {emptyZip, "아닙니다"},
+        {badIndex, "B1"},
+        {badXml, "손상"},
+    };
+
+    WorkbookReader reader;
+    QString error;
+    // A good open first, so a failed one must also clear what was read before.
+    writeZip(dir.filePath(QStringLiteral("good.xlsx")), {
+        {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+        {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)"},
+    });
+    ASSERT_TRUE(reader.open(dir.filePath(QStringLiteral("good.xlsx")), &error)) << error.toStdString();
+    ASSERT_EQ(reader.rowCount(), 1);
+
+    for (const auto &c : cases) {
+        error.clear();
+        EXPECT_FALSE(reader.open(c.path, &error)) << c.path.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << c.path.toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(reader.rowCount(), 0);
+        EXPECT_TRUE(reader.sheetNames().isEmpty());
+    }
+}
+
+TEST(Xlsx, WriterReportsWhatItCouldNotWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QString folder = dir.filePath(QStringLiteral("없는폴더"));
+    const QString path = folder + QStringLiteral("/list.xlsx");
+    {
+        WorkbookWriter w(path);
+        w.writeText(0, 0, QStringLiteral("000123"));
+        QString error;
+        EXPECT_FALSE(w.close(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("폴더가 없습니다"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(folder))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    {
+        // Overlapping merges would make a file Excel refuses; a cell beyond Excel's grid is lost.
+        // Both are reported, and what could be written is still written.
+        const QString out = dir.filePath(QStringLiteral("partial.xlsx"));
+        WorkbookWriter w(out);
+        w.merge(0, 0, 0, 2, QStringLiteral("머리"));
+        w.merge(0, 2, 1, 3, QStringLiteral("겹침"));
+        w.writeText(0, 16384, QStringLiteral("너무 멀리"));
+        w.writeText(5, 0, QStringLiteral("남는 값"));
+        QString error;
+        EXPECT_FALSE(w.close(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("A1:C1"))) << error.toStdString();
+        WorkbookReader reader;
+        ASSERT_TRUE(reader.open(out, &error)) << error.toStdString();
+        EXPECT_EQ(reader.cell(5, 0).text, QStringLiteral("남는 값"));
+        EXPECT_EQ(reader.cell(0, 3).kind, Cell::Empty);
+        EXPECT_EQ(zipEntry(out, "xl/worksheets/sheet1.xml").count("<mergeCell "), 1);
+    }
+    {
+        // Dropped without close(): nothing is written.
+        const QString out = dir.filePath(QStringLiteral("dropped.xlsx"));
+        {
+            WorkbookWriter w(out);
+            w.writeText(0, 0, QStringLiteral("x"));
+        }
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+} // namespace
