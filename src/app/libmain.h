@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/grid/gridhelpers.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,10 @@ namespace kovantu::app {
 // its caption; message boxes, the gauge and the about box show it.
 QString applicationTitle();
 void setApplicationTitle(const QString &title);
+
+// The grid helpers every window calls by these names live with the grid.
+using grid::CollapseToLevel;
+using grid::SetGridsReadOnly;
 
 
 class Tdbmdl_f;

@@ -1,6 +1,9 @@
 #include "platform/db/transaction.h"
 
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <algorithm>
 
 namespace kovantu::db {
 
@@ -34,7 +37,10 @@ void withTransaction(Database &db, const std::function<void()> &work, int attemp
             if (!owner || !e.isConflict() || attempt >= attempts)
                 throw;
         }
-        QThread::msleep(20 * attempt);
+        // A random pause, growing with each attempt, so two computers that keep colliding
+        // fall out of step instead of meeting again.
+        const int ceiling = std::min(500, 25 * attempt);
+        QThread::msleep(unsigned(QRandomGenerator::global()->bounded(5, ceiling + 1)));
     }
 }
 

@@ -25,8 +25,8 @@ private:
 
 // Runs work as one transaction. When it started the transaction and another computer changed
 // the same row first (Firebird reports an update conflict at the moment both touch, say, one
-// customer's balance), the whole work is rolled back and run again, a few times at most.
+// customer's balance), the whole work is rolled back and run again after a short random pause, up to `attempts` times.
 // Joined work is never repeated; the conflict goes to the outer owner.
-void withTransaction(Database &db, const std::function<void()> &work, int attempts = 8);
+void withTransaction(Database &db, const std::function<void()> &work, int attempts = 20);
 
 } // namespace kovantu::db

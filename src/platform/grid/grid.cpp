@@ -1,0 +1,884 @@
+#include "platform/grid/grid.h"
+
+#include "platform/grid/gridwidgets.h"
+
+#include <QGridLayout>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace kovantu::grid {
+
+namespace {
+
+// A plain painted filler (the footer's left corner under the indicator).
+class Filler : public QWidget {
+public:
+    Filler(QColor color, QWidget *parent) : QWidget(parent)
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, color);
+        setPalette(p);
+    }
+};
+
+} // namespace
+
+Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0xA9, 0xB1, 0xBD)); // the frame's line
+    setPalette(pal);
+    setLineWidth(1);
+
+    model_ = new GridModel(std::move(columns), std::move(bands), this);
+    viewModel_ = new GridViewModel(model_, this);
+    view_ = new GridTreeView(this);
+    view_->setObjectName(QStringLiteral("view"));
+    header_ = new BandHeader(this);
+    view_->setHeader(header_);
+    view_->setModel(viewModel_);
+    view_->setItemDelegate(new GridDelegate(this));
+    view_->setIndentation(indentation());
+    view_->setPalette([this] {
+        QPalette p = view_->palette();
+        p.setColor(QPalette::Highlight, QColor(0x3B, 0x7D, 0xD8));
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xC5, 0xD9, 0xF1));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0x1F, 0x2D, 0x3D));
+        return p;
+    }());
+    groupBox_ = new GroupByBox(this);
+    groupBox_->hide();
+    footer_ = new FooterBar(this);
+    footer_->hide();
+    indicator_ = new IndicatorStrip(this);
+    footerCorner_ = new Filler(GridPalette::footer(), this);
+    footerCorner_->setFixedWidth(IndicatorStrip::stripWidth());
+    footerCorner_->hide();
+    scrollCorner_ = new Filler(GridPalette::footer(), this);
+    scrollCorner_->setFixedWidth(IndicatorStrip::stripWidth());
+    hscroll_ = new QScrollBar(Qt::Horizontal, this);
+    hscroll_->hide();
+    scrollCorner_->hide();
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(groupBox_, 0, 0, 1, 2);
+    layout->addWidget(indicator_, 1, 0);
+    layout->addWidget(view_, 1, 1);
+    layout->addWidget(footerCorner_, 2, 0);
+    layout->addWidget(footer_, 2, 1);
+    layout->addWidget(scrollCorner_, 3, 0);
+    layout->addWidget(hscroll_, 3, 1);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(1, 1);
+
+    header_->setSectionResizeMode(0, QHeaderView::Fixed);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        header_->resizeSection(GridViewModel::viewColumn(c), model_->column(c).width);
+    updateIndent();
+    applyColumnStates();
+
+    // The outer horizontal scroll bar stands under the footer and mirrors the view's own.
+    QScrollBar *inner = view_->horizontalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, &Grid::syncScrollBar);
+    connect(inner, &QScrollBar::valueChanged, hscroll_, &QScrollBar::setValue);
+    connect(hscroll_, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    connect(view_, &GridTreeView::geometryUpdated, this, [this] {
+        syncScrollBar();
+        footer_->update();
+        indicator_->update();
+        header_->placeEditors();
+    });
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, indicator_, qOverload<>(&QWidget::update));
+    connect(view_, &QTreeView::expanded, indicator_, qOverload<>(&QWidget::update));
+    connect(view_, &QTreeView::collapsed, indicator_, qOverload<>(&QWidget::update));
+
+    connect(header_, &BandHeader::sortClicked, this, [this](int column, Qt::KeyboardModifiers mods) {
+        if (!sortingEnabled_)
+            return;
+        const QString field = model_->column(column).field;
+        if (mods & Qt::ControlModifier) {
+            auto keys = sort_;
+            std::erase_if(keys, [&](const SortKey &k) { return k.field.compare(field, Qt::CaseInsensitive) == 0; });
+            setSort(keys);
+        } else {
+            toggleSort(field, mods & Qt::ShiftModifier);
+        }
+    });
+    connect(header_, &BandHeader::tickHeaderClicked, this, [this](int column) {
+        if (!model_->isEditable(column))
+            return;
+        const QString field = model_->column(column).field;
+        bool all = true;
+        for (int r : viewModel_->orderedRecords())
+            all = all && model_->isTicked(r, field);
+        setTickedFiltered(field, !all);
+    });
+    connect(header_, &BandHeader::menuRequested, this, &Grid::showHeaderMenu);
+    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (logical >= GridViewModel::kLead && size > 0)
+            model_->setColumnWidth(GridViewModel::sourceColumn(logical), size);
+        footer_->update();
+    });
+    connect(header_, &QHeaderView::sectionMoved, this, [this] {
+        footer_->update();
+        indicator_->update();
+    });
+
+    connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        const int r = viewModel_->sourceRow(i);
+        if (r >= 0)
+            emit recordClicked(r);
+    });
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        const int r = viewModel_->sourceRow(i);
+        if (r >= 0)
+            emit recordDoubleClicked(r);
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        indicator_->update();
+        view_->viewport()->update();
+        emit currentRecordChanged(viewModel_->sourceRow(i));
+    });
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, &Grid::viewContextMenu);
+
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { sourceResetting_ = true; });
+    // Records inserted or removed before the focused one move its index.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        recordShift_ = {first, -(last - first + 1)};
+    });
+    connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int last) {
+        recordShift_ = {first, last - first + 1};
+    });
+    connect(viewModel_, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::captureState);
+    connect(viewModel_, &QAbstractItemModel::modelReset, this, &Grid::restoreState);
+    connect(viewModel_, &GridViewModel::summariesChanged, this, [this] {
+        footer_->update();
+        view_->viewport()->update();
+    });
+    connect(model_, &GridModel::columnsChanged, this, &Grid::applyColumnStates);
+    connect(model_, &GridModel::valueEdited, this, [this](int row, int column) {
+        emit valueEdited(row, model_->column(column).field);
+    });
+}
+
+Grid::~Grid() = default;
+
+QTreeView *Grid::view() const
+{
+    return view_;
+}
+
+QHeaderView *Grid::header() const
+{
+    return header_;
+}
+
+int Grid::indentation() const
+{
+    return 16;
+}
+
+bool Grid::isShowable(int column) const
+{
+    const GridColumn &c = model_->column(column);
+    if (c.hiddenKey)
+        return false;
+    const auto &bands = model_->bands();
+    return bands.empty() || (c.band >= 0 && c.band < int(bands.size()));
+}
+
+// ---- options ----
+
+void Grid::setGroupByBoxVisible(bool visible)
+{
+    groupBoxVisible_ = visible;
+    groupBox_->setVisible(visible);
+}
+
+bool Grid::isGroupByBoxVisible() const
+{
+    return groupBoxVisible_;
+}
+
+void Grid::setFooterVisible(bool visible)
+{
+    footerVisible_ = visible;
+    footer_->setVisible(visible);
+    footerCorner_->setVisible(visible && indicatorVisible_);
+}
+
+bool Grid::isFooterVisible() const
+{
+    return footerVisible_;
+}
+
+void Grid::setFilterRowVisible(bool visible)
+{
+    header_->setFilterRowVisible(visible);
+    QMetaObject::invokeMethod(view_, "updateGeometries");
+}
+
+bool Grid::isFilterRowVisible() const
+{
+    return header_->isFilterRowVisible();
+}
+
+void Grid::setGroupFootersVisible(bool visible)
+{
+    viewModel_->setGroupFooters(visible);
+}
+
+void Grid::setGroupCountFormat(const QString &format)
+{
+    viewModel_->setGroupCountFormat(format);
+    view_->viewport()->update();
+}
+
+void Grid::setIndicatorVisible(bool visible)
+{
+    indicatorVisible_ = visible;
+    indicator_->setVisible(visible);
+    footerCorner_->setVisible(visible && footerVisible_);
+    scrollCorner_->setVisible(visible && hscroll_->isVisible());
+}
+
+void Grid::setIndicatorStyle(const CellStyle &style)
+{
+    indicatorStyle_ = style;
+    indicator_->update();
+}
+
+void Grid::setColumnMoving(bool on)
+{
+    header_->setSectionsMovable(on);
+}
+
+void Grid::setSortingEnabled(bool on)
+{
+    sortingEnabled_ = on;
+    header_->viewport()->update();
+}
+
+void Grid::setGroupingEnabled(bool on)
+{
+    groupingEnabled_ = on;
+}
+
+void Grid::setContextMenu(QMenu *menu)
+{
+    contextMenu_ = menu;
+}
+
+void Grid::setReadOnly(bool readOnly)
+{
+    model_->setReadOnly(readOnly);
+    view_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed);
+}
+
+void Grid::syncScrollBar()
+{
+    const QScrollBar *inner = view_->horizontalScrollBar();
+    hscroll_->setRange(inner->minimum(), inner->maximum());
+    hscroll_->setPageStep(inner->pageStep());
+    hscroll_->setSingleStep(inner->singleStep());
+    hscroll_->setValue(inner->value());
+    const bool show = inner->maximum() > inner->minimum();
+    hscroll_->setVisible(show);
+    scrollCorner_->setVisible(show && indicatorVisible_);
+}
+
+// ---- columns ----
+
+void Grid::applyColumnStates()
+{
+    const auto &bands = model_->bands();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const GridColumn &col = model_->column(c);
+        bool shown = isShowable(c) && col.visible && !grouping_.contains(col.field, Qt::CaseInsensitive);
+        if (shown && !bands.empty())
+            shown = bands[size_t(col.band)].visible;
+        const int logical = GridViewModel::viewColumn(c);
+        if (header_->isSectionHidden(logical) == shown)
+            header_->setSectionHidden(logical, !shown);
+    }
+    header_->updateGeometry();
+    header_->placeEditors();
+    header_->viewport()->update();
+    QMetaObject::invokeMethod(view_, "updateGeometries");
+    footer_->update();
+    indicator_->update();
+}
+
+void Grid::updateIndent()
+{
+    const int depth = int(grouping_.size());
+    header_->setSectionHidden(0, depth == 0);
+    if (depth > 0)
+        header_->resizeSection(0, depth * indentation());
+}
+
+void Grid::setColumnVisible(const QString &field, bool visible)
+{
+    const int c = columnIndex(field);
+    if (c >= 0)
+        model_->setColumnVisible(c, visible);
+}
+
+bool Grid::isColumnVisible(const QString &field) const
+{
+    const int c = columnIndex(field);
+    return c >= 0 && model_->column(c).visible;
+}
+
+bool Grid::isColumnShown(const QString &field) const
+{
+    const int c = columnIndex(field);
+    return c >= 0 && !header_->isSectionHidden(GridViewModel::viewColumn(c));
+}
+
+void Grid::setColumnWidth(const QString &field, int width)
+{
+    const int c = columnIndex(field);
+    if (c < 0 || width <= 0)
+        return;
+    model_->setColumnWidth(c, width);
+    header_->resizeSection(GridViewModel::viewColumn(c), width);
+}
+
+int Grid::columnWidth(const QString &field) const
+{
+    const int c = columnIndex(field);
+    if (c < 0)
+        return 0;
+    const int logical = GridViewModel::viewColumn(c);
+    // A hidden section reports 0; its width is the one it will come back with.
+    return header_->isSectionHidden(logical) ? model_->column(c).width : header_->sectionSize(logical);
+}
+
+QStringList Grid::columnOrder() const
+{
+    QStringList order;
+    for (int v = 0; v < header_->count(); ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (logical >= GridViewModel::kLead)
+            order << model_->column(GridViewModel::sourceColumn(logical)).field;
+    }
+    return order;
+}
+
+void Grid::setColumnOrder(const QStringList &fields)
+{
+    // The named columns take, in the given order, the places the named columns hold now; the
+    // others keep theirs. So a column the list lacks stays where it was designed.
+    std::vector<int> named;
+    for (const QString &f : fields) {
+        const int c = columnIndex(f);
+        if (c >= 0 && std::find(named.begin(), named.end(), c) == named.end())
+            named.push_back(c);
+    }
+    std::vector<int> places;
+    for (int c : named)
+        places.push_back(header_->visualIndex(GridViewModel::viewColumn(c)));
+    std::sort(places.begin(), places.end());
+    std::vector<int> target(size_t(header_->count()), -1); // visual -> logical
+    for (int v = 0; v < header_->count(); ++v)
+        target[size_t(v)] = header_->logicalIndex(v);
+    for (size_t i = 0; i < named.size(); ++i)
+        target[size_t(places[i])] = GridViewModel::viewColumn(named[i]);
+    const bool blocked = header_->blockSignals(true);
+    for (int v = 0; v < int(target.size()); ++v) {
+        const int from = header_->visualIndex(target[size_t(v)]);
+        if (from != v)
+            header_->moveSection(from, v);
+    }
+    header_->blockSignals(blocked);
+    header_->placeEditors();
+    header_->viewport()->update();
+    view_->viewport()->update();
+    footer_->update();
+}
+
+void Grid::setBandVisible(int band, bool visible)
+{
+    model_->setBandVisible(band, visible);
+}
+
+bool Grid::isBandVisible(int band) const
+{
+    const auto &bands = model_->bands();
+    return band >= 0 && band < int(bands.size()) && bands[size_t(band)].visible;
+}
+
+void Grid::showAllColumns()
+{
+    const bool blocked = model_->blockSignals(true);
+    for (int b = 0; b < int(model_->bands().size()); ++b)
+        model_->setBandVisible(b, true);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (isShowable(c))
+            model_->setColumnVisible(c, true);
+    model_->blockSignals(blocked);
+    applyColumnStates();
+}
+
+void Grid::buildChooser()
+{
+    if (!chooser_) {
+        auto *frame = new QFrame(this, Qt::Popup);
+        frame->setObjectName(QStringLiteral("columnChooser"));
+        frame->setFrameShape(QFrame::Box);
+        auto *layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(1, 1, 1, 1);
+        auto *tree = new QTreeWidget(frame);
+        tree->setObjectName(QStringLiteral("columnChooserList"));
+        tree->setHeaderHidden(true);
+        tree->setRootIsDecorated(!model_->bands().empty());
+        layout->addWidget(tree);
+        connect(tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
+            const bool on = item->checkState(0) == Qt::Checked;
+            const int band = item->data(0, Qt::UserRole + 1).toInt();
+            const QString field = item->data(0, Qt::UserRole).toString();
+            if (!field.isEmpty())
+                setColumnVisible(field, on);
+            else if (band >= 0)
+                setBandVisible(band, on);
+        });
+        chooser_ = frame;
+    }
+    auto *tree = chooser_->findChild<QTreeWidget *>();
+    const bool blocked = tree->blockSignals(true);
+    tree->clear();
+    auto addColumn = [&](QTreeWidgetItem *parent, int c) {
+        const GridColumn &col = model_->column(c);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, col.caption);
+        item->setData(0, Qt::UserRole, col.field);
+        item->setData(0, Qt::UserRole + 1, -1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, col.visible ? Qt::Checked : Qt::Unchecked);
+    };
+    const auto &bands = model_->bands();
+    if (bands.empty()) {
+        for (int v = 0; v < header_->count(); ++v) {
+            const int logical = header_->logicalIndex(v);
+            if (logical < GridViewModel::kLead)
+                continue;
+            const int c = GridViewModel::sourceColumn(logical);
+            if (isShowable(c) && model_->column(c).customizable)
+                addColumn(nullptr, c);
+        }
+    } else {
+        for (int b = 0; b < int(bands.size()); ++b) {
+            auto *bandItem = new QTreeWidgetItem(tree);
+            bandItem->setText(0, bands[size_t(b)].caption);
+            bandItem->setData(0, Qt::UserRole + 1, b);
+            bandItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            bandItem->setCheckState(0, bands[size_t(b)].visible ? Qt::Checked : Qt::Unchecked);
+            for (int v = 0; v < header_->count(); ++v) {
+                const int logical = header_->logicalIndex(v);
+                if (logical < GridViewModel::kLead)
+                    continue;
+                const int c = GridViewModel::sourceColumn(logical);
+                if (model_->column(c).band == b && isShowable(c) && model_->column(c).customizable)
+                    addColumn(bandItem, c);
+            }
+        }
+        tree->expandAll();
+    }
+    tree->blockSignals(blocked);
+}
+
+void Grid::openCustomization()
+{
+    buildChooser();
+    const QPoint at = indicator_->mapToGlobal(QPoint(0, view_->viewport()->y()));
+    chooser_->resize(220, 320);
+    chooser_->move(at);
+    chooser_->show();
+}
+
+// ---- filter ----
+
+void Grid::setFilterText(const QString &field, const QString &text)
+{
+    const int c = columnIndex(field);
+    if (c < 0 || viewModel_->filterText(c) == text)
+        return;
+    header_->setEditorText(c, text);
+    viewModel_->setFilterText(c, text);
+    emit filterChanged();
+}
+
+QString Grid::filterText(const QString &field) const
+{
+    return viewModel_->filterText(columnIndex(field));
+}
+
+void Grid::clearFilter()
+{
+    viewModel_->beginUpdate();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        header_->setEditorText(c, {});
+        viewModel_->setFilterText(c, {});
+    }
+    viewModel_->endUpdate();
+    emit filterChanged();
+}
+
+void Grid::setRecordFilter(std::function<bool(const GridModel &, int)> filter)
+{
+    viewModel_->setRecordFilter(std::move(filter));
+    emit filterChanged();
+}
+
+// ---- sort ----
+
+void Grid::applySortToModel()
+{
+    std::vector<std::pair<int, Qt::SortOrder>> keys;
+    for (const SortKey &k : sort_) {
+        const int c = columnIndex(k.field);
+        if (c >= 0)
+            keys.emplace_back(c, k.order);
+    }
+    viewModel_->setSortKeys(std::move(keys));
+    header_->viewport()->update();
+    groupBox_->update();
+}
+
+void Grid::setSort(const std::vector<SortKey> &keys)
+{
+    std::vector<SortKey> known;
+    for (const SortKey &k : keys) {
+        const int c = columnIndex(k.field);
+        if (c < 0)
+            continue;
+        const QString field = model_->column(c).field;
+        if (std::none_of(known.begin(), known.end(), [&](const SortKey &s) { return s.field == field; }))
+            known.push_back({field, k.order});
+    }
+    if (known == sort_)
+        return;
+    sort_ = std::move(known);
+    applySortToModel();
+    emit sortChanged();
+}
+
+std::vector<SortKey> Grid::sort() const
+{
+    return sort_;
+}
+
+void Grid::toggleSort(const QString &field, bool add)
+{
+    const int c = columnIndex(field);
+    if (c < 0)
+        return;
+    const QString name = model_->column(c).field;
+    std::vector<SortKey> keys = sort_;
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const SortKey &k) { return k.field == name; });
+    if (add) {
+        if (it != keys.end())
+            it->order = it->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        else
+            keys.push_back({name, Qt::AscendingOrder});
+    } else {
+        const Qt::SortOrder order = it != keys.end() && it->order == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                        : Qt::AscendingOrder;
+        // The grouped columns keep the order of their groups.
+        std::erase_if(keys, [&](const SortKey &k) { return !grouping_.contains(k.field, Qt::CaseInsensitive); });
+        std::erase_if(keys, [&](const SortKey &k) { return k.field == name; });
+        keys.push_back({name, order});
+    }
+    setSort(keys);
+}
+
+// ---- grouping ----
+
+void Grid::setGrouping(const QStringList &fields)
+{
+    QStringList known;
+    for (const QString &f : fields) {
+        const int c = columnIndex(f);
+        if (c >= 0 && !known.contains(model_->column(c).field))
+            known << model_->column(c).field;
+    }
+    if (known == grouping_)
+        return;
+    grouping_ = known;
+    std::vector<int> columns;
+    for (const QString &f : grouping_)
+        columns.push_back(columnIndex(f));
+    updateIndent();
+    viewModel_->setGroupColumns(std::move(columns));
+    applyColumnStates();
+    groupBox_->update();
+    emit groupingChanged();
+}
+
+QStringList Grid::grouping() const
+{
+    return grouping_;
+}
+
+void Grid::insertGrouping(const QString &field, int position)
+{
+    const int c = columnIndex(field);
+    if (c < 0)
+        return;
+    QStringList g = grouping_;
+    g.removeAll(model_->column(c).field);
+    if (position < 0 || position > g.size())
+        position = int(g.size());
+    g.insert(position, model_->column(c).field);
+    setGrouping(g);
+}
+
+void Grid::removeGrouping(const QString &field)
+{
+    const int c = columnIndex(field);
+    if (c < 0)
+        return;
+    QStringList g = grouping_;
+    g.removeAll(model_->column(c).field);
+    setGrouping(g);
+}
+
+void Grid::expandAll()
+{
+    view_->expandAll();
+}
+
+void Grid::collapseAll()
+{
+    view_->collapseAll();
+}
+
+void Grid::collapseToLevel(int level)
+{
+    // One bracket: no repaint between the collapse and the expansion.
+    view_->setUpdatesEnabled(false);
+    view_->collapseAll();
+    if (level >= 0)
+        view_->expandToDepth(level); // rows of level <= the given one open, deeper ones closed
+    view_->setUpdatesEnabled(true);
+    indicator_->update();
+}
+
+bool Grid::isGroupExpanded(const QModelIndex &groupIndex) const
+{
+    return view_->isExpanded(groupIndex);
+}
+
+void Grid::captureState()
+{
+    expandedKeys_.clear();
+    if (!grouping_.isEmpty() || viewModel_->groupColumns().size() > 0)
+        for (const QModelIndex &i : viewModel_->groupIndexes())
+            if (view_->isExpanded(i))
+                expandedKeys_.insert(viewModel_->groupKey(i));
+    // New records (a reload) have other indexes: the focus does not carry over to them.
+    currentBeforeReset_ = sourceResetting_ ? -1 : currentRecord();
+    const auto [at, by] = recordShift_;
+    if (by < 0 && currentBeforeReset_ >= at && currentBeforeReset_ < at - by)
+        currentBeforeReset_ = -1; // the focused record itself went
+    else if (by != 0 && currentBeforeReset_ >= at)
+        currentBeforeReset_ += by;
+    recordShift_ = {0, 0};
+    sourceResetting_ = false;
+    stateCaptured_ = true;
+}
+
+void Grid::restoreState()
+{
+    if (!stateCaptured_)
+        return;
+    stateCaptured_ = false;
+    if (!expandedKeys_.isEmpty())
+        for (const QModelIndex &i : viewModel_->groupIndexes())
+            if (expandedKeys_.contains(viewModel_->groupKey(i)))
+                view_->setExpanded(i, true);
+    if (currentBeforeReset_ >= 0) {
+        const QModelIndex i = viewModel_->indexOfRecord(currentBeforeReset_, GridViewModel::kLead);
+        bool open = i.isValid();
+        for (QModelIndex p = i.parent(); open && p.isValid(); p = p.parent())
+            open = view_->isExpanded(p);
+        if (open) {
+            view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view_->scrollTo(i); // the focused record stays in sight after a sort or a filter
+        }
+    }
+    footer_->update();
+    indicator_->update();
+}
+
+// ---- rows ----
+
+std::vector<DisplayedRow> Grid::displayedRows() const
+{
+    std::vector<DisplayedRow> rows;
+    rows.reserve(size_t(viewModel_->filteredCount()));
+    const int columns = model_->columnCount();
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        const int n = viewModel_->rowCount(parent);
+        for (int r = 0; r < n; ++r) {
+            const QModelIndex i = viewModel_->index(r, 0, parent);
+            DisplayedRow row;
+            row.kind = viewModel_->kind(i);
+            row.level = viewModel_->level(i);
+            if (row.kind == RowKind::Data) {
+                row.record = viewModel_->sourceRow(i);
+                rows.push_back(std::move(row));
+                continue;
+            }
+            row.groupColumn = viewModel_->groupColumn(i);
+            row.groupValue = viewModel_->groupValue(i);
+            row.count = viewModel_->groupRecordCount(i);
+            for (int c = 0; c < columns; ++c)
+                row.summaries << viewModel_->summaryText(i, c);
+            if (row.kind == RowKind::Group) {
+                row.groupText = viewModel_->groupText(i);
+                row.expanded = view_->isExpanded(i);
+            }
+            const bool recurse = row.kind == RowKind::Group && row.expanded;
+            rows.push_back(std::move(row));
+            if (recurse)
+                walk(i);
+        }
+    };
+    walk({});
+    return rows;
+}
+
+std::vector<int> Grid::tickedRecords(const QString &field, bool filteredOnly) const
+{
+    if (!filteredOnly)
+        return model_->tickedRecords(field);
+    std::vector<int> out;
+    for (int r : viewModel_->orderedRecords())
+        if (model_->isTicked(r, field))
+            out.push_back(r);
+    return out;
+}
+
+void Grid::setTickedFiltered(const QString &field, bool ticked)
+{
+    const int c = columnIndex(field);
+    if (c < 0)
+        return;
+    const std::vector<int> records = viewModel_->orderedRecords();
+    viewModel_->beginUpdate();
+    for (int r : records)
+        model_->setValue(r, c, ticked);
+    viewModel_->endUpdate();
+}
+
+int Grid::currentRecord() const
+{
+    return viewModel_->sourceRow(view_->currentIndex());
+}
+
+void Grid::focusRecord(int record)
+{
+    int column = GridViewModel::kLead;
+    for (int v = 0; v < header_->count(); ++v)
+        if (!header_->isSectionHidden(header_->logicalIndex(v))) {
+            column = header_->logicalIndex(v);
+            break;
+        }
+    const QModelIndex i = viewModel_->indexOfRecord(record, column);
+    if (!i.isValid())
+        return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        view_->expand(p);
+    view_->selectionModel()->clearSelection();
+    view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(i);
+}
+
+QString Grid::footerText(const QString &field) const
+{
+    return viewModel_->footerText(columnIndex(field));
+}
+
+// ---- menus ----
+
+void Grid::viewContextMenu(const QPoint &pos)
+{
+    const QModelIndex i = view_->indexAt(pos);
+    if (i.isValid())
+        view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (contextMenu_)
+        contextMenu_->popup(view_->viewport()->mapToGlobal(pos));
+}
+
+void Grid::showHeaderMenu(int column, const QPoint &globalPos)
+{
+    QMenu menu(this);
+    if (column >= 0) {
+        const QString field = model_->column(column).field;
+        if (sortingEnabled_) {
+            menu.addAction(QStringLiteral("오름차순 정렬"), this, [this, field] { setSort({{field, Qt::AscendingOrder}}); });
+            menu.addAction(QStringLiteral("내림차순 정렬"), this, [this, field] { setSort({{field, Qt::DescendingOrder}}); });
+            menu.addAction(QStringLiteral("정렬 해제"), this, [this, field] {
+                auto keys = sort_;
+                std::erase_if(keys, [&](const SortKey &k) { return k.field == field; });
+                setSort(keys);
+            });
+            menu.addSeparator();
+        }
+        if (groupingEnabled_) {
+            menu.addAction(QStringLiteral("이 열로 그룹"), this, [this, field] { insertGrouping(field); });
+            menu.addAction(groupBoxVisible_ ? QStringLiteral("그룹 상자 감추기") : QStringLiteral("그룹 상자 보이기"), this,
+                           [this] { setGroupByBoxVisible(!groupBoxVisible_); });
+            menu.addSeparator();
+        }
+        if (model_->column(column).customizable)
+            menu.addAction(QStringLiteral("이 열 감추기"), this, [this, field] { setColumnVisible(field, false); });
+        menu.addAction(QStringLiteral("열 너비 맞춤"), this, [this, column] {
+            view_->resizeColumnToContents(GridViewModel::viewColumn(column));
+        });
+    }
+    menu.addAction(QStringLiteral("열 선택"), this, &Grid::openCustomization);
+    menu.exec(globalPos);
+}
+
+void Grid::showFooterMenu(int column, const QPoint &globalPos)
+{
+    const GridColumn &c = model_->column(column);
+    QMenu menu(this);
+    auto add = [&](const QString &caption, SummaryKind kind) {
+        QAction *a = menu.addAction(caption, this, [this, column, kind] {
+            model_->updateColumn(column, [kind](GridColumn &col) {
+                col.footer.kind = kind;
+                col.footer.format.clear();
+            });
+        });
+        a->setCheckable(true);
+        a->setChecked(c.footer.kind == kind);
+    };
+    if (c.kind == ColumnKind::Number) {
+        add(QStringLiteral("합계"), SummaryKind::Sum);
+        add(QStringLiteral("최소값"), SummaryKind::Min);
+        add(QStringLiteral("최대값"), SummaryKind::Max);
+        add(QStringLiteral("평균"), SummaryKind::Average);
+    }
+    add(QStringLiteral("개수"), SummaryKind::Count);
+    add(QStringLiteral("없음"), SummaryKind::None);
+    menu.exec(globalPos);
+}
+
+} // namespace kovantu::grid

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "platform/grid/gridmodel.h"
+#include "platform/grid/gridviewmodel.h"
+
+#include <QFrame>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QHeaderView;
+class QMenu;
+class QScrollBar;
+class QTreeView;
+
+namespace kovantu::grid {
+
+class BandHeader;
+class FooterBar;
+class GridTreeView;
+class GroupByBox;
+class IndicatorStrip;
+
+// One row as the grid shows it: after filter, sort and grouping, inside expanded groups only.
+struct DisplayedRow {
+    RowKind kind = RowKind::Data;
+    int level = 0;         // group rows and footers: the group level (0 outermost); data: the depth
+    int record = -1;       // data rows: the record index in the GridModel
+    int groupColumn = -1;  // group rows and footers: the grouped column
+    QVariant groupValue;
+    QString groupText;     // group rows: "caption : value (Count=n)"
+    int count = 0;         // group rows and footers: the records of the group
+    bool expanded = false; // group rows
+    QStringList summaries; // group rows and footers: the summary text per column ("" none)
+};
+
+// The one grid of the program: a tree view over the records (GridModel) through the view
+// model (filter, sort, grouping), with band headers, a filter row in the header, a group-by box
+// above, a footer of summaries below, a row indicator at the left whose corner button opens the
+// band and column chooser, and the layout file. Windows fill the model and set options; they
+// never subclass a Qt view on their own.
+class Grid : public QFrame {
+    Q_OBJECT
+public:
+    explicit Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands = {},
+                  QWidget *parent = nullptr);
+    ~Grid() override;
+
+    GridModel &model() { return *model_; }
+    const GridModel &model() const { return *model_; }
+    GridViewModel &viewModel() { return *viewModel_; }
+    const GridViewModel &viewModel() const { return *viewModel_; }
+    QTreeView *view() const;
+    QHeaderView *header() const;
+
+    // ---- options (the view options the windows switch on when shown) ----
+    void setGroupByBoxVisible(bool visible);
+    bool isGroupByBoxVisible() const;
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const;
+    void setFilterRowVisible(bool visible);
+    bool isFilterRowVisible() const;
+    // Group footers: a summary row closing every expanded group.
+    void setGroupFootersVisible(bool visible);
+    // The count every group row shows after its value ("Count=#,##0"); empty: none.
+    void setGroupCountFormat(const QString &format);
+    void setIndicatorVisible(bool visible);
+    // The row indicator's look; a window gives it the EditedGrid style when a layout was restored.
+    void setIndicatorStyle(const CellStyle &style);
+    CellStyle indicatorStyle() const { return indicatorStyle_; }
+    void setColumnMoving(bool on);
+    void setSortingEnabled(bool on);
+    bool isSortingEnabled() const { return sortingEnabled_; }
+    void setGroupingEnabled(bool on); // dragging headers into the group-by box
+    // The pop-up menu of the data area (the header, the footer and the box keep their own).
+    void setContextMenu(QMenu *menu);
+    // Switches off every editor and tick box (SetGridsReadOnly).
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return model_->isReadOnly(); }
+
+    // ---- data ----
+    void setRows(std::vector<Record> rows) { model_->setRows(std::move(rows)); }
+    int recordCount() const { return model_->recordCount(); }
+    QVariant value(int record, const QString &field) const { return model_->value(record, field); }
+
+    // ---- columns and bands ----
+    int columnIndex(const QString &field) const { return model_->columnIndex(field); }
+    void setColumnVisible(const QString &field, bool visible);
+    bool isColumnVisible(const QString &field) const; // the column's own switch
+    bool isColumnShown(const QString &field) const;   // really on screen now
+    void setColumnWidth(const QString &field, int width);
+    int columnWidth(const QString &field) const;
+    // Fields in their visual order, hidden ones included.
+    QStringList columnOrder() const;
+    void setColumnOrder(const QStringList &fields); // fields not named keep their places
+    void setBandVisible(int band, bool visible);
+    bool isBandVisible(int band) const;
+    // Every band and every column placed in a band (every column of a grid without bands)
+    // visible; hidden keys stay hidden.
+    void showAllColumns();
+    // The band and column chooser pop-up at the top left corner; non-modal.
+    void openCustomization();
+    QWidget *customizationPopup() const { return chooser_; }
+
+    // ---- filter ----
+    void setFilterText(const QString &field, const QString &text);
+    QString filterText(const QString &field) const;
+    void clearFilter();
+    void setRecordFilter(std::function<bool(const GridModel &, int record)> filter);
+
+    // ---- sort ----
+    void setSort(const std::vector<SortKey> &keys);
+    std::vector<SortKey> sort() const;
+    // A header click: the column alone, flipping its order; with add, as a further key.
+    void toggleSort(const QString &field, bool add = false);
+
+    // ---- grouping ----
+    void setGrouping(const QStringList &fields);
+    QStringList grouping() const;
+    void insertGrouping(const QString &field, int position = -1);
+    void removeGrouping(const QString &field);
+    void clearGrouping() { setGrouping({}); }
+    void expandAll();
+    void collapseAll();
+    // Expanded down to the level: group rows of a deeper level (0 outermost) are collapsed.
+    void collapseToLevel(int level);
+    bool isGroupExpanded(const QModelIndex &groupIndex) const;
+
+    // ---- rows ----
+    std::vector<DisplayedRow> displayedRows() const;
+    // Records that pass the filter, in display order, those in collapsed groups included.
+    std::vector<int> filteredRecords() const { return viewModel_->orderedRecords(); }
+    std::vector<int> tickedRecords(const QString &field, bool filteredOnly = false) const;
+    // Ticks or clears a tick column on every record that passes the filter.
+    void setTickedFiltered(const QString &field, bool ticked);
+    int currentRecord() const;
+    // Focuses the record's row, expanding its groups and clearing the selection.
+    void focusRecord(int record);
+    QString footerText(const QString &field) const;
+
+    // ---- layout files ----
+    // Order, widths, visibility, sort, grouping and band visibility; the file is replaced.
+    bool saveLayout(const QString &path, QString *error = nullptr) const;
+    // Unknown columns in the file are ignored; columns the file lacks keep their designed place.
+    // A missing or unreadable file changes nothing and returns false.
+    bool restoreLayout(const QString &path);
+    static bool hasLayout(const QString &path);
+
+    // Internal parts, for the grid's own widgets.
+    BandHeader *bandHeader() const { return header_; }
+    bool isShowable(int column) const;
+    int indentation() const;
+
+signals:
+    void recordClicked(int record);
+    void recordDoubleClicked(int record);
+    void currentRecordChanged(int record);
+    void groupingChanged();
+    void sortChanged();
+    void filterChanged();
+    // A tick or an editor changed a record's value.
+    void valueEdited(int record, const QString &field);
+
+private:
+    friend class BandHeader;
+    friend class GroupByBox;
+    friend class FooterBar;
+    void applyColumnStates();
+    void updateIndent();
+    void syncScrollBar();
+    void captureState();
+    void restoreState();
+    void buildChooser();
+    void showHeaderMenu(int column, const QPoint &globalPos);
+    void showFooterMenu(int column, const QPoint &globalPos);
+    void viewContextMenu(const QPoint &pos);
+    void applySortToModel();
+
+    GridModel *model_;
+    GridViewModel *viewModel_;
+    GridTreeView *view_;
+    BandHeader *header_;
+    GroupByBox *groupBox_;
+    FooterBar *footer_;
+    IndicatorStrip *indicator_;
+    QWidget *footerCorner_;
+    QWidget *scrollCorner_;
+    QScrollBar *hscroll_;
+    QWidget *chooser_ = nullptr;
+    QMenu *contextMenu_ = nullptr;
+    CellStyle indicatorStyle_;
+    std::vector<SortKey> sort_;
+    QStringList grouping_;
+    bool sortingEnabled_ = true;
+    bool groupingEnabled_ = true;
+    bool footerVisible_ = false;
+    bool groupBoxVisible_ = false;
+    bool indicatorVisible_ = true;
+    // Kept across the view model's rebuilds.
+    QSet<QString> expandedKeys_;
+    bool sourceResetting_ = false;
+    std::pair<int, int> recordShift_{0, 0}; // (first record, count moved by)
+    int currentBeforeReset_ = -1;
+    bool stateCaptured_ = false;
+};
+
+} // namespace kovantu::grid

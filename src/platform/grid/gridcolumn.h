@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/text/numberformat.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace kovantu::grid {
+
+enum class ColumnKind {
+    Text,    // shown as it is; filtered by pattern, sorted as text
+    Number,  // double, shown with the column's NumberFormat, right-aligned
+    Date,    // "yyyy-mm-dd" text: filtered, sorted and grouped as text
+    Tick,    // boolean shown as a check box
+};
+
+enum class SummaryKind { None, Sum, Count, Average, Min, Max };
+
+// One summary item. The format is a display format as the windows give it ("Count=#,##0",
+// "#,##0", "#,##0.00", "#,##0 명"); empty means the column's NumberFormat ("#,##0" for a count).
+struct Summary {
+    SummaryKind kind = SummaryKind::None;
+    QString format;
+    bool active() const { return kind != SummaryKind::None; }
+};
+
+// A row or cell look; an invalid colour keeps the grid's own.
+struct CellStyle {
+    QColor background;
+    QColor foreground;
+    bool bold = false;
+    bool isEmpty() const { return !background.isValid() && !foreground.isValid() && !bold; }
+    // Fills what `over` leaves open; `over` wins where it says something.
+    CellStyle overlaid(const CellStyle &over) const
+    {
+        CellStyle s = *this;
+        if (over.background.isValid())
+            s.background = over.background;
+        if (over.foreground.isValid())
+            s.foreground = over.foreground;
+        s.bold = s.bold || over.bold;
+        return s;
+    }
+};
+
+struct GridColumn {
+    QString field;               // the column's name: the key of layout files and value look-ups
+    QString caption;
+    ColumnKind kind = ColumnKind::Text;
+    text::NumberFormat numberFormat = text::NumberFormat::format_0;
+    bool numberFormatSet = true; // false: a number shows in its plain form (no format chosen)
+    int width = 80;              // pixels
+    Qt::Alignment alignment = {}; // {}: right for numbers, centre for ticks, left otherwise
+    bool visible = true;
+    bool hiddenKey = false;      // never shown, never exported, not offered for customisation
+    bool customizable = true;    // offered in the column chooser
+    int band = -1;               // index into the grid's bands; in a banded grid -1 is never shown
+    Summary footer;              // the footer cell under the column
+    Summary group;               // the group row / group footer cell under the column
+    bool groupLinked = true;     // grouping by this column shows the group summaries
+    bool editable = false;       // tick columns: a clickable box; others: an editor
+    QStringList items;           // an editable column with items edits through a fixed list
+    int maxLength = 0;           // editor length; 0 unlimited
+    bool headerTick = false;     // tick column: a header click ticks or clears the filtered rows
+    bool negativeSummaryRed = false; // negative footer and group summaries drawn in red
+    // Optional text of a value (code words, ...); the default shows numbers by the format.
+    std::function<QString(const QVariant &)> displayText;
+
+    Qt::Alignment effectiveAlignment() const
+    {
+        if (alignment)
+            return alignment;
+        switch (kind) {
+        case ColumnKind::Number:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case ColumnKind::Tick:
+            return Qt::AlignCenter;
+        default:
+            return Qt::AlignLeft | Qt::AlignVCenter;
+        }
+    }
+};
+
+struct GridBand {
+    GridBand(QString caption = {}, bool visible = true, QString name = {})
+        : caption(std::move(caption)), visible(visible), name(std::move(name)) {}
+    QString caption;
+    bool visible = true;
+    QString name;                // the key in layout files; empty: the caption
+    QString key() const { return name.isEmpty() ? caption : name; }
+};
+
+struct SortKey {
+    QString field;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    bool operator==(const SortKey &) const = default;
+};
+
+} // namespace kovantu::grid

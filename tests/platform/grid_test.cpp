@@ -1,0 +1,440 @@
+#include "grid_fixture.h"
+
+#include "platform/grid/gridhelpers.h"
+#include "platform/grid/gridtext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMimeData>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace kovantu::grid;
+using namespace kovantu::grid::test;
+
+// ---- patterns and formats ----
+
+struct PatternCase {
+    const char *pattern;
+    ColumnKind kind;
+    QVariant raw;
+    const char *shown;
+    bool matches;
+};
+
+TEST(GridFilterPattern, FollowsTheFilterRowRules)
+{
+    const PatternCase cases[] = {
+        // Text: an implied "%" at the end, so plain text means "starts with".
+        {"삼성", ColumnKind::Text, {}, "삼성전자", true},
+        {"전자", ColumnKind::Text, {}, "삼성전자", false},
+        {"%전자", ColumnKind::Text, {}, "삼성전자", true},
+        {"%전자", ColumnKind::Text, {}, "LG전자서비스", true},
+        {"%kim%lee", ColumnKind::Text, {}, "Mr KIM and Lee", true},
+        {"%kim%lee", ColumnKind::Text, {}, "lee and kim", false},
+        {"k_m", ColumnKind::Text, {}, "kam", true},
+        {"k_m", ColumnKind::Text, {}, "km", false},
+        {"lg", ColumnKind::Text, {}, "LG전자", true}, // letter case does not matter
+        {"%", ColumnKind::Text, {}, "anything", true},
+        {"", ColumnKind::Text, {}, "", true},
+        {"000", ColumnKind::Text, {}, "000123", true},
+        {"123", ColumnKind::Text, {}, "000123", false},
+        // Dates are text: a month prefix keeps the month.
+        {"2024-01", ColumnKind::Date, {}, "2024-01-15", true},
+        {"2024-01", ColumnKind::Date, {}, "2023-01-15", false},
+        {"%-15", ColumnKind::Date, {}, "2023-01-15", true},
+        // Numbers: a typed number means equal, thousands separators or not.
+        {"1,200", ColumnKind::Number, 1200.0, "1,200", true},
+        {"1200", ColumnKind::Number, 1200.0, "1,200", true},
+        {"1200", ColumnKind::Number, 120.0, "120", false},
+        {"-500", ColumnKind::Number, -500.0, "-500", true},
+        {"12%", ColumnKind::Number, 12345.0, "12,345", true}, // a wildcard matches the shown text
+        {"1200", ColumnKind::Number, QVariant(), "0", false},
+        // Ticks.
+        {"1", ColumnKind::Tick, true, "", true},
+        {"1", ColumnKind::Tick, false, "", false},
+        {"0", ColumnKind::Tick, false, "", true},
+    };
+    for (const PatternCase &c : cases) {
+        const FilterPattern p(QString::fromUtf8(c.pattern), c.kind);
+        EXPECT_EQ(p.matches(c.raw, QString::fromUtf8(c.shown)), c.matches)
+            << "pattern '" << c.pattern << "' on '" << c.shown << "'";
+    }
+}
+
+TEST(GridFilterPattern, LikeMatchBacktracks)
+{
+    EXPECT_TRUE(likeMatch("aaab", "%ab"));
+    EXPECT_TRUE(likeMatch("abcabd", "%ab_"));
+    EXPECT_FALSE(likeMatch("abcabd", "%abe%"));
+    EXPECT_TRUE(likeMatch("", "%"));
+    EXPECT_FALSE(likeMatch("", "_"));
+}
+
+TEST(GridDisplayFormat, FormatsLikeTheWindowsWriteThem)
+{
+    const std::pair<std::pair<const char *, double>, const char *> cases[] = {
+        {{"Count=#,##0", 12345}, "Count=12,345"},
+        {{"Count = #,##0", 0}, "Count = 0"},
+        {{"#,##0", -1234.5}, "-1,235"},
+        {{"#,##0.00", 1.5}, "1.50"},
+        {{"#,##0.000", 1234.5678}, "1,234.568"},
+        {{"#,##0 명", 3}, "3 명"},
+        {{"0", 1234}, "1234"},
+        {{"#,##0.0#", 1.256}, "1.26"},
+        {{"#,##0.0#", 1.2}, "1.2"},
+        {{"합계", 5}, "합계"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(formatDisplay(QString::fromUtf8(in.first), in.second), QString::fromUtf8(out)) << in.first;
+}
+
+// ---- filter, footer ----
+
+TEST(Grid, FilterRowFiltersAndTheFooterFollows)
+{
+    auto g = customerGrid();
+    g->setFooterVisible(true);
+    g->setFilterRowVisible(true);
+    g->show();
+    EXPECT_EQ(g->footerText("cu_nick"), "Count=6");
+    EXPECT_EQ(g->footerText("cu_nowwon"), "3,550");
+
+    // Typed into the filter row's editor of 거래처명: "%전자" holds every name containing it.
+    auto *edit = g->findChild<QLineEdit *>("filter_cu_nick");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisible());
+    for (const QChar ch : QString("%전자")) // typed key by key, Hangul included
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    EXPECT_EQ(codesInOrder(*g), QStringList({"000123", "B003", "D006"}));
+    EXPECT_EQ(g->footerText("cu_nick"), "Count=3");
+    EXPECT_EQ(g->footerText("cu_nowwon"), "550");
+
+    // A second condition on another column narrows further; plain text is "starts with".
+    g->setFilterText("cu_code", "b");
+    EXPECT_EQ(codesInOrder(*g), QStringList({"B003"}));
+    EXPECT_EQ(g->footerText("cu_nowwon"), "-500");
+    auto *codeEdit = g->findChild<QLineEdit *>("filter_cu_code");
+    EXPECT_EQ(codeEdit->text(), "b"); // the editor shows a condition set by code
+
+    g->clearFilter();
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(g->filteredRecords().size(), 6u);
+    EXPECT_EQ(g->footerText("cu_nowwon"), "3,550");
+
+    // A window's own test combines with the patterns.
+    g->setRecordFilter([](const GridModel &m, int r) { return m.value(r, "cu_nowwon").toDouble() >= 700; });
+    EXPECT_EQ(codesInOrder(*g), QStringList({"000123", "A002", "C005"}));
+    EXPECT_EQ(g->footerText("cu_nowwon"), "3,700");
+}
+
+TEST(Grid, FooterSummaryKinds)
+{
+    auto cols = customerColumns(false);
+    cols[4].footer = {SummaryKind::Average, {}};
+    cols[4].numberFormat = kovantu::text::NumberFormat::format_2;
+    cols[1].footer = {SummaryKind::Min, {}}; // text column: no number, nothing shown
+    Grid g(cols);
+    g.setRows(customerRows());
+    EXPECT_EQ(g.footerText("cu_nowwon"), QString("591.67")); // 3550 / 6 with the column's format
+    EXPECT_EQ(g.footerText("cu_code"), QString());
+    g.model().updateColumn(4, [](GridColumn &c) { c.footer = {SummaryKind::Max, "최대 #,##0"}; });
+    EXPECT_EQ(g.footerText("cu_nowwon"), QString("최대 2,000"));
+    g.model().updateColumn(4, [](GridColumn &c) { c.footer = {SummaryKind::Min, {}}; });
+    EXPECT_EQ(g.footerText("cu_nowwon"), QString("-500.00"));
+    g.setFilterText("cu_code", "zzz");
+    EXPECT_EQ(g.footerText("cu_nowwon"), QString()); // no rows: no minimum
+    EXPECT_EQ(g.footerText("cu_nick"), QString("Count=0"));
+}
+
+// ---- sort ----
+
+TEST(Grid, HeaderClicksSortAndAddKeys)
+{
+    auto g = customerGrid();
+    g->show();
+    clickCaption(*g, "cu_nowwon");
+    EXPECT_EQ(codesInOrder(*g), QStringList({"B003", "D006", "C004", "C005", "000123", "A002"}));
+    clickCaption(*g, "cu_nowwon");
+    EXPECT_EQ(codesInOrder(*g), QStringList({"A002", "000123", "C005", "C004", "D006", "B003"}));
+    ASSERT_EQ(g->sort().size(), 1u);
+    EXPECT_EQ(g->sort()[0].order, Qt::DescendingOrder);
+
+    // Another column alone, then a second key with Shift.
+    clickCaption(*g, "da_name");
+    clickCaption(*g, "cu_code", Qt::ShiftModifier);
+    EXPECT_EQ(g->sort(), (std::vector<SortKey>{{"da_name", Qt::AscendingOrder}, {"cu_code", Qt::AscendingOrder}}));
+    EXPECT_EQ(codesInOrder(*g), QStringList({"000123", "A002", "C005", "D006", "B003", "C004"}));
+    clickCaption(*g, "cu_code", Qt::ShiftModifier);
+    EXPECT_EQ(codesInOrder(*g), QStringList({"C005", "A002", "000123", "D006", "C004", "B003"}));
+    // Ctrl takes a column out of the sort.
+    clickCaption(*g, "da_name", Qt::ControlModifier);
+    EXPECT_EQ(g->sort(), (std::vector<SortKey>{{"cu_code", Qt::DescendingOrder}}));
+
+    // Sorting does not change the records' own indexes.
+    EXPECT_EQ(g->value(0, "cu_code").toString(), "000123");
+}
+
+TEST(Grid, LetterCaseVariantsFormGroupsOfTheirOwn)
+{
+    // Same text in different letter case must still form one run (groups rely on it).
+    std::vector<GridColumn> cols(1);
+    cols[0].field = "t";
+    Grid g(cols);
+    g.setRows({{"b"}, {"B"}, {"a"}, {"b"}, {"A"}});
+    g.setGrouping({"t"});
+    std::vector<QString> groups;
+    for (const DisplayedRow &r : g.displayedRows())
+        groups.push_back(r.groupValue.toString());
+    EXPECT_EQ(groups, (std::vector<QString>{"A", "a", "B", "b"}));
+}
+
+// ---- grouping ----
+
+TEST(Grid, TwoGroupingsAndCollapseToLevel)
+{
+    auto g = customerGrid();
+    g->setGroupCountFormat("Count=#,##0");
+    g->show();
+    g->setGrouping({"da_name", "kind"});
+    EXPECT_FALSE(g->isColumnShown("da_name")); // grouped columns leave the header
+    EXPECT_TRUE(g->isColumnVisible("da_name"));
+
+    // The report windows' rule: number of groupings minus 2.
+    CollapseToLevel(*g, int(g->grouping().size()) - 2);
+    const auto rows = g->displayedRows();
+    QStringList shown;
+    for (const DisplayedRow &r : rows) {
+        ASSERT_NE(r.kind, RowKind::Data);
+        shown << QString("%1%2%3").arg(r.level).arg(r.expanded ? "+" : "-").arg(r.groupValue.toString());
+    }
+    EXPECT_EQ(shown, QStringList({"0+김철수", "1-매입처", "1-매출처", "0+박민수", "1-매입처", "0+이영희", "1-매출처",
+                                  "1-혼합처"}));
+    EXPECT_EQ(rows[0].groupText, "담당사원 : 김철수 (Count=3)");
+    EXPECT_EQ(rows[2].count, 2);
+    // Group summaries: the count under 거래처명 and the balance sum.
+    const int won = g->columnIndex("cu_nowwon");
+    EXPECT_EQ(rows[0].summaries[won], "3,700");
+    EXPECT_EQ(rows[5].summaries[won], "-200");
+    EXPECT_EQ(rows[6].summaries[g->columnIndex("cu_nick")], "Count=1");
+
+    // Level 1 opens both levels; -1 closes all.
+    CollapseToLevel(*g, 1);
+    int data = 0;
+    for (const DisplayedRow &r : g->displayedRows())
+        data += r.kind == RowKind::Data;
+    EXPECT_EQ(data, 6);
+    CollapseToLevel(*g, -1);
+    EXPECT_EQ(g->displayedRows().size(), 3u);
+
+    // A click on a group's box opens it.
+    const QModelIndex first = g->viewModel().index(0, 0);
+    const QRect row = g->view()->visualRect(first);
+    QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, QPoint(g->header()->sectionViewportPosition(0) + 8, row.center().y()));
+    EXPECT_TRUE(g->isGroupExpanded(first));
+    QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, QPoint(g->header()->sectionViewportPosition(0) + 8, row.center().y()));
+    EXPECT_FALSE(g->isGroupExpanded(first));
+
+    // The records of collapsed groups still count as filtered, in group order.
+    EXPECT_EQ(codesInOrder(*g), QStringList({"A002", "000123", "C005", "D006", "B003", "C004"}));
+
+    g->clearGrouping();
+    EXPECT_TRUE(g->isColumnShown("da_name"));
+    EXPECT_EQ(g->displayedRows().size(), 6u);
+}
+
+TEST(Grid, GroupStateSurvivesAFilterAndUnlinkedColumnsShowNoSums)
+{
+    auto cols = customerColumns(false);
+    cols[8].groupLinked = false; // cu_date
+    Grid g(cols);
+    g.setRows(customerRows());
+    g.show();
+    g.setGrouping({"da_name"});
+    g.collapseAll();
+    g.focusRecord(2); // B003 of 이영희: its group opens
+    EXPECT_EQ(g.currentRecord(), 2);
+    auto rows = g.displayedRows();
+    ASSERT_EQ(rows.size(), 5u); // 3 groups + the 2 records of 이영희
+    EXPECT_TRUE(rows[2].expanded);
+
+    g.setFilterText("cu_nick", "%자");
+    rows = g.displayedRows();
+    // 김철수 (삼성전자), 박민수 (전자랜드), 이영희 open with LG전자 and 현대자동차.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_FALSE(rows[0].expanded);
+    EXPECT_TRUE(rows[2].expanded);
+    EXPECT_EQ(g.currentRecord(), 2); // the focused record stays focused
+
+    g.setGrouping({"cu_date"});
+    for (const DisplayedRow &r : g.displayedRows()) {
+        if (r.kind == RowKind::Group) {
+            for (const QString &s : r.summaries)
+                EXPECT_TRUE(s.isEmpty());
+        }
+    }
+}
+
+TEST(Grid, GroupFootersCloseExpandedGroups)
+{
+    auto g = customerGrid();
+    g->setGroupFootersVisible(true);
+    g->show();
+    g->setGrouping({"kind"});
+    g->expandAll();
+    const auto rows = g->displayedRows();
+    // 매입처: group, 2 records, footer; 매출처: group, 3, footer; 혼합처: group, 1, footer.
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[3].kind, RowKind::GroupFooter);
+    EXPECT_EQ(rows[3].summaries[g->columnIndex("cu_nowwon")], "2,050");
+    EXPECT_EQ(rows[11].kind, RowKind::GroupFooter);
+}
+
+// ---- ticks, edits, read-only ----
+
+TEST(Grid, TickColumnsAndTheHeaderTick)
+{
+    std::vector<GridColumn> cols(2);
+    cols[0].field = "CHOICE";
+    cols[0].kind = ColumnKind::Tick;
+    cols[0].editable = true;
+    cols[0].headerTick = true;
+    cols[1].field = "name";
+    Grid g(cols);
+    g.setRows({{false, "kim"}, {false, "lee"}, {false, "kang"}});
+    g.show();
+    QSignalSpy edited(&g, &Grid::valueEdited);
+
+    // A click on a tick box.
+    const QModelIndex cell = g.viewModel().indexOfRecord(1, GridViewModel::viewColumn(0));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.view()->visualRect(cell).center());
+    EXPECT_EQ(g.tickedRecords("CHOICE"), std::vector<int>({1}));
+    EXPECT_EQ(edited.count(), 1);
+
+    // The header tick ticks the filtered rows only, and its second click clears them.
+    g.setFilterText("name", "k");
+    clickCaption(g, "CHOICE");
+    EXPECT_EQ(g.tickedRecords("CHOICE"), std::vector<int>({0, 1, 2}));
+    g.setFilterText("name", "ka");
+    clickCaption(g, "CHOICE");
+    EXPECT_EQ(g.tickedRecords("CHOICE"), std::vector<int>({0, 1}));
+    EXPECT_EQ(g.tickedRecords("CHOICE", true), std::vector<int>());
+
+    // The tick filter: "1" the ticked ones.
+    g.setFilterText("name", "");
+    g.setFilterRowVisible(true);
+    auto *box = g.findChild<QCheckBox *>("filter_CHOICE");
+    ASSERT_NE(box, nullptr);
+    box->setCheckState(Qt::Checked);
+    EXPECT_EQ(g.filteredRecords(), std::vector<int>({0, 1}));
+    box->setCheckState(Qt::PartiallyChecked);
+
+    // Read-only grids take no clicks.
+    QWidget window;
+    g.setParent(&window);
+    SetGridsReadOnly(&window);
+    EXPECT_TRUE(g.isReadOnly());
+    const QModelIndex last = g.viewModel().indexOfRecord(2, GridViewModel::viewColumn(0));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.view()->visualRect(last).center());
+    EXPECT_FALSE(g.model().isTicked(2, "CHOICE"));
+    g.setParent(nullptr); // the grid lives on the stack, not in the window
+}
+
+TEST(Grid, RowStylesByRuleAndHiddenKeys)
+{
+    auto g = customerGrid();
+    g->model().setRowStyle([](const GridModel &m, int r) {
+        const QString kind = m.value(r, "kind").toString();
+        if (kind == "매입처")
+            return CellStyle{QColor(242, 242, 242), {}, false};
+        if (kind == "혼합처")
+            return CellStyle{QColor(255, 255, 225), {}, false};
+        return CellStyle{};
+    });
+    g->model().setCellStyle([](const GridModel &m, int r, int c) {
+        if (m.column(c).field == "cu_nowwon" && m.value(r, c).toDouble() < 0)
+            return CellStyle{{}, Qt::red, false};
+        return CellStyle{};
+    });
+    const GridViewModel &vm = g->viewModel();
+    const QModelIndex a002 = vm.indexOfRecord(1, GridViewModel::viewColumn(1));
+    EXPECT_EQ(a002.data(Qt::BackgroundRole).value<QColor>(), QColor(242, 242, 242));
+    const QModelIndex lgWon = vm.indexOfRecord(2, GridViewModel::viewColumn(g->columnIndex("cu_nowwon")));
+    EXPECT_EQ(lgWon.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(lgWon.data(Qt::DisplayRole).toString(), "-500");
+    EXPECT_FALSE(lgWon.siblingAtColumn(GridViewModel::viewColumn(1)).data(Qt::ForegroundRole).isValid());
+
+    // The hidden key is never shown, not even by "show everything".
+    g->showAllColumns();
+    EXPECT_FALSE(g->isColumnShown("cu_no"));
+    g->setColumnVisible("cu_no", true);
+    EXPECT_FALSE(g->isColumnShown("cu_no"));
+    EXPECT_EQ(g->value(g->model().findRecord("cu_no", 4), "cu_code").toString(), "C004");
+}
+
+TEST(Grid, AppendedRecordIsFocusedInsideItsGroup)
+{
+    auto g = customerGrid();
+    g->show();
+    g->setGrouping({"da_name"});
+    g->collapseAll();
+    const int r = g->model().appendRecord({7, "E007", "새거래처", "", 0.0, "매출처", "박민수", "", "2024-04-01"});
+    g->focusRecord(r);
+    EXPECT_EQ(g->currentRecord(), r);
+    int shownData = 0;
+    for (const DisplayedRow &d : g->displayedRows())
+        shownData += d.kind == RowKind::Data;
+    EXPECT_EQ(shownData, 2); // the group of 박민수 opened: D006 and E007
+    g->model().removeRecord(r);
+    EXPECT_EQ(g->recordCount(), 6);
+}
+
+TEST(Grid, AHeaderDroppedIntoTheBoxGroupsAtThatPlace)
+{
+    auto g = customerGrid();
+    g->setGroupByBoxVisible(true);
+    g->show();
+    auto *box = g->findChild<QWidget *>("groupByBox");
+    ASSERT_NE(box, nullptr);
+    auto drop = [&](const QString &field, QPoint at) {
+        QMimeData mime;
+        mime.setData(kFieldMime, (QString::number(quintptr(g.get())) + "\n" + field).toUtf8());
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(box, &enter);
+        QDropEvent dropped(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(box, &dropped);
+        return dropped.isAccepted();
+    };
+    EXPECT_TRUE(drop("kind", QPoint(20, 10)));
+    EXPECT_EQ(g->grouping(), QStringList({"kind"}));
+    // Dropped left of the first chip: it becomes the outer grouping.
+    EXPECT_TRUE(drop("da_name", QPoint(2, 10)));
+    EXPECT_EQ(g->grouping(), QStringList({"da_name", "kind"}));
+    // Another grid's header is not taken.
+    QMimeData foreign;
+    foreign.setData(kFieldMime, QByteArray("12345\ncu_code"));
+    QDropEvent other(QPointF(300, 10), Qt::MoveAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &other);
+    EXPECT_EQ(g->grouping().size(), 2);
+}
+
+TEST(Grid, BandsKeepTheirColumnsTogether)
+{
+    auto g = customerGrid(true);
+    g->show();
+    QHeaderView *h = g->header();
+    auto visual = [&](const char *field) { return h->visualIndex(GridViewModel::viewColumn(g->columnIndex(field))); };
+    const QStringList before = g->columnOrder();
+    // 전화번호1 (band 연락처) dropped between 구분 and 담당사원 (band 관리) would split 관리: undone.
+    h->moveSection(visual("cu_tel1"), visual("da_name"));
+    EXPECT_EQ(g->columnOrder(), before);
+    // Inside its own band a column moves freely.
+    h->moveSection(visual("cu_date"), visual("kind"));
+    EXPECT_EQ(visual("cu_date") + 1, visual("kind"));
+    // The band header shows one run per band.
+    const auto runs = g->bandHeader()->bandRuns();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[3].band, 3);
+}
