@@ -1,4 +1,7 @@
 #include "app/dbmdl.h"
+#include "app/gridactions.h"
+#include "platform/grid/grid.h"
+#include "platform/xlsx/workbook.h"
 #include "app/libmain.h"
 #include "app/main.h"
 #include "app/programfolder.h"
@@ -9,6 +12,9 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
@@ -183,6 +189,65 @@ TEST_F(Shell, AboutBoxShowsBusinessIpAndMemoryAndRefusesAMissingPicture)
     app::THelpGrid_f help;
     EXPECT_EQ(help.windowTitle(), QStringLiteral("표 기능 사용법"));
     EXPECT_TRUE(help.grab().save(screenshotPath("helpgrid.png")));
+}
+
+// Answers the modal windows an action opens: the save dialog with `path` (or cancels it
+// when empty), then any question with No.
+void answerModals(QFileDialog *dialog, const QString &path, int triesLeft = 100)
+{
+    if (triesLeft <= 0)
+        return;
+    QTimer::singleShot(50, [dialog, path, triesLeft] {
+        if (dialog && dialog->isVisible()) {
+            if (path.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept(); // the file dialog checks the name itself
+            }
+            answerModals(nullptr, QString());
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                box->done(QMessageBox::No);
+                return;
+            }
+        answerModals(dialog, path, triesLeft - 1);
+    });
+}
+
+TEST_F(Shell, AGridExportGoesThroughTheOneSaveDialogAndKeepsTextsAsText)
+{
+    app::Tmain_f form(dm, folder);
+    form.SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    grid::GridColumn code;
+    code.field = QStringLiteral("cu_code");
+    code.caption = QStringLiteral("코드");
+    grid::GridColumn won;
+    won.field = QStringLiteral("cu_nowwon");
+    won.caption = QStringLiteral("잔액");
+    won.kind = grid::ColumnKind::Number;
+    grid::Grid g({code, won});
+    g.setRows({{QStringLiteral("000123"), 1500.0}, {QStringLiteral("123-45-67890"), -20.0}});
+
+    const QString path = home.filePath(QStringLiteral("거래처.xlsx"));
+    answerModals(form.SaveDialog1, QString());
+    EXPECT_FALSE(app::exportGrid(form, g, QStringLiteral("거래처"))) << "cancelled";
+    EXPECT_FALSE(QFile::exists(path));
+
+    answerModals(form.SaveDialog1, path);
+    ASSERT_TRUE(app::exportGrid(form, g, QStringLiteral("거래처")));
+    xlsx::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(path));
+    bool found = false;
+    for (int r = 0; r < reader.rowCount(); ++r)
+        if (reader.cell(r, 0).text == QLatin1String("000123")) {
+            found = true;
+            EXPECT_EQ(reader.cell(r, 0).kind, xlsx::Cell::Text);
+            EXPECT_EQ(reader.cell(r, 1).number, 1500.0);
+        }
+    EXPECT_TRUE(found);
 }
 
 TEST(MemoryStatus, ReadsProcMeminfoAndFormatsLikeTheAboutBox)

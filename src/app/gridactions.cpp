@@ -1,0 +1,63 @@
+#include "app/gridactions.h"
+
+#include "app/dbmdl.h"
+#include "app/libmain.h"
+#include "app/main.h"
+#include "platform/grid/gridexport.h"
+#include "platform/report/preview.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kovantu::app {
+
+QString runSaveDialog(QFileDialog &dialog, const QString &folder, const QString &suffix,
+                      const QString &filter, const QString &proposedName)
+{
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(folder);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilter(filter);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool exportGrid(Tmain_f &main, const grid::Grid &grid, const QString &proposedName, QWidget *parent)
+{
+    const QString path = runSaveDialog(*main.SaveDialog1, DocumentsFolder(), QStringLiteral("xlsx"),
+                                       QStringLiteral("Excel 통합 문서 (*.xlsx)"), proposedName);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!grid::exportXlsx(grid, path, &error)) {
+        QMessageBox::warning(parent, applicationTitle(), error);
+        return false;
+    }
+    NoteSavedFile(path);
+    OfferOpenSavedFile(parent);
+    return true;
+}
+
+void previewGrid(Tmain_f &main, const grid::Grid &grid, const QString &title, QWidget *parent)
+{
+    report::PageFrame frame = main.dxPrintSM1StyleLand;
+    frame.footerCentre = main.dataModule().setting(QStringLiteral("my_name"));
+    const report::TableReport doc = grid::gridReport(grid, title, frame);
+    report::PreviewWindow preview(doc, parent);
+    preview.setDocumentName(title);
+    preview.setPrinterName(SelectedReportPrinter());
+    preview.setXlsxExport([&grid](const QString &path, QString *error) {
+        return grid::exportXlsx(grid, path, error);
+    });
+    QObject::connect(&preview, &report::PreviewWindow::fileSaved, &preview, [&preview](const QString &path) {
+        NoteSavedFile(path);
+        OfferOpenSavedFile(&preview);
+    });
+    preview.exec();
+}
+
+} // namespace kovantu::app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace kovantu::grid {
+class Grid;
+}
+
+namespace kovantu::app {
+
+class Tmain_f;
+
+// The one save dialog of every export: the caller's folder, default suffix, filter and
+// proposed file name. The chosen path, or empty when the user cancels.
+QString runSaveDialog(QFileDialog &dialog, const QString &folder, const QString &suffix,
+                      const QString &filter, const QString &proposedName);
+
+// A grid's "엑셀로 저장": asks for the file, writes exactly the shown rows, reports a failure,
+// and after a successful write offers to open the file.
+bool exportGrid(Tmain_f &main, const grid::Grid &grid, const QString &proposedName,
+                QWidget *parent = nullptr);
+
+// A grid's print preview in the grid print style, with the business name in the footer and
+// the grid's own workbook export behind the preview's "엑셀로 저장".
+void previewGrid(Tmain_f &main, const grid::Grid &grid, const QString &title,
+                 QWidget *parent = nullptr);
+
+} // namespace kovantu::app
