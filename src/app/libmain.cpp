@@ -20,17 +20,6 @@
 
 namespace kovantu::app {
 
-QString applicationTitle()
-{
-    return qApp ? qApp->property("kovantuApplicationTitle").toString() : QString();
-}
-
-void setApplicationTitle(const QString &title)
-{
-    if (qApp)
-        qApp->setProperty("kovantuApplicationTitle", title);
-}
-
 dbLoginItem LoginItem;
 CallerTags callerTags;
 

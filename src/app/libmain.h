@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/apptitle.h"
 #include "platform/grid/gridhelpers.h"
 
 #include <QDateTime>
@@ -15,10 +16,8 @@ struct QMetaObject;
 
 namespace kovantu::app {
 
-// The application title: "Kovantu v" and the version of User.ini. The main window takes it as
-// its caption; message boxes, the gauge and the about box show it.
-QString applicationTitle();
-void setApplicationTitle(const QString &title);
+using kovantu::applicationTitle;
+using kovantu::setApplicationTitle;
 
 // The grid helpers every window calls by these names live with the grid.
 using grid::CollapseToLevel;

@@ -1,5 +1,7 @@
 #include "platform/grid/gridlayout.h"
 
+#include "platform/apptitle.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -124,10 +126,10 @@ LayoutMessages LayoutMessages::boxes()
 {
     LayoutMessages m;
     m.inform = [](QWidget *parent, const QString &text) {
-        QMessageBox::information(parent, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+        QMessageBox::information(parent, applicationTitle(), text, QMessageBox::Ok);
     };
     m.ask = [](QWidget *parent, const QString &text) {
-        return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+        return QMessageBox::question(parent, applicationTitle(), text,
                                      QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
