@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include "support/zipentry.h"
+
 #include <zip.h>
 
 #include <map>
@@ -22,24 +24,7 @@ using namespace kovantu::grid::test;
 
 namespace {
 
-// The workbook read with libzip and an XML reader only, not through the program's reader.
-QByteArray zipEntry(const QString &path, const char *name)
-{
-    int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return {};
-    QByteArray out;
-    if (zip_file_t *f = zip_fopen(z, name, 0)) {
-        char buf[4096];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
-}
+using kovantu::test::zipEntry;
 
 struct RawCell {
     QString type;  // the t attribute: "s" shared string, "inlineStr", "str", "b", "" number

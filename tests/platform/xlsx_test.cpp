@@ -7,6 +7,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include "support/zipentry.h"
+
 #include <zip.h>
 
 #include <map>
@@ -15,24 +17,7 @@ using namespace kovantu::xlsx;
 
 namespace {
 
-// Reads one entry of a zip file with libzip alone, so the checks do not go through the reader.
-QByteArray zipEntry(const QString &path, const char *name)
-{
-    int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return {};
-    QByteArray out;
-    if (zip_file_t *f = zip_fopen(z, name, 0)) {
-        char buf[4096];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
-}
+using kovantu::test::zipEntry;
 
 void writeZip(const QString &path, const std::map<std::string, QByteArray> &entries)
 {
