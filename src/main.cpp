@@ -1,11 +1,8 @@
 #include "app/dbmdl.h"
-#include "app/dbsettings.h"
+#include "app/login.h"
 #include "app/main.h"
 #include "app/programfolder.h"
 #include "app/smallwindows.h"
-#include "app/startup.h"
-#include "platform/errors.h"
-#include "platform/ini/inifile.h"
 
 #include <QApplication>
 #include <QFont>
@@ -43,20 +40,15 @@ int main(int argc, char *argv[])
     splash->hide();
     delete splash;
 
-    ini::IniFile userIni(folder.userIniPath());
-    userIni.load();
-    try {
-        app::openBusinessDatabase(dm, app::businessConnection(userIni, folder));
-        dm.InfoSetting();
-    } catch (const UserError &e) {
-        QMessageBox::critical(nullptr, app::applicationTitle(), e.message());
-        return 1;
-    } catch (const db::DbError &e) {
-        QMessageBox::critical(nullptr, app::applicationTitle(),
-                              QStringLiteral("데이터베이스를 읽을 수 없습니다.\n%1").arg(e.text()));
-        return 1;
-    }
-    mainForm.setStatusTexts(dm.setting(QStringLiteral("my_name")), QString(), QString());
+    // The main window's first showing opens the sign-in; its work begins when that closes.
+    bool signedIn = false;
+    mainForm.afterFirstShow = [&] {
+        app::TLogin_f login(dm, folder, &mainForm, &mainForm);
+        login.exec();
+        signedIn = login.signedIn();
+    };
     mainForm.show();
+    if (!signedIn)
+        return 0;
     return app.exec();
 }

@@ -27,7 +27,9 @@ QString businessLocation(const ini::IniFile &userIni, const ProgramFolder &folde
     // A Windows share name ("\\OFFICE1") names the server computer; Firebird reaches it by TCP.
     while (host.startsWith(QLatin1Char('\\')) || host.startsWith(QLatin1Char('/')))
         host.remove(0, 1);
-    if (host.isEmpty() || (protocol != QLatin1String("1") && protocol != QLatin1String("2")))
+    if (protocol == QLatin1String("2") && host.isEmpty())
+        return {}; // a network choice without a server computer leads nowhere
+    if (host.isEmpty())
         return folder.mapWindowsPath(path);
     return host + QLatin1Char(':') + path;
 }
@@ -40,6 +42,24 @@ db::ConnectionSettings businessConnection(const ini::IniFile &userIni, const Pro
                      QStringLiteral("sysdba"));
     s.password = setting("KOVANTU_DB_PASSWORD", userIni, QStringLiteral("Database"),
                          QStringLiteral("Password"), QStringLiteral("masterkey"));
+    return s;
+}
+
+InstallationSettings installationSettings(const ini::IniFile &userIni)
+{
+    const QString section = QStringLiteral("Installation");
+    InstallationSettings s;
+    s.initialPassword = setting("KOVANTU_INITIAL_PASSWORD", userIni, section, QStringLiteral("InitialPassword"),
+                                QStringLiteral("0000"));
+    s.smileEdiChannel = setting("KOVANTU_SMILEEDI_CHANNEL", userIni, section, QStringLiteral("SmileEdiChannel"),
+                                QString()).toLatin1();
+    s.hiworksPartnerNo = setting("KOVANTU_HIWORKS_PARTNER", userIni, section, QStringLiteral("HiworksPartnerNo"),
+                                 QString()).toLatin1();
+    s.supportUrl = setting("KOVANTU_SUPPORT_URL", userIni, section, QStringLiteral("SupportUrl"), QString());
+    s.noticeUrl = setting("KOVANTU_NOTICE_URL", userIni, section, QStringLiteral("NoticeUrl"), QString());
+    s.updateDatabasePath = userIni.value(QStringLiteral("Ftp_Server"), QStringLiteral("Path"));
+    if (s.updateDatabasePath.isEmpty())
+        s.updateDatabasePath = QStringLiteral("c:\\KovantuUpdate\\SmartUpdateUrl.gdb");
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "app/rights.h"
 
 #include "app/dbmdl.h"
 #include "app/libmain.h"
@@ -6,6 +7,7 @@
 #include "app/smallwindows.h"
 #include "platform/ini/inifile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHostAddress>
@@ -118,6 +120,12 @@ Tmain_f::Tmain_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tspla_f *splash, QWi
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
     resize(1024, 720);
+    MSmileEDI01 = new QAction(QStringLiteral("SmileEDI"), this);
+    MSmileEDI01->setObjectName(QStringLiteral("MSmileEDI01"));
+    MHiworks01 = new QAction(QStringLiteral("Hiworks"), this);
+    MHiworks01->setObjectName(QStringLiteral("MHiworks01"));
+    MEdiNothing = new QAction(QStringLiteral("연동 설정"), this);
+    MEdiNothing->setObjectName(QStringLiteral("MEdiNothing"));
     FormCreate(splash);
 }
 
@@ -159,8 +167,8 @@ void Tmain_f::setStatusTexts(const QString &business, const QString &user, const
 {
     statusPanels[0]->setText(QStringLiteral("사업장 : ") + business);
     statusPanels[1]->setText(QStringLiteral("사용자 : ") + user);
-    statusPanels[2]->setText(role == QLatin1String("A") ? QStringLiteral("로그인 유형 : 최고 관리자")
-                                                        : QStringLiteral("로그인 유형 : 권한 사용자"));
+    if (const QString text = roleStatusText(role); !text.isEmpty())
+        statusPanels[2]->setText(text);
 }
 
 bool Tmain_f::UserInfo_Check()

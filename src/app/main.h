@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QFileDialog;
 
@@ -49,6 +50,10 @@ public:
     QStatusBar *StatusBar1;
     QLabel *statusPanels[3];
     QMdiArea *dxTabbedMDIManager1;
+    // The e-tax service submenus; the sign-in enables them by ki_connected, once per run.
+    QAction *MSmileEDI01;
+    QAction *MHiworks01;
+    QAction *MEdiNothing;
     QLabel *lab_type;
     QFileDialog *SaveDialog1;
     GridStyles styles;
@@ -59,7 +64,8 @@ public:
     QMdiArea *mdiArea() const { return dxTabbedMDIManager1; }
     Tdbmdl_f &dataModule() const { return dm_; }
 
-    // The three status bar panels the sign-in fills.
+    // The three status bar panels the sign-in fills; a role other than "A" or "U" leaves the
+    // third panel as it was.
     void setStatusTexts(const QString &business, const QString &user, const QString &role);
 
     // The default periods of list and report windows, usually fed with nowdate.

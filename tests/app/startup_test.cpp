@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatabaseLocations, ::testing::Values(
     LocationCase{"[User]\nProtocol=1\nHostname=192.168.0.10\nDatalocation=c:\\Kovantu\\data\\kovantu_data.idb\n",
                  "192.168.0.10:c:\\Kovantu\\data\\kovantu_data.idb"},
     LocationCase{"[User]\nProtocol=2\nHostname=\\\\OFFICE1\nDatalocation=/srv/k.fdb\n", "OFFICE1:/srv/k.fdb"},
-    LocationCase{"[User]\nProtocol=1\nDatalocation=/var/data/k.fdb\n", "/var/data/k.fdb"}));
+    LocationCase{"[User]\nProtocol=1\nDatalocation=/var/data/k.fdb\n", "/var/data/k.fdb"},
+    // any protocol but "2" with a host is the TCP form; "2" without a host leads nowhere
+    LocationCase{"[User]\nHostname=srv\nDatalocation=/srv/k.fdb\n", "srv:/srv/k.fdb"},
+    LocationCase{"[User]\nProtocol=2\nHostname=\nDatalocation=/srv/k.fdb\n", ""}));
 
 TEST(Credentials, EnvironmentThenUserIniThenTheDefaults)
 {

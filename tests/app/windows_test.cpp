@@ -1,3 +1,4 @@
+#include "support/screenshots.h"
 #include "app/dbmdl.h"
 #include "app/gridactions.h"
 #include "platform/grid/grid.h"
@@ -26,12 +27,7 @@ using namespace kovantu;
 
 namespace {
 
-QString screenshotPath(const char *name)
-{
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + QLatin1String(name);
-}
+using kovantu::test::screenshotPath;
 
 struct GeometryCase {
     const char *top, *left, *height, *width;

@@ -1,5 +1,3 @@
 kovantu_test(test_grid platform/grid_test.cpp platform/grid_layout_test.cpp platform/grid_export_test.cpp)
 # libzip of its own: the export test opens the written workbook without the program's reader.
 target_link_libraries(test_grid PRIVATE kovantu_platform_grid PkgConfig::KOVANTU_LIBZIP)
-target_compile_definitions(test_grid PRIVATE
-  KOVANTU_SCREENSHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}/screenshots")

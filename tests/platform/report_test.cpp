@@ -1,3 +1,4 @@
+#include "support/screenshots.h"
 #include "platform/report/pages.h"
 #include "platform/report/preview.h"
 #include "platform/report/tablereport.h"
@@ -24,6 +25,8 @@ using namespace kovantu::report;
 void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
+
+using kovantu::test::screenshotPath;
 
 const QDateTime kPrinted(QDate(2024, 3, 5), QTime(14, 7, 9));
 const QString kLongText = QStringLiteral("아주 긴 품목 이름이 칸을 넘어서 옆 칸에 겹치면 안 되는 경우의 시험 문장");
@@ -262,12 +265,6 @@ std::vector<QPointF> firstRectangles(const QString &path)
         }
     }
     return found;
-}
-
-QString screenshotPath(const char *name)
-{
-    QDir().mkpath(QStringLiteral(KOVANTU_SCREENSHOT_DIR));
-    return QStringLiteral(KOVANTU_SCREENSHOT_DIR "/") + QLatin1String(name);
 }
 
 // A document of plain pages: a 10 mm black square at the printable area's corner, moved

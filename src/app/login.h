@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/signin.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QTimer;
+class QUrl;
+class QWidget;
+
+namespace kovantu::app {
+
+class Tdbmdl_f;
+class Tmain_f;
+class ProgramFolder;
+
+// The server computers of the network: of the candidate hosts, those whose Firebird port
+// answers, as "\\NAME". A named list, never a scan of the network.
+QStringList EnumNetworkComputers(const QStringList &candidates, int port = 3050, int timeoutMs = 700);
+
+// The troubleshooting window shown when the business database does not open.
+class Tremote_f : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tremote_f(std::function<void()> support, QWidget *parent = nullptr);
+    QLabel *lab_header;
+    QPlainTextEdit *memo;
+    QPushButton *btn_close, *btn_remote;
+};
+
+// Whoever signs in with the installation's initial password chooses an own one here.
+class TChangePassword_f : public QDialog {
+    Q_OBJECT
+public:
+    TChangePassword_f(QString initialPassword, QWidget *parent = nullptr);
+    QLineEdit *edt_new, *edt_repeat;
+    QPushButton *btn_save, *btn_cancel;
+    QString password() const;
+
+private:
+    void save();
+    QString initial_;
+};
+
+// The sign-in window: ID and password, the data location, the confirmation.
+class TLogin_f : public QDialog, private SignInUi {
+    Q_OBJECT
+public:
+    TLogin_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tmain_f *mainForm = nullptr, QWidget *parent = nullptr);
+    ~TLogin_f() override;
+
+    QLabel *img_banner;
+    QTableWidget *cxGrid1; // columns: title, url (hidden), kind (hidden)
+    QWidget *pnl_login, *pnl_database, *pnl_enter;
+    QPlainTextEdit *notice;
+    QLineEdit *edt_user, *edt_key;
+    QPushButton *btn_ok, *btn_remote, *btn_ext, *btn_datasav, *btn_remote2, *btn_enter;
+    QCheckBox *cb_user;
+    QRadioButton *rdo_server, *rdo_client;
+    QComboBox *cmb_comname;
+    QTimer *ComFind_Timer;
+    QDateTime StartTime;
+
+    SignIn &signIn() { return signIn_; }
+    // True once the user signed in and confirmed; false when the program is to end.
+    bool signedIn() const { return confirmed_; }
+
+    // Windows of other parts of the program, registered by them.
+    std::function<void()> openSettings;      // the settings window on its business tab
+    std::function<void()> showUpdateWizard;  // reads UD_Query1
+    std::function<void(const QUrl &)> openUrl;
+    std::function<QStringList()> findServers;
+
+    void PromptBusinessInfo();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormShow();
+    void btn_okClick();
+    void btn_enterClick();
+    void btn_datasavClick();
+    void rdo_clientMouseUp();
+    void ComFind_TimerTimer();
+    void showSignInView();
+    void showSignedInView();
+    void openSupport();
+    void finish(bool confirmed);
+
+    // SignInUi
+    void information(const QString &text) override;
+    void error(const QString &text) override;
+    bool question(const QString &text) override;
+    void troubleshooting() override;
+    void approvalNotice() override;
+    void approvalList() override;
+    std::optional<QString> newPassword(const QString &initialPassword) override;
+    void startProgram(const QString &path) override;
+    void quit() override;
+
+    Tdbmdl_f &dm_;
+    const ProgramFolder &folder_;
+    SignIn signIn_;
+    bool ending_ = false;
+    bool signedInNow_ = false;
+    bool confirmed_ = false;
+    bool closing_ = false;
+    bool firstShow_ = true;
+};
+
+} // namespace kovantu::app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace kovantu::app {
+
+// The stored form of a sign-in password: "pbkdf2-sha256$<iterations>$<salt>$<hash>" with a
+// random salt per call, so two accounts with one password store different texts.
+QString hashPassword(const QString &password);
+
+// True when typed matches stored: a hashed form is recomputed with its own salt and
+// iterations; a value in clear (older databases, at most 20 characters) is compared as is.
+bool verifyPassword(const QString &typed, const QString &stored);
+bool isHashedPassword(const QString &stored);
+
+// Why a new password is not accepted, or empty when it is: at least kMinimumPasswordLength
+// characters, both entries equal, different from the installation's initial password.
+inline constexpr int kMinimumPasswordLength = 6;
+QString newPasswordProblem(const QString &password, const QString &repeated, const QString &initialPassword);
+
+} // namespace kovantu::app

@@ -1,0 +1,403 @@
+#include "app/signin.h"
+
+#include "app/credentials.h"
+#include "app/dbmdl.h"
+#include "app/libmain.h"
+#include "app/main.h"
+#include "app/passwords.h"
+#include "app/programfolder.h"
+#include "app/rights.h"
+#include "app/startup.h"
+#include "platform/db/location.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/errors.h"
+#include "platform/etax/smileedi.h"
+#include "platform/ini/inifile.h"
+#include "platform/text/cp949.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTcpSocket>
+
+namespace kovantu::app {
+namespace {
+
+const QString kDefaultDatalocation = QStringLiteral("c:\\Kovantu\\data\\kovantu_data.idb");
+constexpr int kUpdateServerTimeoutMs = 2000;
+constexpr int kFirebirdPort = 3050;
+
+// An error no step handles: it ends the sign-in with the troubleshooting window.
+struct Unhandled {};
+
+} // namespace
+
+QString upgradeMessage(const QString &version)
+{
+    return QStringLiteral("현재 접속한 데이터는 업그레이드가 필요합니다. %1 업그레이드 프로그램이 실행되면 방금 "
+                          "로그인한 아이디로 다시 로그인해 업그레이드를 진행하세요.")
+        .arg(version);
+}
+
+QString loginInputProblem(const QString &loginId, const QString &password)
+{
+    if (loginId.trimmed().isEmpty())
+        return kEmptyLoginId;
+    if (text::cp949Width(loginId) > 20)
+        return kLongLoginId;
+    if (password.isEmpty())
+        return kEmptyPassword;
+    return {};
+}
+
+QString logPurgeCutoff(const QDate &today)
+{
+    // QDate limits the day to the length of the target month: 2024-02-29 gives 2023-02-28.
+    return today.addMonths(-12).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+SignIn::SignIn(Tdbmdl_f &dm, const ProgramFolder &folder, SignInUi &ui, Tmain_f *mainForm)
+    : dm_(dm), folder_(folder), ui_(ui), main_(mainForm)
+{
+    smileEdiUpdate = [](const QByteArray &channel, const QByteArray &number) {
+        return etax::SmAutoUpdateH(channel, number);
+    };
+    smileEdiMessage = [] { return etax::SmGetMessage(); };
+}
+
+void SignIn::setStatusPanel(int panel, const QString &text)
+{
+    if (main_)
+        main_->statusPanels[panel]->setText(text);
+}
+
+SignInOutcome SignIn::ConnectAndSignIn(const QString &loginId, const QString &password)
+{
+    try {
+        return run(loginId, password);
+    } catch (const db::DbError &) {
+    } catch (const UserError &) {
+    } catch (const Unhandled &) {
+    }
+    ui_.troubleshooting();
+    return SignInOutcome::Stopped;
+}
+
+void SignIn::insertAccount(const QString &loginId, bool approved)
+{
+    // A first user is an approved top administrator. Anyone else who types an ID nobody has
+    // only asks for an account: it waits, and it may do nothing until an approver grants rights.
+    const QString flag = approved ? QStringLiteral("Y") : QStringLiteral("N");
+    QStringList columns{QStringLiteral("da_code"),   QStringLiteral("da_name"),   QStringLiteral("da_bimil"),
+                        QStringLiteral("da_tel"),    QStringLiteral("da_hand"),   QStringLiteral("da_email"),
+                        QStringLiteral("da_inout"),  QStringLiteral("da_type"),   QStringLiteral("da_belong"),
+                        QStringLiteral("da_permission")};
+    db::Params params{{"da_code", text::cutCp949(loginId, 20)},
+                      {"da_name", text::cutCp949(LoginItem.customername, 30)},
+                      {"da_bimil", hashPassword(install_.initialPassword)},
+                      {"da_tel", QString()},
+                      {"da_hand", QString()},
+                      {"da_email", QString()},
+                      {"da_inout", QStringLiteral("I")},
+                      {"da_type", approved ? kRoleAdministrator : kRoleUser},
+                      {"da_belong", QStringLiteral("H")},
+                      {"da_permission", flag}};
+    for (const QString &c : rightColumns()) {
+        columns << c;
+        params.emplace_back(c, flag);
+    }
+    QStringList binds;
+    for (const QString &c : columns)
+        binds << QLatin1Char(':') + c;
+    const QString sql = QStringLiteral("insert into damdang (%1) values (%2)")
+                            .arg(columns.join(QStringLiteral(", ")), binds.join(QStringLiteral(", ")));
+    try {
+        db::withTransaction(dm_.FDConnection1, [&] { db::execWrite(dm_.FDConnection1, sql, params); }, 1);
+    } catch (const db::DbError &) {
+        // Rolled back; the reload that follows finds what the database holds.
+    }
+}
+
+SignInOutcome SignIn::run(const QString &loginId, const QString &password)
+{
+    // An ID that damdang cannot hold would be stored cut and then never found again.
+    if (const QString problem = loginInputProblem(loginId, password); !problem.isEmpty()) {
+        ui_.information(problem);
+        return SignInOutcome::PasswordRefused;
+    }
+    ini::IniFile userIni(folder_.userIniPath());
+    userIni.load();
+    install_ = installationSettings(userIni);
+    LoginItem.protocol = userIni.value(QStringLiteral("User"), QStringLiteral("Protocol"));
+    LoginItem.hostname = userIni.value(QStringLiteral("User"), QStringLiteral("Hostname"));
+    LoginItem.datalocation = userIni.value(QStringLiteral("User"), QStringLiteral("Datalocation"));
+    if (LoginItem.datalocation.isEmpty())
+        LoginItem.datalocation = kDefaultDatalocation;
+    LoginItem.customerID = loginId;
+    LoginItem.customername = loginId;
+
+    // 1. Connection. Only this computer's own file is created when it is missing: a server
+    // without the database is a wrong location, not a new business.
+    const db::ConnectionSettings settings = businessConnection(userIni, folder_);
+    if (settings.location.isEmpty())
+        throw Unhandled{};
+    dm_.FDConnection1.close();
+    if (db::Location::parse(settings.location).isRemote())
+        dm_.FDConnection1.open(settings);
+    else
+        openBusinessDatabase(dm_, settings);
+    db::Database &db = dm_.FDConnection1;
+
+    // 2. Schema gate: the first generation missing names the upgrade; nothing is written.
+    const QString generation = schemaGeneration(db);
+    if (generation != kCurrentSchemaGeneration) {
+        const QString version = generation.isEmpty()            ? QStringLiteral("7.2")
+                                : generation == QLatin1String("7.2") ? QStringLiteral("7.3")
+                                                                     : QStringLiteral("7.4");
+        ui_.information(upgradeMessage(QLatin1Char('v') + version));
+        ui_.startProgram(folder_.mapWindowsPath(
+            QStringLiteral("c:\\Kovantu\\KovantuUpgrade%1.exe").arg(QString(version).remove(QLatin1Char('.')))));
+        dm_.FDConnection1.close();
+        ui_.quit();
+        return SignInOutcome::Ended;
+    }
+
+    // 3. Settings.
+    try {
+        dm_.InfoSetting();
+    } catch (const db::DbError &) {
+        ui_.information(kSettingsFailed);
+        ui_.quit();
+        return SignInOutcome::Ended;
+    }
+
+    // 4.–6. Status bar, e-tax fields and menus.
+    setStatusPanel(0, QStringLiteral("사업장 : ") + dm_.setting(QStringLiteral("my_name")));
+    const QString connected = dm_.setting(QStringLiteral("ki_connected"));
+    if (main_) {
+        main_->e_channel = QString::fromLatin1(install_.smileEdiChannel);
+        main_->e_compnum = ReplaceAllText(dm_.setting(QStringLiteral("my_saup")), QStringLiteral("-"), QString());
+        main_->e_userid = dm_.setting(QStringLiteral("smile_id"));
+        main_->e_passwd = CredentialVault::forInstallation(folder_).reveal(dm_.setting(QStringLiteral("smile_pw")));
+        main_->Hiworks_Partner_no = QString::fromLatin1(install_.hiworksPartnerNo);
+        main_->MSmileEDI01->setEnabled(connected == QLatin1String("SmileEDI"));
+        main_->MHiworks01->setEnabled(connected == QLatin1String("Hiworks"));
+        main_->MEdiNothing->setVisible(connected != QLatin1String("SmileEDI") && connected != QLatin1String("Hiworks"));
+    }
+    if (connected == QLatin1String("SmileEDI")) {
+        const QByteArray number =
+            ReplaceAllText(dm_.setting(QStringLiteral("my_saup")), QStringLiteral("-"), QString()).toLocal8Bit();
+        if (!smileEdiUpdate(install_.smileEdiChannel, number))
+            ui_.error(QString::fromLocal8Bit(smileEdiMessage()));
+    }
+
+    // 7. The first user of an empty database becomes its top administrator.
+    if (db::scalarInt(db, QStringLiteral("select count(*) from damdang")) == 0)
+        insertAccount(loginId, true);
+
+    // 8.–9. The employee row and the password.
+    dm_.EmployeeSetting(loginId);
+    int loaded = dm_.EmployeeQuery1.recordCount();
+    bool mustChoosePassword = false;
+    if (loaded == 1) {
+        const QString stored = dm_.employee(QStringLiteral("da_bimil"));
+        if (!verifyPassword(password, stored)) {
+            dm_.FDConnection1.close();
+            ui_.information(kPasswordRefused);
+            return SignInOutcome::PasswordRefused;
+        }
+        if (dm_.employee(QStringLiteral("da_inout")) == QLatin1String("O")) {
+            dm_.FDConnection1.close();
+            ui_.information(kRetiredRefused);
+            return SignInOutcome::PasswordRefused;
+        }
+        mustChoosePassword = password == install_.initialPassword;
+        if (!mustChoosePassword && !isHashedPassword(stored)) {
+            // A password an older database keeps in clear is stored hashed from now on.
+            try {
+                db::withTransaction(db, [&] {
+                    db::execWrite(db, QStringLiteral("update damdang set da_bimil = :bimil where da_no = :no"),
+                                  {{"bimil", hashPassword(password)},
+                                   {"no", dm_.EmployeeData1.integer(QStringLiteral("da_no"))}});
+                }, 1);
+            } catch (const db::DbError &) {
+            }
+        }
+    }
+
+    // 10. Accounts that ask for approval.
+    if (loaded == 0) {
+        insertAccount(loginId, false);
+        dm_.EmployeeSetting(loginId);
+        loaded = dm_.EmployeeQuery1.recordCount();
+        mustChoosePassword = true;
+    } else if (loaded == 1 && dm_.employee(QStringLiteral("da_belong")) == QLatin1String("P")) {
+        // An employee record signing in with its code becomes a login account that waits; like
+        // a new ID it may do nothing until an approver grants rights.
+        QStringList sets{QStringLiteral("da_inout = 'I'"), QStringLiteral("da_type = :datype"),
+                         QStringLiteral("da_belong = 'H'"), QStringLiteral("da_permission = 'N'")};
+        db::Params params{{"datype", kRoleUser}, {"dacode", loginId}};
+        for (const QString &c : rightColumns())
+            sets << c + QStringLiteral(" = 'N'");
+        try {
+            db::withTransaction(db, [&] {
+                db::execWrite(db, QStringLiteral("update damdang set %1 where da_code = :dacode")
+                                      .arg(sets.join(QStringLiteral(", "))),
+                              params);
+            }, 1);
+        } catch (const db::DbError &) {
+            return SignInOutcome::Stopped;
+        }
+        dm_.EmployeeSetting(loginId);
+        loaded = dm_.EmployeeQuery1.recordCount();
+    }
+
+    // 11.
+    if (loaded == 0) {
+        ui_.information(kLoadFailed);
+        ui_.quit();
+        return SignInOutcome::Ended;
+    }
+    if (loaded > 1) {
+        ui_.information(kDuplicateId);
+        ui_.quit();
+        return SignInOutcome::Ended;
+    }
+
+    // One initial password for every account must not let anyone in as anyone: whoever holds
+    // it chooses an own password before working.
+    if (mustChoosePassword) {
+        const std::optional<QString> chosen = ui_.newPassword(install_.initialPassword);
+        if (!chosen) {
+            dm_.FDConnection1.close();
+            return SignInOutcome::PasswordRefused;
+        }
+        try {
+            db::withTransaction(db, [&] {
+                db::execWrite(db, QStringLiteral("update damdang set da_bimil = :bimil where da_no = :no"),
+                              {{"bimil", hashPassword(*chosen)},
+                               {"no", dm_.EmployeeData1.integer(QStringLiteral("da_no"))}});
+            }, 1);
+        } catch (const db::DbError &) {
+            dm_.FDConnection1.close();
+            ui_.information(kPasswordNotSaved);
+            return SignInOutcome::PasswordRefused;
+        }
+    }
+
+    // 12. The login row, then the purge of rows older than twelve months.
+    const QDateTime now = clock();
+    try {
+        db::withTransaction(db, [&] {
+            db::execWrite(db,
+                          QStringLiteral("insert into log (log_date, log_time, log_da_code, log_da_name, log_gubun, "
+                                         "log_kind, log_notice) values (:d, :t, :code, :name, 'Login', 'P', :ip)"),
+                          {{"d", now.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                           {"t", now.time().toString(QStringLiteral("HH:mm:ss"))},
+                           {"code", dm_.employee(QStringLiteral("da_code"))},
+                           {"name", dm_.employee(QStringLiteral("da_name"))},
+                           {"ip", LoginItem.InternalIP}});
+        }, 1);
+    } catch (const db::DbError &) {
+    }
+    try {
+        db::withTransaction(db, [&] {
+            db::execWrite(db, QStringLiteral("delete from log where log_date < :cutoff"),
+                          {{"cutoff", logPurgeCutoff(now.date())}});
+        }, 1);
+    } catch (const db::DbError &) {
+    }
+
+    // 13. Status bar.
+    const QString role = dm_.employee(QStringLiteral("da_type"));
+    setStatusPanel(1, QStringLiteral("사용자 : ") + dm_.employee(QStringLiteral("da_name")));
+    if (const QString text = roleStatusText(role); !text.isEmpty())
+        setStatusPanel(2, text);
+
+    // 14. Approval windows.
+    if (dm_.employee(QStringLiteral("da_permission")) == QLatin1String("N")) {
+        ui_.approvalNotice();
+        ui_.quit();
+        return SignInOutcome::Ended;
+    }
+    if (role == kRoleAdministrator
+        && db::scalarInt(db,
+                         QStringLiteral("select count(*) from damdang where (da_inout = 'I') and "
+                                        "(da_permission = :dapermission) and (da_belong = :dabelong)"),
+                         {{"dapermission", QStringLiteral("N")}, {"dabelong", QStringLiteral("H")}})
+               > 0)
+        ui_.approvalList();
+    return SignInOutcome::SignedIn;
+}
+
+bool SignIn::openUpdateDatabase()
+{
+    ini::IniFile userIni(folder_.userIniPath());
+    userIni.load();
+    install_ = installationSettings(userIni);
+    const QString server = userIni.value(QStringLiteral("Ftp_Server"), QStringLiteral("I_Open"))
+                           + userIni.value(QStringLiteral("Ftp_Server"), QStringLiteral("Ip"))
+                           + userIni.value(QStringLiteral("Ftp_Server"), QStringLiteral("I_Close"));
+    if (server.trimmed().isEmpty())
+        return false; // no update server for this installation
+    db::ConnectionSettings settings = updateCredentials(userIni);
+    settings.location = server + QLatin1Char(':') + install_.updateDatabasePath;
+    // The Firebird client waits long for a computer that does not answer; a short probe of the
+    // port keeps the sign-in window from hanging on an unreachable update server.
+    const db::Location where = db::Location::parse(settings.location);
+    if (!where.isRemote())
+        return false;
+    QTcpSocket probe;
+    probe.connectToHost(where.host, quint16(where.port ? where.port : kFirebirdPort));
+    if (!probe.waitForConnected(kUpdateServerTimeoutMs))
+        return false;
+    probe.abort();
+    dm_.UDConnection1.close();
+    dm_.UDConnection1.open(settings);
+    return true;
+}
+
+void SignIn::RecordLoginCount(const QString &loginId)
+{
+    try {
+        if (!openUpdateDatabase())
+            return;
+        db::Database &ud = dm_.UDConnection1;
+        try {
+            db::withTransaction(ud, [&] {
+                db::execWrite(ud,
+                              QStringLiteral("insert into login_count (lc_memberid, lc_membercode, lc_membername, "
+                                             "lc_ver) values (:id, :code, '1', 7)"),
+                              {{"id", loginId}, {"code", QString()}});
+            }, 1);
+        } catch (const db::DbError &) {
+        }
+        ud.close();
+    } catch (const db::DbError &) {
+        dm_.UDConnection1.close();
+    }
+}
+
+bool SignIn::CheckForUpdate()
+{
+    try {
+        if (!openUpdateDatabase())
+            return false;
+        ini::IniFile userIni(folder_.userIniPath());
+        userIni.load();
+        dm_.UD_Query1.close();
+        dm_.UD_Query1.clear();
+        dm_.UD_Query1.add(QStringLiteral("select * from gsupdate"));
+        dm_.UD_Query1.add(QStringLiteral("where ex_ver = :ver"));
+        dm_.UD_Query1.bind(QStringLiteral("ver"), userIni.value(QStringLiteral("Setting"), QStringLiteral("Ver")));
+        dm_.UD_Query1.open();
+        const bool found = dm_.UD_Query1.recordCount() == 1;
+        dm_.UDConnection1.close();
+        return found;
+    } catch (const db::DbError &) {
+        dm_.UDConnection1.close();
+        return false;
+    }
+}
+
+} // namespace kovantu::app

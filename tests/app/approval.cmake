@@ -1,0 +1,1 @@
+kovantu_test(test_approval app/approval_test.cpp)

@@ -1,0 +1,1 @@
+kovantu_test(test_login app/login_test.cpp)

@@ -1,0 +1,262 @@
+// The sign-in window driven through its own widgets.
+#include "support/screenshots.h"
+#include "app/dbmdl.h"
+#include "app/login.h"
+#include "app/main.h"
+#include "app/passwords.h"
+#include "app/programfolder.h"
+#include "platform/db/query.h"
+#include "platform/ini/inifile.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kovantu;
+
+namespace {
+
+using kovantu::test::screenshotPath;
+
+// Answers the modal windows that open next, in order: each handler gets the window and
+// closes it. Whatever is left unanswered after a few seconds is closed so no test hangs.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(QList<std::function<void(QWidget *)>> handlers) : handlers_(std::move(handlers))
+    {
+        timer_.setInterval(30);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    ~ModalAnswers() { timer_.stop(); }
+    QStringList seen; // class names of the windows answered
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_)
+            return;
+        last_ = modal;
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        if (handlers_.isEmpty()) {
+            modal->close();
+            return;
+        }
+        handlers_.takeFirst()(modal);
+        last_ = nullptr;
+    }
+    QList<std::function<void(QWidget *)>> handlers_;
+    QWidget *last_ = nullptr;
+    QTimer timer_;
+};
+
+void answerBox(QWidget *w, QMessageBox::StandardButton which, QString *text = nullptr)
+{
+    auto *box = qobject_cast<QMessageBox *>(w);
+    ASSERT_NE(box, nullptr);
+    if (text)
+        *text = box->text();
+    box->button(which)->click();
+}
+
+void choosePassword(QWidget *w, const QString &password)
+{
+    auto *dialog = qobject_cast<app::TChangePassword_f *>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->grab().save(screenshotPath("change_password.png")));
+    dialog->edt_new->setText(password);
+    dialog->edt_repeat->setText(password);
+    dialog->btn_save->click();
+}
+
+class LoginWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ensure());
+        ini::IniFile ini(folder.userIniPath());
+        ini.setValue(QStringLiteral("User"), QStringLiteral("Datalocation"), t.path());
+        ini.setValue(QStringLiteral("Installation"), QStringLiteral("InitialPassword"), QStringLiteral("4321"));
+        ASSERT_TRUE(ini.save());
+    }
+    QString iniValue(const char *section, const char *key)
+    {
+        ini::IniFile ini(folder.userIniPath());
+        ini.load();
+        return ini.value(QString::fromLatin1(section), QString::fromLatin1(key));
+    }
+
+    test::TestDatabase t;
+    QTemporaryDir home;
+    app::ProgramFolder folder{home.path()};
+    app::Tdbmdl_f dm;
+    app::Tmain_f form{dm, folder};
+};
+
+TEST_F(LoginWindow, TheFirstUserSignsInThroughTheWindowChoosesAPasswordAndIsRemembered)
+{
+    app::TLogin_f login(dm, folder, &form);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    EXPECT_EQ(login.size(), QSize(698, 325));
+    EXPECT_EQ(login.cxGrid1->rowCount(), 5);
+    EXPECT_EQ(login.cxGrid1->item(0, 0)->foreground().color(), QColor(Qt::red)) << "kind 1 shows red";
+    EXPECT_TRUE(login.pnl_login->isVisible());
+    EXPECT_FALSE(login.pnl_database->isVisible());
+    EXPECT_TRUE(login.grab().save(screenshotPath("login.png")));
+
+    QTest::keyClicks(login.edt_user, QStringLiteral("kim"));
+    QTest::keyClick(login.edt_user, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), login.edt_key);
+    QTest::keyClicks(login.edt_key, QStringLiteral("4321"));
+    login.cb_user->setChecked(true);
+    {
+        ModalAnswers answers({[](QWidget *w) { choosePassword(w, QStringLiteral("secret77")); }});
+        QTest::keyClick(login.edt_key, Qt::Key_Return); // Enter presses the sign-in button
+        EXPECT_EQ(answers.seen, QStringList{QStringLiteral("kovantu::app::TChangePassword_f")});
+    }
+    EXPECT_FALSE(login.pnl_login->isVisible());
+    EXPECT_TRUE(login.pnl_database->isVisible());
+    EXPECT_TRUE(login.pnl_enter->isVisible());
+    EXPECT_TRUE(login.rdo_server->isChecked());
+    EXPECT_FALSE(login.cmb_comname->isVisible());
+    EXPECT_EQ(form.statusPanels[2]->text(), QStringLiteral("로그인 유형 : 최고 관리자"));
+    EXPECT_TRUE(login.grab().save(screenshotPath("login_signed_in.png")));
+
+    QString prompt;
+    {
+        // The business information is empty, so a top administrator is asked to fill it in.
+        ModalAnswers answers({[&](QWidget *w) { answerBox(w, QMessageBox::No, &prompt); }});
+        login.btn_enter->click();
+    }
+    EXPECT_TRUE(prompt.startsWith(QStringLiteral("편리한 프로그램 사용을 위해 사업장 정보를")));
+    EXPECT_TRUE(login.signedIn());
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_EQ(iniValue("Setting", "NameCheck"), QStringLiteral("Y"));
+    EXPECT_EQ(iniValue("Setting", "Name"), QStringLiteral("kim"));
+    EXPECT_TRUE(app::verifyPassword(QStringLiteral("secret77"),
+                                    db::scalarText(t.db(), QStringLiteral("select da_bimil from damdang"))));
+
+    // The next showing starts from the remembered ID with the password box focused.
+    app::TLogin_f again(dm, folder, &form);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.edt_user->text(), QStringLiteral("kim"));
+    EXPECT_TRUE(again.cb_user->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), again.edt_key);
+}
+
+TEST_F(LoginWindow, AWrongPasswordBringsBackTheSignInPanelAndTheWindowCannotBeClosed)
+{
+    db::exec(t.db(), QStringLiteral("insert into damdang (da_code, da_name, da_bimil, da_type, da_belong, "
+                                    "da_permission, da_inout) values ('kim', '김', :b, 'A', 'H', 'Y', 'I')"),
+             {{"b", app::hashPassword(QStringLiteral("secret77"))}});
+    app::TLogin_f login(dm, folder, &form);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    login.edt_user->setText(QStringLiteral("kim"));
+    login.edt_key->setText(QStringLiteral("wrong"));
+    QString said;
+    {
+        ModalAnswers answers({[&](QWidget *w) { answerBox(w, QMessageBox::Ok, &said); }});
+        login.btn_ok->click();
+    }
+    EXPECT_EQ(said, app::kPasswordRefused);
+    EXPECT_TRUE(login.pnl_login->isVisible());
+    EXPECT_FALSE(login.pnl_enter->isVisible());
+    EXPECT_TRUE(login.edt_key->text().isEmpty());
+    EXPECT_EQ(db::scalarInt(t.db(), QStringLiteral("select count(*) from log")), 0);
+
+    login.close();
+    QTest::keyClick(&login, Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(&login, Qt::Key_Escape);
+    EXPECT_TRUE(login.isVisible());
+
+    // An empty ID asks for one and opens nothing.
+    login.edt_user->clear();
+    {
+        ModalAnswers answers({[&](QWidget *w) { answerBox(w, QMessageBox::Ok, &said); }});
+        login.btn_ok->click();
+    }
+    EXPECT_EQ(said, app::kEmptyLoginId);
+    EXPECT_TRUE(login.pnl_login->isVisible());
+}
+
+TEST_F(LoginWindow, TheNetworkSearchFillsTheServerListAndTheLocationIsStored)
+{
+    app::TLogin_f login(dm, folder, &form);
+    int searches = 0;
+    login.findServers = [&] {
+        ++searches;
+        return QStringList{QStringLiteral("\\\\OFFICE1")};
+    };
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    // After a stop the location panel is shown; here it is reached as after a refused location.
+    {
+        ini::IniFile ini(folder.userIniPath());
+        ini.load();
+        ini.setValue(QStringLiteral("User"), QStringLiteral("Protocol"), QStringLiteral("2"));
+        ini.setValue(QStringLiteral("User"), QStringLiteral("Hostname"), QString());
+        ASSERT_TRUE(ini.save());
+    }
+    login.edt_user->setText(QStringLiteral("kim"));
+    login.edt_key->setText(QStringLiteral("4321"));
+    {
+        ModalAnswers answers({[](QWidget *w) {
+            auto *remote = qobject_cast<app::Tremote_f *>(w);
+            ASSERT_NE(remote, nullptr);
+            EXPECT_TRUE(remote->grab().save(screenshotPath("remote.png")));
+            remote->btn_close->click();
+        }});
+        login.btn_ok->click();
+        EXPECT_EQ(answers.seen, QStringList{QStringLiteral("kovantu::app::Tremote_f")});
+    }
+    ASSERT_TRUE(login.pnl_database->isVisible()) << "the location can be corrected";
+
+    for (int round = 1; round <= 2; ++round) {
+        login.rdo_client->setChecked(true);
+        QTest::mouseClick(login.rdo_client, Qt::LeftButton);
+        EXPECT_TRUE(login.notice->isVisible());
+        EXPECT_TRUE(login.cmb_comname->isVisible());
+        EXPECT_TRUE(login.cmb_comname->currentText().isEmpty());
+        if (round == 1) {
+            EXPECT_TRUE(login.grab().save(screenshotPath("login_search.png")));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!login.notice->isVisible(), 5000);
+        EXPECT_EQ(searches, round);
+        EXPECT_EQ(login.cmb_comname->count(), round) << "a second search adds to the first";
+    }
+    EXPECT_EQ(login.cmb_comname->currentText(), QStringLiteral("\\\\OFFICE1"));
+    login.cmb_comname->setEditText(QStringLiteral("  OFFICE2 "));
+    QString said;
+    {
+        ModalAnswers answers({[&](QWidget *w) { answerBox(w, QMessageBox::Ok, &said); }});
+        login.btn_datasav->click();
+    }
+    EXPECT_TRUE(said.startsWith(QStringLiteral("데이터 접속 위치 변경에 성공 하였습니다.")));
+    EXPECT_EQ(iniValue("User", "Protocol"), QStringLiteral("2"));
+    EXPECT_EQ(iniValue("User", "Hostname"), QStringLiteral("OFFICE2"));
+    EXPECT_EQ(iniValue("User", "Datalocation"), QStringLiteral("c:\\Kovantu\\data\\kovantu_data.idb"));
+    EXPECT_FALSE(login.signedIn());
+    EXPECT_FALSE(login.isVisible()) << "storing a location ends the program";
+}
+
+} // namespace

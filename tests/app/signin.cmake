@@ -1,0 +1,1 @@
+kovantu_test(test_signin app/signin_test.cpp)
