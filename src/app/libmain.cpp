@@ -26,6 +26,35 @@ CallerTags callerTags;
 
 // ---- rights gate ----
 
+bool setCallerTag(const QString &name, const QString &value)
+{
+    static const std::pair<const char *, QString CallerTags::*> tags[] = {
+        {"MailKind", &CallerTags::MailKind},
+        {"DealOpenMode", &CallerTags::DealOpenMode},
+        {"PrintCallerMode", &CallerTags::PrintCallerMode},
+        {"SettingTabSelector", &CallerTags::SettingTabSelector},
+        {"EdocCaller", &CallerTags::EdocCaller},
+        {"CustomerPickCaller", &CallerTags::CustomerPickCaller},
+        {"ProductFindCaller", &CallerTags::ProductFindCaller},
+        {"EmployeeFindCaller", &CallerTags::EmployeeFindCaller},
+        {"BooksFindCaller", &CallerTags::BooksFindCaller},
+        {"ProductGroupFindCaller", &CallerTags::ProductGroupFindCaller},
+        {"DealLoadCaller", &CallerTags::DealLoadCaller},
+        {"ProductPickMode", &CallerTags::ProductPickMode},
+        {"InvoiceSelectCaller", &CallerTags::InvoiceSelectCaller},
+        {"EdocFormMode", &CallerTags::EdocFormMode},
+        {"AddressSearchCaller", &CallerTags::AddressSearchCaller},
+        {"InvoiceEntryMode", &CallerTags::InvoiceEntryMode},
+        {"DocOpenMode", &CallerTags::DocOpenMode},
+    };
+    for (const auto &[tagName, member] : tags)
+        if (name == QLatin1String(tagName)) {
+            callerTags.*member = value;
+            return true;
+        }
+    return false;
+}
+
 void CheckPermission(const QString &flag)
 {
     // Only an explicit grant passes: an empty or NULL flag is a right nobody granted.

@@ -61,6 +61,8 @@ struct CallerTags {
     QString DocOpenMode;            // estimate or order entry: new, edit or copy from a document
 };
 extern CallerTags callerTags;
+// Sets the tag of that name (a member name of CallerTags); false for a name it does not know.
+bool setCallerTag(const QString &name, const QString &value);
 
 // The refusal of the rights gate.
 inline const QString kPermissionRefused =

@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "app/passwords.h"
 #include "app/programfolder.h"
+#include "app/settingswindow.h"
 #include "app/styles.h"
 #include "platform/ini/inifile.h"
 
@@ -309,6 +310,10 @@ TLogin_f::TLogin_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tmain_f *mainForm,
     ComFind_Timer->setInterval(1000);
 
     openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    openSettings = [this] {
+        TSetting_f settings(dm_, folder_, this);
+        settings.exec();
+    };
     findServers = [this] {
         ini::IniFile userIni(folder_.userIniPath());
         userIni.load();

@@ -77,9 +77,9 @@ public:
     // True once the user signed in and confirmed; false when the program is to end.
     bool signedIn() const { return confirmed_; }
 
-    // Windows of other parts of the program, registered by them.
-    std::function<void()> openSettings;      // the settings window on its business tab
-    std::function<void()> showUpdateWizard;  // reads UD_Query1
+    // The windows the sign-in can lead to; tests put stand-ins in their place.
+    std::function<void()> openSettings;      // TSetting_f, on the tab SettingTabSelector names
+    std::function<void()> showUpdateWizard;  // reads UD_Query1; none until the wizard exists
     std::function<void(const QUrl &)> openUrl;
     std::function<QStringList()> findServers;
 

@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "app/mainmenu.h"
 #include "app/rights.h"
 
 #include "app/dbmdl.h"
@@ -9,9 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QHostAddress>
 #include <QLabel>
+#include <QMenu>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMessageBox>
@@ -120,18 +124,21 @@ Tmain_f::Tmain_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tspla_f *splash, QWi
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
     resize(1024, 720);
-    MSmileEDI01 = new QAction(QStringLiteral("SmileEDI"), this);
-    MSmileEDI01->setObjectName(QStringLiteral("MSmileEDI01"));
-    MHiworks01 = new QAction(QStringLiteral("Hiworks"), this);
-    MHiworks01->setObjectName(QStringLiteral("MHiworks01"));
-    MEdiNothing = new QAction(QStringLiteral("연동 설정"), this);
-    MEdiNothing->setObjectName(QStringLiteral("MEdiNothing"));
+    errorBox = [this](const QString &text) { QMessageBox::critical(this, applicationTitle(), text); };
+    informationBox = [this](const QString &text) { QMessageBox::information(this, applicationTitle(), text); };
+    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    registerProgramWindows();
+    menu = new MainMenu(*this);
+    MSmileEDI01 = menu->submenu(QStringLiteral("MSmileEDI01"))->menuAction();
+    MHiworks01 = menu->submenu(QStringLiteral("MHiworks01"))->menuAction();
+    MEdiNothing = menu->action(QStringLiteral("MEdiNothing"));
     FormCreate(splash);
 }
 
 Tmain_f::~Tmain_f()
 {
     FormDestroy();
+    delete menu;
 }
 
 void Tmain_f::FormCreate(Tspla_f *splash)

@@ -13,12 +13,14 @@
 #include <functional>
 
 class QAction;
+class QUrl;
 class QLabel;
 class QFileDialog;
 
 namespace kovantu::app {
 
 class Tdbmdl_f;
+class MainMenu;
 class ProgramFolder;
 class Tspla_f;
 
@@ -50,10 +52,17 @@ public:
     QStatusBar *StatusBar1;
     QLabel *statusPanels[3];
     QMdiArea *dxTabbedMDIManager1;
-    // The e-tax service submenus; the sign-in enables them by ki_connected, once per run.
+    // The menu bar MainMenu1 and the toolbar Panel1.
+    MainMenu *menu;
+    // The e-tax service submenus and "연동 설정"; the sign-in sets them by ki_connected, once
+    // per run.
     QAction *MSmileEDI01;
     QAction *MHiworks01;
     QAction *MEdiNothing;
+    // How the menu handlers tell the user and open pages; tests look instead.
+    std::function<void(const QString &)> errorBox;
+    std::function<void(const QString &)> informationBox;
+    std::function<void(const QUrl &)> openUrl;
     QLabel *lab_type;
     QFileDialog *SaveDialog1;
     GridStyles styles;
@@ -63,6 +72,7 @@ public:
 
     QMdiArea *mdiArea() const { return dxTabbedMDIManager1; }
     Tdbmdl_f &dataModule() const { return dm_; }
+    const ProgramFolder &programFolder() const { return folder_; }
 
     // The three status bar panels the sign-in fills; a role other than "A" or "U" leaves the
     // third panel as it was.

@@ -1,3 +1,4 @@
+#include "support/boxanswerer.h"
 #include "support/screenshots.h"
 #include "app/approval.h"
 #include "app/dbmdl.h"
@@ -32,55 +33,13 @@ using app::RightsPanel;
 namespace {
 
 using kovantu::test::screenshotPath;
+using kovantu::test::BoxAnswerer;
 
 void useProgramFont()
 {
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     setApplicationTitle(QStringLiteral("Kovantu v1.0"));
 }
-
-struct ShownBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-// Answers every message box the code under test opens: questions with `answer`, the rest
-// with their only button. Records what was shown.
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::No) : answer_(answer)
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-    std::vector<ShownBox> shown;
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const ShownBox &b : shown)
-            t << b.text;
-        return t;
-    }
-
-private:
-    void poll()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box || !box->isVisible())
-                continue;
-            shown.push_back({box->windowTitle(), box->text(), box->icon()});
-            QAbstractButton *b = box->button(answer_);
-            if (!b)
-                b = box->buttons().value(0);
-            b->click();
-        }
-    }
-    QMessageBox::StandardButton answer_;
-    QTimer timer_;
-};
 
 void clickRecord(grid::Grid *g, int record)
 {
@@ -452,7 +411,7 @@ TEST_F(approvalUserConfirm, ApproveWritesExactlyThePanelAndClosesWhenNobodyWaits
     const QHash<QString, QString> chosen = p.values();
     const QStringList leeBefore = snapshot(lee);
     {
-        BoxAnswerer boxes;
+        BoxAnswerer boxes(QMessageBox::No);
         QTest::mouseClick(form.btn_approve, Qt::LeftButton);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, app::kApproveDone);
@@ -472,7 +431,7 @@ TEST_F(approvalUserConfirm, ApproveWritesExactlyThePanelAndClosesWhenNobodyWaits
 
     choose(form, QStringLiteral("lee"));
     {
-        BoxAnswerer boxes;
+        BoxAnswerer boxes(QMessageBox::No);
         QTest::mouseClick(form.btn_approve, Qt::LeftButton);
         EXPECT_EQ(boxes.texts(), QStringList{app::kApproveDone}) << "the message comes before the close";
     }
@@ -507,7 +466,7 @@ TEST_F(approvalUserConfirm, RefusingRightAfterAnApprovalNeedsANewChoice)
     form.show();
     choose(form, QStringLiteral("kim"));
     {
-        BoxAnswerer ok;
+        BoxAnswerer ok(QMessageBox::No);
         QTest::mouseClick(form.btn_approve, Qt::LeftButton);
     }
     const QStringList approved = snapshot(kim);
@@ -573,7 +532,7 @@ TEST_F(approvalUserConfirm, NoToTheRefusalQuestionReloadsButKeepsTheChoice)
 
     // The kept choice is still the one "승인" acts on.
     {
-        BoxAnswerer boxes;
+        BoxAnswerer boxes(QMessageBox::No);
         QTest::mouseClick(form.btn_approve, Qt::LeftButton);
     }
     EXPECT_EQ(column(kim, QStringLiteral("da_permission")), QStringLiteral("Y"));

@@ -401,6 +401,18 @@ TEST_F(SignInTest, TheETaxLinkSetsTheMenusAndOnlySmileEdiUpdatesItsModule)
     }
     EXPECT_EQ(form.e_compnum, QStringLiteral("1234567890"));
 
+    // The menus keep the sign-in's states when the settings change during the run.
+    db::exec(t.db(), QStringLiteral("update myinfo set ki_connected = 'Hiworks'"));
+    {
+        FakeUi ui;
+        ASSERT_EQ(signIn(QStringLiteral("boss"), QStringLiteral("bosspass"), ui), app::SignInOutcome::SignedIn);
+    }
+    db::exec(t.db(), QStringLiteral("update myinfo set ki_connected = 'SmileEDI'"));
+    dm.InfoSetting();
+    EXPECT_FALSE(form.MSmileEDI01->isEnabled());
+    EXPECT_TRUE(form.MHiworks01->isEnabled());
+    EXPECT_FALSE(form.MEdiNothing->isVisible());
+
     // A module update that fails says why and the sign-in goes on.
     db::exec(t.db(), QStringLiteral("update myinfo set ki_connected = 'SmileEDI'"));
     smileAnswer = false;

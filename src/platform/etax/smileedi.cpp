@@ -13,6 +13,22 @@ bool SmAutoUpdateH(const QByteArray &channel, const QByteArray &businessNumber)
     return true;
 }
 
+bool SmAutoUpdate(const QByteArray &channel, const QByteArray &businessNumber)
+{
+    return SmAutoUpdateH(channel, businessNumber);
+}
+
+void SmEdiSiteOpen(const QByteArray &channel, const QByteArray &businessNumber, const QByteArray &userId,
+                   const QByteArray &password, const QByteArray &page)
+{
+    Q_UNUSED(channel);
+    Q_UNUSED(businessNumber);
+    Q_UNUSED(userId);
+    Q_UNUSED(password);
+    Q_UNUSED(page);
+    lastMessage.clear();
+}
+
 QByteArray SmGetMessage()
 {
     return lastMessage;

@@ -1,0 +1,1 @@
+kovantu_test(test_mainmenu app/mainmenu_test.cpp)

@@ -1,0 +1,1 @@
+kovantu_test(test_settingswindow app/settingswindow_test.cpp)
