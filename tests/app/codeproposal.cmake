@@ -1,0 +1,1 @@
+kovantu_test(test_codeproposal app/codeproposal_test.cpp)

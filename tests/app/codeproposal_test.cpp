@@ -1,0 +1,73 @@
+// The code a register proposes for a new record.
+#include "app/codeproposal.h"
+#include "platform/db/query.h"
+#include "support/scenario.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace kovantu;
+
+namespace {
+
+TEST(CodeProposal, IncrementKeepsTheTailsWidth)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"0099", "0100"}, {"007", "008"}, {"99", "100"}, {"9", "10"}, {"000000", "000001"},
+        {"2147483646", "2147483647"}, {"2147483647", ""}, {"12345678901", ""}, {"", ""}, {"1a", ""},
+    };
+    for (const auto &[tail, next] : cases)
+        EXPECT_EQ(app::incrementTail(QString::fromLatin1(tail)), QString::fromLatin1(next)) << tail;
+}
+
+struct ProposalCase {
+    const char *name;
+    std::vector<const char *> codes; // the customer table
+    std::optional<const char *> focused;
+    bool fill;
+    const char *expected;
+};
+
+void PrintTo(const ProposalCase &c, std::ostream *os) { *os << c.name; }
+
+class Proposals : public ::testing::TestWithParam<ProposalCase> {};
+
+TEST_P(Proposals, FollowTheUsersNumbering)
+{
+    test::TestDatabase t;
+    for (const char *code : GetParam().codes)
+        test::addCustomer(t.db(), QString::fromUtf8(code), 0);
+    std::optional<QString> focused;
+    if (GetParam().focused)
+        focused = QString::fromUtf8(*GetParam().focused);
+    EXPECT_EQ(app::NextFreeCode(t.db(), app::kCustomerCodes, focused, GetParam().fill),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Proposals, ::testing::Values(
+    ProposalCase{"empty", {}, std::nullopt, true, "000001"},
+    ProposalCase{"no_digits_at_the_end", {"ABC", "ABC1"}, "ABC", true, "ABC1"},
+    ProposalCase{"tail_grows", {"A99"}, "A99", true, "A100"},
+    ProposalCase{"tail_grows_plain", {"A99"}, "A99", false, "A100"},
+    ProposalCase{"fill_skips_taken", {"000123", "000124"}, "000123", true, "000125"},
+    ProposalCase{"fill_from_the_middle", {"C010", "C011", "C050"}, "C010", true, "C012"},
+    ProposalCase{"plain_above_the_last", {"C010", "C011", "C050"}, "C010", false, "C051"},
+    ProposalCase{"text_order", {"A9", "A10"}, "A9", false, "A11"},
+    ProposalCase{"empty_grid_starts_from_the_last_code", {"B001", "B002"}, std::nullopt, false, "B003"},
+    ProposalCase{"non_numeric_remainder_is_stepped_over", {"A0003", "A0004", "AB1"}, "A0003", false, "A0005"},
+    ProposalCase{"digits_only_ignores_lettered_codes", {"000007", "Z9"}, "000007", false, "000008"},
+    ProposalCase{"percent_is_literal", {"%A1", "XA5", "%A2"}, "%A1", false, "%A3"},
+    ProposalCase{"underscore_is_literal", {"_1", "x7"}, "_1", false, "_2"},
+    ProposalCase{"too_large_for_a_number", {"A12345678901"}, "A12345678901", true, ""}));
+
+TEST(CodeProposal, AnEmptyTableOfAnotherRegisterUsesItsOwnWidth)
+{
+    test::TestDatabase t;
+    EXPECT_EQ(app::NextFreeCode(t.db(), app::kProductGroupCodes, std::nullopt, true), QStringLiteral("0001"));
+    EXPECT_EQ(app::NextFreeCode(t.db(), app::kBookCodes, std::nullopt, false), QStringLiteral("0001"));
+    EXPECT_EQ(app::NextFreeCode(t.db(), app::kEmployeeCodes, std::nullopt, true), QStringLiteral("000001"));
+    // The built-in rows of the title register are its codes: one above the last.
+    EXPECT_EQ(app::NextFreeCode(t.db(), app::kAccountTitleCodes, std::nullopt, false), QStringLiteral("0005"));
+}
+
+} // namespace
