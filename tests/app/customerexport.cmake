@@ -1,0 +1,1 @@
+kovantu_test(test_customerexport app/customerexport_test.cpp)
