@@ -1,0 +1,354 @@
+#include "app/customerbulkdelete.h"
+
+#include "app/dbmdl.h"
+#include "app/programfolder.h"
+#include "app/settings.h"
+#include "app/styles.h"
+#include "platform/apptitle.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/gridlayout.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kovantu::app {
+
+void deleteCustomers(db::Database &db, const std::vector<int> &customers, BulkDeleteRange range,
+                     const TrashStamp &stamp, int onlyEmployee)
+{
+    db::withTransaction(db, [&] {
+        for (int cu : customers) {
+            if (onlyEmployee > 0
+                && db::scalarInt(db, QStringLiteral("select cu_da_no from customer where cu_no = :cu"),
+                                 {{"cu", cu}})
+                       != onlyEmployee)
+                continue;
+            if (range == BulkDeleteRange::WithDeals)
+                DeleteCustomerAndDeals(db, cu, stamp);
+            else
+                DeleteCustomerKeepDeals(db, cu);
+        }
+    });
+}
+
+namespace {
+
+using grid::ColumnKind;
+using grid::GridColumn;
+
+enum Band { KeyBand, NickBand, EmployeeBand, BookBand, LicenceBand, ContactBand, OtherBand };
+
+GridColumn column(const char *field, const QString &caption, int band, int width = 90)
+{
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.band = band;
+    c.width = width;
+    return c;
+}
+
+GridColumn hidden(const char *field, int band)
+{
+    GridColumn c = column(field, QString::fromLatin1(field), band, 40);
+    c.hiddenKey = true;
+    c.visible = false;
+    c.customizable = false;
+    return c;
+}
+
+std::function<QString(const QVariant &)> words(std::vector<std::pair<QString, QString>> map)
+{
+    return [map = std::move(map)](const QVariant &v) {
+        const QString code = v.toString();
+        for (const auto &[letter, word] : map)
+            if (letter == code)
+                return word;
+        return QString();
+    };
+}
+
+// Database columns of the list query, in the order of the grid's columns after the tick.
+const char *const kListColumns[] = {
+    "cu_no",        "cu_code",      "cu_nick",     "da_no",       "da_code",   "da_name",
+    "bo_no",        "bo_code",      "bo_name",     "cu_saupcode", "cu_subcode", "cu_name",
+    "cu_daepyo",    "cu_cpost",     "cu_cadd1",    "cu_cadd2",    "cu_uptae",  "cu_jongmok",
+    "cu_cudamdang", "cu_handphon",  "cu_email",    "cu_cudamdang2", "cu_handphon2", "cu_email2",
+    "cu_tel1",      "cu_tel2",      "cu_fax",      "cu_gubun",    "cu_class",  "cu_tax",
+    "cu_safewon",   "cu_memo",
+};
+
+std::vector<GridColumn> gridColumns(const Settings &settings)
+{
+    GridColumn tick = column("CHOICE", QString(), KeyBand, 28);
+    tick.kind = ColumnKind::Tick;
+    tick.editable = true;
+    GridColumn safewon = column("SAFEWON", QStringLiteral("적정잔액"), OtherBand);
+    safewon.kind = ColumnKind::Number;
+    safewon.numberFormat = text::NumberFormat::format_0;
+    GridColumn gubun = column("GUBUN", QStringLiteral("구분"), OtherBand, 60);
+    gubun.displayText = words({{"O", QStringLiteral("매출처")}, {"I", QStringLiteral("매입처")},
+                               {"M", QStringLiteral("혼합처")}});
+    GridColumn level = column("CLASS", QStringLiteral("출고등급"), OtherBand, 70);
+    std::vector<std::pair<QString, QString>> levels;
+    for (const char *l : {"A", "B", "C", "D", "E", "F"})
+        levels.emplace_back(QLatin1String(l), settings.priceLevelName(QLatin1String(l)));
+    level.displayText = words(levels);
+    GridColumn tax = column("TAX", QStringLiteral("과세구분"), OtherBand, 70);
+    tax.displayText = words({{"I", QStringLiteral("포함")}, {"O", QStringLiteral("별도")},
+                             {"N", QStringLiteral("면세")}, {"Z", QStringLiteral("영세")},
+                             {"E", QStringLiteral("없음")}});
+    return {
+        tick,
+        hidden("CUNO", KeyBand),
+        column("CODE", QStringLiteral("거래처코드"), KeyBand),
+        column("NICK", QStringLiteral("거래처명"), NickBand, 140),
+        hidden("DANO", EmployeeBand),
+        column("DACODE", QStringLiteral("코드"), EmployeeBand, 70),
+        column("DANAME", QStringLiteral("사원명"), EmployeeBand),
+        hidden("BONO", BookBand),
+        column("BOCODE", QStringLiteral("코드"), BookBand, 70),
+        column("BONAME", QStringLiteral("장부명"), BookBand),
+        column("SAUPCODE", QStringLiteral("사업자번호"), LicenceBand, 100),
+        column("SUBCODE", QStringLiteral("종사업장번호"), LicenceBand, 90),
+        column("NAME", QStringLiteral("상호"), LicenceBand, 140),
+        column("DAEPYO", QStringLiteral("대표자명"), LicenceBand),
+        column("CPOST", QStringLiteral("우편번호"), LicenceBand, 70),
+        column("CADD1", QStringLiteral("주소1"), LicenceBand, 160),
+        column("CADD2", QStringLiteral("주소2"), LicenceBand, 120),
+        column("UPTAE", QStringLiteral("업태"), LicenceBand),
+        column("JONGMOK", QStringLiteral("종목"), LicenceBand),
+        column("CUDAMDANG", QStringLiteral("담당1"), ContactBand),
+        column("HANDPHON", QStringLiteral("휴대폰1"), ContactBand, 100),
+        column("EMAIL", QStringLiteral("e-mail1"), ContactBand, 130),
+        column("CUDAMDANG2", QStringLiteral("담당2"), ContactBand),
+        column("HANDPHON2", QStringLiteral("휴대폰2"), ContactBand, 100),
+        column("EMAIL2", QStringLiteral("e-mail2"), ContactBand, 130),
+        column("TEL1", QStringLiteral("전화1"), ContactBand, 100),
+        column("TEL2", QStringLiteral("전화2"), ContactBand, 100),
+        column("FAX", QStringLiteral("FAX"), ContactBand, 100),
+        gubun,
+        level,
+        tax,
+        safewon,
+        column("MEMO", QStringLiteral("메모"), OtherBand, 160),
+    };
+}
+
+std::vector<grid::GridBand> gridBands()
+{
+    return {grid::GridBand(QString(), true, QStringLiteral("key")),
+            grid::GridBand(QString(), true, QStringLiteral("nick")),
+            grid::GridBand(QStringLiteral("담당사원")),
+            grid::GridBand(QStringLiteral("주결제 장부")),
+            grid::GridBand(QStringLiteral("사업자 등록증 정보")),
+            grid::GridBand(QStringLiteral("연락처")),
+            grid::GridBand(QString(), true, QStringLiteral("other"))};
+}
+
+grid::CellStyle cellStyle(const GridStyle &s)
+{
+    return grid::CellStyle{s.background, s.text, s.bold};
+}
+
+} // namespace
+
+TCustomerBlockDelete_f::TCustomerBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QString layoutPath)
+    : QDialog(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("CustomerBlockDelete_f"));
+    setWindowTitle(QStringLiteral("일괄 거래처 삭제"));
+    resize(1100, 620);
+
+    lab_title = new QLabel(QStringLiteral("일괄 거래처 삭제"), this);
+    lab_title->setObjectName(QStringLiteral("lab_title"));
+    QFont big = font();
+    big.setPixelSize(18);
+    big.setBold(true);
+    lab_title->setFont(big);
+
+    ac_sav = new QAction(QStringLiteral("적용"), this);
+    ac_sav->setObjectName(QStringLiteral("ac_sav"));
+    ac_ext = new QAction(QStringLiteral("닫기"), this);
+    ac_ext->setObjectName(QStringLiteral("ac_ext"));
+    connect(ac_sav, &QAction::triggered, this, &TCustomerBlockDelete_f::ac_savExecute);
+    connect(ac_ext, &QAction::triggered, this, &TCustomerBlockDelete_f::ac_extExecute);
+    btn_sav = new QPushButton(ac_sav->text(), this);
+    btn_sav->setObjectName(QStringLiteral("btn_sav"));
+    btn_ext = new QPushButton(ac_ext->text(), this);
+    btn_ext->setObjectName(QStringLiteral("btn_ext"));
+    for (QPushButton *b : {btn_sav, btn_ext}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(80, 28);
+    }
+    connect(btn_sav, &QPushButton::clicked, ac_sav, &QAction::trigger);
+    connect(btn_ext, &QPushButton::clicked, ac_ext, &QAction::trigger);
+
+    auto *titleBar = new QHBoxLayout;
+    titleBar->addWidget(lab_title);
+    titleBar->addStretch(1);
+    titleBar->addWidget(btn_ext);
+
+    cbx_DelRange = new QComboBox(this);
+    cbx_DelRange->setObjectName(QStringLiteral("cbx_DelRange"));
+    cbx_DelRange->addItems({kRangeCustomerOnly, kRangeAll});
+    cbx_DelRange->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto *rangeBar = new QHBoxLayout;
+    auto *rangeLabel = new QLabel(QStringLiteral("삭제 조건"), this);
+    rangeBar->addWidget(rangeLabel);
+    rangeBar->addWidget(cbx_DelRange);
+    rangeBar->addWidget(btn_sav);
+    rangeBar->addStretch(1);
+
+    cudGrid1TV1 = new grid::Grid(gridColumns(Settings(dm_.InfoData1)), gridBands(), this);
+    cudGrid1TV1->setObjectName(QStringLiteral("cudGrid1TV1"));
+    const GridStyle checked = GridStyles().GridStyleChecked;
+    cudGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
+        return m.isTicked(row, QStringLiteral("CHOICE")) ? cellStyle(checked) : grid::CellStyle{};
+    });
+
+    if (layoutPath.isEmpty())
+        layoutPath = ProgramFolder().filePath(QStringLiteral("TableConf/CustomerBlockDelete1.ini"));
+    layout_ = new grid::RegisterLayout(cudGrid1TV1, layoutPath, grid::LayoutMessages::boxes(),
+                                       cellStyle(GridStyles().EditedGrid));
+    ac_SettingSave = layout_->saveAction();
+    ac_SettingOriginal = layout_->removeAction();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    menu->addAction(ac_SettingSave);
+    menu->addAction(ac_SettingOriginal);
+    cudGrid1TV1->setContextMenu(menu);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(10, 8, 10, 10);
+    v->addLayout(titleBar);
+    v->addLayout(rangeBar);
+    v->addWidget(cudGrid1TV1, 1);
+}
+
+void TCustomerBlockDelete_f::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TCustomerBlockDelete_f::FormShow()
+{
+    setWindowTitle(applicationTitle());
+    cbx_DelRange->setCurrentIndex(0);
+    cudGrid1TV1->setFilterRowVisible(true);
+    cudGrid1TV1->setGroupByBoxVisible(true);
+    cudGrid1TV1->setFooterVisible(true);
+    cudGrid1TV1->setGroupFootersVisible(true);
+    cudGrid1TV1->setColumnMoving(true);
+    cudGrid1TV1->setSortingEnabled(true);
+    cudGrid1TV1->setGroupingEnabled(true);
+    layout_->restoreOnShow();
+    loadList();
+}
+
+int TCustomerBlockDelete_f::restrictedEmployee() const
+{
+    return dm_.employee(QStringLiteral("da_view")) == QLatin1String("N")
+               ? std::max(dm_.EmployeeData1.integer(QStringLiteral("da_no")), 1)
+               : 0;
+}
+
+void TCustomerBlockDelete_f::loadList()
+{
+    QString sql = QStringLiteral(
+        "select c.*, d.da_no, d.da_code, d.da_name, b.bo_no, b.bo_code, b.bo_name from customer c "
+        "left join damdang d on d.da_no = c.cu_da_no left join books b on b.bo_no = c.cu_bo_no "
+        "where c.cu_inout = 'I'");
+    db::Params params;
+    // da_view "N": only the employee's own customers are shown, so only they can be deleted.
+    if (const int employee = restrictedEmployee()) {
+        sql += QStringLiteral(" and c.cu_da_no = :dano");
+        params.emplace_back(QStringLiteral("dano"), employee);
+    }
+    switch (Settings(dm_.InfoData1).listOrder()) {
+    case ListOrder::ByCode:
+        sql += QStringLiteral(" order by c.cu_code");
+        break;
+    case ListOrder::ByName:
+        sql += QStringLiteral(" order by c.cu_nick");
+        break;
+    case ListOrder::Other:
+        break;
+    }
+    QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
+    std::vector<grid::Record> rows;
+    while (q.next()) {
+        grid::Record r{false};
+        for (const char *c : kListColumns) {
+            const QVariant v = q.value(QString::fromLatin1(c));
+            r.push_back(v.isNull() ? QVariant() : v);
+        }
+        rows.push_back(std::move(r));
+    }
+    cudGrid1TV1->setRows(std::move(rows));
+    // The first row the list shows, if any: the filter row stays in force across reloads.
+    if (const std::vector<int> shown = cudGrid1TV1->filteredRecords(); !shown.empty())
+        cudGrid1TV1->focusRecord(shown.front());
+}
+
+std::vector<int> TCustomerBlockDelete_f::chosenCustomers() const
+{
+    // Only what the list shows: a ticked row the filter hides stays.
+    std::vector<int> records = cudGrid1TV1->tickedRecords(QStringLiteral("CHOICE"), true);
+    std::sort(records.begin(), records.end());
+    std::vector<int> keys;
+    for (int r : records)
+        keys.push_back(cudGrid1TV1->value(r, QStringLiteral("CUNO")).toInt());
+    return keys;
+}
+
+QString TCustomerBlockDelete_f::question() const
+{
+    return QStringLiteral("삭제 조건 : ") + cbx_DelRange->currentText() + QLatin1Char('\n')
+           + QStringLiteral("삭제할 거래처 : %1곳").arg(chosenCustomers().size()) + QLatin1Char('\n')
+           + QStringLiteral("정말로 삭제 하시겠습니까?");
+}
+
+void TCustomerBlockDelete_f::ac_savExecute()
+{
+    if (QMessageBox::question(this, applicationTitle(), question(), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const int index = cbx_DelRange->currentIndex();
+    if (index == 0 || index == 1) {
+        try {
+            deleteCustomers(dm_.FDConnection1, chosenCustomers(), BulkDeleteRange(index),
+                            TrashStamp::now(), restrictedEmployee());
+        } catch (const db::DbError &e) {
+            // Nothing of the run was kept; the ticks stay for another try.
+            QMessageBox box(QMessageBox::Warning, applicationTitle(), kCustomerDeleteFailed, QMessageBox::Ok,
+                            this);
+            box.setDetailedText(e.text());
+            box.exec();
+            return;
+        }
+    }
+    loadList();
+    emit customersDeleted();
+}
+
+void TCustomerBlockDelete_f::ac_extExecute()
+{
+    reject();
+}
+
+} // namespace kovantu::app

@@ -1,0 +1,1 @@
+kovantu_test(test_customerdelete app/customerdelete_test.cpp)
