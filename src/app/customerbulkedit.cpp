@@ -1,0 +1,575 @@
+#include "app/customerbulkedit.h"
+
+#include "app/customerrecord.h"
+#include "app/dbmdl.h"
+#include "app/programfolder.h"
+#include "app/settings.h"
+#include "app/smallwindows.h"
+#include "app/styles.h"
+#include "platform/apptitle.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/gridlayout.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QCollator>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTreeView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kovantu::app {
+
+namespace {
+
+using grid::ColumnKind;
+using grid::GridColumn;
+
+// The grid's text columns, in display order after the lookups: field, caption, source
+// column, band, width.
+struct TextColumn {
+    const char *field;
+    const char *caption;
+    const char *column;
+    int band;
+    int width;
+};
+constexpr int kBandFixed = 0, kBandNick = 1, kBandEmployee = 2, kBandBook = 3, kBandRegistration = 4,
+              kBandContact = 5, kBandLast = 6;
+
+const TextColumn kRegistrationColumns[] = {
+    {"SAUPCODE", "사업자번호", "cu_saupcode", kBandRegistration, 100},
+    {"SUBCODE", "종사업장번호", "cu_subcode", kBandRegistration, 90},
+    {"NAME", "상호", "cu_name", kBandRegistration, 140},
+    {"DAEPYO", "대표자명", "cu_daepyo", kBandRegistration, 80},
+    {"CPOST", "우편번호", "cu_cpost", kBandRegistration, 70},
+    {"CADD1", "주소1", "cu_cadd1", kBandRegistration, 200},
+    {"CADD2", "주소2", "cu_cadd2", kBandRegistration, 140},
+    {"UPTAE", "업태", "cu_uptae", kBandRegistration, 90},
+    {"JONGMOK", "종목", "cu_jongmok", kBandRegistration, 90},
+    {"CUDAMDANG", "담당1", "cu_cudamdang", kBandContact, 70},
+    {"HANDPHON", "휴대폰1", "cu_handphon", kBandContact, 100},
+    {"EMAIL", "e-mail1", "cu_email", kBandContact, 140},
+    {"CUDAMDANG2", "담당2", "cu_cudamdang2", kBandContact, 70},
+    {"HANDPHON2", "휴대폰2", "cu_handphon2", kBandContact, 100},
+    {"EMAIL2", "e-mail2", "cu_email2", kBandContact, 140},
+    {"TEL1", "전화1", "cu_tel1", kBandContact, 100},
+    {"TEL2", "전화2", "cu_tel2", kBandContact, 100},
+    {"FAX", "FAX", "cu_fax", kBandContact, 100},
+};
+
+GridColumn column(const QString &field, const QString &caption, int band, int width, bool editable = true)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.band = band;
+    c.width = width;
+    c.editable = editable;
+    return c;
+}
+
+GridColumn hidden(const QString &field)
+{
+    GridColumn c;
+    c.field = field;
+    c.hiddenKey = true;
+    c.visible = false;
+    c.customizable = false;
+    return c;
+}
+
+std::vector<GridColumn> buildColumns()
+{
+    std::vector<GridColumn> cols;
+    GridColumn tick = column(QStringLiteral("CHOICE"), QString(), kBandFixed, 30);
+    tick.kind = ColumnKind::Tick;
+    cols.push_back(tick);
+    cols.push_back(column(QStringLiteral("CODE"), QStringLiteral("거래처코드"), kBandFixed, 80, false));
+    cols.push_back(column(QStringLiteral("NICK"), QStringLiteral("거래처명"), kBandNick, 150));
+    cols.push_back(column(QStringLiteral("DACODE"), QStringLiteral("코드"), kBandEmployee, 70));
+    cols.push_back(column(QStringLiteral("DANAME"), QStringLiteral("사원명"), kBandEmployee, 80));
+    cols.push_back(column(QStringLiteral("BOCODE"), QStringLiteral("코드"), kBandBook, 70));
+    cols.push_back(column(QStringLiteral("BONAME"), QStringLiteral("장부명"), kBandBook, 100));
+    for (const TextColumn &t : kRegistrationColumns)
+        cols.push_back(column(QLatin1String(t.field), QString::fromUtf8(t.caption), t.band, t.width));
+    GridColumn gubun = column(QStringLiteral("GUBUN"), QStringLiteral("구분"), kBandLast, 70);
+    gubun.items = kCustomerKindWords;
+    cols.push_back(gubun);
+    cols.push_back(column(QStringLiteral("CLASS"), QStringLiteral("출고등급"), kBandLast, 80));
+    GridColumn tax = column(QStringLiteral("TAX"), QStringLiteral("과세구분"), kBandLast, 70);
+    tax.items = kTaxTypeListWords;
+    cols.push_back(tax);
+    GridColumn safe = column(QStringLiteral("SAFEWON"), QStringLiteral("적정잔액"), kBandLast, 90);
+    safe.kind = ColumnKind::Number;
+    safe.numberFormat = text::NumberFormat::format_0;
+    cols.push_back(safe);
+    cols.push_back(column(QStringLiteral("MEMO"), QStringLiteral("메모"), kBandLast, 160));
+    for (const char *f : {"CUNO", "DANO", "BONO", "OLDNICK", "OLDDANO", "CLASSLETTER", "TAXLETTER"})
+        cols.push_back(hidden(QLatin1String(f)));
+    return cols;
+}
+
+std::vector<grid::GridBand> buildBands()
+{
+    return {grid::GridBand(QString(), true, QStringLiteral("fixed")),
+            grid::GridBand(QString(), true, QStringLiteral("nick")),
+            grid::GridBand(QStringLiteral("담당사원")),
+            grid::GridBand(QStringLiteral("주결제 장부")),
+            grid::GridBand(QStringLiteral("사업자 등록증 정보")),
+            grid::GridBand(QStringLiteral("연락처")),
+            grid::GridBand(QString(), true, QStringLiteral("last"))};
+}
+
+QString letterOrDefault(const QString &letter, const QStringList &set, const QString &fallback)
+{
+    return set.contains(letter) ? letter : fallback;
+}
+
+} // namespace
+
+void writeCustomerEdits(db::Database &db, const std::vector<CustomerEditRow> &rows, bool syncNick,
+                        bool syncEmployee, const std::function<void()> &step)
+{
+    db::withTransaction(db, [&] {
+        for (const CustomerEditRow &r : rows) {
+            auto cut = [](const char *col, const QString &v) { return cutCustomerText(QLatin1String(col), v); };
+            db::execWrite(
+                db,
+                QStringLiteral(
+                    "update customer set cu_name = :name, cu_nick = :nick, cu_da_no = :dano, cu_bo_no = :bono, "
+                    "cu_daepyo = :daepyo, cu_saupcode = :saupcode, cu_subcode = :subcode, cu_uptae = :uptae, "
+                    "cu_jongmok = :jongmok, cu_cpost = :cpost, cu_cadd1 = :cadd1, cu_cadd2 = :cadd2, "
+                    "cu_tel1 = :tel1, cu_tel2 = :tel2, cu_fax = :fax, cu_cudamdang = :cudamdang, "
+                    "cu_handphon = :handphon, cu_email = :email, cu_cudamdang2 = :cudamdang2, "
+                    "cu_handphon2 = :handphon2, cu_email2 = :email2, cu_gubun = :gubun, cu_class = :class, "
+                    "cu_tax = :tax, cu_safewon = :safewon, cu_memo = :memo where cu_no = :no"),
+                {{QStringLiteral("name"), cut("cu_name", r.cu_name)},
+                 {QStringLiteral("nick"), cut("cu_nick", r.cu_nick)},
+                 {QStringLiteral("dano"), r.cu_da_no},
+                 {QStringLiteral("bono"), r.cu_bo_no},
+                 {QStringLiteral("daepyo"), cut("cu_daepyo", r.cu_daepyo)},
+                 {QStringLiteral("saupcode"), cut("cu_saupcode", r.cu_saupcode)},
+                 {QStringLiteral("subcode"), cut("cu_subcode", r.cu_subcode)},
+                 {QStringLiteral("uptae"), cut("cu_uptae", r.cu_uptae)},
+                 {QStringLiteral("jongmok"), cut("cu_jongmok", r.cu_jongmok)},
+                 {QStringLiteral("cpost"), cut("cu_cpost", r.cu_cpost)},
+                 {QStringLiteral("cadd1"), cut("cu_cadd1", r.cu_cadd1)},
+                 {QStringLiteral("cadd2"), cut("cu_cadd2", r.cu_cadd2)},
+                 {QStringLiteral("tel1"), cut("cu_tel1", r.cu_tel1)},
+                 {QStringLiteral("tel2"), cut("cu_tel2", r.cu_tel2)},
+                 {QStringLiteral("fax"), cut("cu_fax", r.cu_fax)},
+                 {QStringLiteral("cudamdang"), cut("cu_cudamdang", r.cu_cudamdang)},
+                 {QStringLiteral("handphon"), cut("cu_handphon", r.cu_handphon)},
+                 {QStringLiteral("email"), cut("cu_email", r.cu_email)},
+                 {QStringLiteral("cudamdang2"), cut("cu_cudamdang2", r.cu_cudamdang2)},
+                 {QStringLiteral("handphon2"), cut("cu_handphon2", r.cu_handphon2)},
+                 {QStringLiteral("email2"), cut("cu_email2", r.cu_email2)},
+                 {QStringLiteral("gubun"),
+                  letterOrDefault(r.cu_gubun, {QStringLiteral("O"), QStringLiteral("I"), QStringLiteral("M")},
+                                  QStringLiteral("O"))},
+                 {QStringLiteral("class"), letterOrDefault(r.cu_class, kPriceLevelLetters, QStringLiteral("A"))},
+                 {QStringLiteral("tax"),
+                  letterOrDefault(r.cu_tax,
+                                  {QStringLiteral("I"), QStringLiteral("O"), QStringLiteral("N"), QStringLiteral("Z"),
+                                   QStringLiteral("E")},
+                                  QStringLiteral("I"))},
+                 {QStringLiteral("safewon"), r.cu_safewon},
+                 {QStringLiteral("memo"), cut("cu_memo", r.cu_memo)},
+                 {QStringLiteral("no"), r.cu_no}});
+            CustomerCopyRewrite copies;
+            const QString nick = cut("cu_nick", r.cu_nick);
+            if (syncNick && nick != cut("cu_nick", r.oldNick))
+                copies.nick = nick;
+            if (syncEmployee && r.cu_da_no != r.oldDaNo)
+                copies.employee = r.cu_da_no;
+            rewriteCustomerCopies(db, r.cu_no, copies);
+            if (step)
+                step();
+        }
+    });
+}
+
+// ---------------------------------------------------------------- the window
+
+TCustomerNameEdit_f::TCustomerNameEdit_f(Tdbmdl_f &dm, QAbstractButton *registerBtnAll, QWidget *parent)
+    : QDialog(parent), dm_(dm), btnAll_(registerBtnAll)
+{
+    setObjectName(QStringLiteral("TCustomerNameEdit_f"));
+    cuGrid1TV1 = new grid::Grid(buildColumns(), buildBands(), this);
+    cuGrid1TV1->setObjectName(QStringLiteral("cuGrid1TV1"));
+
+    ac_sav = new QAction(QStringLiteral("적용"), this);
+    ac_sav->setObjectName(QStringLiteral("ac_sav"));
+    ac_ext = new QAction(QStringLiteral("닫기"), this);
+    ac_ext->setObjectName(QStringLiteral("ac_ext"));
+    connect(ac_sav, &QAction::triggered, this, &TCustomerNameEdit_f::ac_savExecute);
+    connect(ac_ext, &QAction::triggered, this, &TCustomerNameEdit_f::ac_extExecute);
+
+    grp_sync = new QGroupBox(QStringLiteral("이미 입력 완료된 거래(매입, 매출, 수금...) 동기화"), this);
+    grp_sync->setObjectName(QStringLiteral("grp_sync"));
+    cb_customer = new QCheckBox(QStringLiteral("거래처명"), grp_sync);
+    cb_customer->setObjectName(QStringLiteral("cb_customer"));
+    cb_employee = new QCheckBox(QStringLiteral("담당사원"), grp_sync);
+    cb_employee->setObjectName(QStringLiteral("cb_employee"));
+    auto *syncRow = new QHBoxLayout(grp_sync);
+    syncRow->addWidget(cb_customer);
+    syncRow->addWidget(cb_employee);
+    syncRow->addStretch();
+
+    auto *header = new QLabel(QStringLiteral("일괄 거래처 수정"), this);
+    header->setObjectName(QStringLiteral("lbl_header"));
+    QFont hf = header->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.4);
+    header->setFont(hf);
+
+    auto toolButton = [this](QAction *a) {
+        auto *b = new QToolButton(this);
+        b->setDefaultAction(a);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(70);
+        return b;
+    };
+    auto *top = new QHBoxLayout;
+    top->addWidget(header);
+    top->addSpacing(20);
+    top->addWidget(grp_sync);
+    top->addStretch();
+    top->addWidget(toolButton(ac_sav));
+    top->addWidget(toolButton(ac_ext));
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(cuGrid1TV1, 1);
+
+    layout_ = new grid::RegisterLayout(cuGrid1TV1,
+                                       ProgramFolder().filePath(QStringLiteral("TableConf/CustomerNameEdit1.ini")));
+    layout_->setParent(this);
+    ac_layoutSave = layout_->saveAction();
+    ac_layoutRemove = layout_->removeAction();
+    auto *menu = new QMenu(this);
+    menu->addAction(ac_layoutSave);
+    menu->addAction(ac_layoutRemove);
+    cuGrid1TV1->setContextMenu(menu);
+
+    const GridStyle checked = GridStyles{}.GridStyleChecked;
+    cuGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
+        grid::CellStyle s;
+        if (m.isTicked(row, QStringLiteral("CHOICE")))
+            s.background = checked.background;
+        return s;
+    });
+    connect(cuGrid1TV1, &grid::Grid::valueEdited, this, &TCustomerNameEdit_f::cellEdited);
+    cuGrid1TV1->view()->installEventFilter(this);
+
+    resize(1180, 640);
+    FormCreate();
+}
+
+TCustomerNameEdit_f::~TCustomerNameEdit_f() = default;
+
+bool TCustomerNameEdit_f::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter moves to the next shown cell of the row.
+    if (watched == cuGrid1TV1->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QTreeView *view = cuGrid1TV1->view();
+            const QModelIndex current = view->currentIndex();
+            if (current.isValid()) {
+                QHeaderView *h = view->header();
+                for (int v = h->visualIndex(current.column()) + 1; v < h->count(); ++v) {
+                    const int logical = h->logicalIndex(v);
+                    if (!h->isSectionHidden(logical)) {
+                        view->setCurrentIndex(current.siblingAtColumn(logical));
+                        break;
+                    }
+                }
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCustomerNameEdit_f::FormCreate()
+{
+    cb_customer->setChecked(true);
+    cb_employee->setChecked(true);
+}
+
+void TCustomerNameEdit_f::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TCustomerNameEdit_f::FormShow()
+{
+    // 1. caption and grid options
+    setWindowTitle(applicationTitle());
+    cuGrid1TV1->setFilterRowVisible(true);
+    cuGrid1TV1->setGroupByBoxVisible(true);
+    cuGrid1TV1->setFooterVisible(true);
+    cuGrid1TV1->setGroupFootersVisible(true);
+    cuGrid1TV1->setColumnMoving(true);
+    cuGrid1TV1->setSortingEnabled(true);
+    cuGrid1TV1->setGroupingEnabled(true);
+    layout_->restoreOnShow();
+
+    // 2. the fixed lists (the price-level names are the business's own)
+    levelNames_.clear();
+    for (const QString &l : kPriceLevelLetters)
+        levelNames_ << dm_.setting(QStringLiteral("ki_price_") + l.toLower());
+    const int classColumn = cuGrid1TV1->columnIndex(QStringLiteral("CLASS"));
+    const QStringList names = levelNames_;
+    cuGrid1TV1->model().updateColumn(classColumn, [names](GridColumn &c) { c.items = names; });
+
+    // 4. the lookup lists first, so the rows find their partners
+    dm_.loadPersonData1();
+    dm_.loadBooksData1();
+    QStringList daCodes{QString()}, daNames, boCodes{QString()}, boNames{QString()};
+    for (const PersonRow &p : dm_.PersonData1) {
+        daCodes << p.m_dacode;
+        daNames << p.m_daname;
+    }
+    QCollator collator{QLocale(QLocale::Korean, QLocale::SouthKorea)};
+    std::sort(daNames.begin(), daNames.end(), [&](const QString &a, const QString &b) { return collator(a, b); });
+    daNames.prepend(QString());
+    for (const BookRow &b : dm_.BooksData1) {
+        boCodes << b.m_bocode;
+        boNames << b.m_boname;
+    }
+    auto setItems = [this](const char *field, const QStringList &items) {
+        cuGrid1TV1->model().updateColumn(cuGrid1TV1->columnIndex(QLatin1String(field)),
+                                         [items](GridColumn &c) { c.items = items; });
+    };
+    setItems("DACODE", daCodes);
+    setItems("DANAME", daNames);
+    setItems("BOCODE", boCodes);
+    setItems("BONAME", boNames);
+
+    // 3. the customers in trade
+    loadRows();
+}
+
+QString TCustomerNameEdit_f::priceName(const QString &letter) const
+{
+    const int i = kPriceLevelLetters.indexOf(letter);
+    return i < 0 || i >= levelNames_.size() ? QString() : levelNames_.at(i);
+}
+
+void TCustomerNameEdit_f::loadRows()
+{
+    QString sql = QStringLiteral(
+        "select c.cu_no, c.cu_code, c.cu_nick, d.da_no, d.da_code, d.da_name, b.bo_no, b.bo_code, b.bo_name, "
+        "c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cpost, c.cu_cadd1, c.cu_cadd2, c.cu_uptae, "
+        "c.cu_jongmok, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2, "
+        "c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_gubun, c.cu_class, c.cu_tax, c.cu_safewon, c.cu_memo "
+        "from customer c left join damdang d on c.cu_da_no = d.da_no left join books b on c.cu_bo_no = b.bo_no "
+        "where c.cu_inout = 'I'");
+    switch (Settings(dm_.InfoData1).listOrder()) {
+    case ListOrder::ByCode:
+        sql += QStringLiteral(" order by c.cu_code");
+        break;
+    case ListOrder::ByName:
+        sql += QStringLiteral(" order by c.cu_nick");
+        break;
+    case ListOrder::Other:
+        break;
+    }
+    const grid::GridModel &m = cuGrid1TV1->model();
+    std::vector<grid::Record> rows;
+    QSqlQuery q = db::exec(dm_.FDConnection1, sql);
+    while (q.next()) {
+        grid::Record r(size_t(m.columnCount()));
+        auto put = [&](const char *field, const QVariant &v) { r[size_t(m.columnIndex(QLatin1String(field)))] = v; };
+        auto text = [&](const char *column) { return db::asText(q.value(QLatin1String(column))); };
+        put("CHOICE", false);
+        put("CODE", text("cu_code"));
+        put("NICK", text("cu_nick"));
+        put("DACODE", text("da_code"));
+        put("DANAME", text("da_name"));
+        put("BOCODE", text("bo_code"));
+        put("BONAME", text("bo_name"));
+        for (const TextColumn &t : kRegistrationColumns)
+            put(t.field, text(t.column));
+        put("GUBUN", customerKindWord(text("cu_gubun")));
+        const QString level = text("cu_class");
+        put("CLASS", kPriceLevelLetters.contains(level) ? priceName(level) : QString());
+        put("TAX", taxTypeListWord(text("cu_tax")));
+        put("SAFEWON", db::asDouble(q.value(QStringLiteral("cu_safewon"))));
+        put("MEMO", text("cu_memo"));
+        put("CUNO", db::asInt(q.value(QStringLiteral("cu_no"))));
+        put("DANO", db::asInt(q.value(QStringLiteral("da_no"))));
+        put("BONO", db::asInt(q.value(QStringLiteral("bo_no"))));
+        put("OLDNICK", text("cu_nick"));
+        put("OLDDANO", db::asInt(q.value(QStringLiteral("da_no"))));
+        put("CLASSLETTER", kPriceLevelLetters.contains(level) ? level : QString());
+        put("TAXLETTER", taxTypeListWord(text("cu_tax")).isEmpty() ? QString() : text("cu_tax"));
+        rows.push_back(std::move(r));
+    }
+    cuGrid1TV1->setRows(std::move(rows));
+    if (cuGrid1TV1->recordCount() > 0)
+        cuGrid1TV1->focusRecord(cuGrid1TV1->filteredRecords().front());
+}
+
+void TCustomerNameEdit_f::cellEdited(int record, const QString &field)
+{
+    grid::GridModel &m = cuGrid1TV1->model();
+    if (field == QLatin1String("CHOICE"))
+        return;
+    const QString v = m.value(record, field).toString();
+
+    // A lookup: the key and the partner column follow the choice; the row's present key wins
+    // when its entry carries the chosen text (equal codes or names elsewhere change nothing).
+    auto lookup = [&](const char *keyField, const char *partnerField, auto &rows, auto keyOf, auto chosenOf,
+                      auto partnerOf) {
+        const int current = m.value(record, QLatin1String(keyField)).toInt();
+        int key = 0;
+        QString partner;
+        if (!v.isEmpty()) {
+            const std::remove_reference_t<decltype(rows.front())> *match = nullptr;
+            for (const auto &row : rows) {
+                if (chosenOf(row) != v)
+                    continue;
+                if (!match || keyOf(row) == current)
+                    match = &row;
+            }
+            if (match) {
+                key = keyOf(*match);
+                partner = partnerOf(*match);
+            }
+        }
+        m.setValue(record, QLatin1String(keyField), key);
+        m.setValue(record, QLatin1String(partnerField), partner);
+    };
+    if (field == QLatin1String("DACODE"))
+        lookup("DANO", "DANAME", dm_.PersonData1, [](const PersonRow &p) { return p.m_dano; },
+               [](const PersonRow &p) { return p.m_dacode; }, [](const PersonRow &p) { return p.m_daname; });
+    else if (field == QLatin1String("DANAME"))
+        lookup("DANO", "DACODE", dm_.PersonData1, [](const PersonRow &p) { return p.m_dano; },
+               [](const PersonRow &p) { return p.m_daname; }, [](const PersonRow &p) { return p.m_dacode; });
+    else if (field == QLatin1String("BOCODE"))
+        lookup("BONO", "BONAME", dm_.BooksData1, [](const BookRow &b) { return b.m_bono; },
+               [](const BookRow &b) { return b.m_bocode; }, [](const BookRow &b) { return b.m_boname; });
+    else if (field == QLatin1String("BONAME"))
+        lookup("BONO", "BOCODE", dm_.BooksData1, [](const BookRow &b) { return b.m_bono; },
+               [](const BookRow &b) { return b.m_boname; }, [](const BookRow &b) { return b.m_bocode; });
+    else if (field == QLatin1String("CLASS")) {
+        // The stored letter changes only to a level whose name is the chosen one; the present
+        // level stays when its own name was chosen, so equal or empty names move no row.
+        const QString current = m.value(record, QStringLiteral("CLASSLETTER")).toString();
+        if (!(kPriceLevelLetters.contains(current) && priceName(current) == v)) {
+            for (const QString &l : kPriceLevelLetters) {
+                if (priceName(l) == v) {
+                    m.setValue(record, QStringLiteral("CLASSLETTER"), l);
+                    break;
+                }
+            }
+        }
+    } else if (field == QLatin1String("TAX")) {
+        m.setValue(record, QStringLiteral("TAXLETTER"), v.isEmpty() ? QString() : taxTypeLetter(v));
+    }
+    m.setTicked(record, QStringLiteral("CHOICE"), true);
+}
+
+CustomerEditRow TCustomerNameEdit_f::editRow(int record) const
+{
+    const grid::GridModel &m = cuGrid1TV1->model();
+    auto t = [&](const char *field) { return m.value(record, QLatin1String(field)).toString(); };
+    auto n = [&](const char *field) { return m.value(record, QLatin1String(field)).toInt(); };
+    CustomerEditRow r;
+    r.cu_no = n("CUNO");
+    r.cu_name = t("NAME");
+    r.cu_nick = t("NICK");
+    r.cu_da_no = n("DANO");
+    r.cu_bo_no = n("BONO");
+    r.cu_daepyo = t("DAEPYO");
+    r.cu_saupcode = t("SAUPCODE");
+    r.cu_subcode = t("SUBCODE");
+    r.cu_uptae = t("UPTAE");
+    r.cu_jongmok = t("JONGMOK");
+    r.cu_cpost = t("CPOST");
+    r.cu_cadd1 = t("CADD1");
+    r.cu_cadd2 = t("CADD2");
+    r.cu_tel1 = t("TEL1");
+    r.cu_tel2 = t("TEL2");
+    r.cu_fax = t("FAX");
+    r.cu_cudamdang = t("CUDAMDANG");
+    r.cu_handphon = t("HANDPHON");
+    r.cu_email = t("EMAIL");
+    r.cu_cudamdang2 = t("CUDAMDANG2");
+    r.cu_handphon2 = t("HANDPHON2");
+    r.cu_email2 = t("EMAIL2");
+    r.cu_gubun = customerKindLetter(t("GUBUN"));
+    r.cu_class = t("CLASSLETTER");
+    r.cu_tax = t("TAXLETTER");
+    r.cu_safewon = m.value(record, QStringLiteral("SAFEWON")).toDouble();
+    r.cu_memo = t("MEMO");
+    r.oldNick = t("OLDNICK");
+    r.oldDaNo = n("OLDDANO");
+    return r;
+}
+
+void TCustomerNameEdit_f::ac_savExecute()
+{
+    const grid::GridModel &m = cuGrid1TV1->model();
+    const std::vector<int> ticked = m.tickedRecords(QStringLiteral("CHOICE"));
+    // 1. validation: the first failing row is named and focused; nothing is saved
+    for (int r : ticked) {
+        QString message;
+        if (m.value(r, QStringLiteral("NICK")).toString().isEmpty())
+            message = kBulkEditNoNick;
+        else if (m.value(r, QStringLiteral("GUBUN")).toString().isEmpty())
+            message = kBulkEditNoKind;
+        else if (m.value(r, QStringLiteral("CLASSLETTER")).toString().isEmpty())
+            message = kBulkEditNoLevel;
+        else if (m.value(r, QStringLiteral("TAXLETTER")).toString().isEmpty())
+            message = kBulkEditNoTax;
+        if (!message.isEmpty()) {
+            QMessageBox::information(this, applicationTitle(), message);
+            cuGrid1TV1->focusRecord(r); // after the box, whose loop lets the grid settle its edits
+            return;
+        }
+    }
+    std::vector<CustomerEditRow> rows;
+    rows.reserve(ticked.size());
+    for (int r : ticked)
+        rows.push_back(editRow(r));
+    // 2.–4. one transaction with the gauge; a failure keeps the grid as it is and says so
+    try {
+        GaugeScope gauge(int(rows.size()), this);
+        writeCustomerEdits(dm_.FDConnection1, rows, cb_customer->isChecked(), cb_employee->isChecked(),
+                           [&gauge] { gauge.step(); });
+    } catch (const std::exception &e) {
+        QMessageBox box(QMessageBox::Critical, applicationTitle(), kBulkEditFailed, QMessageBox::Ok, this);
+        box.setDetailedText(QString::fromUtf8(e.what()));
+        box.exec();
+        return;
+    }
+    if (btnAll_)
+        btnAll_->click();
+}
+
+void TCustomerNameEdit_f::ac_extExecute()
+{
+    close();
+}
+
+} // namespace kovantu::app

@@ -1,0 +1,130 @@
+#include "app/customerrecord.h"
+
+#include "platform/db/query.h"
+#include "platform/text/cp949.h"
+
+#include <QHash>
+
+namespace kovantu::app {
+
+namespace {
+
+const QHash<QString, int> &widths()
+{
+    static const QHash<QString, int> w{
+        {QStringLiteral("cu_code"), 20},      {QStringLiteral("cu_name"), 40},
+        {QStringLiteral("cu_nick"), 40},      {QStringLiteral("cu_daepyo"), 30},
+        {QStringLiteral("cu_saupcode"), 15},  {QStringLiteral("cu_subcode"), 4},
+        {QStringLiteral("cu_uptae"), 40},     {QStringLiteral("cu_jongmok"), 40},
+        {QStringLiteral("cu_cpost"), 7},      {QStringLiteral("cu_cadd1"), 70},
+        {QStringLiteral("cu_cadd2"), 70},     {QStringLiteral("cu_tel1"), 30},
+        {QStringLiteral("cu_tel2"), 30},      {QStringLiteral("cu_fax"), 30},
+        {QStringLiteral("cu_cudamdang"), 30}, {QStringLiteral("cu_handphon"), 30},
+        {QStringLiteral("cu_email"), 70},     {QStringLiteral("cu_cudamdang2"), 30},
+        {QStringLiteral("cu_handphon2"), 30}, {QStringLiteral("cu_email2"), 70},
+        {QStringLiteral("cu_class"), 1},      {QStringLiteral("cu_tax"), 1},
+        {QStringLiteral("cu_gubun"), 1},      {QStringLiteral("cu_inout"), 1},
+        {QStringLiteral("cu_date"), 10},      {QStringLiteral("cu_memo"), 100},
+        {QStringLiteral("cu_hadd1"), 70},     {QStringLiteral("cu_hadd2"), 70},
+    };
+    return w;
+}
+
+const QStringList kKindLetters{QStringLiteral("O"), QStringLiteral("I"), QStringLiteral("M")};
+const QStringList kTaxLetters{QStringLiteral("I"), QStringLiteral("O"), QStringLiteral("N"), QStringLiteral("Z"),
+                              QStringLiteral("E")};
+
+QString wordOf(const QStringList &letters, const QStringList &words, const QString &letter)
+{
+    const int i = letters.indexOf(letter);
+    return i < 0 ? QString() : words.at(i);
+}
+
+} // namespace
+
+int customerColumnWidth(const QString &column)
+{
+    return widths().value(column.toLower(), 0);
+}
+
+QString cutCustomerText(const QString &column, const QString &text)
+{
+    const int w = customerColumnWidth(column);
+    return w > 0 ? text::cutCp949(text, w) : text;
+}
+
+QString customerKindWord(const QString &letter)
+{
+    return wordOf(kKindLetters, kCustomerKindWords, letter);
+}
+
+QString taxTypeListWord(const QString &letter)
+{
+    return wordOf(kTaxLetters, kTaxTypeListWords, letter);
+}
+
+QString customerKindLetter(const QString &word)
+{
+    if (word == QStringLiteral("매입처"))
+        return QStringLiteral("I");
+    if (word == QStringLiteral("혼합처"))
+        return QStringLiteral("M");
+    return QStringLiteral("O");
+}
+
+QString taxTypeLetter(const QString &word)
+{
+    if (word == QStringLiteral("별도"))
+        return QStringLiteral("O");
+    if (word == QStringLiteral("면세"))
+        return QStringLiteral("N");
+    if (word == QStringLiteral("영세") || word == QStringLiteral("영세율"))
+        return QStringLiteral("Z");
+    if (word == QStringLiteral("없음"))
+        return QStringLiteral("E");
+    return QStringLiteral("I");
+}
+
+CustomerCopyCounts rewriteCustomerCopies(db::Database &db, int customer, const CustomerCopyRewrite &what)
+{
+    CustomerCopyCounts counts;
+    if (what.isEmpty())
+        return counts;
+    db::Params params{{QStringLiteral("cu"), customer}};
+    QStringList sets; // with "%1" for the table's prefix
+    if (what.code) {
+        sets << QStringLiteral("%1_cucode = :code");
+        params.emplace_back(QStringLiteral("code"), text::cutCp949(*what.code, 20));
+    }
+    if (what.nick) {
+        sets << QStringLiteral("%1_cunick = :nick");
+        params.emplace_back(QStringLiteral("nick"), text::cutCp949(*what.nick, 40));
+    }
+    if (what.employee) {
+        QString code, name;
+        QSqlQuery q = db::exec(db, QStringLiteral("select da_code, da_name from damdang where da_no = :no"),
+                               {{QStringLiteral("no"), *what.employee}});
+        if (q.next()) {
+            code = db::asText(q.value(0));
+            name = db::asText(q.value(1));
+        }
+        sets << QStringLiteral("%1_da_no = :dano") << QStringLiteral("%1_dacode = :dacode")
+             << QStringLiteral("%1_daname = :daname");
+        params.emplace_back(QStringLiteral("dano"), *what.employee);
+        params.emplace_back(QStringLiteral("dacode"), text::cutCp949(code, 20));
+        params.emplace_back(QStringLiteral("daname"), text::cutCp949(name, 30));
+    }
+    const QString set = sets.join(QStringLiteral(", "));
+    auto run = [&](const QString &table, const QString &prefix) {
+        return db::execWrite(db,
+                             QStringLiteral("update %1 set %2 where %3_cu_no = :cu")
+                                 .arg(table, QString(set).replace(QLatin1String("%1"), prefix), prefix),
+                             params);
+    };
+    counts.maechulSum = run(QStringLiteral("maechul_sum"), QStringLiteral("cs"));
+    counts.maechul = run(QStringLiteral("maechul"), QStringLiteral("ch"));
+    counts.sugum = run(QStringLiteral("sugum"), QStringLiteral("su"));
+    return counts;
+}
+
+} // namespace kovantu::app

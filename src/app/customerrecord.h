@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/db/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kovantu::app {
+
+// ---- column widths of `customer` (CP949 bytes) ----
+
+// The byte width of a text column of `customer` ("cu_name" → 40); 0 for a column without one.
+int customerColumnWidth(const QString &column);
+// The text cut to its column's width; a column without a width keeps the text whole.
+QString cutCustomerText(const QString &column, const QString &text);
+
+// ---- code words of the stored letters ----
+
+// CustomerKind in list order: "매출처" O, "매입처" I, "혼합처" M.
+inline const QStringList kCustomerKindWords{QStringLiteral("매출처"), QStringLiteral("매입처"),
+                                            QStringLiteral("혼합처")};
+// TaxType as lists show it: "포함" I, "별도" O, "면세" N, "영세" Z, "없음" E.
+inline const QStringList kTaxTypeListWords{QStringLiteral("포함"), QStringLiteral("별도"), QStringLiteral("면세"),
+                                           QStringLiteral("영세"), QStringLiteral("없음")};
+inline const QStringList kPriceLevelLetters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                            QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
+
+// The word of a stored letter; empty for a letter outside the set.
+QString customerKindWord(const QString &letter);
+QString taxTypeListWord(const QString &letter);
+// The letter of a word: "매입처" I, "혼합처" M, anything else O.
+QString customerKindLetter(const QString &word);
+// "별도" O, "면세" N, "영세" (or "영세율") Z, "없음" E, anything else I.
+QString taxTypeLetter(const QString &word);
+
+// ---- the copies of code, nick and employee in the deal tables ----
+
+// What to rewrite in this customer's deal headers (maechul_sum), goods lines (maechul) and
+// money rows (sugum). Each set member rewrites its copies; an unset one leaves them alone.
+struct CustomerCopyRewrite {
+    std::optional<QString> code;  // cs_cucode, ch_cucode, su_cucode (cut to 20 bytes)
+    std::optional<QString> nick;  // cs_cunick, ch_cunick, su_cunick (cut to 40 bytes)
+    // The new employee key: key, code (20 bytes) and name (30 bytes) of that damdang row;
+    // a key without a row (0 among them) writes empty code and name.
+    std::optional<int> employee;
+    bool isEmpty() const { return !code && !nick && !employee; }
+};
+
+// Rows rewritten per table.
+struct CustomerCopyCounts {
+    int maechulSum = 0;
+    int maechul = 0;
+    int sugum = 0;
+};
+
+// Rewrites the copies of one customer, whatever the date of its rows; trash, estimates,
+// orders and tax invoices are not touched. Runs inside the caller's transaction (it starts
+// none); a database error throws db::DbError.
+CustomerCopyCounts rewriteCustomerCopies(db::Database &db, int customer, const CustomerCopyRewrite &what);
+
+} // namespace kovantu::app

@@ -1,0 +1,1 @@
+kovantu_test(test_customerrecord app/customerrecord_test.cpp)
