@@ -1,0 +1,767 @@
+#include "app/customerfind.h"
+
+#include "app/dbmdl.h"
+#include "app/libmain.h"
+#include "app/settings.h"
+#include "app/styles.h"
+#include "platform/apptitle.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/grid/grid.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kovantu::app {
+
+// ---------------------------------------------------------------- the picker protocol
+
+namespace {
+
+QHash<QString, QPointer<QWidget>> &pickWindows()
+{
+    static QHash<QString, QPointer<QWidget>> windows;
+    return windows;
+}
+
+} // namespace
+
+void setPickWindow(const QString &className, QWidget *window)
+{
+    if (window)
+        pickWindows().insert(className, window);
+    else
+        pickWindows().remove(className);
+}
+
+QWidget *pickWindow(const QString &className)
+{
+    return pickWindows().value(className).data();
+}
+
+PickWriter::PickWriter(QWidget *window) : window_(window), target_(dynamic_cast<PickTarget *>(window)) {}
+
+void PickWriter::text(const QString &widget, const QString &value) const
+{
+    QWidget *w = window_->findChild<QWidget *>(widget);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(value);
+    else if (auto *c = qobject_cast<QComboBox *>(w); c && c->isEditable())
+        c->setEditText(value);
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        l->setText(value);
+    else if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+        d->setValue(value.toDouble());
+    else if (auto *s = qobject_cast<QSpinBox *>(w))
+        s->setValue(value.toInt());
+}
+
+void PickWriter::tick(const QString &widget, bool ticked) const
+{
+    if (auto *c = window_->findChild<QCheckBox *>(widget))
+        c->setChecked(ticked);
+}
+
+void PickWriter::formValue(const QString &name, const QVariant &value) const
+{
+    if (target_)
+        target_->setFormValue(name, value);
+}
+
+void PickWriter::call(const QString &method) const
+{
+    if (target_)
+        target_->callMethod(method);
+}
+
+void PickWriter::focus(const QString &widget) const
+{
+    if (QWidget *w = window_->findChild<QWidget *>(widget))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void PickWriter::emptyList(const QString &gridName) const
+{
+    if (auto *g = window_->findChild<grid::Grid *>(gridName))
+        g->model().clear();
+}
+
+void focusDealByPage(const PickWriter &deal, const Tdbmdl_f &dm)
+{
+    auto *pages = deal.window()->findChild<QTabWidget *>(QStringLiteral("pcl_list"));
+    const QString page = pages && pages->currentWidget() ? pages->currentWidget()->objectName() : QString();
+    if (page == QLatin1String("Tab_Mae"))
+        deal.focus(dm.setting(QStringLiteral("ki_pr_where")) == QStringLiteral("코드") ? QStringLiteral("edt_code")
+                                                                                      : QStringLiteral("edt_pummyung"));
+    else if (page == QLatin1String("Tab_Su"))
+        deal.focus(QStringLiteral("edt_books"));
+    else if (page == QLatin1String("Tab_Hal"))
+        deal.focus(QStringLiteral("cmb_hal_jong"));
+}
+
+// ---------------------------------------------------------------- registration numbers
+
+QStringList registrationNumberBoxes(const QString &saupcode)
+{
+    const QString digits = DigitsOnly(saupcode);
+    QStringList boxes;
+    for (int i = 0; i < 10; ++i)
+        boxes << (i < digits.size() ? QString(digits.at(i)) : QString());
+    return boxes;
+}
+
+QString registrationNumberText(const QString &saupcode)
+{
+    const QString digits = DigitsOnly(saupcode);
+    return digits.mid(0, 3) + QLatin1Char('-') + digits.mid(3, 2) + QLatin1Char('-') + digits.mid(5, 5);
+}
+
+// ---------------------------------------------------------------- write-back
+
+namespace {
+
+struct EmployeeInCharge {
+    bool found = false;
+    int da_no = 0;
+    QString da_code, da_name, da_hand, da_email;
+};
+
+EmployeeInCharge employeeInCharge(Tdbmdl_f &dm, int daNo)
+{
+    QSqlQuery q = db::exec(dm.FDConnection1,
+                           QStringLiteral("select da_no, da_code, da_name, da_hand, da_email from damdang "
+                                          "where da_no = :dano"),
+                           {{QStringLiteral("dano"), daNo}});
+    EmployeeInCharge e;
+    if (q.next()) {
+        e.found = true;
+        e.da_no = db::asInt(q.value(0));
+        e.da_code = db::asText(q.value(1));
+        e.da_name = db::asText(q.value(2));
+        e.da_hand = db::asText(q.value(3));
+        e.da_email = db::asText(q.value(4));
+    }
+    return e;
+}
+
+QString whole(qint64 v)
+{
+    return QString::number(v);
+}
+
+void writeDeal(Tdbmdl_f &dm, const PickWriter &w, const CustomerPick &p)
+{
+    w.text(QStringLiteral("edt_customer"), p.cu_nick);
+    w.text(QStringLiteral("edt_cucode"), p.cu_code);
+    w.text(QStringLiteral("edt_cudamdang"), p.cu_cudamdang);
+    w.text(QStringLiteral("edt_tel1"), p.cu_tel1);
+    w.text(QStringLiteral("edt_handphon"), p.cu_handphon);
+    w.text(QStringLiteral("edt_safewon"), whole(p.safewon));
+    w.text(QStringLiteral("edt_lastjan"), whole(p.nowwon));
+    w.text(QStringLiteral("med_saupcode"), p.cu_saupcode);
+    w.text(QStringLiteral("edt_name"), p.cu_name);
+    w.text(QStringLiteral("edt_daepyo"), p.cu_daepyo);
+    w.text(QStringLiteral("edt_add1"), p.cu_cadd1);
+    w.text(QStringLiteral("edt_add2"), p.cu_cadd2);
+    w.text(QStringLiteral("edt_uptae"), p.cu_uptae);
+    w.text(QStringLiteral("edt_jongmok"), p.cu_jongmok);
+    w.formValue(QStringLiteral("cu_no"), p.cu_no);
+    w.formValue(QStringLiteral("safewon"), p.safewon);
+    w.formValue(QStringLiteral("LastJan"), p.nowwon);
+    w.formValue(QStringLiteral("clas"), p.cu_class);
+    w.formValue(QStringLiteral("cutax"), p.cu_tax);
+    w.call(QStringLiteral("ApplyTaxType"));
+    const EmployeeInCharge e = employeeInCharge(dm, p.cu_da_no);
+    w.formValue(QStringLiteral("da_no"), e.found ? e.da_no : 0);
+    w.text(QStringLiteral("edt_dacode"), e.da_code);
+    w.text(QStringLiteral("edt_damdang"), e.da_name);
+    w.text(QStringLiteral("edt_da_hand"), e.da_hand);
+    focusDealByPage(w, dm);
+}
+
+void writeQuote(Tdbmdl_f &dm, const PickWriter &w, const CustomerPick &p)
+{
+    w.tick(QStringLiteral("cb_susin"), false);
+    w.text(QStringLiteral("edt_susin"), p.cu_nick);
+    w.formValue(QStringLiteral("cu_no"), p.cu_no);
+    w.formValue(QStringLiteral("cucode"), p.cu_code);
+    w.text(QStringLiteral("edt_tel1"), p.cu_tel1);
+    w.text(QStringLiteral("edt_fax"), p.cu_fax);
+    w.formValue(QStringLiteral("clas"), p.cu_class);
+    w.formValue(QStringLiteral("cutax"), p.cu_tax);
+    w.call(QStringLiteral("ApplyTaxType"));
+    const EmployeeInCharge e = employeeInCharge(dm, p.cu_da_no);
+    if (e.found)
+        w.tick(QStringLiteral("cb_damdang"), false);
+    w.text(QStringLiteral("edt_damdang"), e.da_name);
+    w.text(QStringLiteral("edt_handphon"), e.da_hand);
+    w.text(QStringLiteral("edt_mail"), e.da_email);
+    w.formValue(QStringLiteral("da_no"), e.found ? e.da_no : 0);
+    w.formValue(QStringLiteral("dacode"), e.da_code);
+    w.focus(QStringLiteral("edt_reference"));
+}
+
+void writePaperInvoice(const PickWriter &w, const CustomerPick &p)
+{
+    w.formValue(QStringLiteral("cu_no"), p.cu_no);
+    w.text(QStringLiteral("ced_cu"), p.cu_name);
+    const QStringList boxes = registrationNumberBoxes(p.cu_saupcode);
+    for (int i = 0; i < boxes.size(); ++i)
+        w.text(QStringLiteral("edt_saup%1").arg(i + 1), boxes.at(i));
+    w.text(QStringLiteral("edt_name"), p.cu_name);
+    w.text(QStringLiteral("edt_captain"), p.cu_daepyo);
+    w.text(QStringLiteral("edt_add1"), p.cu_cadd1);
+    w.text(QStringLiteral("edt_add2"), p.cu_cadd2);
+    w.text(QStringLiteral("edt_uptae"), p.cu_uptae);
+    w.text(QStringLiteral("edt_jongmok"), p.cu_jongmok);
+    w.focus(QStringLiteral("edt_jaepum"));
+    callerTags.InvoiceEntryMode = QStringLiteral("button");
+}
+
+void writeElectronicInvoice(const PickWriter &w, const CustomerPick &p)
+{
+    w.formValue(QStringLiteral("cu_no"), p.cu_no);
+    w.text(QStringLiteral("edt_Rconumber"), registrationNumberText(p.cu_saupcode));
+    w.text(QStringLiteral("edt_Rsconumber"), p.cu_subcode);
+    w.text(QStringLiteral("ced_Rconame"), p.cu_name);
+    w.text(QStringLiteral("edt_Rceo"), p.cu_daepyo);
+    w.text(QStringLiteral("edt_Raddress"), p.cu_cadd1 + QLatin1Char(' ') + p.cu_cadd2);
+    w.text(QStringLiteral("edt_Rcondition"), p.cu_uptae);
+    w.text(QStringLiteral("edt_Ritem"), p.cu_jongmok);
+    w.tick(QStringLiteral("cb_RTperson1"), !p.cu_email.isEmpty());
+    w.text(QStringLiteral("edt_Remail1"), p.cu_email);
+    w.text(QStringLiteral("edt_Rpename1"), p.cu_cudamdang);
+    w.text(QStringLiteral("edt_Rtel1"), p.cu_handphon);
+    w.tick(QStringLiteral("cb_RTperson2"), !p.cu_email2.isEmpty());
+    w.text(QStringLiteral("edt_Remail2"), p.cu_email2);
+    w.text(QStringLiteral("edt_Rpename2"), p.cu_cudamdang2);
+    w.text(QStringLiteral("edt_Rtel2"), p.cu_handphon2);
+}
+
+void writeInvoiceSelect(const PickWriter &w, const CustomerPick &p)
+{
+    w.formValue(QStringLiteral("cu_no"), p.cu_no);
+    w.text(QStringLiteral("edt_cu"), p.cu_nick);
+    w.text(QStringLiteral("med_saupcode"), p.cu_saupcode);
+    w.text(QStringLiteral("edt_name"), p.cu_name);
+    w.text(QStringLiteral("edt_daepyo"), p.cu_daepyo);
+    w.text(QStringLiteral("edt_add1"), p.cu_cadd1);
+    w.text(QStringLiteral("edt_add2"), p.cu_cadd2);
+    w.text(QStringLiteral("edt_uptae"), p.cu_uptae);
+    w.text(QStringLiteral("edt_jongmok"), p.cu_jongmok);
+    w.text(QStringLiteral("edt_employee"), p.da_name);
+    w.text(QStringLiteral("edt_email"), p.cu_email);
+    w.text(QStringLiteral("edt_email2"), p.cu_email2);
+    w.text(QStringLiteral("edt_code"), p.cu_code);
+    for (const char *sum : {"ced_sum", "ced_sumgum", "ced_sumvat", "ced_susum"})
+        w.text(QLatin1String(sum), QStringLiteral("0"));
+    w.text(QStringLiteral("edt_balance"), whole(p.nowwon));
+    w.text(QStringLiteral("edt_lbalance"), QStringLiteral("0"));
+    w.emptyList(QStringLiteral("cxGrid1TV1"));
+}
+
+void writeBalanceBound(const PickWriter &w, const CustomerPick &p, bool start)
+{
+    if (start) {
+        w.formValue(QStringLiteral("StartCode"), p.cu_code);
+        w.formValue(QStringLiteral("EndCode"), p.cu_code);
+        w.text(QStringLiteral("startcustomer"), p.cu_nick);
+    } else {
+        w.formValue(QStringLiteral("EndCode"), p.cu_code);
+    }
+    w.text(QStringLiteral("endcustomer"), p.cu_nick);
+    w.emptyList(QStringLiteral("cxGrid1TV1"));
+}
+
+// Caller tag -> the window class it names.
+QString customerTargetClass(const QString &tag)
+{
+    static const QHash<QString, QString> classes{
+        {QStringLiteral("Deal"), QStringLiteral("TDeal_f")},
+        {QStringLiteral("Estimate"), QStringLiteral("TEstimate_f")},
+        {QStringLiteral("Order"), QStringLiteral("TOrder_f")},
+        {QStringLiteral("Tax_0"), QStringLiteral("TTax_f")},
+        {QStringLiteral("TaxE_0"), QStringLiteral("TTaxE_f")},
+        {QStringLiteral("Hiworks0"), QStringLiteral("THiworks_f")},
+        {QStringLiteral("HiworksE0"), QStringLiteral("THiworksE_f")},
+        {QStringLiteral("InvoiceSelect"), QStringLiteral("TInvoiceSelect_f")},
+        {QStringLiteral("PresentBalanceStart"), QStringLiteral("TPresentBalance_f")},
+        {QStringLiteral("PresentBalanceEnd"), QStringLiteral("TPresentBalance_f")},
+    };
+    return classes.value(tag);
+}
+
+} // namespace
+
+bool writeCustomerPick(Tdbmdl_f &dm, const QString &tag, const CustomerPick &pick)
+{
+    const QString cls = customerTargetClass(tag);
+    QWidget *window = cls.isEmpty() ? nullptr : pickWindow(cls);
+    if (!window)
+        return false;
+    const PickWriter w(window);
+    if (tag == QLatin1String("Deal"))
+        writeDeal(dm, w, pick);
+    else if (tag == QLatin1String("Estimate") || tag == QLatin1String("Order"))
+        writeQuote(dm, w, pick);
+    else if (tag == QLatin1String("Tax_0") || tag == QLatin1String("TaxE_0"))
+        writePaperInvoice(w, pick);
+    else if (tag == QLatin1String("Hiworks0") || tag == QLatin1String("HiworksE0"))
+        writeElectronicInvoice(w, pick);
+    else if (tag == QLatin1String("InvoiceSelect"))
+        writeInvoiceSelect(w, pick);
+    else
+        writeBalanceBound(w, pick, tag == QLatin1String("PresentBalanceStart"));
+    return true;
+}
+
+// ---------------------------------------------------------------- the window
+
+namespace {
+
+const QString F_NO = QStringLiteral("cfGrid1TV1NO");
+const QString F_CODE = QStringLiteral("cfGrid1TV1CODE");
+const QString F_NICK = QStringLiteral("cfGrid1TV1NICK");
+const QString F_TEL1 = QStringLiteral("cfGrid1TV1TEL1");
+const QString F_NOWWON = QStringLiteral("cfGrid1TV1NOWWON");
+const QString F_SAFEWON = QStringLiteral("cfGrid1TV1SAFEWON");
+const QString F_CLASS = QStringLiteral("cfGrid1TV1CLASS");
+const QString F_TAX = QStringLiteral("cfGrid1TV1TAX");
+const QString F_GUBUN = QStringLiteral("cfGrid1TV1GUBUN");
+const QString F_DANO = QStringLiteral("cfGrid1TV1DANO");
+const QString F_DANAME = QStringLiteral("cfGrid1TV1DANAME");
+// The stored letters behind the two word columns, handed over on a choice.
+const QString F_CLASSCODE = QStringLiteral("cfGrid1TV1CLASSCODE");
+const QString F_TAXCODE = QStringLiteral("cfGrid1TV1TAXCODE");
+
+// Grid field, caption, source column, width.
+struct ColumnDef {
+    const char *field;
+    const char *caption;
+    const char *source;
+    int width;
+};
+// The plain text columns after the word columns, in list order.
+const ColumnDef textColumns[] = {
+    {"cfGrid1TV1SAUPCODE", "사업자번호", "cu_saupcode", 100},
+    {"cfGrid1TV1SUBCODE", "종사업장번호", "cu_subcode", 90},
+    {"cfGrid1TV1NAME", "상호", "cu_name", 140},
+    {"cfGrid1TV1DAEPYO", "대표", "cu_daepyo", 80},
+    {"cfGrid1TV1POST", "우편번호", "cu_cpost", 70},
+    {"cfGrid1TV1ADD1", "주소1", "cu_cadd1", 200},
+    {"cfGrid1TV1ADD2", "주소2", "cu_cadd2", 140},
+    {"cfGrid1TV1UPTAE", "업태", "cu_uptae", 90},
+    {"cfGrid1TV1JONGMOK", "종목", "cu_jongmok", 90},
+    {"cfGrid1TV1TEL2", "전화2", "cu_tel2", 100},
+    {"cfGrid1TV1FAX", "팩스", "cu_fax", 100},
+    {"cfGrid1TV1CUDAMDANG", "담당1", "cu_cudamdang", 80},
+    {"cfGrid1TV1HANDPHON", "휴대폰1", "cu_handphon", 100},
+    {"cfGrid1TV1EMAIL", "E-MAIL", "cu_email", 140},
+    {"cfGrid1TV1CUDAMDANG2", "담당2", "cu_cudamdang2", 80},
+    {"cfGrid1TV1HANDPHON2", "휴대폰2", "cu_handphon2", 100},
+    {"cfGrid1TV1EMAIL2", "E-MAIL2", "cu_email2", 140},
+};
+
+grid::GridColumn textColumn(const QString &field, const QString &caption, int width)
+{
+    grid::GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    return c;
+}
+
+grid::GridColumn hiddenColumn(const QString &field)
+{
+    grid::GridColumn c = textColumn(field, QString(), 0);
+    c.visible = false;
+    c.hiddenKey = true;
+    c.customizable = false;
+    return c;
+}
+
+grid::GridColumn wholeNumberColumn(const QString &field, const QString &caption)
+{
+    grid::GridColumn c = textColumn(field, caption, 90);
+    c.kind = grid::ColumnKind::Number;
+    c.numberFormat = text::NumberFormat::format_0;
+    return c;
+}
+
+std::vector<grid::GridColumn> customerColumns()
+{
+    std::vector<grid::GridColumn> cols{
+        hiddenColumn(F_NO),
+        textColumn(F_CODE, QStringLiteral("코드"), 80),
+        textColumn(F_NICK, QStringLiteral("거래처명"), 150),
+        textColumn(F_TEL1, QStringLiteral("전화번호1"), 100),
+        wholeNumberColumn(F_NOWWON, QStringLiteral("잔액")),
+        wholeNumberColumn(F_SAFEWON, QStringLiteral("적정잔액")),
+        textColumn(F_CLASS, QStringLiteral("출고등급"), 70),
+        textColumn(F_TAX, QStringLiteral("과세구분"), 70),
+        textColumn(F_GUBUN, QStringLiteral("거래처구분"), 80),
+    };
+    for (const ColumnDef &d : textColumns)
+        cols.push_back(textColumn(QLatin1String(d.field), QString::fromUtf8(d.caption), d.width));
+    cols.push_back(hiddenColumn(F_DANO));
+    cols.push_back(textColumn(F_DANAME, QStringLiteral("담당사원"), 80));
+    cols.push_back(hiddenColumn(F_CLASSCODE));
+    cols.push_back(hiddenColumn(F_TAXCODE));
+    return cols;
+}
+
+QString taxWord(const QString &letter)
+{
+    static const QHash<QString, QString> words{{"I", "포함"}, {"O", "별도"}, {"N", "면세"}, {"Z", "영세"}, {"E", "없음"}};
+    return words.value(letter);
+}
+
+QString kindWord(const QString &letter)
+{
+    static const QHash<QString, QString> words{{"O", "매출처"}, {"I", "매입처"}, {"M", "혼합처"}};
+    return words.value(letter);
+}
+
+grid::CellStyle cellStyleOf(const GridStyle &s)
+{
+    return grid::CellStyle{s.background, s.text, s.bold};
+}
+
+QPushButton *button(const QString &name, QAction *action, QWidget *parent)
+{
+    auto *b = new QPushButton(action->text(), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    return b;
+}
+
+} // namespace
+
+QStringList TCustomerFind_f::searchModes()
+{
+    return {QStringLiteral("거래처명으로"), QStringLiteral("이름으로"), QStringLiteral("전화번호로"),
+            QStringLiteral("주소로"), QStringLiteral("코드로")};
+}
+
+TCustomerFind_f::TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
+    : QDialog(parent), dm_(dm), folder_(folder)
+{
+    setObjectName(QStringLiteral("CustomerFind_f"));
+    setWindowTitle(QStringLiteral("거래처 찾기"));
+
+    auto action = [this](const char *name, const char *text) {
+        auto *a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    acFindAll = action("acFindAll", "모두");
+    acFiindPart = action("acFiindPart", "찾기");
+    acChoice = action("acChoice", "선택");
+    acExit = action("acExit", "닫기");
+    acSettingSave = action("acSettingSave", "셋팅저장");
+    acSettingOriginal = action("acSettingOriginal", "원래대로");
+    connect(acFindAll, &QAction::triggered, this, &TCustomerFind_f::acFindAllExecute);
+    connect(acFiindPart, &QAction::triggered, this, &TCustomerFind_f::acFiindPartExecute);
+    connect(acChoice, &QAction::triggered, this, &TCustomerFind_f::acChoiceExecute);
+    connect(acExit, &QAction::triggered, this, &QDialog::reject);
+    connect(acSettingSave, &QAction::triggered, this, &TCustomerFind_f::acSettingSaveExecute);
+    connect(acSettingOriginal, &QAction::triggered, this, &TCustomerFind_f::acSettingOriginalExecute);
+
+    btn_all = button(QStringLiteral("btn_all"), acFindAll, this);
+    edt_find = new QLineEdit(this);
+    edt_find->setObjectName(QStringLiteral("edt_find"));
+    edt_find->setMinimumWidth(200);
+    connect(edt_find, &QLineEdit::returnPressed, this, &TCustomerFind_f::acFiindPartExecute);
+    cmb_find = new QComboBox(this);
+    cmb_find->setObjectName(QStringLiteral("cmb_find"));
+    cmb_find->addItems(searchModes());
+    btn_find = button(QStringLiteral("btn_find"), acFiindPart, this);
+    btn_choice = button(QStringLiteral("btn_choice"), acChoice, this);
+    btn_ext = button(QStringLiteral("btn_ext"), acExit, this);
+
+    cfGrid1 = new grid::Grid(customerColumns(), {}, this);
+    cfGrid1->setObjectName(QStringLiteral("cfGrid1"));
+    cfGrid1->view()->setObjectName(QStringLiteral("cfGrid1TV1"));
+    cfGrid1->setReadOnly(true);
+    cfGrid1->view()->installEventFilter(this);
+    connect(cfGrid1, &grid::Grid::recordClicked, this, [this](int) { acChoiceExecute(); });
+
+    const GridStyles styles;
+    const grid::CellStyle rowI = cellStyleOf(styles.GridStyle_I), rowM = cellStyleOf(styles.GridStyle_M),
+                          rowO = cellStyleOf(styles.GridStyle_O), red = cellStyleOf(styles.RedText),
+                          black = cellStyleOf(styles.BlackText);
+    cfGrid1->model().setRowStyle([=](const grid::GridModel &m, int row) {
+        const QString kind = m.value(row, F_GUBUN).toString();
+        if (kind == QStringLiteral("매입처"))
+            return rowI;
+        if (kind == QStringLiteral("혼합처"))
+            return rowM;
+        if (kind == QStringLiteral("매출처"))
+            return rowO;
+        return grid::CellStyle{};
+    });
+    const int nowCol = cfGrid1->columnIndex(F_NOWWON);
+    cfGrid1->model().setCellStyle([=](const grid::GridModel &m, int row, int column) {
+        if (column != nowCol)
+            return grid::CellStyle{};
+        return m.value(row, column).toDouble() < 0 ? red : black;
+    });
+
+    pm_grid = new QMenu(this);
+    pm_grid->setObjectName(QStringLiteral("pm_grid"));
+    pm_grid->addAction(acSettingSave);
+    pm_grid->addAction(acSettingOriginal);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(btn_all);
+    bar->addWidget(edt_find, 1);
+    bar->addWidget(cmb_find);
+    bar->addWidget(btn_find);
+    bar->addWidget(btn_choice);
+    bar->addWidget(btn_ext);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(cfGrid1, 1);
+    resize(900, 520);
+}
+
+QString TCustomerFind_f::layoutPath() const
+{
+    return folder_.filePath(QStringLiteral("TableConf/CustomerFind.ini"));
+}
+
+void TCustomerFind_f::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TCustomerFind_f::FormShow()
+{
+    setWindowTitle(QStringLiteral("거래처 찾기"));
+    cmb_find->setCurrentText(dm_.setting(QStringLiteral("ki_cu_where")) == QStringLiteral("코드")
+                                 ? QStringLiteral("코드로")
+                                 : QStringLiteral("거래처명으로"));
+    edt_find->setInputMethodHints(dm_.setting(QStringLiteral("ki_cu_language")) == QStringLiteral("영어")
+                                      ? Qt::ImhPreferLatin
+                                      : Qt::ImhNone);
+    cfGrid1->setIndicatorVisible(true);
+    cfGrid1->setGroupByBoxVisible(false);
+    cfGrid1->setFooterVisible(false);
+    cfGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cfGrid1->setFilterRowVisible(false);
+    cfGrid1->setSortingEnabled(true);
+    cfGrid1->setColumnMoving(true);
+    cfGrid1->setContextMenu(pm_grid);
+    if (grid::Grid::hasLayout(layoutPath()) && cfGrid1->restoreLayout(layoutPath()))
+        cfGrid1->setIndicatorStyle(cellStyleOf(GridStyles().EditedGrid));
+    acFiindPartExecute();
+}
+
+QString TCustomerFind_f::visibilityCondition(db::Params &params) const
+{
+    QString where = QStringLiteral(" where c.cu_inout = 'I'");
+    if (dm_.employee(QStringLiteral("da_view")) == QLatin1String("N")) {
+        where += QStringLiteral(" and c.cu_da_no = :own and c.cu_da_no <> 0");
+        params.emplace_back(QStringLiteral("own"), dm_.EmployeeData1.integer(QStringLiteral("da_no")));
+    }
+    return where;
+}
+
+namespace {
+const QString listSelect = QStringLiteral("select c.*, d.da_name from customer c "
+                                          "left join damdang d on c.cu_da_no = d.da_no");
+}
+
+void TCustomerFind_f::acFindAllExecute()
+{
+    db::Params params;
+    QString sql = listSelect + visibilityCondition(params);
+    const QString order = dm_.setting(QStringLiteral("ki_orderby"));
+    if (order == QStringLiteral("코드순"))
+        sql += QStringLiteral(" order by c.cu_code");
+    else if (order == QStringLiteral("제품순"))
+        sql += QStringLiteral(" order by c.cu_nick");
+    fill(sql, params);
+}
+
+void TCustomerFind_f::acFiindPartExecute()
+{
+    static const QHash<QString, QStringList> columns{
+        {QStringLiteral("거래처명으로"), {"c.cu_nick", "c.cu_name"}},
+        {QStringLiteral("이름으로"), {"c.cu_daepyo", "c.cu_cudamdang", "c.cu_cudamdang2", "d.da_name"}},
+        {QStringLiteral("전화번호로"), {"c.cu_tel1", "c.cu_tel2", "c.cu_fax", "c.cu_handphon", "c.cu_handphon2"}},
+        {QStringLiteral("주소로"), {"c.cu_cadd1", "c.cu_cadd2", "c.cu_hadd1", "c.cu_hadd2"}},
+        {QStringLiteral("코드로"), {"c.cu_code"}},
+    };
+    db::Params params;
+    QString sql = listSelect + visibilityCondition(params);
+    const QStringList searched = columns.value(cmb_find->currentText());
+    if (searched.isEmpty())
+        return; // no search mode chosen: nothing to search by
+    QStringList tests;
+    for (const QString &c : searched)
+        tests << c + QStringLiteral(" containing :text");
+    sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    params.emplace_back(QStringLiteral("text"), edt_find->text());
+    const QString order = dm_.setting(QStringLiteral("ki_orderby"));
+    const QString tag = callerTags.CustomerPickCaller;
+    const bool codeRange = tag == QLatin1String("PresentBalanceStart") || tag == QLatin1String("PresentBalanceEnd");
+    if (order == QStringLiteral("코드순") || (order == QStringLiteral("제품순") && codeRange))
+        sql += QStringLiteral(" order by c.cu_code");
+    else if (order == QStringLiteral("제품순"))
+        sql += QStringLiteral(" order by c.cu_nick");
+    fill(sql, params);
+}
+
+void TCustomerFind_f::fill(const QString &sql, const db::Params &params)
+{
+    std::vector<grid::Record> rows;
+    try {
+        QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
+        const QSqlRecord rec = q.record();
+        auto idx = [&rec](const char *name) { return rec.indexOf(QLatin1String(name)); };
+        const int iNo = idx("cu_no"), iCode = idx("cu_code"), iNick = idx("cu_nick"), iTel1 = idx("cu_tel1"),
+                  iNow = idx("cu_nowwon"), iSafe = idx("cu_safewon"), iClass = idx("cu_class"),
+                  iTax = idx("cu_tax"), iGubun = idx("cu_gubun"), iDaNo = idx("cu_da_no"),
+                  iDaName = idx("da_name");
+        std::vector<int> textIdx;
+        for (const ColumnDef &d : textColumns)
+            textIdx.push_back(rec.indexOf(QLatin1String(d.source)));
+        const Settings settings(dm_.InfoData1);
+        while (q.next()) {
+            const QString cls = db::asText(q.value(iClass));
+            const QString tax = db::asText(q.value(iTax));
+            grid::Record r{db::asInt(q.value(iNo)),
+                           db::asText(q.value(iCode)),
+                           db::asText(q.value(iNick)),
+                           db::asText(q.value(iTel1)),
+                           double(std::llround(db::asDouble(q.value(iNow)))),
+                           double(std::llround(db::asDouble(q.value(iSafe)))),
+                           settings.priceLevelName(cls),
+                           taxWord(tax),
+                           kindWord(db::asText(q.value(iGubun)))};
+            for (int i : textIdx)
+                r.push_back(db::asText(q.value(i)));
+            r.push_back(db::asInt(q.value(iDaNo)));
+            r.push_back(db::asText(q.value(iDaName)));
+            r.push_back(cls);
+            r.push_back(tax);
+            rows.push_back(std::move(r));
+        }
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+        return;
+    }
+    cfGrid1->setRows(std::move(rows));
+    if (cfGrid1->recordCount() > 0) {
+        const std::vector<int> shown = cfGrid1->filteredRecords();
+        if (!shown.empty())
+            cfGrid1->focusRecord(shown.front());
+    }
+    cfGrid1->view()->setFocus(Qt::OtherFocusReason);
+}
+
+CustomerPick TCustomerFind_f::pickOf(int record) const
+{
+    const auto text = [&](const QString &field) { return cfGrid1->value(record, field).toString(); };
+    const auto textOf = [&](const char *field) { return text(QLatin1String(field)); };
+    CustomerPick p;
+    p.cu_no = cfGrid1->value(record, F_NO).toInt();
+    p.cu_code = text(F_CODE);
+    p.cu_nick = text(F_NICK);
+    p.cu_tel1 = text(F_TEL1);
+    p.nowwon = std::llround(cfGrid1->value(record, F_NOWWON).toDouble());
+    p.safewon = std::llround(cfGrid1->value(record, F_SAFEWON).toDouble());
+    p.cu_saupcode = textOf("cfGrid1TV1SAUPCODE");
+    p.cu_subcode = textOf("cfGrid1TV1SUBCODE");
+    p.cu_name = textOf("cfGrid1TV1NAME");
+    p.cu_daepyo = textOf("cfGrid1TV1DAEPYO");
+    p.cu_cpost = textOf("cfGrid1TV1POST");
+    p.cu_cadd1 = textOf("cfGrid1TV1ADD1");
+    p.cu_cadd2 = textOf("cfGrid1TV1ADD2");
+    p.cu_uptae = textOf("cfGrid1TV1UPTAE");
+    p.cu_jongmok = textOf("cfGrid1TV1JONGMOK");
+    p.cu_tel2 = textOf("cfGrid1TV1TEL2");
+    p.cu_fax = textOf("cfGrid1TV1FAX");
+    p.cu_cudamdang = textOf("cfGrid1TV1CUDAMDANG");
+    p.cu_handphon = textOf("cfGrid1TV1HANDPHON");
+    p.cu_email = textOf("cfGrid1TV1EMAIL");
+    p.cu_cudamdang2 = textOf("cfGrid1TV1CUDAMDANG2");
+    p.cu_handphon2 = textOf("cfGrid1TV1HANDPHON2");
+    p.cu_email2 = textOf("cfGrid1TV1EMAIL2");
+    p.cu_da_no = cfGrid1->value(record, F_DANO).toInt();
+    p.da_name = text(F_DANAME);
+    p.cu_class = text(F_CLASSCODE);
+    p.cu_tax = text(F_TAXCODE);
+    return p;
+}
+
+void TCustomerFind_f::acChoiceExecute()
+{
+    const int record = cfGrid1->currentRecord();
+    if (record < 0)
+        return; // an empty list: nothing to choose, the picker stays open
+    cu_SelLine = record;
+    try {
+        writeCustomerPick(dm_, callerTags.CustomerPickCaller, pickOf(record));
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+        return;
+    }
+    accept();
+}
+
+void TCustomerFind_f::acSettingSaveExecute()
+{
+    QDir().mkpath(folder_.filePath(QStringLiteral("TableConf")));
+    cfGrid1->saveLayout(layoutPath());
+}
+
+void TCustomerFind_f::acSettingOriginalExecute()
+{
+    if (!QFile::exists(layoutPath()))
+        return;
+    QFile::remove(layoutPath());
+    QMessageBox::information(this, applicationTitle(),
+                             QStringLiteral("셋팅을 완료 하였습니다. 열려있는 창을 닫았다 다시 열면 원래 화면이 적용됩니다."));
+}
+
+bool TCustomerFind_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cfGrid1->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            acChoiceExecute();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kovantu::app

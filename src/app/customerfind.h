@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/programfolder.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace kovantu::grid {
+class Grid;
+}
+
+namespace kovantu::app {
+
+class Tdbmdl_f;
+
+// ---------------------------------------------------------------- the picker protocol
+//
+// The opener sets its caller tag, creates the picker and runs it modally. On a choice the
+// picker writes straight into the window the tag names: texts and ticks into that window's
+// child widgets found by object name, form variables and recalculation methods through
+// PickTarget. A window that a picker serves registers its open instance under its class name
+// (setPickWindow) and implements PickTarget.
+
+class PickTarget {
+public:
+    virtual ~PickTarget() = default;
+    // A form variable of the window ("cu_no", "clas", "StartCode", ...).
+    virtual void setFormValue(const QString &name, const QVariant &value) = 0;
+    // A public method of the window the picker calls after writing ("ApplyTaxType").
+    virtual void callMethod(const QString &name) = 0;
+};
+
+// The one reference to the open instance of a window class ("TDeal_f"); null clears it. The
+// reference empties by itself when the window is destroyed.
+void setPickWindow(const QString &className, QWidget *window);
+QWidget *pickWindow(const QString &className);
+
+// Writes into one target window. Widgets the window does not have are passed over.
+class PickWriter {
+public:
+    explicit PickWriter(QWidget *window);
+    QWidget *window() const { return window_; }
+    // Line edits, editable combo boxes, labels and number boxes (which take the number).
+    void text(const QString &widget, const QString &value) const;
+    void tick(const QString &widget, bool ticked) const;
+    void formValue(const QString &name, const QVariant &value) const;
+    void call(const QString &method) const;
+    void focus(const QString &widget) const;
+    // A list of the window (a platform grid) left without rows.
+    void emptyList(const QString &grid) const;
+
+private:
+    QWidget *window_;
+    PickTarget *target_;
+};
+
+// The deal entry's focus after a pick: by the active page of `pcl_list`.
+void focusDealByPage(const PickWriter &deal, const Tdbmdl_f &dm);
+
+// ---------------------------------------------------------------- the customer picker
+
+// The chosen row as the list holds it. Price level and tax type are the stored letters, never
+// words turned back into letters.
+struct CustomerPick {
+    int cu_no = 0;
+    QString cu_code, cu_nick, cu_name, cu_tel1, cu_tel2, cu_fax, cu_saupcode, cu_subcode, cu_daepyo,
+        cu_cpost, cu_cadd1, cu_cadd2, cu_uptae, cu_jongmok, cu_cudamdang, cu_handphon, cu_email,
+        cu_cudamdang2, cu_handphon2, cu_email2;
+    qint64 nowwon = 0;  // the present balance, as a whole number
+    qint64 safewon = 0; // the balance limit, as a whole number
+    QString cu_class;   // PriceLevel letter as stored
+    QString cu_tax;     // TaxType letter as stored
+    int cu_da_no = 0;
+    QString da_name;    // the employee in charge, empty when none
+};
+
+// The registration number's digits one per box of the paper forms: always ten texts, empty
+// beyond the digits.
+QStringList registrationNumberBoxes(const QString &saupcode);
+// The electronic forms' text: digits 1-3, "-", 4-5, "-", 6-10 ("--" for no digits).
+QString registrationNumberText(const QString &saupcode);
+
+// Writes the pick into the window named by the tag (a value of CustomerPickCaller). False when
+// the tag names no window or the window is not open: nothing is written. The employee lookup
+// throws db::DbError; what was written before stays written.
+bool writeCustomerPick(Tdbmdl_f &dm, const QString &tag, const CustomerPick &pick);
+
+class TCustomerFind_f : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(),
+                             QWidget *parent = nullptr);
+
+    static QStringList searchModes(); // the items of cmb_find, in order
+
+    QPushButton *btn_all, *btn_find, *btn_choice, *btn_ext;
+    QLineEdit *edt_find;
+    QComboBox *cmb_find;
+    grid::Grid *cfGrid1;
+    QMenu *pm_grid;
+    QAction *acFindAll, *acFiindPart, *acChoice, *acExit, *acSettingSave, *acSettingOriginal;
+    int cu_SelLine = -1;
+
+    void FormShow();
+    void acFindAllExecute();
+    void acFiindPartExecute();
+    void acChoiceExecute();
+    void acSettingSaveExecute();
+    void acSettingOriginalExecute();
+
+    QString layoutPath() const;
+    // The row of a record as the choice hands it over.
+    CustomerPick pickOf(int record) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fill(const QString &sql, const std::vector<std::pair<QString, QVariant>> &params);
+    QString visibilityCondition(std::vector<std::pair<QString, QVariant>> &params) const;
+
+    Tdbmdl_f &dm_;
+    ProgramFolder folder_;
+    bool shown_ = false;
+};
+
+} // namespace kovantu::app

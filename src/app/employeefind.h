@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/programfolder.h"
+
+#include <QDialog>
+#include <QString>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace kovantu::grid {
+class Grid;
+}
+
+namespace kovantu::app {
+
+class Tdbmdl_f;
+
+// The chosen employee as the list holds it.
+struct EmployeePick {
+    int da_no = 0;
+    QString da_code, da_name, da_hand, da_email;
+};
+
+// The list's "프로그램권한" word: for origin "H", "권한 사용자" when the type is "U" and
+// "최고 관리자" otherwise; empty for any other origin.
+QString employeeRoleWord(const QString &belong, const QString &type);
+
+// Writes the pick into the window named by the tag (a value of EmployeeFindCaller, Part of the
+// picker protocol in customerfind.h). False when the tag names no window or the window is not
+// open: nothing is written.
+bool writeEmployeePick(const Tdbmdl_f &dm, const QString &tag, const EmployeePick &pick);
+
+// "담당 사원 찾기": picks one in-service employee for the window its caller tag names. The
+// opener may put a search text into edt_find before showing it.
+class TEmployeeFind_f : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEmployeeFind_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(),
+                             QWidget *parent = nullptr);
+
+    QPushButton *btn_all, *btn_find, *btn_choice, *btn_ext;
+    QLineEdit *edt_find;
+    grid::Grid *pfGrid1;
+    QMenu *pm_grid;
+    QAction *acFindAll, *acFiindPart, *acChoice, *acExit, *acSettingSave, *acSettingOriginal;
+    int ps_SelLine = -1;
+
+    void FormShow();
+    void acFindAllExecute();
+    void acFiindPartExecute();
+    void acChoiceExecute();
+    void acSettingSaveExecute();
+    void acSettingOriginalExecute();
+
+    QString layoutPath() const;
+    EmployeePick pickOf(int record) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fill(bool byName);
+
+    Tdbmdl_f &dm_;
+    ProgramFolder folder_;
+    bool shown_ = false;
+};
+
+} // namespace kovantu::app

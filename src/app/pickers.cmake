@@ -1,0 +1,1 @@
+list(APPEND KOVANTU_APP_SOURCES customerfind.cpp employeefind.cpp)

@@ -1,0 +1,1 @@
+kovantu_test(test_pickers app/pickers_test.cpp)
