@@ -270,21 +270,22 @@ TEST_F(MainMenuTest, ItemsWithoutABuiltWindowAreDisabledAndTheToolbarFollowsTheM
         app::unregisterWindow(cls);
     fakes.clear();
     form->menu->refreshEnabled();
-    QAction *customer = form->menu->action(QStringLiteral("MCustomer"));
-    EXPECT_FALSE(customer->isEnabled());
-    auto *button = form->findChild<QToolButton *>(QStringLiteral("btnCustomer"));
+    QAction *product = form->menu->action(QStringLiteral("MProduct"));
+    EXPECT_FALSE(product->isEnabled());
+    auto *button = form->findChild<QToolButton *>(QStringLiteral("btnProduct"));
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(form->menu->action(QStringLiteral("MInfo"))->isEnabled()) << "the about box is built";
+    EXPECT_TRUE(form->menu->action(QStringLiteral("MCustomer"))->isEnabled()) << "the customer register is built";
     EXPECT_TRUE(form->menu->action(QStringLiteral("tax1"))->associatedObjects().isEmpty()) << "in no menu";
 
-    app::registerWindow(QStringLiteral("Tcustomer_f"), [](app::Tmain_f &) -> QWidget * { return new FakeModal; });
-    fakes << QStringLiteral("Tcustomer_f");
+    app::registerWindow(QStringLiteral("TProduct_f"), [](app::Tmain_f &) -> QWidget * { return new FakeModal; });
+    fakes << QStringLiteral("TProduct_f");
     form->menu->refreshEnabled();
     EXPECT_TRUE(button->isEnabled());
     opened.clear();
     button->click();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("modal:Tcustomer_f")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("modal:TProduct_f")});
 
     QStringList captions;
     for (QToolButton *b : form->menu->Panel1->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))

@@ -1,0 +1,1268 @@
+#include "app/customer.h"
+
+#include "app/codeproposal.h"
+#include "app/customerbulkdelete.h"
+#include "app/customerbulkedit.h"
+#include "app/customerdelete.h"
+#include "app/customerexport.h"
+#include "app/customerrecord.h"
+#include "app/dbmdl.h"
+#include "app/employeefind.h"
+#include "app/gridactions.h"
+#include "app/libmain.h"
+#include "app/main.h"
+#include "app/smallwindows.h"
+#include "app/styles.h"
+#include "platform/db/transaction.h"
+#include "platform/errors.h"
+#include "platform/grid/grid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kovantu::app {
+
+CustomerWindowHooks &customerWindowHooks()
+{
+    static CustomerWindowHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// The list's columns: field, caption, width, kind.
+enum class Col { Text, Amount, Whole, Hidden, Letter };
+struct ListColumn {
+    const char *field;
+    const char *caption;
+    int width;
+    Col kind;
+};
+
+const std::vector<ListColumn> &listColumns()
+{
+    static const std::vector<ListColumn> cols{
+        {"cu_no", "순번", 0, Col::Hidden},
+        {"cu_code", "코드", 70, Col::Text},
+        {"cu_nick", "거래처명", 140, Col::Text},
+        {"cu_tel1", "전화번호1", 100, Col::Text},
+        {"cu_nowwon", "잔액", 90, Col::Amount},
+        {"CustomerKind", "구분", 60, Col::Text},
+        {"da_code", "사원코드", 70, Col::Text},
+        {"da_name", "담당사원", 80, Col::Text},
+        {"bo_code", "장부코드", 70, Col::Text},
+        {"bo_name", "주결제장부", 90, Col::Text},
+        {"cu_saupcode", "사업자번호", 100, Col::Text},
+        {"cu_subcode", "종사업장번호", 90, Col::Text},
+        {"cu_name", "상호", 120, Col::Text},
+        {"cu_daepyo", "대표", 70, Col::Text},
+        {"cu_cpost", "우편번호", 70, Col::Text},
+        {"cu_cadd1", "주소1", 150, Col::Text},
+        {"cu_cadd2", "주소2", 120, Col::Text},
+        {"cu_uptae", "업태", 80, Col::Text},
+        {"cu_jongmok", "종목", 80, Col::Text},
+        {"cu_tel2", "전화2", 100, Col::Text},
+        {"cu_fax", "Fax", 100, Col::Text},
+        {"cu_cudamdang", "담당1", 70, Col::Text},
+        {"cu_handphon", "휴대폰1", 100, Col::Text},
+        {"cu_email", "e-mail1", 120, Col::Text},
+        {"cu_cudamdang2", "담당2", 70, Col::Text},
+        {"cu_handphon2", "휴대폰2", 100, Col::Text},
+        {"cu_email2", "e-mail2", 120, Col::Text},
+        {"PriceLevel", "출고등급", 70, Col::Text},
+        {"TaxType", "과세구분", 70, Col::Text},
+        {"cu_won", "기초잔액", 90, Col::Amount},
+        {"cu_safewon", "적정잔액", 90, Col::Whole},
+        {"cu_memo", "메모", 150, Col::Text},
+        {"cu_inout", "", 0, Col::Letter},
+        {"cu_class", "", 0, Col::Letter},
+        {"cu_tax", "", 0, Col::Letter},
+        {"cu_gubun", "", 0, Col::Letter},
+    };
+    return cols;
+}
+
+std::vector<grid::GridColumn> gridColumns()
+{
+    std::vector<grid::GridColumn> out;
+    const QStringList grouped{"PriceLevel", "da_name", "TaxType", "CustomerKind"};
+    for (const ListColumn &l : listColumns()) {
+        grid::GridColumn c;
+        c.field = QLatin1String(l.field);
+        c.caption = QString::fromUtf8(l.caption);
+        c.width = l.width;
+        if (l.kind == Col::Amount || l.kind == Col::Whole) {
+            c.kind = grid::ColumnKind::Number;
+            c.numberFormat = text::NumberFormat::format_0;
+        }
+        if (l.kind == Col::Hidden || l.kind == Col::Letter) {
+            c.visible = false;
+            c.hiddenKey = true;
+            c.customizable = false;
+        }
+        c.groupLinked = grouped.contains(c.field);
+        if (c.field == QLatin1String("cu_nick")) {
+            c.footer = {grid::SummaryKind::Count, QStringLiteral("Count=#,##0")};
+            c.group = c.footer;
+        } else if (c.field == QLatin1String("cu_nowwon")) {
+            c.footer = {grid::SummaryKind::Sum, QStringLiteral("#,##0")};
+            c.group = c.footer;
+            c.negativeSummaryRed = true;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+const char *kSelect =
+    "select c.*, d.da_no, d.da_code, d.da_name, d.da_hand, d.da_email, b.bo_no, b.bo_code, b.bo_name "
+    "from customer c left join damdang d on c.cu_da_no = d.da_no "
+    "left join books b on c.cu_bo_no = b.bo_no";
+
+QStringList modeColumns(int mode)
+{
+    switch (mode) {
+    case 1:
+        return {"c.cu_daepyo", "c.cu_cudamdang", "c.cu_cudamdang2", "d.da_name"};
+    case 2:
+        return {"c.cu_tel1", "c.cu_tel2", "c.cu_fax", "c.cu_handphon", "c.cu_handphon2"};
+    case 3:
+        return {"c.cu_cadd1", "c.cu_cadd2", "c.cu_hadd1", "c.cu_hadd2"};
+    case 4:
+        return {"c.cu_code"};
+    default:
+        return {"c.cu_nick", "c.cu_name"};
+    }
+}
+
+QPushButton *actionButton(const QString &name, QAction *action, QWidget *parent)
+{
+    auto *b = new QPushButton(action->text(), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    return b;
+}
+
+Tmain_f *mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<Tmain_f *>(w))
+            return m;
+    return nullptr;
+}
+
+} // namespace
+
+QStringList Tcustomer_f::searchModes()
+{
+    return {QStringLiteral("거래처명으로"), QStringLiteral("이름으로"), QStringLiteral("전화번호로"),
+            QStringLiteral("주소로"), QStringLiteral("코드로")};
+}
+
+Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
+    : QDialog(parent), dm_(dm), folder_(folder)
+{
+    setObjectName(QStringLiteral("customer_f"));
+    setWindowTitle(QStringLiteral("거래처 관리"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setFont(QFont(QStringLiteral("굴림"), 9));
+
+    auto action = [this](const char *name, const char *text, QKeySequence key = {}) {
+        auto *a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+            addAction(a);
+        }
+        return a;
+    };
+    ac_new = action("ac_new", "등록", QKeySequence(Qt::Key_F2));
+    ac_newcopy = action("ac_newcopy", "복사등록", QKeySequence(Qt::CTRL | Qt::Key_F2));
+    ac_edt = action("ac_edt", "수정", QKeySequence(Qt::Key_F8));
+    ac_del = action("ac_del", "삭제", QKeySequence(Qt::Key_F9));
+    ac_sav = action("ac_sav", "저장", QKeySequence(Qt::Key_F4));
+    ac_cnc = action("ac_cnc", "취소", QKeySequence(Qt::Key_F5));
+    ac_ext = action("ac_ext", "닫기");
+    ac_help = action("ac_help", "Help", QKeySequence(Qt::Key_F1));
+    ac_print = action("ac_print", "출력");
+    ac_excelscreen = action("ac_excelscreen", "화면");
+    ac_excelexport = action("ac_excelexport", "가져오기용");
+    ac_excelimport = action("ac_excelimport", "가져오기 ");
+    ac_blocname = action("ac_blocname", "일괄 거래처 수정");
+    ac_BlockDelete = action("ac_BlockDelete", "일괄 거래처 삭제");
+    ac_SettingSave = action("ac_SettingSave", "형식 저장");
+    ac_SettingOriginal = action("ac_SettingOriginal", "형식 제거");
+    ac_GridExpand = action("ac_GridExpand", "그룹 펼침");
+    ac_GridCollapse = action("ac_GridCollapse", "그룹 접기");
+    ac_AddrFind = action("ac_AddrFind", "주소");
+    ac_DamdangNew = action("ac_DamdangNew", "+");
+    ac_DamdangClear = action("ac_DamdangClear", "X");
+    ac_BooksNew = action("ac_BooksNew", "+");
+    ac_BooksClear = action("ac_BooksClear", "X");
+
+    // ---- title strip
+    lab_title = new QLabel(QStringLiteral("거래처 관리"), this);
+    lab_title->setObjectName(QStringLiteral("lab_title"));
+    QFont tf = lab_title->font();
+    tf.setBold(true);
+    tf.setPointSize(12);
+    lab_title->setFont(tf);
+    btn_manage = actionButton(QStringLiteral("btn_manage"), ac_blocname, this);
+    btn_manage->setText(QStringLiteral("관리"));
+    auto *manageMenu = new QMenu(btn_manage);
+    manageMenu->addAction(ac_blocname);
+    manageMenu->addAction(ac_BlockDelete);
+    btn_manage->setMenu(manageMenu);
+    btn_print = actionButton(QStringLiteral("btn_print"), ac_print, this);
+    btn_excel = actionButton(QStringLiteral("btn_excel"), ac_excelscreen, this);
+    btn_excel->setText(QStringLiteral("엑셀"));
+    auto *excelMenu = new QMenu(btn_excel);
+    QMenu *exportMenu = excelMenu->addMenu(QStringLiteral("내보내기"));
+    exportMenu->addAction(ac_excelscreen);
+    exportMenu->addAction(ac_excelexport);
+    excelMenu->addAction(ac_excelimport);
+    btn_excel->setMenu(excelMenu);
+    btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
+    auto *title = new QHBoxLayout;
+    title->addWidget(lab_title);
+    title->addStretch(1);
+    for (QPushButton *b : {btn_manage, btn_print, btn_excel, btn_ext})
+        title->addWidget(b);
+
+    // ---- search / view / manage strip
+    auto *grpFind = new QGroupBox(QStringLiteral("찾기"), this);
+    edt_find = new QLineEdit(grpFind);
+    edt_find->setObjectName(QStringLiteral("edt_find"));
+    edt_find->setMinimumWidth(150);
+    cmb_find = new QComboBox(grpFind);
+    cmb_find->setObjectName(QStringLiteral("cmb_find"));
+    cmb_find->addItems(searchModes());
+    btn_find = new QPushButton(QStringLiteral("찾기"), grpFind);
+    btn_find->setObjectName(QStringLiteral("btn_find"));
+    btn_all = new QPushButton(QStringLiteral("모두"), grpFind);
+    btn_all->setObjectName(QStringLiteral("btn_all"));
+    for (QPushButton *b : {btn_find, btn_all})
+        b->setAutoDefault(false);
+    auto *fl = new QHBoxLayout(grpFind);
+    fl->addWidget(edt_find, 1);
+    fl->addWidget(cmb_find);
+    fl->addWidget(btn_find);
+    fl->addWidget(btn_all);
+    auto *grpView = new QGroupBox(QStringLiteral("보기"), this);
+    rb_in = new QRadioButton(QStringLiteral("거래중"), grpView);
+    rb_in->setObjectName(QStringLiteral("rb_in"));
+    rb_out = new QRadioButton(QStringLiteral("거래정리"), grpView);
+    rb_out->setObjectName(QStringLiteral("rb_out"));
+    rb_every = new QRadioButton(QStringLiteral("모두"), grpView);
+    rb_every->setObjectName(QStringLiteral("rb_every"));
+    rb_in->setChecked(true);
+    auto *vl = new QHBoxLayout(grpView);
+    for (QRadioButton *r : {rb_in, rb_out, rb_every}) {
+        vl->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] { ListCustomers(); });
+    }
+    auto *grpManage = new QGroupBox(QStringLiteral("관리"), this);
+    btn_inout = new QPushButton(QStringLiteral("거래/정리"), grpManage);
+    btn_inout->setObjectName(QStringLiteral("btn_inout"));
+    btn_inout->setAutoDefault(false);
+    auto *ml = new QHBoxLayout(grpManage);
+    ml->addWidget(btn_inout);
+    auto *strip = new QHBoxLayout;
+    strip->addWidget(grpFind, 1);
+    strip->addWidget(grpView);
+    strip->addWidget(grpManage);
+
+    connect(btn_find, &QPushButton::clicked, this, &Tcustomer_f::FindCustomers);
+    connect(edt_find, &QLineEdit::returnPressed, this, &Tcustomer_f::FindCustomers);
+    connect(btn_all, &QPushButton::clicked, this, &Tcustomer_f::ListCustomers);
+    connect(btn_inout, &QPushButton::clicked, this, &Tcustomer_f::ac_inoutExecute);
+
+    // ---- list
+    cuGrid1 = new grid::Grid(gridColumns(), {}, this);
+    cuGrid1->setObjectName(QStringLiteral("cuGrid1"));
+    cuGrid1->view()->setObjectName(QStringLiteral("cuGrid1TV1"));
+    cuGrid1->setReadOnly(true);
+    const GridStyles styles;
+    cuGrid1->model().setRowStyle([styles](const grid::GridModel &m, int row) {
+        if (m.value(row, QStringLiteral("cu_inout")).toString() == QLatin1String("O"))
+            return grid::CellStyle{{}, styles.IOStyle_O.text};
+        const QString kind = m.value(row, QStringLiteral("cu_gubun")).toString();
+        if (kind == QLatin1String("I"))
+            return grid::CellStyle{styles.GridStyle_I.background, {}};
+        if (kind == QLatin1String("M"))
+            return grid::CellStyle{styles.GridStyle_M.background, {}};
+        return grid::CellStyle{styles.GridStyle_O.background, {}};
+    });
+    const int balanceCol = cuGrid1->columnIndex(QStringLiteral("cu_nowwon"));
+    cuGrid1->model().setCellStyle([balanceCol](const grid::GridModel &m, int row, int column) {
+        if (column != balanceCol)
+            return grid::CellStyle{};
+        return grid::CellStyle{{}, m.value(row, column).toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::black)};
+    });
+    connect(cuGrid1, &grid::Grid::recordClicked, this, &Tcustomer_f::rowChosen);
+    connect(cuGrid1, &grid::Grid::recordDoubleClicked, this, [this](int) { ac_edt->trigger(); });
+
+    pm_grid = new QMenu(this);
+    pm_grid->setObjectName(QStringLiteral("pm_grid"));
+    pm_grid->addAction(ac_SettingSave);
+    pm_grid->addAction(ac_SettingOriginal);
+    pm_grid->addSeparator();
+    pm_grid->addAction(ac_GridExpand);
+    pm_grid->addAction(ac_GridCollapse);
+    pm_grid->addSeparator();
+    pm_grid->addAction(ac_new);
+    pm_grid->addAction(ac_edt);
+    pm_grid->addAction(ac_del);
+    pm_grid->addAction(ac_cnc);
+
+    // ---- edit panel
+    pnl_edit = new QWidget(this);
+    pnl_edit->setObjectName(QStringLiteral("pnl_edit"));
+    auto edit = [this](const char *name, int length) {
+        auto *e = new QLineEdit(pnl_edit);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(length);
+        e->installEventFilter(this);
+        return e;
+    };
+    edt_code = edit("edt_code", 20);
+    chb_fill = new QCheckBox(QStringLiteral("채움"), pnl_edit);
+    chb_fill->setObjectName(QStringLiteral("chb_fill"));
+    edt_nick = edit("edt_nick", 40);
+    edt_name = edit("edt_name", 40);
+    edt_daepyo = edit("edt_daepyo", 30);
+    med_saupcode = edit("med_saupcode", 40);
+    edt_subcode = edit("edt_subcode", 20);
+    edt_cpost = edit("edt_cpost", 7);
+    edt_cadd1 = edit("edt_cadd1", 70);
+    edt_cadd2 = edit("edt_cadd2", 70);
+    edt_uptae = edit("edt_uptae", 40);
+    edt_jongmok = edit("edt_jongmok", 40);
+    edt_cudamdang = edit("edt_cudamdang", 30);
+    edt_handphon = edit("edt_handphon", 30);
+    edt_email = edit("edt_email", 70);
+    edt_cudamdang2 = edit("edt_cudamdang2", 30);
+    edt_handphon2 = edit("edt_handphon2", 30);
+    edt_email2 = edit("edt_email2", 70);
+    edt_tel1 = edit("edt_tel1", 30);
+    edt_tel2 = edit("edt_tel2", 30);
+    edt_fax = edit("edt_fax", 30);
+    dte_date = new QDateEdit(pnl_edit);
+    dte_date->setObjectName(QStringLiteral("dte_date"));
+    dte_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dte_date->setCalendarPopup(true);
+    dte_date->installEventFilter(this);
+    edt_damdang = edit("edt_damdang", 0);
+    edt_damdang->setMaxLength(32767);
+    edt_damdang->setReadOnly(true);
+    btn_addr = actionButton(QStringLiteral("btn_addr"), ac_AddrFind, pnl_edit);
+    btn_damdang = new QPushButton(QStringLiteral("..."), pnl_edit);
+    btn_damdang->setObjectName(QStringLiteral("btn_damdang"));
+    btn_damdangclear = actionButton(QStringLiteral("btn_damdangclear"), ac_DamdangClear, pnl_edit);
+    btn_damdangnew = actionButton(QStringLiteral("btn_damdangnew"), ac_DamdangNew, pnl_edit);
+    auto combo = [this](const char *name, const QStringList &items) {
+        auto *c = new QComboBox(pnl_edit);
+        c->setObjectName(QLatin1String(name));
+        c->addItems(items);
+        c->installEventFilter(this);
+        return c;
+    };
+    cmb_gubun = combo("cmb_gubun", kCustomerKindWords);
+    cmb_clas = combo("cmb_clas", {});
+    cmb_tax = combo("cmb_tax", kTaxTypeListWords);
+    auto amount = [this](const char *name) {
+        auto *s = new QDoubleSpinBox(pnl_edit);
+        s->setObjectName(QLatin1String(name));
+        s->setDecimals(0);
+        s->setRange(-1e13, 1e13);
+        s->setGroupSeparatorShown(true);
+        s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        s->setAlignment(Qt::AlignRight);
+        s->installEventFilter(this);
+        return s;
+    };
+    ced_won = amount("ced_won");
+    ced_safewon = amount("ced_safewon");
+    lab_note = new QLabel(QStringLiteral("(받을 금액은 [+], 지불할 금액은 [-]로 입력하세요.)\r\n"
+                                         "주의 : 기초잔액을 변경하면 현잔액도 변경됨."),
+                          pnl_edit);
+    lab_note->setObjectName(QStringLiteral("lab_note"));
+    lab_note->setStyleSheet(QStringLiteral("color: red"));
+    lab_note->setWordWrap(true);
+    edt_memo = edit("edt_memo", 100);
+    edt_books = edit("edt_books", 0);
+    edt_books->setMaxLength(32767);
+    edt_books->setReadOnly(true);
+    btn_books = new QPushButton(QStringLiteral("..."), pnl_edit);
+    btn_books->setObjectName(QStringLiteral("btn_books"));
+    btn_booksclear = actionButton(QStringLiteral("btn_booksclear"), ac_BooksClear, pnl_edit);
+    btn_booksnew = actionButton(QStringLiteral("btn_booksnew"), ac_BooksNew, pnl_edit);
+    for (QPushButton *b : {btn_damdang, btn_books, btn_addr, btn_damdangclear, btn_damdangnew, btn_booksclear,
+                           btn_booksnew}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        if (b != btn_addr)
+            b->setFixedWidth(26);
+    }
+
+    auto *form = new QGridLayout(pnl_edit);
+    form->setContentsMargins(4, 4, 4, 4);
+    form->setVerticalSpacing(3);
+    int r = 0;
+    auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), pnl_edit); };
+    auto rowOf = [&](const char *caption, std::initializer_list<QWidget *> widgets) {
+        form->addWidget(label(caption), r, 0);
+        auto *h = new QHBoxLayout;
+        h->setSpacing(2);
+        for (QWidget *w : widgets)
+            h->addWidget(w, qobject_cast<QPushButton *>(w) || qobject_cast<QCheckBox *>(w) ? 0 : 1);
+        form->addLayout(h, r, 1);
+        ++r;
+    };
+    rowOf("*거래처코드", {edt_code, chb_fill});
+    rowOf("*거래처명", {edt_nick});
+    rowOf("*상호", {edt_name});
+    rowOf("대표자명", {edt_daepyo});
+    rowOf("사업자등록번호", {med_saupcode});
+    rowOf("종사업장번호", {edt_subcode});
+    edt_cpost->setMaximumWidth(70);
+    rowOf("사업장소재지", {edt_cpost, btn_addr});
+    rowOf("", {edt_cadd1});
+    rowOf("", {edt_cadd2});
+    rowOf("업태", {edt_uptae});
+    rowOf("종목", {edt_jongmok});
+    rowOf("담당1", {edt_cudamdang});
+    rowOf("휴대폰1", {edt_handphon});
+    rowOf("e-mail1", {edt_email});
+    rowOf("담당2", {edt_cudamdang2});
+    rowOf("휴대폰2", {edt_handphon2});
+    rowOf("e-mail2", {edt_email2});
+    rowOf("전화번호1", {edt_tel1});
+    rowOf("전화번호2", {edt_tel2});
+    rowOf("Fax", {edt_fax});
+    rowOf("거래시작일", {dte_date});
+    rowOf("관리/담당사원", {edt_damdang, btn_damdang, btn_damdangclear, btn_damdangnew});
+    rowOf("거래처구분", {cmb_gubun});
+    rowOf("출고등급", {cmb_clas});
+    rowOf("과세구분", {cmb_tax});
+    rowOf("기초잔액", {ced_won});
+    rowOf("적정잔액", {ced_safewon});
+    form->addWidget(lab_note, r++, 0, 1, 2);
+    rowOf("메모", {edt_memo});
+    rowOf("주결제장부", {edt_books, btn_books, btn_booksclear, btn_booksnew});
+    form->setRowStretch(r, 1);
+
+    // ---- right-hand buttons
+    btn_new = actionButton(QStringLiteral("btn_new"), ac_new, this);
+    auto *newMenu = new QMenu(btn_new);
+    newMenu->addAction(ac_new);
+    newMenu->addAction(ac_newcopy);
+    btn_new->setMenu(newMenu);
+    btn_edt = actionButton(QStringLiteral("btn_edt"), ac_edt, this);
+    btn_del = actionButton(QStringLiteral("btn_del"), ac_del, this);
+    btn_sav = actionButton(QStringLiteral("btn_sav"), ac_sav, this);
+    btn_cnc = actionButton(QStringLiteral("btn_cnc"), ac_cnc, this);
+    btn_help = actionButton(QStringLiteral("btn_help"), ac_help, this);
+    // A button with a menu opens the menu on a click; the click runs the action instead and
+    // the menu opens from its arrow, as the other drop-down buttons do.
+    for (QPushButton *b : {btn_new, btn_manage, btn_excel}) {
+        QMenu *m = b->menu();
+        b->setMenu(nullptr);
+        auto *arrow = new QPushButton(b->parentWidget());
+        arrow->setObjectName(b->objectName() + QStringLiteral("_menu"));
+        arrow->setFixedWidth(18);
+        arrow->setAutoDefault(false);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setMenu(m);
+        b->setProperty("menuButton", QVariant::fromValue<QObject *>(arrow));
+    }
+    auto withArrow = [](QPushButton *b) {
+        auto *h = new QHBoxLayout;
+        h->setSpacing(0);
+        h->addWidget(b, 1);
+        h->addWidget(qobject_cast<QPushButton *>(b->property("menuButton").value<QObject *>()));
+        return h;
+    };
+    // the title strip already holds btn_manage and btn_excel; put their arrows beside them
+    title->insertWidget(title->indexOf(btn_manage) + 1,
+                        qobject_cast<QWidget *>(btn_manage->property("menuButton").value<QObject *>()));
+    title->insertWidget(title->indexOf(btn_excel) + 1,
+                        qobject_cast<QWidget *>(btn_excel->property("menuButton").value<QObject *>()));
+    auto *side = new QVBoxLayout;
+    side->addLayout(withArrow(btn_new));
+    for (QPushButton *b : {btn_edt, btn_del, btn_sav, btn_cnc, btn_help}) {
+        b->setMinimumWidth(80);
+        side->addWidget(b);
+    }
+    side->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scr_edit"));
+    scroll->setWidget(pnl_edit);
+    scroll->setWidgetResizable(true);
+    scroll->setMinimumWidth(340);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(cuGrid1);
+    split->addWidget(scroll);
+    split->setStretchFactor(0, 1);
+    split->setSizes({560, 340});
+    auto *body = new QHBoxLayout;
+    body->addWidget(split, 1);
+    body->addLayout(side);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(title);
+    layout->addLayout(strip);
+    layout->addLayout(body, 1);
+    resize(1006, 641);
+
+    // ---- behaviour
+    connect(ac_new, &QAction::triggered, this, &Tcustomer_f::ac_newExecute);
+    connect(ac_newcopy, &QAction::triggered, this, &Tcustomer_f::ac_newcopyExecute);
+    connect(ac_edt, &QAction::triggered, this, &Tcustomer_f::ac_edtExecute);
+    connect(ac_del, &QAction::triggered, this, &Tcustomer_f::ac_delExecute);
+    connect(ac_sav, &QAction::triggered, this, &Tcustomer_f::ac_savExecute);
+    connect(ac_cnc, &QAction::triggered, this, &Tcustomer_f::ac_cncExecute);
+    connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
+    connect(ac_help, &QAction::triggered, this, [] {
+        if (customerWindowHooks().help)
+            customerWindowHooks().help(QStringLiteral("Use3_1_1"));
+    });
+    connect(ac_print, &QAction::triggered, this, &Tcustomer_f::runPrint);
+    connect(ac_excelscreen, &QAction::triggered, this, &Tcustomer_f::runScreenExport);
+    connect(ac_excelexport, &QAction::triggered, this, &Tcustomer_f::runImportExport);
+    connect(ac_excelimport, &QAction::triggered, this, [this] {
+        if (!gate(QStringLiteral("da_customer_i")))
+            return;
+        if (customerWindowHooks().customerImport) {
+            customerWindowHooks().customerImport(this);
+            btn_all->click();
+        }
+    });
+    connect(ac_blocname, &QAction::triggered, this, [this] {
+        if (!gate(QStringLiteral("da_customer_e")))
+            return;
+        TCustomerNameEdit_f f(dm_, btn_all, this);
+        f.exec();
+    });
+    connect(ac_BlockDelete, &QAction::triggered, this, [this] {
+        if (!gate(QStringLiteral("da_customer_e")))
+            return;
+        TCustomerBlockDelete_f f(dm_, this, folder_.filePath(QStringLiteral("TableConf/CustomerBlockDelete.ini")));
+        connect(&f, &TCustomerBlockDelete_f::customersDeleted, btn_all, &QPushButton::click);
+        f.exec();
+    });
+    connect(ac_SettingSave, &QAction::triggered, this, [this] {
+        ForceFolder(folder_.filePath(QStringLiteral("TableConf")));
+        cuGrid1->saveLayout(layoutPath());
+    });
+    connect(ac_SettingOriginal, &QAction::triggered, this, [this] {
+        if (!QFile::exists(layoutPath()))
+            return;
+        QFile::remove(layoutPath());
+        QMessageBox::information(this, applicationTitle(),
+                                 QStringLiteral("셋팅을 완료 하였습니다. 열려있는 창을 닫았다 다시 열면 원래 화면이 "
+                                                "적용됩니다."));
+    });
+    connect(ac_GridExpand, &QAction::triggered, cuGrid1, &grid::Grid::expandAll);
+    connect(ac_GridCollapse, &QAction::triggered, cuGrid1, &grid::Grid::collapseAll);
+    connect(ac_AddrFind, &QAction::triggered, this, [this] {
+        callerTags.AddressSearchCaller = QStringLiteral("1");
+        if (customerWindowHooks().addressSearch)
+            customerWindowHooks().addressSearch(this);
+    });
+    connect(ac_DamdangNew, &QAction::triggered, this, [this] {
+        if (customerWindowHooks().employeeRegister)
+            customerWindowHooks().employeeRegister(this);
+    });
+    connect(ac_DamdangClear, &QAction::triggered, this, [this] {
+        DaNo = 0;
+        edt_damdang->clear();
+    });
+    connect(ac_BooksNew, &QAction::triggered, this, [this] {
+        if (customerWindowHooks().booksRegister)
+            customerWindowHooks().booksRegister(this);
+    });
+    connect(ac_BooksClear, &QAction::triggered, this, [this] {
+        BoNO = 0;
+        edt_books->clear();
+    });
+    connect(btn_damdang, &QPushButton::clicked, this, [this] { openEmployeeFind(); });
+    connect(btn_books, &QPushButton::clicked, this, &Tcustomer_f::openBooksFind);
+    connect(edt_nick, &QLineEdit::editingFinished, this, [this] {
+        if (edt_name->text().isEmpty())
+            edt_name->setText(edt_nick->text());
+    });
+
+    setPickWindow(QStringLiteral("TCustomer_f"), this);
+}
+
+Tcustomer_f::~Tcustomer_f()
+{
+    if (pickWindow(QStringLiteral("TCustomer_f")) == this)
+        setPickWindow(QStringLiteral("TCustomer_f"), nullptr);
+}
+
+QString Tcustomer_f::layoutPath() const
+{
+    return folder_.filePath(QStringLiteral("TableConf/Customer1.ini"));
+}
+
+void Tcustomer_f::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void Tcustomer_f::FormShow()
+{
+    setWindowTitle(QStringLiteral("거래처관리"));
+    cuGrid1->setContextMenu(pm_grid);
+    cuGrid1->setGroupByBoxVisible(true);
+    cuGrid1->setFooterVisible(true);
+    cuGrid1->setGroupFootersVisible(true);
+    cuGrid1->setFilterRowVisible(true);
+    cuGrid1->setColumnMoving(true);
+    cuGrid1->setSortingEnabled(true);
+    cuGrid1->setGroupingEnabled(true);
+    if (grid::Grid::hasLayout(layoutPath()) && cuGrid1->restoreLayout(layoutPath())) {
+        const GridStyle s = GridStyles().EditedGrid;
+        cuGrid1->setIndicatorStyle(grid::CellStyle{s.background, s.text, s.bold});
+    }
+    InsEdtCheck = QStringLiteral("i");
+    rb_in->setChecked(true);
+    const bool english = dm_.setting(QStringLiteral("ki_cu_language")) == QStringLiteral("영어");
+    for (QLineEdit *e : {edt_find, edt_nick, edt_name})
+        e->setInputMethodHints(english ? Qt::ImhPreferLatin : Qt::ImhNone);
+    edt_find->clear();
+    cmb_find->setCurrentText(dm_.setting(QStringLiteral("ki_cu_where")) == QStringLiteral("코드")
+                                 ? QStringLiteral("코드로")
+                                 : QStringLiteral("거래처명으로"));
+    edt_find->setFocus();
+    Comp_Enabled_False();
+    cmb_tax->setCurrentIndex(0);
+    Comp_Clear();
+    Res_Work_Btn();
+    ListCustomers();
+}
+
+// ---------------------------------------------------------------- panel and buttons
+
+void Tcustomer_f::Comp_Enabled_True()
+{
+    pnl_edit->setEnabled(true);
+}
+
+void Tcustomer_f::Comp_Enabled_False()
+{
+    pnl_edit->setEnabled(false);
+}
+
+void Tcustomer_f::Comp_Clear()
+{
+    no = DaNo = BoNO = DaOldNo = 0;
+    OldCode.clear();
+    OldNick.clear();
+    for (QLineEdit *e : pnl_edit->findChildren<QLineEdit *>())
+        if (e->parent() == pnl_edit)
+            e->clear();
+    dte_date->setDate(QDate::currentDate());
+    ced_won->setValue(0);
+    ced_safewon->setValue(0);
+    cmb_clas->clear();
+    for (const char *c : {"ki_price_a", "ki_price_b", "ki_price_c", "ki_price_d", "ki_price_e", "ki_price_f"})
+        cmb_clas->addItem(dm_.setting(QLatin1String(c)));
+    cmb_clas->setCurrentIndex(0);
+    cmb_gubun->setCurrentIndex(0);
+}
+
+void Tcustomer_f::setButtons(bool neu, bool edt, bool sav, bool del, bool panel)
+{
+    btn_new->setEnabled(neu);
+    ac_new->setEnabled(neu);
+    btn_edt->setEnabled(edt);
+    ac_edt->setEnabled(edt);
+    btn_sav->setEnabled(sav);
+    ac_sav->setEnabled(sav);
+    btn_del->setEnabled(del);
+    ac_del->setEnabled(del);
+    if (panel)
+        Comp_Enabled_True();
+    else
+        Comp_Enabled_False();
+}
+
+void Tcustomer_f::Res_Work_Btn() { setButtons(true, false, false, false, false); }
+void Tcustomer_f::Ins_Work_Btn() { setButtons(false, false, true, false, true); }
+void Tcustomer_f::Edt_Work_Btn() { setButtons(false, true, true, true, true); }
+void Tcustomer_f::Sel_Work_Btn() { setButtons(true, true, false, true, false); }
+
+bool Tcustomer_f::gate(const QString &right)
+{
+    try {
+        CheckPermission(dm_, right);
+        return true;
+    } catch (const UserError &e) {
+        QMessageBox::information(this, applicationTitle(), e.message());
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- the list
+
+QString Tcustomer_f::listSql() const
+{
+    QString sql = QString::fromLatin1(kSelect) + QStringLiteral(" where 1 = 1");
+    if (rb_in->isChecked())
+        sql += QStringLiteral(" and c.cu_inout = 'I'");
+    else if (rb_out->isChecked())
+        sql += QStringLiteral(" and c.cu_inout = 'O'");
+    if (dm_.employee(QStringLiteral("da_view")) == QLatin1String("N"))
+        sql += QStringLiteral(" and c.cu_da_no = :me");
+    return sql;
+}
+
+void Tcustomer_f::ListCustomers()
+{
+    fillGrid(listSql(), {});
+}
+
+void Tcustomer_f::FindCustomers()
+{
+    QStringList tests;
+    for (const QString &c : modeColumns(cmb_find->currentIndex()))
+        tests << c + QStringLiteral(" containing :text");
+    fillGrid(listSql() + QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')'),
+             {{QStringLiteral("text"), edt_find->text()}});
+}
+
+namespace {
+
+std::vector<QVariant> rowOf(const QSqlQuery &q, const Tdbmdl_f &dm)
+{
+    std::vector<QVariant> row;
+    const QSqlRecord rec = q.record();
+    for (const ListColumn &l : listColumns()) {
+        const QString f = QLatin1String(l.field);
+        if (f == QLatin1String("CustomerKind"))
+            row.push_back(customerKindWord(db::asText(q.value(QStringLiteral("cu_gubun")))));
+        else if (f == QLatin1String("TaxType"))
+            row.push_back(taxTypeListWord(db::asText(q.value(QStringLiteral("cu_tax")))));
+        else if (f == QLatin1String("PriceLevel")) {
+            const int i = kPriceLevelLetters.indexOf(db::asText(q.value(QStringLiteral("cu_class"))));
+            row.push_back(i < 0 ? QString()
+                                : dm.setting(QStringLiteral("ki_price_") + QChar(QLatin1Char('a' + i))));
+        } else if (l.kind == Col::Amount)
+            row.push_back(db::asDouble(q.value(f)));
+        else if (l.kind == Col::Whole)
+            row.push_back(double(qRound64(db::asDouble(q.value(f)))));
+        else if (l.kind == Col::Hidden)
+            row.push_back(db::asInt(q.value(f)));
+        else
+            row.push_back(rec.indexOf(f) < 0 ? QString() : db::asText(q.value(f)));
+    }
+    return row;
+}
+
+} // namespace
+
+void Tcustomer_f::fillGrid(const QString &sql, const db::Params &params)
+{
+    db::Params p = params;
+    if (sql.contains(QLatin1String(":me")))
+        p.emplace_back(QStringLiteral("me"), dm_.EmployeeData1.integer(QStringLiteral("da_no")));
+    QString order;
+    const QString by = dm_.setting(QStringLiteral("ki_orderby"));
+    if (by == QStringLiteral("코드순"))
+        order = QStringLiteral(" order by c.cu_code");
+    else if (by == QStringLiteral("제품순"))
+        order = QStringLiteral(" order by c.cu_nick");
+    std::vector<grid::Record> rows;
+    try {
+        QSqlQuery q = db::exec(dm_.FDConnection1, sql + order, p);
+        while (q.next())
+            rows.push_back(rowOf(q, dm_));
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+        return;
+    }
+    cuGrid1->setRows(std::move(rows));
+    const std::vector<int> shown = cuGrid1->filteredRecords();
+    if (!shown.empty())
+        cuGrid1->focusRecord(shown.back());
+}
+
+void Tcustomer_f::rowChosen(int record)
+{
+    if (record < 0)
+        return;
+    cu_SelLine = record;
+    no = cuGrid1->value(record, QStringLiteral("cu_no")).toInt();
+    code = cuGrid1->value(record, QStringLiteral("cu_code")).toString();
+    LoadCustomer();
+    Comp_Enabled_False();
+    Sel_Work_Btn();
+}
+
+std::vector<QVariant> Tcustomer_f::reread()
+{
+    QSqlQuery q = db::exec(dm_.FDConnection1, QString::fromLatin1(kSelect) + QStringLiteral(" where c.cu_no = :no"),
+                           {{QStringLiteral("no"), no}});
+    if (!q.next())
+        return {};
+    loadedNo_ = no;
+    loadedInout_ = db::asText(q.value(QStringLiteral("cu_inout")));
+    DaNo = DaOldNo = db::asInt(q.value(QStringLiteral("cu_da_no")));
+    BoNO = db::asInt(q.value(QStringLiteral("cu_bo_no")));
+    OldCode = db::asText(q.value(QStringLiteral("cu_code")));
+    OldNick = db::asText(q.value(QStringLiteral("cu_nick")));
+    return rowOf(q, dm_);
+}
+
+void Tcustomer_f::LoadCustomer()
+{
+    std::vector<QVariant> row;
+    try {
+        row = reread();
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+        return;
+    }
+    if (row.empty())
+        return;
+    auto v = [&](const char *field) {
+        const int i = cuGrid1->columnIndex(QLatin1String(field));
+        return i < 0 ? QVariant() : row[size_t(i)];
+    };
+    const std::vector<std::pair<QLineEdit *, const char *>> boxes{
+        {edt_code, "cu_code"},       {edt_nick, "cu_nick"},           {edt_name, "cu_name"},
+        {edt_daepyo, "cu_daepyo"},   {med_saupcode, "cu_saupcode"},   {edt_subcode, "cu_subcode"},
+        {edt_cpost, "cu_cpost"},     {edt_cadd1, "cu_cadd1"},         {edt_cadd2, "cu_cadd2"},
+        {edt_uptae, "cu_uptae"},     {edt_jongmok, "cu_jongmok"},     {edt_cudamdang, "cu_cudamdang"},
+        {edt_handphon, "cu_handphon"}, {edt_email, "cu_email"},       {edt_cudamdang2, "cu_cudamdang2"},
+        {edt_handphon2, "cu_handphon2"}, {edt_email2, "cu_email2"},   {edt_tel1, "cu_tel1"},
+        {edt_tel2, "cu_tel2"},       {edt_fax, "cu_fax"},             {edt_memo, "cu_memo"}};
+    for (const auto &[box, field] : boxes)
+        box->setText(v(field).toString());
+    // the date as stored; an unreadable text keeps the box's date
+    QSqlQuery d = db::exec(dm_.FDConnection1, QStringLiteral("select cu_date from customer where cu_no = :no"),
+                           {{QStringLiteral("no"), no}});
+    if (d.next()) {
+        const QDate day = QDate::fromString(db::asText(d.value(0)), QStringLiteral("yyyy-MM-dd"));
+        if (day.isValid())
+            dte_date->setDate(day);
+    }
+    const int kind = QStringList{"O", "I", "M"}.indexOf(v("cu_gubun").toString());
+    if (kind >= 0)
+        cmb_gubun->setCurrentIndex(kind);
+    const int level = kPriceLevelLetters.indexOf(v("cu_class").toString());
+    if (level >= 0 && level < cmb_clas->count())
+        cmb_clas->setCurrentIndex(level);
+    const int tax = QStringList{"I", "O", "N", "Z", "E"}.indexOf(v("cu_tax").toString());
+    if (tax >= 0)
+        cmb_tax->setCurrentIndex(tax);
+    ced_won->setValue(v("cu_won").toDouble());
+    ced_safewon->setValue(v("cu_safewon").toDouble());
+    edt_damdang->setText(v("da_code").toString().isEmpty() ? QString() : v("da_name").toString());
+    edt_books->setText(v("bo_code").toString().isEmpty() ? QString() : v("bo_name").toString());
+}
+
+// ---------------------------------------------------------------- new, copy, edit, cancel
+
+void Tcustomer_f::startNew(bool clear)
+{
+    if (!gate(QStringLiteral("da_customer_i")))
+        return;
+    InsEdtCheck = QStringLiteral("i");
+    Comp_Enabled_True();
+    if (clear)
+        Comp_Clear();
+    Ins_Work_Btn();
+    const int focused = cuGrid1->currentRecord();
+    std::optional<QString> focusedCode;
+    if (cuGrid1->recordCount() > 0)
+        focusedCode = focused >= 0 ? cuGrid1->value(focused, QStringLiteral("cu_code")).toString() : QString();
+    try {
+        edt_code->setText(NextFreeCode(dm_.FDConnection1, kCustomerCodes, focusedCode, chb_fill->isChecked()));
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+    }
+    edt_nick->setFocus();
+}
+
+void Tcustomer_f::ac_newExecute() { startNew(true); }
+void Tcustomer_f::ac_newcopyExecute() { startNew(false); }
+
+void Tcustomer_f::ac_edtExecute()
+{
+    if (!gate(QStringLiteral("da_customer_e")))
+        return;
+    InsEdtCheck = QStringLiteral("e");
+    Comp_Enabled_True();
+    Edt_Work_Btn();
+    edt_nick->setFocus();
+}
+
+void Tcustomer_f::ac_cncExecute()
+{
+    Comp_Enabled_False();
+    Comp_Clear();
+    Res_Work_Btn();
+    btn_new->setFocus();
+}
+
+// ---------------------------------------------------------------- save
+
+void Tcustomer_f::ac_savExecute()
+{
+    if (edt_code->text().isEmpty() || edt_name->text().isEmpty() || edt_nick->text().isEmpty()) {
+        QMessageBox::information(this, applicationTitle(), kCustomerRequired);
+        edt_nick->setFocus();
+        return;
+    }
+    const bool insert = InsEdtCheck == QLatin1String("i");
+    if (!gate(insert ? QStringLiteral("da_customer_i") : QStringLiteral("da_customer_e")))
+        return;
+    db::Database &db = dm_.FDConnection1;
+    try {
+        if (insert || edt_code->text() != code) {
+            QSqlQuery q = db::exec(db, QStringLiteral("select cu_no from customer where cu_code = :code"),
+                                   {{QStringLiteral("code"), edt_code->text()}});
+            if (q.next()) {
+                QMessageBox::information(this, applicationTitle(), kCustomerDuplicateCode);
+                edt_code->setFocus();
+                return;
+            }
+        }
+    } catch (const db::DbError &) {
+        QMessageBox::warning(this, applicationTitle(), kCustomerSaveFailed);
+        return;
+    }
+
+    auto cut = [](const char *column, const QString &text) { return cutCustomerText(QLatin1String(column), text); };
+    db::Params p{
+        {"cu_code", cut("cu_code", edt_code->text())},
+        {"cu_name", cut("cu_name", edt_name->text())},
+        {"cu_nick", cut("cu_nick", edt_nick->text())},
+        {"cu_da_no", DaNo},
+        {"cu_bo_no", BoNO},
+        {"cu_daepyo", cut("cu_daepyo", edt_daepyo->text())},
+        {"cu_saupcode", cut("cu_saupcode", med_saupcode->text())},
+        {"cu_subcode", cut("cu_subcode", edt_subcode->text())},
+        {"cu_uptae", cut("cu_uptae", edt_uptae->text())},
+        {"cu_jongmok", cut("cu_jongmok", edt_jongmok->text())},
+        {"cu_cpost", cut("cu_cpost", edt_cpost->text())},
+        {"cu_cadd1", cut("cu_cadd1", edt_cadd1->text())},
+        {"cu_cadd2", cut("cu_cadd2", edt_cadd2->text())},
+        {"cu_tel1", cut("cu_tel1", edt_tel1->text())},
+        {"cu_tel2", cut("cu_tel2", edt_tel2->text())},
+        {"cu_fax", cut("cu_fax", edt_fax->text())},
+        {"cu_cudamdang", cut("cu_cudamdang", edt_cudamdang->text())},
+        {"cu_handphon", cut("cu_handphon", edt_handphon->text())},
+        {"cu_email", cut("cu_email", edt_email->text())},
+        {"cu_cudamdang2", cut("cu_cudamdang2", edt_cudamdang2->text())},
+        {"cu_handphon2", cut("cu_handphon2", edt_handphon2->text())},
+        {"cu_email2", cut("cu_email2", edt_email2->text())},
+        {"cu_class", kPriceLevelLetters.value(std::max(0, cmb_clas->currentIndex()))},
+        {"cu_tax", taxTypeLetter(cmb_tax->currentText())},
+        {"cu_gubun", customerKindLetter(cmb_gubun->currentText())},
+        {"cu_won", ced_won->value()},
+        {"cu_safewon", ced_safewon->value()},
+        {"cu_date", dte_date->date().toString(QStringLiteral("yyyy-MM-dd"))},
+        {"cu_memo", cut("cu_memo", edt_memo->text())},
+    };
+    QStringList cols;
+    for (const auto &[name, value] : p)
+        cols << name;
+
+    int newNo = 0;
+    try {
+        db::withTransaction(db, [&] {
+            if (insert) {
+                QStringList marks;
+                for (const QString &c : cols)
+                    marks << QLatin1Char(':') + c;
+                db::Params ip = p;
+                ip.emplace_back(QStringLiteral("cu_nowwon"), ced_won->value());
+                ip.emplace_back(QStringLiteral("cu_inout"), QStringLiteral("I"));
+                newNo = db::insertReturningKey(
+                    db,
+                    QStringLiteral("insert into customer (%1, cu_nowwon, cu_inout) values (%2, :cu_nowwon, :cu_inout)")
+                        .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                    QStringLiteral("cu_no"), ip);
+                return;
+            }
+            QStringList sets;
+            for (const QString &c : cols)
+                sets << c + QStringLiteral(" = :") + c;
+            db::Params up = p;
+            up.emplace_back(QStringLiteral("no"), no);
+            db::execWrite(db,
+                          QStringLiteral("update customer set %1 where cu_no = :no").arg(sets.join(QStringLiteral(", "))),
+                          up);
+            CustomerCopyRewrite what;
+            const QString newCode = cutCustomerText(QStringLiteral("cu_code"), edt_code->text());
+            const QString newNick = cutCustomerText(QStringLiteral("cu_nick"), edt_nick->text());
+            if (newCode != OldCode || newNick != OldNick) {
+                if (QMessageBox::question(
+                        this, applicationTitle(),
+                        QStringLiteral("거래처코드 또는 거래처명을 변경하였습니다.\r이미 입력 완료된 거래(매입, 매출, "
+                                       "수금, 지불...)도 변경한 거래처코드와 거래처명으로 동기화하겠습니까?\r\r기존 "
+                                       "거래를 모두 동기화하려면 \"Yes\"를 기존 거래는 그대로 두려면 \"No\"를 "
+                                       "클릭하세요."),
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+                    what.code = newCode;
+                    what.nick = newNick;
+                }
+            }
+            if (DaNo != DaOldNo) {
+                if (QMessageBox::question(
+                        this, applicationTitle(),
+                        QStringLiteral("담당사원을 변경하였습니다.\r이미 입력 완료된 거래(매입, 매출, 수금, "
+                                       "지불...)도 변경한 담당사원으로 동기화하겠습니까?\r\r기존 거래를 모두 "
+                                       "동기화하려면 \"Yes\"를 기존 거래는 그대로 두려면 \"No\"를 클릭하세요."),
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+                    what.employee = DaNo;
+            }
+            if (!what.isEmpty()) {
+                GaugeScope gauge(1, this);
+                rewriteCustomerCopies(db, no, what);
+                gauge.step();
+            }
+        });
+    } catch (const db::DbError &) {
+        QMessageBox::warning(this, applicationTitle(), kCustomerSaveFailed);
+        return;
+    }
+
+    // committed: show what the database holds now
+    if (insert)
+        no = newNo;
+    std::vector<QVariant> row;
+    try {
+        row = reread();
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+    }
+    if (!row.empty()) {
+        if (insert) {
+            cu_SelLine = cuGrid1->model().appendRecord(row);
+            code = OldCode;
+            cuGrid1->view()->setFocus();
+            cuGrid1->view()->clearSelection();
+            cuGrid1->focusRecord(cu_SelLine);
+        } else if (cu_SelLine >= 0 && cu_SelLine < cuGrid1->recordCount()) {
+            cuGrid1->model().setRecord(cu_SelLine, row);
+            code = OldCode;
+        }
+    }
+    Comp_Enabled_False();
+    Res_Work_Btn();
+    btn_new->setFocus();
+}
+
+// ---------------------------------------------------------------- delete and in-trade flag
+
+void Tcustomer_f::ac_delExecute()
+{
+    if (!gate(QStringLiteral("da_customer_e")))
+        return;
+    db::Database &db = dm_.FDConnection1;
+    bool hasDeals = false;
+    try {
+        QSqlQuery q = db::exec(db, QStringLiteral("select cs_cu_no from maechul_sum where cs_cu_no = :cu_no"),
+                               {{QStringLiteral("cu_no"), no}});
+        hasDeals = q.next();
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+        return;
+    }
+    auto afterDelete = [this] {
+        if (cu_SelLine >= 0 && cu_SelLine < cuGrid1->recordCount())
+            cuGrid1->model().removeRecord(cu_SelLine);
+        cu_SelLine = -1;
+        Comp_Enabled_False();
+        Comp_Clear();
+        Res_Work_Btn();
+        btn_new->setFocus();
+    };
+    if (hasDeals) {
+        TCustomerDeleteMSG_f dialog(db, no, this);
+        connect(&dialog, &TCustomerDeleteMSG_f::customerDeleted, this, afterDelete);
+        dialog.exec();
+        return;
+    }
+    if (QMessageBox::question(this, applicationTitle(), QStringLiteral("정말로 삭제 하시겠습니까?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    try {
+        db::withTransaction(db, [&] {
+            db::execWrite(db, QStringLiteral("delete from customer where cu_no = :no"), {{QStringLiteral("no"), no}});
+        });
+    } catch (const db::DbError &) {
+        QMessageBox::warning(this, applicationTitle(), kCustomerDeleteFailed);
+        return;
+    }
+    afterDelete();
+}
+
+void Tcustomer_f::ac_inoutExecute()
+{
+    if (!gate(QStringLiteral("da_customer_e")))
+        return;
+    if (loadedNo_ <= 0)
+        return; // no customer was shown yet
+    QString question, next;
+    if (loadedInout_ == QLatin1String("O")) {
+        question = QStringLiteral("거래정리처 입니다.\n거래중으로 분류 시키겠습니까?");
+        next = QStringLiteral("I");
+    } else if (loadedInout_ == QLatin1String("I")) {
+        question = QStringLiteral("거래중 입니다.\n거래정리처로 분류 시키겠습니까?");
+        next = QStringLiteral("O");
+    } else {
+        return;
+    }
+    if (QMessageBox::question(this, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    db::Database &db = dm_.FDConnection1;
+    try {
+        db::withTransaction(db, [&] {
+            db::execWrite(db, QStringLiteral("update customer set cu_inout = :io where cu_no = :no"),
+                          {{QStringLiteral("io"), next}, {QStringLiteral("no"), loadedNo_}});
+        });
+        loadedInout_ = next;
+    } catch (const db::DbError &) {
+        QMessageBox::warning(this, applicationTitle(), kCustomerToggleFailed);
+    }
+    ListCustomers();
+}
+
+// ---------------------------------------------------------------- pickers, exports
+
+void Tcustomer_f::openEmployeeFind(const QString &typed)
+{
+    callerTags.EmployeeFindCaller = QStringLiteral("customer");
+    TEmployeeFind_f picker(dm_, folder_, this);
+    picker.edt_find->setText(typed);
+    picker.exec();
+}
+
+void Tcustomer_f::openBooksFind()
+{
+    callerTags.BooksFindCaller = QStringLiteral("customer");
+    if (customerWindowHooks().booksFind)
+        customerWindowHooks().booksFind(this, edt_books->text());
+}
+
+void Tcustomer_f::runPrint()
+{
+    if (!gate(QStringLiteral("da_customer_p")))
+        return;
+    if (Tmain_f *m = mainWindow())
+        previewGrid(*m, *cuGrid1, QStringLiteral("거래처 목록"), this);
+}
+
+void Tcustomer_f::runScreenExport()
+{
+    if (!gate(QStringLiteral("da_customer_p")))
+        return;
+    if (Tmain_f *m = mainWindow())
+        exportGrid(*m, *cuGrid1, QStringLiteral("거래처목록"), this);
+}
+
+void Tcustomer_f::runImportExport()
+{
+    if (!gate(QStringLiteral("da_customer_p")))
+        return;
+    QFileDialog dialog(this);
+    const QString path = runSaveDialog(dialog, DocumentsFolder(), QStringLiteral("xlsx"),
+                                       QStringLiteral("Excel (*.xlsx)"), QStringLiteral("거래처가져오기용"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeCustomerImportWorkbook(path, *cuGrid1, &error)) {
+        QMessageBox::warning(this, applicationTitle(), QStringLiteral("파일을 저장하지 못하였습니다.\n") + error);
+        return;
+    }
+    NoteSavedFile(path);
+    OfferOpenSavedFile(this);
+}
+
+// ---------------------------------------------------------------- what the pickers write
+
+void Tcustomer_f::setFormValue(const QString &name, const QVariant &value)
+{
+    if (name == QLatin1String("DaNo"))
+        DaNo = value.toInt();
+    else if (name == QLatin1String("BoNO"))
+        BoNO = value.toInt();
+    else if (name == QLatin1String("no"))
+        no = value.toInt();
+}
+
+void Tcustomer_f::callMethod(const QString &name)
+{
+    if (name == QLatin1String("Comp_Enabled_False"))
+        Comp_Enabled_False();
+    else if (name == QLatin1String("Comp_Clear"))
+        Comp_Clear();
+    else if (name == QLatin1String("Res_Work_Btn"))
+        Res_Work_Btn();
+}
+
+bool Tcustomer_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == edt_memo) {
+                btn_sav->setFocus();
+                return true;
+            }
+            if (watched == edt_damdang) {
+                openEmployeeFind(edt_damdang->text());
+                return true;
+            }
+            if (watched == edt_books) {
+                openBooksFind();
+                return true;
+            }
+            if (auto *w = qobject_cast<QWidget *>(watched); w && w->parentWidget() == pnl_edit) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kovantu::app

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "app/customerfind.h"
+#include "app/programfolder.h"
+#include "platform/db/query.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace kovantu::grid {
+class Grid;
+}
+
+namespace kovantu::app {
+
+class Tdbmdl_f;
+
+// Windows the register opens that live elsewhere; each is left alone while unset.
+struct CustomerWindowHooks {
+    std::function<void(QWidget *parent)> addressSearch;    // Tpost_f, tag "1" already set
+    std::function<void(QWidget *parent)> employeeRegister; // TEmployee_f
+    std::function<void(QWidget *parent)> booksRegister;    // TBooks_f
+    std::function<void(QWidget *parent, const QString &typed)> booksFind; // TBooksFind_f, tag set
+    std::function<void(QWidget *parent)> customerImport;   // Tcustomer_import_f
+    std::function<void(const QString &page)> help;         // the help page "Use3_1_1"
+};
+CustomerWindowHooks &customerWindowHooks();
+
+// The sentences shown when a write of the register failed and was rolled back.
+inline const QString kCustomerSaveFailed =
+    QStringLiteral("거래처를 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
+inline const QString kCustomerToggleFailed =
+    QStringLiteral("거래처의 거래중/거래정리 분류를 바꾸지 못하여 모든 변경 내용을 취소하였습니다.");
+inline const QString kCustomerRequired =
+    QStringLiteral("입력해야 할 곳이 모두 입력되지 않았습니다.\n [*] 가 있는 곳은 모두 입력하여야 합니다.");
+inline const QString kCustomerDuplicateCode =
+    QStringLiteral("코드 중복입니다.\n코드를 확인하시고 새로운 코드로 등록하세요.");
+
+// "거래처 관리": the customer register. Registers itself for the pickers as "TCustomer_f".
+class Tcustomer_f : public QDialog, public PickTarget {
+    Q_OBJECT
+public:
+    explicit Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(),
+                         QWidget *parent = nullptr);
+    ~Tcustomer_f() override;
+
+    // ---- form fields
+    QString InsEdtCheck = QStringLiteral("i");
+    int no = 0;
+    QString code;
+    int cu_SelLine = -1;
+    int DaNo = 0;
+    int DaOldNo = 0;
+    int BoNO = 0;
+    QString OldCode, OldNick;
+
+    // ---- actions
+    QAction *ac_new, *ac_newcopy, *ac_edt, *ac_del, *ac_sav, *ac_cnc, *ac_ext, *ac_help, *ac_print,
+        *ac_excelscreen, *ac_excelexport, *ac_excelimport, *ac_blocname, *ac_BlockDelete, *ac_SettingSave,
+        *ac_SettingOriginal, *ac_GridExpand, *ac_GridCollapse, *ac_AddrFind, *ac_DamdangNew,
+        *ac_DamdangClear, *ac_BooksNew, *ac_BooksClear;
+
+    // ---- controls
+    QLabel *lab_title;
+    QPushButton *btn_manage, *btn_print, *btn_excel, *btn_ext;
+    QPushButton *btn_new, *btn_edt, *btn_del, *btn_sav, *btn_cnc, *btn_help;
+    QLineEdit *edt_find;
+    QComboBox *cmb_find;
+    QPushButton *btn_find, *btn_all, *btn_inout;
+    QRadioButton *rb_in, *rb_out, *rb_every;
+    grid::Grid *cuGrid1;
+    QMenu *pm_grid;
+    QWidget *pnl_edit;
+    QLineEdit *edt_code;
+    QCheckBox *chb_fill;
+    QLineEdit *edt_nick, *edt_name, *edt_daepyo, *med_saupcode, *edt_subcode, *edt_cpost, *edt_cadd1,
+        *edt_cadd2, *edt_uptae, *edt_jongmok, *edt_cudamdang, *edt_handphon, *edt_email, *edt_cudamdang2,
+        *edt_handphon2, *edt_email2, *edt_tel1, *edt_tel2, *edt_fax;
+    QDateEdit *dte_date;
+    QLineEdit *edt_damdang;
+    QPushButton *btn_addr, *btn_damdang, *btn_damdangclear, *btn_damdangnew;
+    QComboBox *cmb_gubun, *cmb_clas, *cmb_tax;
+    QDoubleSpinBox *ced_won, *ced_safewon;
+    QLabel *lab_note;
+    QLineEdit *edt_memo, *edt_books;
+    QPushButton *btn_books, *btn_booksclear, *btn_booksnew;
+
+    // ---- what other windows call
+    void Comp_Enabled_True();
+    void Comp_Enabled_False();
+    void Comp_Clear();
+    void Res_Work_Btn();
+    void Ins_Work_Btn();
+    void Edt_Work_Btn();
+    void Sel_Work_Btn();
+    void ListCustomers();
+    void FindCustomers();
+    void LoadCustomer();
+    QString layoutPath() const;
+
+    void setFormValue(const QString &name, const QVariant &value) override;
+    void callMethod(const QString &name) override;
+
+    // The search modes in list order.
+    static QStringList searchModes();
+
+public slots:
+    void ac_newExecute();
+    void ac_newcopyExecute();
+    void ac_edtExecute();
+    void ac_delExecute();
+    void ac_savExecute();
+    void ac_cncExecute();
+    void ac_inoutExecute();
+    void rowChosen(int record);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void startNew(bool clear);
+    void fillGrid(const QString &sql, const db::Params &params);
+    QString listSql() const;
+    std::vector<QVariant> reread();
+    bool gate(const QString &right);
+    void openEmployeeFind(const QString &typed = {});
+    void openBooksFind();
+    void runPrint();
+    void runScreenExport();
+    void runImportExport();
+    void setButtons(bool neu, bool edt, bool sav, bool del, bool panel);
+
+    Tdbmdl_f &dm_;
+    ProgramFolder folder_;
+    bool shown_ = false;
+    QString loadedInout_; // cu_inout of the customer last read
+    int loadedNo_ = 0;
+};
+
+} // namespace kovantu::app

@@ -1,0 +1,1 @@
+kovantu_test(test_customer app/customer_test.cpp)

@@ -1,0 +1,610 @@
+#include "app/customer.h"
+#include "app/customerdelete.h"
+#include "app/customerfind.h"
+#include "app/dbmdl.h"
+#include "app/employeefind.h"
+#include "app/libmain.h"
+#include "platform/apptitle.h"
+#include "platform/db/query.h"
+#include "platform/grid/grid.h"
+#include "support/boxanswerer.h"
+#include "support/scenario.h"
+#include "support/screenshots.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace kovantu;
+using app::Tcustomer_f;
+using kovantu::test::BoxAnswerer;
+
+namespace {
+
+class CustomerWindow : public ::testing::Test {
+protected:
+    CustomerWindow()
+    {
+        setApplicationTitle(QStringLiteral("Kovantu v1.0"));
+        dm.FDConnection1.open(t.settings());
+        folder = std::make_unique<app::ProgramFolder>(home.path());
+        db::execWrite(db(),
+                      QStringLiteral("update myinfo set ki_orderby = '코드순', ki_cu_where = '거래처', "
+                                     "ki_price_a = '도매가', ki_price_b = '소매가', ki_price_c = 'C가', "
+                                     "ki_price_d = 'D가', ki_price_e = 'E가', ki_price_f = 'F가'"));
+        dm.InfoSetting();
+        me = addEmployee(QStringLiteral("boss"), QStringLiteral("김사장"));
+        signIn();
+        app::callerTags = {};
+    }
+    ~CustomerWindow() override { app::callerTags = {}; }
+
+    db::Database &db() { return dm.FDConnection1; }
+
+    int addEmployee(const QString &code, const QString &name, const QString &view = QStringLiteral("Y"))
+    {
+        return db::insertReturningKey(
+            db(),
+            QStringLiteral("insert into damdang (da_code, da_name, da_inout, da_belong, da_type, da_permission, "
+                           "da_customer, da_customer_i, da_customer_e, da_customer_p, da_view) "
+                           "values (:c, :n, 'I', 'H', 'U', 'Y', 'Y', 'Y', 'Y', 'Y', :v)"),
+            QStringLiteral("da_no"), {{"c", code}, {"n", name}, {"v", view}});
+    }
+    void setRight(const QString &column, const QString &value)
+    {
+        db::execWrite(db(), QStringLiteral("update damdang set %1 = :v where da_no = :no").arg(column),
+                      {{"v", value}, {"no", me}});
+        signIn();
+    }
+    void signIn() { dm.EmployeeSetting(QStringLiteral("boss")); }
+
+    int addCustomer(const QString &code, const QString &nick, double won = 0, int employee = 0)
+    {
+        const int no = test::addCustomer(db(), code, won);
+        db::execWrite(db(), QStringLiteral("update customer set cu_nick = :n, cu_da_no = :d where cu_no = :no"),
+                      {{"n", nick}, {"d", employee}, {"no", no}});
+        return no;
+    }
+
+    std::unique_ptr<Tcustomer_f> open()
+    {
+        auto w = std::make_unique<Tcustomer_f>(dm, *folder);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    static int recordOf(const Tcustomer_f &w, const QString &code)
+    {
+        for (int r = 0; r < w.cuGrid1->recordCount(); ++r)
+            if (w.cuGrid1->value(r, QStringLiteral("cu_code")).toString() == code)
+                return r;
+        return -1;
+    }
+    static QStringList listed(const Tcustomer_f &w)
+    {
+        QStringList codes;
+        for (int r : w.cuGrid1->filteredRecords())
+            codes << w.cuGrid1->value(r, QStringLiteral("cu_code")).toString();
+        return codes;
+    }
+    static void choose(Tcustomer_f &w, const QString &code)
+    {
+        const int r = recordOf(w, code);
+        ASSERT_GE(r, 0) << code.toStdString();
+        emit w.cuGrid1->recordClicked(r);
+    }
+
+    QString text(const QString &sql, const db::Params &p = {}) { return db::scalarText(db(), sql, p); }
+    double number(const QString &sql, const db::Params &p = {}) { return db::scalarDouble(db(), sql, p); }
+
+    test::TestDatabase t;
+    app::Tdbmdl_f dm;
+    QTemporaryDir home;
+    std::unique_ptr<app::ProgramFolder> folder;
+    int me = 0;
+};
+
+TEST_F(CustomerWindow, RegistersANewCustomerThroughTheWidgets)
+{
+    addCustomer(QStringLiteral("C0009"), QStringLiteral("기존"));
+    auto w = open();
+    EXPECT_FALSE(w->pnl_edit->isEnabled());
+    EXPECT_EQ(w->cmb_find->currentText(), QStringLiteral("거래처명으로"));
+
+    w->btn_new->click();
+    EXPECT_TRUE(w->pnl_edit->isEnabled());
+    EXPECT_EQ(w->edt_code->text(), QStringLiteral("C0010")); // proposed from the focused row
+    EXPECT_FALSE(w->btn_new->isEnabled());
+    EXPECT_TRUE(w->btn_sav->isEnabled());
+    EXPECT_EQ(w->cmb_clas->currentText(), QStringLiteral("도매가"));
+
+    w->edt_nick->setText(QStringLiteral("새거래처"));
+    emit w->edt_nick->editingFinished(); // leaving the nick box fills the empty name box
+    EXPECT_EQ(w->edt_name->text(), QStringLiteral("새거래처"));
+    w->med_saupcode->setText(QStringLiteral("123-45-67890-12345")); // longer than the column
+    w->cmb_gubun->setCurrentText(QStringLiteral("매입처"));
+    w->cmb_tax->setCurrentText(QStringLiteral("면세"));
+    w->cmb_clas->setCurrentIndex(1);
+    w->ced_won->setValue(12345);
+    BoxAnswerer boxes;
+    w->btn_sav->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join('|').toStdString();
+
+    QSqlQuery q = db::exec(db(),
+                           QStringLiteral("select cu_no, cu_name, cu_saupcode, cu_gubun, cu_tax, cu_class, cu_won, "
+                                          "cu_nowwon, cu_inout from customer where cu_code = 'C0010'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(w->no, q.value(0).toInt());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("새거래처"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("123-45-67890-12"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("I"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("N"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("B"));
+    EXPECT_EQ(q.value(6).toDouble(), 12345);
+    EXPECT_EQ(q.value(7).toDouble(), 12345);
+    EXPECT_EQ(q.value(8).toString(), QStringLiteral("I"));
+
+    const int r = recordOf(*w, QStringLiteral("C0010"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(r, w->cuGrid1->recordCount() - 1);
+    EXPECT_EQ(w->cuGrid1->currentRecord(), r);
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("cu_nick")).toString(), QStringLiteral("새거래처"));
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("CustomerKind")).toString(), QStringLiteral("매입처"));
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("TaxType")).toString(), QStringLiteral("면세"));
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("PriceLevel")).toString(), QStringLiteral("소매가"));
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("cu_class")).toString(), QStringLiteral("B"));
+    EXPECT_FALSE(w->pnl_edit->isEnabled());
+    EXPECT_TRUE(w->btn_new->isEnabled());
+    EXPECT_FALSE(w->btn_sav->isEnabled());
+}
+
+TEST_F(CustomerWindow, EditingTheOpeningBalanceMovesThePresentBalanceByTheDifference)
+{
+    const int cu = addCustomer(QStringLiteral("B01"), QStringLiteral("잔액처"), 100000);
+    test::addDealHeader(db(), QStringLiteral("A"), cu, 30000);
+    auto w = open();
+    const int r = recordOf(*w, QStringLiteral("B01"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("cu_nowwon")).toDouble(), 130000);
+
+    choose(*w, QStringLiteral("B01"));
+    EXPECT_EQ(w->ced_won->value(), 100000);
+    EXPECT_TRUE(w->btn_edt->isEnabled());
+    w->btn_edt->click();
+    EXPECT_EQ(w->InsEdtCheck, QStringLiteral("e"));
+    w->ced_won->setValue(50000);
+    w->edt_cpost->setText(QStringLiteral("04520"));
+    BoxAnswerer boxes;
+    w->btn_sav->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join('|').toStdString(); // no rewrite question
+    EXPECT_EQ(number(QStringLiteral("select cu_nowwon from customer where cu_no = :n"), {{"n", cu}}), 80000);
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("cu_nowwon")).toDouble(), 80000);
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("cu_won")).toDouble(), 50000);
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("cu_cpost")).toString(), QStringLiteral("04520"));
+    EXPECT_EQ(w->ced_won->value(), 50000); // the panel keeps showing the saved customer
+}
+
+// Renaming asks whether the deal copies follow; only this customer's copies change, and only on Yes.
+TEST_F(CustomerWindow, RenamingRewritesTheCopiesOfThisCustomerOnlyOnYes)
+{
+    for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        db::execWrite(db(), QStringLiteral("delete from maechul_sum"));
+        db::execWrite(db(), QStringLiteral("delete from customer"));
+        const int a = addCustomer(QStringLiteral("R01"), QStringLiteral("옛이름"));
+        const int b = addCustomer(QStringLiteral("R02"), QStringLiteral("남의것"));
+        const int da = test::addDealHeader(db(), QStringLiteral("A"), a, 1000);
+        const int db_ = test::addDealHeader(db(), QStringLiteral("A"), b, 1000);
+        db::execWrite(db(), QStringLiteral("update maechul_sum set cs_cucode = 'OLD', cs_cunick = '옛것'"));
+
+        auto w = open();
+        choose(*w, QStringLiteral("R01"));
+        w->btn_edt->click();
+        w->edt_nick->setText(QStringLiteral("새이름"));
+        BoxAnswerer boxes(answer);
+        w->btn_sav->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("거래처코드 또는 거래처명을 변경하였습니다.")));
+
+        EXPECT_EQ(text(QStringLiteral("select cu_nick from customer where cu_no = :n"), {{"n", a}}),
+                  QStringLiteral("새이름"));
+        const QString copy = QStringLiteral("select cs_cunick from maechul_sum where cs_no = :d");
+        EXPECT_EQ(text(copy, {{"d", da}}), answer == QMessageBox::Yes ? QStringLiteral("새이름") : QStringLiteral("옛것"));
+        EXPECT_EQ(text(copy, {{"d", db_}}), QStringLiteral("옛것"));
+        EXPECT_EQ(w->cuGrid1->value(recordOf(*w, QStringLiteral("R01")), QStringLiteral("cu_nick")).toString(),
+                  QStringLiteral("새이름"));
+    }
+}
+
+TEST_F(CustomerWindow, TheEmployeePickerWritesIntoThePanelAndAChangedEmployeeIsOfferedToTheDeals)
+{
+    const int emp = addEmployee(QStringLiteral("e07"), QStringLiteral("최사원"));
+    const int cu = addCustomer(QStringLiteral("E01"), QStringLiteral("사원처"));
+    const int deal = test::addDealHeader(db(), QStringLiteral("A"), cu, 1000);
+    auto w = open();
+    choose(*w, QStringLiteral("E01"));
+    w->btn_edt->click();
+    app::EmployeePick pick;
+    pick.da_no = emp;
+    pick.da_code = QStringLiteral("e07");
+    pick.da_name = QStringLiteral("최사원");
+    ASSERT_TRUE(app::writeEmployeePick(dm, QStringLiteral("customer"), pick));
+    EXPECT_EQ(w->DaNo, emp);
+    EXPECT_EQ(w->edt_damdang->text(), QStringLiteral("최사원"));
+
+    BoxAnswerer boxes(QMessageBox::Yes);
+    w->btn_sav->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("담당사원을 변경하였습니다.")));
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select cs_da_no from maechul_sum where cs_no = :d"), {{"d", deal}}), emp);
+    EXPECT_EQ(text(QStringLiteral("select cs_daname from maechul_sum where cs_no = :d"), {{"d", deal}}),
+              QStringLiteral("최사원"));
+    const int r = recordOf(*w, QStringLiteral("E01"));
+    EXPECT_EQ(w->cuGrid1->value(r, QStringLiteral("da_name")).toString(), QStringLiteral("최사원"));
+}
+
+TEST_F(CustomerWindow, SaveRefusesMissingFieldsAndDuplicateCodesKeepingThePanel)
+{
+    addCustomer(QStringLiteral("D01"), QStringLiteral("첫째"));
+    addCustomer(QStringLiteral("D02"), QStringLiteral("둘째"));
+    struct Case {
+        const char *name;
+        std::function<void(Tcustomer_f &)> prepare;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"new without nick",
+         [](Tcustomer_f &w) {
+             w.btn_new->click();
+             w.edt_name->setText(QStringLiteral("상호만"));
+         },
+         app::kCustomerRequired},
+        {"new with a taken code",
+         [](Tcustomer_f &w) {
+             w.btn_new->click();
+             w.edt_code->setText(QStringLiteral("D01"));
+             w.edt_nick->setText(QStringLiteral("중복"));
+             w.edt_name->setText(QStringLiteral("중복"));
+         },
+         app::kCustomerDuplicateCode},
+        {"edit to a taken code",
+         [](Tcustomer_f &w) {
+             choose(w, QStringLiteral("D02"));
+             w.btn_edt->click();
+             w.edt_code->setText(QStringLiteral("D01"));
+             w.edt_nick->setText(QStringLiteral("중복"));
+         },
+         app::kCustomerDuplicateCode},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = open();
+        c.prepare(*w);
+        const QString mode = w->InsEdtCheck;
+        const QString nick = w->edt_nick->text();
+        BoxAnswerer boxes;
+        w->btn_sav->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, c.message);
+        EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer")), 2);
+        EXPECT_EQ(text(QStringLiteral("select cu_nick from customer where cu_code = 'D02'")), QStringLiteral("둘째"));
+        EXPECT_TRUE(w->pnl_edit->isEnabled());
+        EXPECT_TRUE(w->btn_sav->isEnabled());
+        EXPECT_EQ(w->InsEdtCheck, mode);
+        EXPECT_EQ(w->edt_nick->text(), nick);
+    }
+}
+
+// A database error inside the save rolls back everything, says so, and keeps the typed values.
+TEST_F(CustomerWindow, AFailedSaveRollsBackSaysSoAndKeepsTheInput)
+{
+    const int cu = addCustomer(QStringLiteral("F01"), QStringLiteral("원래"));
+    test::addDealHeader(db(), QStringLiteral("A"), cu, 1000);
+    db::execDirect(db(), QStringLiteral("CREATE EXCEPTION E_TEST_BOOM 'boom'"));
+    db::execDirect(db(), QStringLiteral("CREATE TRIGGER T_TEST_BOOM FOR maechul_sum BEFORE UPDATE AS BEGIN "
+                                        "IF (NEW.cs_cunick = '폭발') THEN EXCEPTION E_TEST_BOOM; END"));
+    db::execDirect(db(), QStringLiteral("ALTER TABLE customer ADD CONSTRAINT CK_TEST_BOOM "
+                                        "CHECK (cu_memo IS DISTINCT FROM '폭발')"));
+
+    {
+        SCOPED_TRACE("update whose copy rewrite fails");
+        auto w = open();
+        choose(*w, QStringLiteral("F01"));
+        w->btn_edt->click();
+        w->edt_nick->setText(QStringLiteral("폭발"));
+        w->ced_won->setValue(777);
+        BoxAnswerer boxes(QMessageBox::Yes);
+        w->btn_sav->click();
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_EQ(boxes.shown.back().text, app::kCustomerSaveFailed);
+        EXPECT_EQ(text(QStringLiteral("select cu_nick from customer where cu_no = :n"), {{"n", cu}}),
+                  QStringLiteral("원래"));
+        EXPECT_EQ(number(QStringLiteral("select cu_won from customer where cu_no = :n"), {{"n", cu}}), 0);
+        EXPECT_EQ(w->edt_nick->text(), QStringLiteral("폭발"));
+        EXPECT_EQ(w->ced_won->value(), 777);
+        EXPECT_TRUE(w->btn_sav->isEnabled());
+        EXPECT_EQ(w->InsEdtCheck, QStringLiteral("e"));
+        EXPECT_EQ(w->cuGrid1->value(recordOf(*w, QStringLiteral("F01")), QStringLiteral("cu_nick")).toString(),
+                  QStringLiteral("원래"));
+    }
+    {
+        SCOPED_TRACE("insert that fails");
+        auto w = open();
+        const int rows = w->cuGrid1->recordCount();
+        w->btn_new->click();
+        w->edt_nick->setText(QStringLiteral("새것"));
+        w->edt_name->setText(QStringLiteral("새것"));
+        w->edt_memo->setText(QStringLiteral("폭발"));
+        BoxAnswerer boxes;
+        w->btn_sav->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, app::kCustomerSaveFailed);
+        EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer")), 1);
+        EXPECT_EQ(w->cuGrid1->recordCount(), rows);
+        EXPECT_EQ(w->edt_memo->text(), QStringLiteral("폭발"));
+        EXPECT_TRUE(w->btn_sav->isEnabled());
+        EXPECT_EQ(w->InsEdtCheck, QStringLiteral("i"));
+    }
+    {
+        SCOPED_TRACE("in-trade toggle that fails");
+        db::execDirect(db(), QStringLiteral("ALTER TABLE customer ADD CONSTRAINT CK_TEST_OPEN CHECK (cu_inout = 'I')"));
+        auto w = open();
+        choose(*w, QStringLiteral("F01"));
+        BoxAnswerer boxes(QMessageBox::Yes);
+        w->btn_inout->click();
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].text, app::kCustomerToggleFailed);
+        EXPECT_EQ(text(QStringLiteral("select cu_inout from customer where cu_no = :n"), {{"n", cu}}),
+                  QStringLiteral("I"));
+        EXPECT_EQ(listed(*w), QStringList{"F01"});
+    }
+}
+
+TEST_F(CustomerWindow, ViewsSearchesAndDaViewDecideTheList)
+{
+    const int other = addEmployee(QStringLiteral("e02"), QStringLiteral("이사원"));
+    addCustomer(QStringLiteral("V01"), QStringLiteral("본인%상사"), 0, me);
+    addCustomer(QStringLiteral("V02"), QStringLiteral("남의상사"), 0, other);
+    addCustomer(QStringLiteral("V03"), QStringLiteral("없음상사"), 0, 0);
+    const int closed = addCustomer(QStringLiteral("V04"), QStringLiteral("정리상사"), 0, me);
+    db::execWrite(db(), QStringLiteral("update customer set cu_inout = 'O' where cu_no = :n"), {{"n", closed}});
+
+    auto w = open();
+    EXPECT_EQ(listed(*w), (QStringList{"V01", "V02", "V03"}));
+    w->rb_out->click();
+    EXPECT_EQ(listed(*w), QStringList{"V04"});
+    w->rb_every->click();
+    EXPECT_EQ(listed(*w), (QStringList{"V01", "V02", "V03", "V04"}));
+    w->edt_find->setText(QStringLiteral("%")); // matched literally, not as a wildcard
+    w->btn_find->click();
+    EXPECT_EQ(listed(*w), QStringList{"V01"});
+    w->cmb_find->setCurrentText(QStringLiteral("이름으로"));
+    w->edt_find->setText(QStringLiteral("이사"));
+    w->btn_find->click();
+    EXPECT_EQ(listed(*w), QStringList{"V02"});
+
+    setRight(QStringLiteral("da_view"), QStringLiteral("N"));
+    auto own = open();
+    EXPECT_EQ(listed(*own), QStringList{"V01"});
+    own->rb_every->click();
+    EXPECT_EQ(listed(*own), (QStringList{"V01", "V04"}));
+    own->edt_find->setText(QStringLiteral("상사"));
+    own->btn_find->click();
+    EXPECT_EQ(listed(*own), (QStringList{"V01", "V04"}));
+}
+
+TEST_F(CustomerWindow, InTradeToggleAndDeleteAskFirstAndActOnTheChosenCustomer)
+{
+    const int keep = addCustomer(QStringLiteral("T01"), QStringLiteral("남길것"));
+    const int gone = addCustomer(QStringLiteral("T02"), QStringLiteral("지울것"));
+    auto w = open();
+    choose(*w, QStringLiteral("T01"));
+    {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        w->btn_inout->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("거래중 입니다.\n거래정리처로 분류 시키겠습니까?"));
+    }
+    EXPECT_EQ(text(QStringLiteral("select cu_inout from customer where cu_no = :n"), {{"n", keep}}),
+              QStringLiteral("O"));
+    EXPECT_EQ(listed(*w), QStringList{"T02"});
+
+    choose(*w, QStringLiteral("T02"));
+    {
+        BoxAnswerer boxes(QMessageBox::No);
+        w->btn_del->click();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("정말로 삭제 하시겠습니까?")});
+    }
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer where cu_no = :n"), {{"n", gone}}), 1);
+    {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        w->btn_del->click();
+    }
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer where cu_no = :n"), {{"n", gone}}), 0);
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer where cu_no = :n"), {{"n", keep}}), 1);
+    EXPECT_TRUE(listed(*w).isEmpty());
+    EXPECT_TRUE(w->btn_new->isEnabled());
+    EXPECT_FALSE(w->btn_del->isEnabled());
+
+    // A customer with deals goes to the delete dialog instead of the question.
+    const int dealer = addCustomer(QStringLiteral("T03"), QStringLiteral("거래있음"));
+    test::addDealHeader(db(), QStringLiteral("A"), dealer, 1000);
+    w->btn_all->click();
+    choose(*w, QStringLiteral("T03"));
+    bool dialogShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<app::TCustomerDeleteMSG_f *>(top); d && d->isVisible()) {
+                dialogShown = true;
+                d->btn_customer->click(); // delete the customer, keep the deals
+            }
+    });
+    poll.start(20);
+    BoxAnswerer boxes(QMessageBox::Yes);
+    w->btn_del->click();
+    poll.stop();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_FALSE(boxes.texts().contains(QStringLiteral("정말로 삭제 하시겠습니까?")));
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer where cu_no = :n"), {{"n", dealer}}), 0);
+    EXPECT_TRUE(listed(*w).isEmpty());
+    EXPECT_FALSE(w->pnl_edit->isEnabled());
+    EXPECT_EQ(w->no, 0);
+}
+
+// Each action checks its own right first; a refused action changes nothing.
+TEST_F(CustomerWindow, EachActionIsRefusedWithoutItsRight)
+{
+    const int cu = addCustomer(QStringLiteral("P01"), QStringLiteral("권한처"));
+    struct Case {
+        const char *right;
+        const char *what;
+        std::function<void(Tcustomer_f &)> act;
+    };
+    const std::vector<Case> cases{
+        {"da_customer_i", "등록", [](Tcustomer_f &w) { w.btn_new->click(); }},
+        {"da_customer_i", "복사등록", [](Tcustomer_f &w) { w.ac_newcopy->trigger(); }},
+        {"da_customer_i", "가져오기", [](Tcustomer_f &w) { w.ac_excelimport->trigger(); }},
+        {"da_customer_e", "수정", [](Tcustomer_f &w) { w.btn_edt->click(); }},
+        {"da_customer_e", "삭제", [](Tcustomer_f &w) { w.btn_del->click(); }},
+        {"da_customer_e", "거래/정리", [](Tcustomer_f &w) { w.btn_inout->click(); }},
+        {"da_customer_e", "일괄 수정", [](Tcustomer_f &w) { w.ac_blocname->trigger(); }},
+        {"da_customer_e", "일괄 삭제", [](Tcustomer_f &w) { w.ac_BlockDelete->trigger(); }},
+        {"da_customer_p", "출력", [](Tcustomer_f &w) { w.ac_print->trigger(); }},
+        {"da_customer_p", "화면", [](Tcustomer_f &w) { w.ac_excelscreen->trigger(); }},
+        {"da_customer_p", "가져오기용", [](Tcustomer_f &w) { w.ac_excelexport->trigger(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setRight(QLatin1String(c.right), QStringLiteral("N"));
+        auto w = open();
+        choose(*w, QStringLiteral("P01"));
+        BoxAnswerer boxes(QMessageBox::Yes);
+        c.act(*w);
+        EXPECT_EQ(boxes.texts(), QStringList{app::kPermissionRefused});
+        EXPECT_FALSE(w->pnl_edit->isEnabled());
+        EXPECT_EQ(w->InsEdtCheck, QStringLiteral("i"));
+        EXPECT_EQ(text(QStringLiteral("select cu_inout from customer where cu_no = :n"), {{"n", cu}}),
+                  QStringLiteral("I"));
+        EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer")), 1);
+        setRight(QLatin1String(c.right), QStringLiteral("Y"));
+    }
+
+    // The save checks the right of its mode at the moment it runs.
+    for (const char *right : {"da_customer_i", "da_customer_e"}) {
+        SCOPED_TRACE(right);
+        auto w = open();
+        choose(*w, QStringLiteral("P01"));
+        if (QLatin1String(right) == QLatin1String("da_customer_i")) {
+            w->btn_new->click();
+            w->edt_nick->setText(QStringLiteral("새것"));
+            w->edt_name->setText(QStringLiteral("새것"));
+        } else {
+            w->btn_edt->click();
+            w->edt_memo->setText(QStringLiteral("바꿈"));
+        }
+        setRight(QLatin1String(right), QStringLiteral("N"));
+        BoxAnswerer boxes;
+        w->btn_sav->click();
+        EXPECT_EQ(boxes.texts(), QStringList{app::kPermissionRefused});
+        EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer")), 1);
+        EXPECT_TRUE(text(QStringLiteral("select cu_memo from customer where cu_no = :n"), {{"n", cu}}).isEmpty());
+        EXPECT_TRUE(w->btn_sav->isEnabled());
+        setRight(QLatin1String(right), QStringLiteral("Y"));
+    }
+}
+
+TEST_F(CustomerWindow, CopyRegistrationKeepsTheLinksAndAmountsUnderANewCode)
+{
+    const int emp = addEmployee(QStringLiteral("e05"), QStringLiteral("박사원"));
+    const int book = test::addBook(db(), QStringLiteral("B9"), 0);
+    const int src = addCustomer(QStringLiteral("K001"), QStringLiteral("원본"), 5000, emp);
+    db::execWrite(db(), QStringLiteral("update customer set cu_bo_no = :b, cu_class = 'C', cu_tax = 'Z', "
+                                       "cu_gubun = 'M', cu_safewon = 900 where cu_no = :n"),
+                  {{"b", book}, {"n", src}});
+    auto w = open();
+    choose(*w, QStringLiteral("K001"));
+    w->ac_newcopy->trigger();
+    EXPECT_EQ(w->edt_code->text(), QStringLiteral("K002"));
+    EXPECT_EQ(w->InsEdtCheck, QStringLiteral("i"));
+    BoxAnswerer boxes;
+    w->btn_sav->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join('|').toStdString();
+    QSqlQuery q = db::exec(db(), QStringLiteral("select cu_nick, cu_da_no, cu_bo_no, cu_class, cu_tax, cu_gubun, "
+                                                "cu_won, cu_nowwon, cu_safewon from customer where cu_code = 'K002'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("원본"));
+    EXPECT_EQ(q.value(1).toInt(), emp);
+    EXPECT_EQ(q.value(2).toInt(), book);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("C"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("Z"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("M"));
+    EXPECT_EQ(q.value(6).toDouble(), 5000);
+    EXPECT_EQ(q.value(7).toDouble(), 5000);
+    EXPECT_EQ(q.value(8).toDouble(), 900);
+}
+
+TEST_F(CustomerWindow, OpeningFollowsTheSearchSettingAndTheStoredLayout)
+{
+    for (const auto &[where, mode] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("코드"), QStringLiteral("코드로")}, {QStringLiteral("거래처"), QStringLiteral("거래처명으로")}}) {
+        db::execWrite(db(), QStringLiteral("update myinfo set ki_cu_where = :v"), {{"v", where}});
+        dm.InfoSetting();
+        EXPECT_EQ(open()->cmb_find->currentText(), mode) << where.toStdString();
+    }
+
+    QStringList designed;
+    {
+        auto w = open();
+        designed = w->cuGrid1->columnOrder();
+        w->cuGrid1->setColumnOrder({QStringLiteral("cu_nick"), QStringLiteral("cu_code")});
+        w->cuGrid1->setColumnWidth(QStringLiteral("cu_tel1"), 222);
+        w->ac_SettingSave->trigger();
+    }
+    ASSERT_TRUE(QFile::exists(home.filePath(QStringLiteral("TableConf/Customer1.ini"))));
+    {
+        auto w = open();
+        EXPECT_NE(w->cuGrid1->columnOrder(), designed);
+        EXPECT_EQ(w->cuGrid1->columnWidth(QStringLiteral("cu_tel1")), 222);
+        EXPECT_EQ(w->cuGrid1->indicatorStyle().background, QColor(Qt::white));
+        BoxAnswerer boxes;
+        w->ac_SettingOriginal->trigger();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral(
+                                     "셋팅을 완료 하였습니다. 열려있는 창을 닫았다 다시 열면 원래 화면이 적용됩니다.")});
+        EXPECT_EQ(w->cuGrid1->columnWidth(QStringLiteral("cu_tel1")), 222); // unchanged until reopened
+    }
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("TableConf/Customer1.ini"))));
+    EXPECT_EQ(open()->cuGrid1->columnOrder(), designed);
+}
+
+TEST_F(CustomerWindow, RendersTheRegister)
+{
+    const int a = addCustomer(QStringLiteral("S001"), QStringLiteral("한국상사"), 150000);
+    addCustomer(QStringLiteral("S002"), QStringLiteral("대한무역"), -20000);
+    const int c = addCustomer(QStringLiteral("S003"), QStringLiteral("서울유통"), 0);
+    db::execWrite(db(), QStringLiteral("update customer set cu_gubun = 'I', cu_tel1 = '02-123-4567' where cu_no = :n"),
+                  {{"n", c}});
+    auto w = open();
+    choose(*w, QStringLiteral("S001"));
+    EXPECT_EQ(w->no, a);
+    EXPECT_EQ(w->cuGrid1->footerText(QStringLiteral("cu_nowwon")), QStringLiteral("130,000"));
+    EXPECT_TRUE(w->grab().save(test::screenshotPath("customer_register.png")));
+}
+
+} // namespace
