@@ -26,6 +26,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -1188,7 +1189,7 @@ void Tcustomer_f::runPrint()
     if (!gate(QStringLiteral("da_customer_p")))
         return;
     if (Tmain_f *m = mainWindow())
-        previewGrid(*m, *cuGrid1, QStringLiteral("거래처 목록"), this);
+        previewGrid(*m, *cuGrid1, QStringLiteral("거래처 LIST"), this);
 }
 
 void Tcustomer_f::runScreenExport()
@@ -1196,16 +1197,19 @@ void Tcustomer_f::runScreenExport()
     if (!gate(QStringLiteral("da_customer_p")))
         return;
     if (Tmain_f *m = mainWindow())
-        exportGrid(*m, *cuGrid1, QStringLiteral("거래처목록"), this);
+        exportGrid(*m, *cuGrid1, QStringLiteral("거래처 관리"), this);
 }
 
 void Tcustomer_f::runImportExport()
 {
     if (!gate(QStringLiteral("da_customer_p")))
         return;
-    QFileDialog dialog(this);
-    const QString path = runSaveDialog(dialog, DocumentsFolder(), QStringLiteral("xlsx"),
-                                       QStringLiteral("Excel (*.xlsx)"), QStringLiteral("거래처가져오기용"));
+    // The main window's one save dialog, proposing the window's title on the desktop.
+    Tmain_f *m = mainWindow();
+    QFileDialog local(this);
+    QFileDialog &dialog = m ? *m->SaveDialog1 : local;
+    const QString path = runSaveDialog(dialog, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                       QStringLiteral("xlsx"), QStringLiteral("*.xlsx"), QStringLiteral("거래처 관리"));
     if (path.isEmpty())
         return;
     QString error;

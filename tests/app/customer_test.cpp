@@ -4,9 +4,11 @@
 #include "app/dbmdl.h"
 #include "app/employeefind.h"
 #include "app/libmain.h"
+#include "app/main.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
+#include "platform/xlsx/workbook.h"
 #include "support/boxanswerer.h"
 #include "support/scenario.h"
 #include "support/screenshots.h"
@@ -16,7 +18,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -591,6 +595,56 @@ TEST_F(CustomerWindow, OpeningFollowsTheSearchSettingAndTheStoredLayout)
     }
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("TableConf/Customer1.ini"))));
     EXPECT_EQ(open()->cuGrid1->columnOrder(), designed);
+}
+
+TEST_F(CustomerWindow, TheImportLayoutExportGoesThroughTheSaveDialogAndOffersOnlyASavedFile)
+{
+    app::Tmain_f form(dm, *folder);
+    form.show();
+    form.SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    addCustomer(QStringLiteral("000123"), QStringLiteral("가나상사"));
+    auto w = open();
+    const QString path = home.filePath(QStringLiteral("거래처 관리.xlsx"));
+    QStringList asked;
+    const auto answerNext = [&](const QString &file) {
+        // The save dialog first, then any question, which is answered No.
+        auto *timer = new QTimer(w.get());
+        QObject::connect(timer, &QTimer::timeout, [&, timer, file] {
+            if (form.SaveDialog1->isVisible()) {
+                EXPECT_EQ(form.SaveDialog1->selectedFiles().value(0).section(QLatin1Char('/'), -1),
+                          QStringLiteral("거래처 관리.xlsx"));
+                if (file.isEmpty()) {
+                    form.SaveDialog1->reject();
+                } else {
+                    form.SaveDialog1->selectFile(file);
+                    static_cast<QDialog *>(form.SaveDialog1)->accept();
+                }
+                return;
+            }
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                    asked << box->text();
+                    box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->buttons().value(0)->click();
+                }
+        });
+        timer->start(30);
+        return timer;
+    };
+    QTimer *timer = answerNext(QString());
+    w->ac_excelexport->trigger();
+    delete timer;
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(asked.isEmpty()) << "nothing is offered after a cancelled save";
+
+    timer = answerNext(path);
+    w->ac_excelexport->trigger();
+    delete timer;
+    ASSERT_TRUE(QFile::exists(path));
+    xlsx::WorkbookReader book;
+    ASSERT_TRUE(book.open(path));
+    EXPECT_EQ(book.cell(0, 0).text, QStringLiteral("코드"));
+    EXPECT_EQ(book.cell(1, 0).text, QStringLiteral("000123"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("지금 저장한 엑셀파일을 열어보시겠습니까?")});
 }
 
 TEST_F(CustomerWindow, RendersTheRegister)
