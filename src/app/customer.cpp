@@ -16,6 +16,7 @@
 #include "platform/db/transaction.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/gridlayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -578,18 +579,8 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
         connect(&f, &TCustomerBlockDelete_f::customersDeleted, btn_all, &QPushButton::click);
         f.exec();
     });
-    connect(ac_SettingSave, &QAction::triggered, this, [this] {
-        ForceFolder(folder_.filePath(QStringLiteral("TableConf")));
-        cuGrid1->saveLayout(layoutPath());
-    });
-    connect(ac_SettingOriginal, &QAction::triggered, this, [this] {
-        if (!QFile::exists(layoutPath()))
-            return;
-        QFile::remove(layoutPath());
-        QMessageBox::information(this, applicationTitle(),
-                                 QStringLiteral("셋팅을 완료 하였습니다. 열려있는 창을 닫았다 다시 열면 원래 화면이 "
-                                                "적용됩니다."));
-    });
+    connect(ac_SettingSave, &QAction::triggered, this, [this] { listLayout().save(); });
+    connect(ac_SettingOriginal, &QAction::triggered, this, [this] { listLayout().remove(); });
     connect(ac_GridExpand, &QAction::triggered, cuGrid1, &grid::Grid::expandAll);
     connect(ac_GridCollapse, &QAction::triggered, cuGrid1, &grid::Grid::collapseAll);
     connect(ac_AddrFind, &QAction::triggered, this, [this] {
@@ -629,6 +620,13 @@ Tcustomer_f::~Tcustomer_f()
         setPickWindow(QStringLiteral("TCustomer_f"), nullptr);
 }
 
+grid::RegisterLayout &Tcustomer_f::listLayout()
+{
+    if (!layout_)
+        layout_ = new grid::RegisterLayout(cuGrid1, layoutPath());
+    return *layout_;
+}
+
 QString Tcustomer_f::layoutPath() const
 {
     return folder_.filePath(QStringLiteral("TableConf/Customer1.ini"));
@@ -654,10 +652,7 @@ void Tcustomer_f::FormShow()
     cuGrid1->setColumnMoving(true);
     cuGrid1->setSortingEnabled(true);
     cuGrid1->setGroupingEnabled(true);
-    if (grid::Grid::hasLayout(layoutPath()) && cuGrid1->restoreLayout(layoutPath())) {
-        const GridStyle s = GridStyles().EditedGrid;
-        cuGrid1->setIndicatorStyle(grid::CellStyle{s.background, s.text, s.bold});
-    }
+    listLayout().restoreOnShow();
     InsEdtCheck = QStringLiteral("i");
     rb_in->setChecked(true);
     const bool english = dm_.setting(QStringLiteral("ki_cu_language")) == QStringLiteral("영어");

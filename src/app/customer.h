@@ -25,6 +25,7 @@ class QWidget;
 
 namespace kovantu::grid {
 class Grid;
+class RegisterLayout;
 }
 
 namespace kovantu::app {
@@ -113,6 +114,7 @@ public:
     void FindCustomers();
     void LoadCustomer();
     QString layoutPath() const;
+    grid::RegisterLayout &listLayout();
 
     void setFormValue(const QString &name, const QVariant &value) override;
     void callMethod(const QString &name) override;
@@ -135,6 +137,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    grid::RegisterLayout *layout_ = nullptr;
     void FormShow();
     void startNew(bool clear);
     void fillGrid(const QString &sql, const db::Params &params);

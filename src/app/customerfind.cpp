@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/gridlayout.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -578,8 +579,7 @@ void TCustomerFind_f::FormShow()
     cfGrid1->setSortingEnabled(true);
     cfGrid1->setColumnMoving(true);
     cfGrid1->setContextMenu(pm_grid);
-    if (grid::Grid::hasLayout(layoutPath()) && cfGrid1->restoreLayout(layoutPath()))
-        cfGrid1->setIndicatorStyle(cellStyleOf(GridStyles().EditedGrid));
+    listLayout().restoreOnShow();
     acFiindPartExecute();
 }
 
@@ -737,19 +737,22 @@ void TCustomerFind_f::acChoiceExecute()
     accept();
 }
 
+grid::RegisterLayout &TCustomerFind_f::listLayout()
+{
+    if (!layout_)
+        layout_ = new grid::RegisterLayout(cfGrid1, layoutPath(), grid::LayoutMessages::boxes(),
+                                           grid::editedGridStyle(), grid::RegisterLayout::Shape::Picker);
+    return *layout_;
+}
+
 void TCustomerFind_f::acSettingSaveExecute()
 {
-    QDir().mkpath(folder_.filePath(QStringLiteral("TableConf")));
-    cfGrid1->saveLayout(layoutPath());
+    listLayout().save();
 }
 
 void TCustomerFind_f::acSettingOriginalExecute()
 {
-    if (!QFile::exists(layoutPath()))
-        return;
-    QFile::remove(layoutPath());
-    QMessageBox::information(this, applicationTitle(),
-                             QStringLiteral("셋팅을 완료 하였습니다. 열려있는 창을 닫았다 다시 열면 원래 화면이 적용됩니다."));
+    listLayout().remove();
 }
 
 bool TCustomerFind_f::eventFilter(QObject *watched, QEvent *event)

@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace kovantu::grid {
 class Grid;
+class RegisterLayout;
 }
 
 namespace kovantu::app {
@@ -118,6 +119,7 @@ public:
     void acSettingOriginalExecute();
 
     QString layoutPath() const;
+    grid::RegisterLayout &listLayout();
     // The row of a record as the choice hands it over.
     CustomerPick pickOf(int record) const;
 
@@ -126,6 +128,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    grid::RegisterLayout *layout_ = nullptr;
     void fill(const QString &sql, const std::vector<std::pair<QString, QVariant>> &params);
     QString visibilityCondition(std::vector<std::pair<QString, QVariant>> &params) const;
 

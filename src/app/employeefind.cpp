@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/gridlayout.h"
 
 #include <QAction>
 #include <QDir>
@@ -222,10 +223,7 @@ void TEmployeeFind_f::FormShow()
     pfGrid1->setSortingEnabled(true);
     pfGrid1->setColumnMoving(true);
     pfGrid1->setContextMenu(pm_grid);
-    if (grid::Grid::hasLayout(layoutPath()) && pfGrid1->restoreLayout(layoutPath())) {
-        const GridStyle s = GridStyles().EditedGrid;
-        pfGrid1->setIndicatorStyle(grid::CellStyle{s.background, s.text, s.bold});
-    }
+    listLayout().restoreOnShow();
     acFiindPartExecute();
 }
 
@@ -292,19 +290,22 @@ void TEmployeeFind_f::acChoiceExecute()
     accept();
 }
 
+grid::RegisterLayout &TEmployeeFind_f::listLayout()
+{
+    if (!layout_)
+        layout_ = new grid::RegisterLayout(pfGrid1, layoutPath(), grid::LayoutMessages::boxes(),
+                                           grid::editedGridStyle(), grid::RegisterLayout::Shape::Picker);
+    return *layout_;
+}
+
 void TEmployeeFind_f::acSettingSaveExecute()
 {
-    QDir().mkpath(folder_.filePath(QStringLiteral("TableConf")));
-    pfGrid1->saveLayout(layoutPath());
+    listLayout().save();
 }
 
 void TEmployeeFind_f::acSettingOriginalExecute()
 {
-    if (!QFile::exists(layoutPath()))
-        return;
-    QFile::remove(layoutPath());
-    QMessageBox::information(this, applicationTitle(),
-                             QStringLiteral("셋팅을 완료 하였습니다. 열려있는 창을 닫았다 다시 열면 원래 화면이 적용됩니다."));
+    listLayout().remove();
 }
 
 bool TEmployeeFind_f::eventFilter(QObject *watched, QEvent *event)

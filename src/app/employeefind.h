@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace kovantu::grid {
 class Grid;
+class RegisterLayout;
 }
 
 namespace kovantu::app {
@@ -56,6 +57,7 @@ public:
     void acSettingOriginalExecute();
 
     QString layoutPath() const;
+    grid::RegisterLayout &listLayout();
     EmployeePick pickOf(int record) const;
 
 protected:
@@ -63,6 +65,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    grid::RegisterLayout *layout_ = nullptr;
     void fill(bool byName);
 
     Tdbmdl_f &dm_;
