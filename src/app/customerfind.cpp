@@ -1,6 +1,7 @@
 #include "app/customerfind.h"
 
 #include "app/dbmdl.h"
+#include "app/gridactions.h"
 #include "app/libmain.h"
 #include "app/settings.h"
 #include "app/styles.h"
@@ -506,7 +507,7 @@ TCustomerFind_f::TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     cfGrid1->setObjectName(QStringLiteral("cfGrid1"));
     cfGrid1->view()->setObjectName(QStringLiteral("cfGrid1TV1"));
     cfGrid1->setReadOnly(true);
-    cfGrid1->view()->installEventFilter(this);
+    chooseOnEnter(*cfGrid1, [this] { acChoiceExecute(); });
     connect(cfGrid1, &grid::Grid::recordClicked, this, [this](int) { acChoiceExecute(); });
 
     const GridStyles styles;
@@ -753,18 +754,6 @@ void TCustomerFind_f::acSettingSaveExecute()
 void TCustomerFind_f::acSettingOriginalExecute()
 {
     listLayout().remove();
-}
-
-bool TCustomerFind_f::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == cfGrid1->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            acChoiceExecute();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace kovantu::app

@@ -2,6 +2,7 @@
 
 #include "app/customerfind.h"
 #include "app/dbmdl.h"
+#include "app/gridactions.h"
 #include "app/libmain.h"
 #include "app/styles.h"
 #include "platform/apptitle.h"
@@ -178,7 +179,7 @@ TEmployeeFind_f::TEmployeeFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     pfGrid1->setObjectName(QStringLiteral("pfGrid1"));
     pfGrid1->view()->setObjectName(QStringLiteral("pfGrid1TV1"));
     pfGrid1->setReadOnly(true);
-    pfGrid1->view()->installEventFilter(this);
+    chooseOnEnter(*pfGrid1, [this] { acChoiceExecute(); });
     connect(pfGrid1, &grid::Grid::recordClicked, this, [this](int) { acChoiceExecute(); });
 
     pm_grid = new QMenu(this);
@@ -306,18 +307,6 @@ void TEmployeeFind_f::acSettingSaveExecute()
 void TEmployeeFind_f::acSettingOriginalExecute()
 {
     listLayout().remove();
-}
-
-bool TEmployeeFind_f::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == pfGrid1->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            acChoiceExecute();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace kovantu::app

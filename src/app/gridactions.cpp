@@ -1,5 +1,8 @@
 #include "app/gridactions.h"
 
+#include <QKeyEvent>
+#include <QTreeView>
+
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/main.h"
@@ -58,6 +61,36 @@ void previewGrid(Tmain_f &main, const grid::Grid &grid, const QString &title, QW
         OfferOpenSavedFile(&preview);
     });
     preview.exec();
+}
+
+namespace {
+
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject *parent, std::function<void()> choose) : QObject(parent), choose_(std::move(choose)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                choose_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> choose_;
+};
+
+} // namespace
+
+void chooseOnEnter(grid::Grid &list, std::function<void()> choose)
+{
+    list.view()->installEventFilter(new EnterFilter(list.view(), std::move(choose)));
 }
 
 } // namespace kovantu::app

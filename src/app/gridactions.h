@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
 class QWidget;
 
@@ -22,6 +24,9 @@ QString runSaveDialog(QFileDialog &dialog, const QString &folder, const QString 
 // and after a successful write offers to open the file.
 bool exportGrid(Tmain_f &main, const grid::Grid &grid, const QString &proposedName,
                 QWidget *parent = nullptr);
+
+// Enter in a picker's list makes the choice; the key goes no further.
+void chooseOnEnter(grid::Grid &list, std::function<void()> choose);
 
 // A grid's print preview in the grid print style, with the business name in the footer and
 // the grid's own workbook export behind the preview's "엑셀로 저장".
