@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "app/programfolder.h"
 #include "app/smallwindows.h"
+#include "masters/customers/windows.h"
 
 #include <QApplication>
 #include <QFont>
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     splash->show();
     QApplication::processEvents();
 
+    app::registerCustomerWindows();
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();

@@ -1,6 +1,6 @@
 #include "app/employeefind.h"
 
-#include "app/customerfind.h"
+#include "app/picking.h"
 #include "app/dbmdl.h"
 #include "app/gridactions.h"
 #include "app/libmain.h"

@@ -30,7 +30,7 @@ struct EmployeePick {
 QString employeeRoleWord(const QString &belong, const QString &type);
 
 // Writes the pick into the window named by the tag (a value of EmployeeFindCaller, Part of the
-// picker protocol in customerfind.h). False when the tag names no window or the window is not
+// picker protocol in picking.h). False when the tag names no window or the window is not
 // open: nothing is written.
 bool writeEmployeePick(const Tdbmdl_f &dm, const QString &tag, const EmployeePick &pick);
 

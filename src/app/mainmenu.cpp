@@ -1,6 +1,5 @@
 #include "app/mainmenu.h"
 
-#include "app/customer.h"
 #include "app/dbmdl.h"
 #include "app/dbsettings.h"
 #include "app/libmain.h"
@@ -315,7 +314,6 @@ void registerProgramWindows()
         return new TSetting_f(main.dataModule(), main.programFolder());
     });
     registerWindow(QStringLiteral("Tauto_request_call_f"), [](Tmain_f &) { return new Tauto_request_call_f; });
-    registerWindow(QStringLiteral("Tcustomer_f"), [](Tmain_f &m) { return new Tcustomer_f(m.dataModule(), m.programFolder()); });
 }
 
 } // namespace kovantu::app

@@ -60,7 +60,8 @@ using WindowFactory = std::function<QWidget *(Tmain_f &)>;
 void registerWindow(const QString &className, WindowFactory factory);
 void unregisterWindow(const QString &className);
 bool isWindowRegistered(const QString &className);
-// The windows built so far; called once before the main window builds its menu.
+// The shell's own windows; called by the main window before it builds its menu. The other
+// libraries register theirs before the main window is created.
 void registerProgramWindows();
 
 // The menu bar and the toolbar of the main window, driven by menuTable().

@@ -1,4 +1,5 @@
 // The main menu and toolbar: every item's rights check, window and shape, from one table.
+#include "masters/customers/windows.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/main.h"
@@ -78,6 +79,7 @@ protected:
     void SetUp() override
     {
         app::registerProgramWindows();
+        app::registerCustomerWindows();
         ASSERT_TRUE(folder.ensure());
         ini::IniFile ini(folder.userIniPath());
         for (const char *page : {"Use1_1", "Use2_1_1", "Home", "OrderInvoice", "OrderTax", "OrderTaxE", "Hiworks"})

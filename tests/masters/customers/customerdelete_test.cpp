@@ -1,5 +1,5 @@
-#include "app/customerbulkdelete.h"
-#include "app/customerdelete.h"
+#include "masters/customers/customerbulkdelete.h"
+#include "masters/customers/customerdelete.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "platform/apptitle.h"

@@ -1,7 +1,7 @@
 // The customer record's copy rewrite and the customer bulk edit window.
 
-#include "app/customerbulkedit.h"
-#include "app/customerrecord.h"
+#include "masters/customers/customerbulkedit.h"
+#include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"

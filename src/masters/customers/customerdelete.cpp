@@ -1,4 +1,4 @@
-#include "app/customerdelete.h"
+#include "masters/customers/customerdelete.h"
 
 #include "app/libmain.h"
 #include "platform/db/query.h"

@@ -1,4 +1,4 @@
-#include "app/customerrecord.h"
+#include "masters/customers/customerrecord.h"
 
 #include "platform/db/query.h"
 #include "platform/text/cp949.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/customerdelete.h"
+#include "masters/customers/customerdelete.h"
 #include "platform/db/database.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/customerbulkdelete.h"
+#include "masters/customers/customerbulkdelete.h"
 
 #include "app/dbmdl.h"
 #include "app/programfolder.h"

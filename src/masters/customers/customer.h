@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/customerfind.h"
+#include "masters/customers/customerfind.h"
 #include "app/programfolder.h"
 #include "platform/db/query.h"
 

@@ -2,7 +2,7 @@
 #include "support/screenshots.h"
 #include "support/testdb.h"
 
-#include "app/customerfind.h"
+#include "masters/customers/customerfind.h"
 #include "app/dbmdl.h"
 #include "app/employeefind.h"
 #include "app/libmain.h"

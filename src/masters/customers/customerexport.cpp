@@ -1,4 +1,4 @@
-#include "app/customerexport.h"
+#include "masters/customers/customerexport.h"
 
 #include "platform/grid/grid.h"
 #include "platform/xlsx/workbook.h"

@@ -1,5 +1,5 @@
 // The customer list in the layout the customer import reads back.
-#include "app/customerexport.h"
+#include "masters/customers/customerexport.h"
 #include "platform/grid/grid.h"
 #include "platform/xlsx/workbook.h"
 

@@ -1,6 +1,6 @@
-#include "app/customerbulkedit.h"
+#include "masters/customers/customerbulkedit.h"
 
-#include "app/customerrecord.h"
+#include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
 #include "app/settings.h"

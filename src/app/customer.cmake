@@ -1,2 +1,0 @@
-# The customer register window.
-list(APPEND KOVANTU_APP_SOURCES customer.cpp)

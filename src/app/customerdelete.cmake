@@ -1,2 +1,0 @@
-# Customer delete with its deals, and the bulk delete.
-list(APPEND KOVANTU_APP_SOURCES customerdelete.cpp customerbulkdelete.cpp)

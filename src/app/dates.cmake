@@ -1,1 +1,0 @@
-list(APPEND KOVANTU_APP_SOURCES datehelpers.cpp daterange.cpp)

@@ -1,1 +1,0 @@
-kovantu_test(test_customer app/customer_test.cpp)

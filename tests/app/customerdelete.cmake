@@ -1,1 +1,0 @@
-kovantu_test(test_customerdelete app/customerdelete_test.cpp)

@@ -1,1 +1,0 @@
-kovantu_test(test_customerexport app/customerexport_test.cpp)

@@ -1,1 +1,0 @@
-kovantu_test(test_customerrecord app/customerrecord_test.cpp)

@@ -1,1 +1,0 @@
-kovantu_test(test_pickers app/pickers_test.cpp)

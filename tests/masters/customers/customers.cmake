@@ -1,0 +1,5 @@
+kovantu_test(test_customer masters/customers/customer_test.cpp)
+kovantu_test(test_customerrecord masters/customers/customerrecord_test.cpp)
+kovantu_test(test_customerdelete masters/customers/customerdelete_test.cpp)
+kovantu_test(test_customerexport masters/customers/customerexport_test.cpp)
+kovantu_test(test_pickers masters/customers/pickers_test.cpp)
