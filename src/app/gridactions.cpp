@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
+
+#include <memory>
 
 namespace kovantu::app {
 
@@ -24,15 +27,34 @@ QString runSaveDialog(QFileDialog &dialog, const QString &folder, const QString 
     dialog.setDefaultSuffix(suffix);
     dialog.setNameFilter(filter);
     dialog.selectFile(proposedName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
 
+SaveTarget SaveTarget::desktopXlsx(const QString &proposedName)
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("xlsx"),
+            QStringLiteral("*.xlsx"), proposedName};
+}
+
+QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target)
+{
+    return runSaveDialog(dialog, target.folder, target.suffix, target.filter, target.proposedName);
+}
+
 bool exportGrid(Tmain_f &main, const grid::Grid &grid, const QString &proposedName, QWidget *parent)
 {
-    const QString path = runSaveDialog(*main.SaveDialog1, DocumentsFolder(), QStringLiteral("xlsx"),
-                                       QStringLiteral("Excel 통합 문서 (*.xlsx)"), proposedName);
+    return exportGrid(main, grid,
+                      SaveTarget{DocumentsFolder(), QStringLiteral("xlsx"), QStringLiteral("Excel 통합 문서 (*.xlsx)"),
+                                 proposedName},
+                      parent);
+}
+
+bool exportGrid(Tmain_f &main, const grid::Grid &grid, const SaveTarget &target, QWidget *parent)
+{
+    const QString path = runSaveDialog(*main.SaveDialog1, target);
     if (path.isEmpty())
         return false;
     QString error;
@@ -53,6 +75,12 @@ void previewGrid(Tmain_f &main, const grid::Grid &grid, const QString &title, QW
     report::PreviewWindow preview(doc, parent);
     preview.setDocumentName(title);
     preview.setPrinterName(SelectedReportPrinter());
+    // Page setup in the preview lays the grid out again on the chosen paper.
+    preview.setRelayout([&grid, title, frame](const QPageLayout &layout) {
+        report::PageFrame chosen = frame;
+        chosen.layout = layout;
+        return std::make_unique<report::TableReport>(grid::gridReport(grid, title, chosen));
+    });
     preview.setXlsxExport([&grid](const QString &path, QString *error) {
         return grid::exportXlsx(grid, path, error);
     });

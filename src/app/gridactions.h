@@ -20,10 +20,23 @@ class Tmain_f;
 QString runSaveDialog(QFileDialog &dialog, const QString &folder, const QString &suffix,
                       const QString &filter, const QString &proposedName);
 
+// What an export proposes in the save dialog.
+struct SaveTarget {
+    QString folder;
+    QString suffix;
+    QString filter;
+    QString proposedName;
+    // The registers' lists: the desktop, an .xlsx file, the window's title as the name.
+    static SaveTarget desktopXlsx(const QString &proposedName);
+};
+QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target);
+
 // A grid's "엑셀로 저장": asks for the file, writes exactly the shown rows, reports a failure,
-// and after a successful write offers to open the file.
+// and after a successful write offers to open the file. Without a target: the documents
+// folder and the name proposed.
 bool exportGrid(Tmain_f &main, const grid::Grid &grid, const QString &proposedName,
                 QWidget *parent = nullptr);
+bool exportGrid(Tmain_f &main, const grid::Grid &grid, const SaveTarget &target, QWidget *parent = nullptr);
 
 // Enter in a picker's list makes the choice; the key goes no further.
 void chooseOnEnter(grid::Grid &list, std::function<void()> choose);

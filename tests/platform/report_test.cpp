@@ -4,20 +4,24 @@
 #include "platform/report/tablereport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPageSetupDialog>
 #include <QPaintEngine>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextItem>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 using namespace kovantu::report;
@@ -614,6 +618,73 @@ TEST_F(PreviewTest, NavigatesPagesAndZooms)
     action(window, "ac_fitwidth")->trigger();
     EXPECT_NEAR(image->width(), fitted, 2);
     EXPECT_FALSE(action(window, "ac_excel")->isVisible());
+}
+
+TEST_F(PreviewTest, PageSetupLaysThePagesOutAgainOnThePrinterSettings)
+{
+    const TableReport report = salesReport();
+    {
+        PreviewWindow plain(report);
+        EXPECT_FALSE(action(plain, "ac_pagesetup")->isVisible()) << "a document that cannot follow offers none";
+    }
+    PreviewWindow window(report);
+    std::vector<QPageLayout> asked;
+    window.setRelayout([&](const QPageLayout &layout) {
+        asked.push_back(layout);
+        PageFrame frame = gridPrintFrame();
+        frame.layout = layout;
+        return std::make_unique<TableReport>(frame, QStringLiteral("매출 내역"), salesColumns(1), salesBands(),
+                                             salesRows(), kPrinted);
+    });
+    window.show();
+    ASSERT_TRUE(action(window, "ac_pagesetup")->isVisible());
+    action(window, "ac_last")->trigger();
+    const int landscapePages = window.document().pageCount();
+    EXPECT_EQ(window.printerSettings().pageLayout().orientation(), QPageLayout::Landscape)
+        << "the settings start on the document's paper";
+
+    // The action opens the page setup on the preview's own settings; cancelled, nothing moves.
+    QPrinter *offered = nullptr;
+    QTimer::singleShot(0, &window, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QPageSetupDialog *>(w); d && d->isVisible()) {
+                offered = d->printer();
+                d->reject();
+            }
+    });
+    action(window, "ac_pagesetup")->trigger();
+    EXPECT_EQ(offered, &window.printerSettings());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(&window.document(), static_cast<const PageSource *>(&report));
+
+    struct Case {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+    };
+    for (const Case &c : {Case{QPageSize::A4, QPageLayout::Portrait}, Case{QPageSize::A5, QPageLayout::Landscape}}) {
+        window.printerSettings().setPageSize(QPageSize(c.paper));
+        window.printerSettings().setPageOrientation(c.orientation);
+        window.relayPages();
+        const QPageLayout shown = window.document().pageLayout();
+        EXPECT_EQ(shown.pageSize().id(), c.paper);
+        EXPECT_EQ(shown.orientation(), c.orientation);
+        EXPECT_EQ(asked.back().orientation(), c.orientation);
+        EXPECT_EQ(pageLabel(window), QStringLiteral("1 / %1").arg(window.document().pageCount()));
+        const QSize page = window.findChild<QLabel *>(QStringLiteral("img_page"))->pixmap().size();
+        EXPECT_EQ(page.width() > page.height(), c.orientation == QPageLayout::Landscape);
+    }
+    EXPECT_GT(window.document().pageCount(), landscapePages) << "a smaller paper holds fewer rows a page";
+
+    // What is saved is what is shown: A5 landscape pages.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("a5.pdf"));
+    window.setNextSavePath(pdf);
+    action(window, "ac_pdf")->trigger();
+    const PdfFacts facts = readPdf(pdf);
+    EXPECT_EQ(facts.pages, window.document().pageCount());
+    ASSERT_FALSE(facts.mediaBoxes.empty());
+    EXPECT_NEAR(facts.mediaBoxes.front().width(), 595, 0.5);
+    EXPECT_NEAR(facts.mediaBoxes.front().height(), 420, 0.5);
 }
 
 TEST_F(PreviewTest, ExportsToTheGivenPaths)

@@ -46,38 +46,59 @@ const std::vector<ImportColumn> &customerImportColumns()
     return columns;
 }
 
-bool writeCustomerImportWorkbook(const QString &path, const grid::Grid &list, QString *error,
-                                 const std::function<void(int)> &progress)
+CustomerImportRows customerImportRows(const grid::Grid &list, const std::function<void(int)> &progress)
+{
+    const std::vector<ImportColumn> &columns = customerImportColumns();
+    CustomerImportRows rows;
+    for (int record : list.filteredRecords()) {
+        std::vector<QVariant> row;
+        row.reserve(columns.size());
+        for (const ImportColumn &column : columns) {
+            const QVariant v = list.value(record, QString::fromLatin1(column.field));
+            switch (column.kind) {
+            case ImportColumn::Number:
+                row.emplace_back(v.toDouble());
+                break;
+            case ImportColumn::WholeNumber:
+                row.emplace_back(std::round(v.toDouble()));
+                break;
+            case ImportColumn::Text:
+            case ImportColumn::KeptText:
+                row.emplace_back(v.toString());
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+        if (progress)
+            progress(int(rows.size()));
+    }
+    return rows;
+}
+
+bool writeCustomerImportWorkbook(const QString &path, const CustomerImportRows &rows, QString *error)
 {
     const std::vector<ImportColumn> &columns = customerImportColumns();
     xlsx::WorkbookWriter book(path);
     book.addSheet(QStringLiteral("Sheet1"));
     for (int c = 0; c < int(columns.size()); ++c)
         book.writeText(0, c, QString::fromUtf8(columns[c].header));
-    int row = 1;
-    for (int record : list.filteredRecords()) {
-        for (int c = 0; c < int(columns.size()); ++c) {
-            const QVariant v = list.value(record, QString::fromLatin1(columns[c].field));
-            switch (columns[c].kind) {
-            case ImportColumn::Number:
-                book.writeNumber(row, c, v.toDouble());
-                break;
-            case ImportColumn::WholeNumber:
-                book.writeNumber(row, c, std::round(v.toDouble()));
-                break;
-            case ImportColumn::Text:
-            case ImportColumn::KeptText:
-                // A string cell: Excel keeps "000123" and "010-1234-5678" as the texts they are.
-                if (const QString text = v.toString(); !text.isEmpty())
-                    book.writeText(row, c, text);
-                break;
-            }
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < int(columns.size()) && c < int(rows[r].size()); ++c) {
+            const QVariant &v = rows[r][c];
+            if (columns[c].kind == ImportColumn::Number || columns[c].kind == ImportColumn::WholeNumber)
+                book.writeNumber(r + 1, c, v.toDouble());
+            // A string cell: Excel keeps "000123" and "010-1234-5678" as the texts they are.
+            else if (const QString text = v.toString(); !text.isEmpty())
+                book.writeText(r + 1, c, text);
         }
-        if (progress)
-            progress(row);
-        ++row;
     }
     return book.close(error);
+}
+
+bool writeCustomerImportWorkbook(const QString &path, const grid::Grid &list, QString *error,
+                                 const std::function<void(int)> &progress)
+{
+    return writeCustomerImportWorkbook(path, customerImportRows(list, progress), error);
 }
 
 } // namespace kovantu::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -21,9 +22,16 @@ struct ImportColumn {
 };
 const std::vector<ImportColumn> &customerImportColumns();
 
-// Writes the list's rows that pass its filter, in its order, as the "가져오기용" workbook. The
-// letters of kind, price level and tax type come from the list's hidden code fields. progress
-// is called once per row. False with *error when the file cannot be written.
+// The body of the "가져오기용" workbook: one row of 31 values per list row that passes the
+// list's filter, in the list's order (texts as QString, amounts as double). The letters of kind,
+// price level and tax type come from the list's hidden code fields. progress is called once
+// per row with the number of rows done.
+using CustomerImportRows = std::vector<std::vector<QVariant>>;
+CustomerImportRows customerImportRows(const grid::Grid &list, const std::function<void(int)> &progress = {});
+
+// Writes the header row and the rows. False with *error when the file cannot be written.
+bool writeCustomerImportWorkbook(const QString &path, const CustomerImportRows &rows, QString *error = nullptr);
+// Both steps at once.
 bool writeCustomerImportWorkbook(const QString &path, const grid::Grid &list, QString *error = nullptr,
                                  const std::function<void(int)> &progress = {});
 

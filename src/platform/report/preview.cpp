@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -36,8 +37,10 @@ QString fileNameFrom(const QString &name)
 } // namespace
 
 PreviewWindow::PreviewWindow(const PageSource &doc, QWidget *parent)
-    : QDialog(parent), doc_(doc)
+    : QDialog(parent), doc_(&doc), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    printer_->setPageLayout(doc.pageLayout());
+
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("미리 보기"));
     setSizeGripEnabled(true);
@@ -66,6 +69,8 @@ PreviewWindow::PreviewWindow(const PageSource &doc, QWidget *parent)
     };
 
     makeAction("ac_print", QStringLiteral("인쇄"), QKeySequence::Print, [this] { printDocument(); });
+    pageSetup_ = makeAction("ac_pagesetup", QStringLiteral("페이지 설정"), {}, [this] { pageSetup(); });
+    pageSetup_->setVisible(false);
     makeAction("ac_pdf", QStringLiteral("PDF로 저장"), {}, [this] { exportPdf(); });
     makeAction("ac_image", QStringLiteral("그림으로 저장"), {}, [this] { exportImage(); });
     excel_ = makeAction("ac_excel", QStringLiteral("엑셀로 저장"), {}, [this] { exportXlsx(); });
@@ -79,7 +84,7 @@ PreviewWindow::PreviewWindow(const PageSource &doc, QWidget *parent)
     next_ = makeAction("ac_next", QStringLiteral("다음"), QKeySequence(Qt::Key_PageDown),
                       [this] { showPage(page_ + 1); });
     last_ = makeAction("ac_last", QStringLiteral("마지막"), QKeySequence(Qt::CTRL | Qt::Key_End),
-                      [this] { showPage(doc_.pageCount() - 1); });
+                      [this] { showPage(doc_->pageCount() - 1); });
     bar->addSeparator();
     makeAction("ac_zoomout", QStringLiteral("축소"), QKeySequence::ZoomOut, [this] {
         for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
@@ -117,21 +122,49 @@ PreviewWindow::PreviewWindow(const PageSource &doc, QWidget *parent)
     showPage(0);
 }
 
+PreviewWindow::~PreviewWindow() = default;
+
 void PreviewWindow::setDocumentName(const QString &name)
 {
     documentName_ = name;
+    printer_->setDocName(name);
     setWindowTitle(name.isEmpty() ? QStringLiteral("미리 보기") : name + QStringLiteral(" - 미리 보기"));
 }
 
 void PreviewWindow::setPrinterName(const QString &name)
 {
-    printerName_ = name;
+    if (!name.isEmpty()) {
+        printer_->setPrinterName(name);
+        // Another printer starts on its own paper; the document's stays.
+        printer_->setPageLayout(doc_->pageLayout());
+    }
 }
 
 void PreviewWindow::setXlsxExport(XlsxExport exporter)
 {
     xlsx_ = std::move(exporter);
     excel_->setVisible(bool(xlsx_));
+}
+
+void PreviewWindow::setRelayout(Relayout relayout)
+{
+    relayout_ = std::move(relayout);
+    pageSetup_->setVisible(bool(relayout_));
+}
+
+void PreviewWindow::relayPages()
+{
+    if (!relayout_)
+        return;
+    std::unique_ptr<PageSource> relaid = relayout_(printer_->pageLayout());
+    if (!relaid)
+        return;
+    // The page shown before may no longer exist; the first page is where a new layout starts.
+    relaid_ = std::move(relaid);
+    doc_ = relaid_.get();
+    if (fitWidth_)
+        zoom_ = fitWidthZoom();
+    showPage(0);
 }
 
 void PreviewWindow::setNextSavePath(const QString &path)
@@ -141,7 +174,7 @@ void PreviewWindow::setNextSavePath(const QString &path)
 
 void PreviewWindow::showPage(int index)
 {
-    const int count = doc_.pageCount();
+    const int count = doc_->pageCount();
     page_ = std::clamp(index, 0, std::max(0, count - 1));
     pageLabel_->setText(QStringLiteral("%1 / %2").arg(count > 0 ? page_ + 1 : 0).arg(count));
     first_->setEnabled(page_ > 0);
@@ -155,7 +188,7 @@ void PreviewWindow::showPage(int index)
 void PreviewWindow::render()
 {
     const double ratio = devicePixelRatioF();
-    QImage page = renderPage(doc_, page_, std::max(1, qRound(kScreenDpi * zoom_ * ratio)));
+    QImage page = renderPage(*doc_, page_, std::max(1, qRound(kScreenDpi * zoom_ * ratio)));
     page.setDevicePixelRatio(ratio);
     image_->setPixmap(QPixmap::fromImage(page));
     image_->resize(image_->sizeHint());
@@ -171,7 +204,7 @@ void PreviewWindow::setZoom(double zoom, bool fitWidth)
 
 double PreviewWindow::fitWidthZoom() const
 {
-    const double pageWidthPx = doc_.pageLayout().fullRect(QPageLayout::Millimeter).width() * kScreenDpi / 25.4;
+    const double pageWidthPx = doc_->pageLayout().fullRect(QPageLayout::Millimeter).width() * kScreenDpi / 25.4;
     // Leave room for the vertical scroll bar, which a fitted page always needs, and a border.
     const int room = scroll_->width() - 2 * scroll_->frameWidth()
                      - scroll_->verticalScrollBar()->sizeHint().width() - 2 * image_->frameWidth() - 8;
@@ -216,22 +249,28 @@ void PreviewWindow::saved(bool ok, const QString &path, const QString &error)
         QMessageBox::warning(this, windowTitle(), error);
 }
 
+void PreviewWindow::pageSetup()
+{
+    printer_->setPageLayout(doc_->pageLayout());
+    QPageSetupDialog dialog(printer_.get(), this);
+    dialog.setWindowTitle(QStringLiteral("페이지 설정"));
+    if (dialog.exec() == QDialog::Accepted)
+        relayPages();
+}
+
 void PreviewWindow::printDocument()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printerName_.isEmpty())
-        printer.setPrinterName(printerName_);
-    printer.setDocName(documentName_);
-    printer.setPageLayout(doc_.pageLayout());
+    QPrinter &printer = *printer_;
+    printer.setPageLayout(doc_->pageLayout());
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("인쇄"));
-    dialog.setMinMax(1, std::max(1, doc_.pageCount()));
+    dialog.setMinMax(1, std::max(1, doc_->pageCount()));
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
                       | QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString error;
-    if (!print(doc_, printer, &error))
+    if (!print(*doc_, printer, &error))
         QMessageBox::warning(this, windowTitle(), error);
 }
 
@@ -242,7 +281,7 @@ void PreviewWindow::exportPdf()
     if (path.isEmpty())
         return;
     QString error;
-    const bool ok = writePdf(doc_, path, &error);
+    const bool ok = writePdf(*doc_, path, &error);
     saved(ok, path, error);
 }
 
@@ -253,7 +292,7 @@ void PreviewWindow::exportImage()
     if (path.isEmpty())
         return;
     QString error;
-    const bool ok = writeImages(doc_, path, 150, &error);
+    const bool ok = writeImages(*doc_, path, 150, &error);
     saved(ok, path, error);
 }
 
