@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -437,4 +438,86 @@ TEST(Grid, BandsKeepTheirColumnsTogether)
     const auto runs = g->bandHeader()->bandRuns();
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[3].band, 3);
+}
+
+TEST(Grid, TheCellCursorPassesOverColumnsItMayNotEnter)
+{
+    auto columns = customerColumns(false);
+    for (GridColumn &c : columns)
+        c.focusable = c.field != "cu_code" && c.field != "cu_tel1";
+    Grid g(columns);
+    g.setRows(customerRows());
+    g.resize(900, 400);
+    g.show();
+    // Arrow keys move between cells only when cells are selected one by one.
+    g.view()->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // cu_no (hidden), cu_code (not), cu_nick, cu_tel1 (not), cu_nowwon, ...
+    g.focusRecord(0);
+    EXPECT_EQ(g.currentField(), "cu_nick");
+    QTest::keyClick(g.view(), Qt::Key_Right);
+    EXPECT_EQ(g.currentField(), "cu_nowwon");
+    QTest::keyClick(g.view(), Qt::Key_Left);
+    EXPECT_EQ(g.currentField(), "cu_nick");
+    QTest::keyClick(g.view(), Qt::Key_Left); // nothing to its left it may enter
+    EXPECT_EQ(g.currentField(), "cu_nick");
+    EXPECT_TRUE(g.focusNextCell());
+    EXPECT_EQ(g.currentField(), "cu_nowwon");
+    QTest::keyClick(g.view(), Qt::Key_Down);
+    EXPECT_EQ(g.currentRecord(), 1);
+    EXPECT_EQ(g.currentField(), "cu_nowwon");
+
+    // A click on such a column focuses the row and keeps the cursor's column.
+    const QModelIndex tel = g.viewModel().indexOfRecord(3, GridViewModel::viewColumn(g.columnIndex("cu_tel1")));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.view()->visualRect(tel).center());
+    EXPECT_EQ(g.currentRecord(), 3);
+    EXPECT_EQ(g.currentField(), "cu_nowwon");
+
+    // The row's last column ends the walk; the cursor stays there.
+    int steps = 0;
+    while (g.focusNextCell())
+        ++steps;
+    EXPECT_EQ(steps, 4); // kind, da_name, cu_saupcode, cu_date
+    EXPECT_EQ(g.currentField(), "cu_date");
+}
+
+TEST(Grid, AListEditorWithStoredValuesKeepsEqualTextsApart)
+{
+    std::vector<GridColumn> cols(2);
+    cols[0].field = "level";
+    cols[0].editable = true;
+    cols[0].items = {"일반", "일반", "", ""};
+    cols[0].itemValues = {"A", "B", "C", "D"};
+    cols[0].displayText = [](const QVariant &v) {
+        return v.toString() == "A" || v.toString() == "B" ? QStringLiteral("일반") : QString();
+    };
+    cols[1].field = "kind";
+    cols[1].editable = true;
+    cols[1].items = {"매출처", "매입처"};
+    Grid g(cols);
+    g.setRows({{"B", "매입처"}, {"X", "?"}});
+    QAbstractItemDelegate *delegate = g.view()->itemDelegate();
+    // Opens the cell's list, returns the item it starts on, then chooses and commits another.
+    auto choose = [&](int record, int column, int item) {
+        const QModelIndex i = g.viewModel().indexOfRecord(record, GridViewModel::viewColumn(column));
+        std::unique_ptr<QWidget> editor(delegate->createEditor(g.view()->viewport(), QStyleOptionViewItem(), i));
+        auto *combo = qobject_cast<QComboBox *>(editor.get());
+        if (!combo)
+            return -2;
+        delegate->setEditorData(combo, i);
+        const int start = combo->currentIndex();
+        combo->setCurrentIndex(item);
+        delegate->setModelData(combo, g.view()->model(), i);
+        return start;
+    };
+    EXPECT_EQ(choose(0, 0, 0), 1); // B, not the first 일반
+    EXPECT_EQ(g.value(0, "level").toString(), "A");
+    EXPECT_EQ(choose(0, 0, 3), 0);
+    EXPECT_EQ(g.value(0, "level").toString(), "D"); // an empty text still stores its own value
+    EXPECT_EQ(choose(1, 0, 1), 0);                  // a value outside the list starts on the first
+    EXPECT_EQ(g.value(1, "level").toString(), "B");
+    // Without stored values the text is the value.
+    EXPECT_EQ(choose(0, 1, 0), 1);
+    EXPECT_EQ(g.value(0, "kind").toString(), "매출처");
+    EXPECT_EQ(choose(1, 1, 1), 0);
+    EXPECT_EQ(g.value(1, "kind").toString(), "매입처");
 }

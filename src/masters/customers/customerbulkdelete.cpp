@@ -24,14 +24,14 @@
 namespace kovantu::app {
 
 void deleteCustomers(db::Database &db, const std::vector<int> &customers, BulkDeleteRange range,
-                     const TrashStamp &stamp, int onlyEmployee)
+                     const TrashStamp &stamp, std::optional<int> onlyEmployee)
 {
     db::withTransaction(db, [&] {
         for (int cu : customers) {
-            if (onlyEmployee > 0
+            if (onlyEmployee
                 && db::scalarInt(db, QStringLiteral("select cu_da_no from customer where cu_no = :cu"),
                                  {{"cu", cu}})
-                       != onlyEmployee)
+                       != *onlyEmployee)
                 continue;
             if (range == BulkDeleteRange::WithDeals)
                 DeleteCustomerAndDeals(db, cu, stamp);
@@ -48,6 +48,7 @@ using grid::GridColumn;
 
 enum Band { KeyBand, NickBand, EmployeeBand, BookBand, LicenceBand, ContactBand, OtherBand };
 
+// Display only: the cell cursor passes over every column but the tick.
 GridColumn column(const char *field, const QString &caption, int band, int width = 90)
 {
     GridColumn c;
@@ -55,6 +56,7 @@ GridColumn column(const char *field, const QString &caption, int band, int width
     c.caption = caption;
     c.band = band;
     c.width = width;
+    c.focusable = false;
     return c;
 }
 
@@ -93,6 +95,7 @@ std::vector<GridColumn> gridColumns(const Settings &settings)
     GridColumn tick = column("CHOICE", QString(), KeyBand, 28);
     tick.kind = ColumnKind::Tick;
     tick.editable = true;
+    tick.focusable = true;
     GridColumn safewon = column("SAFEWON", QStringLiteral("적정잔액"), OtherBand);
     safewon.kind = ColumnKind::Number;
     safewon.numberFormat = text::NumberFormat::format_0;
@@ -260,11 +263,12 @@ void TCustomerBlockDelete_f::FormShow()
     loadList();
 }
 
-int TCustomerBlockDelete_f::restrictedEmployee() const
+std::optional<int> TCustomerBlockDelete_f::restrictedEmployee() const
 {
-    return dm_.employee(QStringLiteral("da_view")) == QLatin1String("N")
-               ? std::max(dm_.EmployeeData1.integer(QStringLiteral("da_no")), 1)
-               : 0;
+    // The register's rule: exactly the employee's own key.
+    if (dm_.employee(QStringLiteral("da_view")) != QLatin1String("N"))
+        return std::nullopt;
+    return dm_.EmployeeData1.integer(QStringLiteral("da_no"));
 }
 
 void TCustomerBlockDelete_f::loadList()
@@ -275,9 +279,9 @@ void TCustomerBlockDelete_f::loadList()
         "where c.cu_inout = 'I'");
     db::Params params;
     // da_view "N": only the employee's own customers are shown, so only they can be deleted.
-    if (const int employee = restrictedEmployee()) {
+    if (const std::optional<int> employee = restrictedEmployee()) {
         sql += QStringLiteral(" and c.cu_da_no = :dano");
-        params.emplace_back(QStringLiteral("dano"), employee);
+        params.emplace_back(QStringLiteral("dano"), *employee);
     }
     switch (Settings(dm_.InfoData1).listOrder()) {
     case ListOrder::ByCode:

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -30,10 +31,11 @@ inline const QString kRangeAll = QStringLiteral("모두 (거래처 List, 거래�
 enum class BulkDeleteRange { KeepDeals = 0, WithDeals = 1 };
 
 // Deletes the customers in one transaction, each by its step of the single delete, in the given
-// order. onlyEmployee > 0 skips every customer whose employee in charge is another one (da_view
-// "N"). Throws DbError after rolling back: then no customer of the run is touched.
+// order. With onlyEmployee (da_view "N": the employee's key, whatever it is) every customer whose
+// employee in charge is another one is skipped. Throws DbError after rolling back: then no
+// customer of the run is touched.
 void deleteCustomers(db::Database &db, const std::vector<int> &customers, BulkDeleteRange range,
-                     const TrashStamp &stamp = TrashStamp::now(), int onlyEmployee = 0);
+                     const TrashStamp &stamp = TrashStamp::now(), std::optional<int> onlyEmployee = {});
 
 // "일괄 거래처 삭제": the customers in trade, ticked and deleted together. Only the ticked rows the
 // list shows (the filter row hides the others) are deleted, and an employee with da_view "N"
@@ -74,7 +76,7 @@ protected:
 
 private:
     void FormShow();
-    int restrictedEmployee() const; // da_no when da_view is "N", else 0
+    std::optional<int> restrictedEmployee() const; // da_no when da_view is "N", else none
 
     Tdbmdl_f &dm_;
     grid::RegisterLayout *layout_;

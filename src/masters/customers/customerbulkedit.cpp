@@ -18,7 +18,6 @@
 #include <QCollator>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeView>
 #include <QLabel>
@@ -96,7 +95,9 @@ std::vector<GridColumn> buildColumns()
     GridColumn tick = column(QStringLiteral("CHOICE"), QString(), kBandFixed, 30);
     tick.kind = ColumnKind::Tick;
     cols.push_back(tick);
-    cols.push_back(column(QStringLiteral("CODE"), QStringLiteral("거래처코드"), kBandFixed, 80, false));
+    GridColumn code = column(QStringLiteral("CODE"), QStringLiteral("거래처코드"), kBandFixed, 80, false);
+    code.focusable = false; // read-only: the cell cursor passes over it
+    cols.push_back(code);
     cols.push_back(column(QStringLiteral("NICK"), QStringLiteral("거래처명"), kBandNick, 150));
     cols.push_back(column(QStringLiteral("DACODE"), QStringLiteral("코드"), kBandEmployee, 70));
     cols.push_back(column(QStringLiteral("DANAME"), QStringLiteral("사원명"), kBandEmployee, 80));
@@ -107,6 +108,7 @@ std::vector<GridColumn> buildColumns()
     GridColumn gubun = column(QStringLiteral("GUBUN"), QStringLiteral("구분"), kBandLast, 70);
     gubun.items = kCustomerKindWords;
     cols.push_back(gubun);
+    // Holds the stored letter; shows and lists the level names (FormShow).
     cols.push_back(column(QStringLiteral("CLASS"), QStringLiteral("출고등급"), kBandLast, 80));
     GridColumn tax = column(QStringLiteral("TAX"), QStringLiteral("과세구분"), kBandLast, 70);
     tax.items = kTaxTypeListWords;
@@ -116,7 +118,7 @@ std::vector<GridColumn> buildColumns()
     safe.numberFormat = text::NumberFormat::format_0;
     cols.push_back(safe);
     cols.push_back(column(QStringLiteral("MEMO"), QStringLiteral("메모"), kBandLast, 160));
-    for (const char *f : {"CUNO", "DANO", "BONO", "OLDNICK", "OLDDANO", "CLASSLETTER", "TAXLETTER"})
+    for (const char *f : {"CUNO", "DANO", "BONO", "OLDNICK", "OLDDANO", "TAXLETTER"})
         cols.push_back(hidden(QLatin1String(f)));
     return cols;
 }
@@ -282,22 +284,11 @@ TCustomerNameEdit_f::~TCustomerNameEdit_f() = default;
 
 bool TCustomerNameEdit_f::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter moves to the next shown cell of the row.
+    // Enter moves to the next shown cell of the row that the cursor may enter.
     if (watched == cuGrid1TV1->view() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QTreeView *view = cuGrid1TV1->view();
-            const QModelIndex current = view->currentIndex();
-            if (current.isValid()) {
-                QHeaderView *h = view->header();
-                for (int v = h->visualIndex(current.column()) + 1; v < h->count(); ++v) {
-                    const int logical = h->logicalIndex(v);
-                    if (!h->isSectionHidden(logical)) {
-                        view->setCurrentIndex(current.siblingAtColumn(logical));
-                        break;
-                    }
-                }
-            }
+            cuGrid1TV1->focusNextCell();
             return true;
         }
     }
@@ -336,9 +327,19 @@ void TCustomerNameEdit_f::FormShow()
     levelNames_.clear();
     for (const QString &l : kPriceLevelLetters)
         levelNames_ << dm_.setting(QStringLiteral("ki_price_") + l.toLower());
+    // The list carries the letters: equal or empty names still choose their own level.
     const int classColumn = cuGrid1TV1->columnIndex(QStringLiteral("CLASS"));
     const QStringList names = levelNames_;
-    cuGrid1TV1->model().updateColumn(classColumn, [names](GridColumn &c) { c.items = names; });
+    cuGrid1TV1->model().updateColumn(classColumn, [names](GridColumn &c) {
+        c.items = names;
+        c.itemValues.clear();
+        for (const QString &l : kPriceLevelLetters)
+            c.itemValues << l;
+        c.displayText = [names](const QVariant &v) {
+            const int i = kPriceLevelLetters.indexOf(v.toString());
+            return i < 0 ? QString() : names.value(i);
+        };
+    });
 
     // 4. the lookup lists first, so the rows find their partners
     dm_.loadPersonData1();
@@ -366,12 +367,6 @@ void TCustomerNameEdit_f::FormShow()
 
     // 3. the customers in trade
     loadRows();
-}
-
-QString TCustomerNameEdit_f::priceName(const QString &letter) const
-{
-    const int i = kPriceLevelLetters.indexOf(letter);
-    return i < 0 || i >= levelNames_.size() ? QString() : levelNames_.at(i);
 }
 
 void TCustomerNameEdit_f::loadRows()
@@ -411,7 +406,7 @@ void TCustomerNameEdit_f::loadRows()
             put(t.field, text(t.column));
         put("GUBUN", customerKindWord(text("cu_gubun")));
         const QString level = text("cu_class");
-        put("CLASS", kPriceLevelLetters.contains(level) ? priceName(level) : QString());
+        put("CLASS", kPriceLevelLetters.contains(level) ? level : QString());
         put("TAX", taxTypeListWord(text("cu_tax")));
         put("SAFEWON", db::asDouble(q.value(QStringLiteral("cu_safewon"))));
         put("MEMO", text("cu_memo"));
@@ -420,7 +415,6 @@ void TCustomerNameEdit_f::loadRows()
         put("BONO", db::asInt(q.value(QStringLiteral("bo_no"))));
         put("OLDNICK", text("cu_nick"));
         put("OLDDANO", db::asInt(q.value(QStringLiteral("da_no"))));
-        put("CLASSLETTER", kPriceLevelLetters.contains(level) ? level : QString());
         put("TAXLETTER", taxTypeListWord(text("cu_tax")).isEmpty() ? QString() : text("cu_tax"));
         rows.push_back(std::move(r));
     }
@@ -471,19 +465,7 @@ void TCustomerNameEdit_f::cellEdited(int record, const QString &field)
     else if (field == QLatin1String("BONAME"))
         lookup("BONO", "BOCODE", dm_.BooksData1, [](const BookRow &b) { return b.m_bono; },
                [](const BookRow &b) { return b.m_boname; }, [](const BookRow &b) { return b.m_bocode; });
-    else if (field == QLatin1String("CLASS")) {
-        // The stored letter changes only to a level whose name is the chosen one; the present
-        // level stays when its own name was chosen, so equal or empty names move no row.
-        const QString current = m.value(record, QStringLiteral("CLASSLETTER")).toString();
-        if (!(kPriceLevelLetters.contains(current) && priceName(current) == v)) {
-            for (const QString &l : kPriceLevelLetters) {
-                if (priceName(l) == v) {
-                    m.setValue(record, QStringLiteral("CLASSLETTER"), l);
-                    break;
-                }
-            }
-        }
-    } else if (field == QLatin1String("TAX")) {
+    else if (field == QLatin1String("TAX")) {
         m.setValue(record, QStringLiteral("TAXLETTER"), v.isEmpty() ? QString() : taxTypeLetter(v));
     }
     m.setTicked(record, QStringLiteral("CHOICE"), true);
@@ -518,7 +500,7 @@ CustomerEditRow TCustomerNameEdit_f::editRow(int record) const
     r.cu_handphon2 = t("HANDPHON2");
     r.cu_email2 = t("EMAIL2");
     r.cu_gubun = customerKindLetter(t("GUBUN"));
-    r.cu_class = t("CLASSLETTER");
+    r.cu_class = t("CLASS");
     r.cu_tax = t("TAXLETTER");
     r.cu_safewon = m.value(record, QStringLiteral("SAFEWON")).toDouble();
     r.cu_memo = t("MEMO");
@@ -538,7 +520,7 @@ void TCustomerNameEdit_f::ac_savExecute()
             message = kBulkEditNoNick;
         else if (m.value(r, QStringLiteral("GUBUN")).toString().isEmpty())
             message = kBulkEditNoKind;
-        else if (m.value(r, QStringLiteral("CLASSLETTER")).toString().isEmpty())
+        else if (m.value(r, QStringLiteral("CLASS")).toString().isEmpty())
             message = kBulkEditNoLevel;
         else if (m.value(r, QStringLiteral("TAXLETTER")).toString().isEmpty())
             message = kBulkEditNoTax;

@@ -91,7 +91,6 @@ private:
     void FormShow();
     void loadRows();
     void cellEdited(int record, const QString &field);
-    QString priceName(const QString &letter) const;
 
     Tdbmdl_f &dm_;
     QPointer<QAbstractButton> btnAll_;

@@ -198,6 +198,29 @@ bool Grid::isShowable(int column) const
     return bands.empty() || (c.band >= 0 && c.band < int(bands.size()));
 }
 
+bool Grid::isFocusableViewColumn(int logical) const
+{
+    if (logical < GridViewModel::kLead)
+        return true;
+    const int column = GridViewModel::sourceColumn(logical);
+    return column < model_->columnCount() && model_->column(column).focusable;
+}
+
+int Grid::firstFocusViewColumn() const
+{
+    int firstShown = -1;
+    for (int v = 0; v < header_->count(); ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (header_->isSectionHidden(logical))
+            continue;
+        if (firstShown < 0)
+            firstShown = logical;
+        if (logical >= GridViewModel::kLead && isFocusableViewColumn(logical))
+            return logical;
+    }
+    return firstShown >= 0 ? firstShown : GridViewModel::kLead;
+}
+
 // ---- options ----
 
 void Grid::setGroupByBoxVisible(bool visible)
@@ -712,7 +735,8 @@ void Grid::restoreState()
             if (expandedKeys_.contains(viewModel_->groupKey(i)))
                 view_->setExpanded(i, true);
     if (currentBeforeReset_ >= 0) {
-        const QModelIndex i = viewModel_->indexOfRecord(currentBeforeReset_, GridViewModel::kLead);
+        const int column = isFocusableViewColumn(GridViewModel::kLead) ? GridViewModel::kLead : firstFocusViewColumn();
+        const QModelIndex i = viewModel_->indexOfRecord(currentBeforeReset_, column);
         bool open = i.isValid();
         for (QModelIndex p = i.parent(); open && p.isValid(); p = p.parent())
             open = view_->isExpanded(p);
@@ -793,13 +817,7 @@ int Grid::currentRecord() const
 
 void Grid::focusRecord(int record)
 {
-    int column = GridViewModel::kLead;
-    for (int v = 0; v < header_->count(); ++v)
-        if (!header_->isSectionHidden(header_->logicalIndex(v))) {
-            column = header_->logicalIndex(v);
-            break;
-        }
-    const QModelIndex i = viewModel_->indexOfRecord(record, column);
+    const QModelIndex i = viewModel_->indexOfRecord(record, firstFocusViewColumn());
     if (!i.isValid())
         return;
     for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
@@ -807,6 +825,29 @@ void Grid::focusRecord(int record)
     view_->selectionModel()->clearSelection();
     view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->scrollTo(i);
+}
+
+bool Grid::focusNextCell()
+{
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || viewModel_->kind(current) != RowKind::Data)
+        return false;
+    for (int v = header_->visualIndex(current.column()) + 1; v < header_->count(); ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (logical >= GridViewModel::kLead && !header_->isSectionHidden(logical) && isFocusableViewColumn(logical)) {
+            view_->selectionModel()->setCurrentIndex(current.siblingAtColumn(logical), QItemSelectionModel::NoUpdate);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString Grid::currentField() const
+{
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || current.column() < GridViewModel::kLead)
+        return {};
+    return model_->column(GridViewModel::sourceColumn(current.column())).field;
 }
 
 QString Grid::footerText(const QString &field) const

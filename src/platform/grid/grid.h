@@ -136,8 +136,14 @@ public:
     // Ticks or clears a tick column on every record that passes the filter.
     void setTickedFiltered(const QString &field, bool ticked);
     int currentRecord() const;
-    // Focuses the record's row, expanding its groups and clearing the selection.
+    // Focuses the record's row, expanding its groups and clearing the selection; the cell
+    // cursor stands in the first shown column it may enter.
     void focusRecord(int record);
+    // Moves the cell cursor to the next shown column of the row it may enter; false at the
+    // row's end (the cursor stays).
+    bool focusNextCell();
+    // The field of the column the cell cursor stands in, empty when there is none.
+    QString currentField() const;
     QString footerText(const QString &field) const;
 
     // ---- layout files ----
@@ -151,6 +157,10 @@ public:
     // Internal parts, for the grid's own widgets.
     BandHeader *bandHeader() const { return header_; }
     bool isShowable(int column) const;
+    // A view column the cell cursor may enter (the lead column and focusable data columns).
+    bool isFocusableViewColumn(int logical) const;
+    // The first shown view column the cell cursor may enter; the first shown one when none may.
+    int firstFocusViewColumn() const;
     int indentation() const;
 
 signals:

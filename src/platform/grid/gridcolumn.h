@@ -58,12 +58,16 @@ struct GridColumn {
     bool visible = true;
     bool hiddenKey = false;      // never shown, never exported, not offered for customisation
     bool customizable = true;    // offered in the column chooser
+    bool focusable = true;       // false: the cell cursor passes over the column
     int band = -1;               // index into the grid's bands; in a banded grid -1 is never shown
     Summary footer;              // the footer cell under the column
     Summary group;               // the group row / group footer cell under the column
     bool groupLinked = true;     // grouping by this column shows the group summaries
     bool editable = false;       // tick columns: a clickable box; others: an editor
     QStringList items;           // an editable column with items edits through a fixed list
+    // The value each item stores, by position; empty: the item's text is stored. Items may then
+    // share a text (equal or empty names) and still store their own values.
+    QVariantList itemValues;
     int maxLength = 0;           // editor length; 0 unlimited
     bool headerTick = false;     // tick column: a header click ticks or clears the filtered rows
     bool negativeSummaryRed = false; // negative footer and group summaries drawn in red

@@ -440,7 +440,53 @@ void GridTreeView::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
+    const QModelIndex before = currentIndex();
     QTreeView::mousePressEvent(event);
+    // A click on a column the cursor may not enter focuses the row, not the cell.
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && !isFocusableCell(now)) {
+        const QModelIndex to = focusableSibling(now, before.isValid() ? before.column() : -1);
+        if (to != now)
+            selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+    }
+}
+
+bool GridTreeView::isFocusableCell(const QModelIndex &index) const
+{
+    if (!index.isValid() || RowKind(index.data(GridViewModel::RowKindRole).toInt()) != RowKind::Data)
+        return true;
+    return grid_->isFocusableViewColumn(index.column());
+}
+
+QModelIndex GridTreeView::focusableSibling(const QModelIndex &index, int preferred) const
+{
+    if (preferred >= GridViewModel::kLead && !header()->isSectionHidden(preferred)
+        && grid_->isFocusableViewColumn(preferred))
+        return index.siblingAtColumn(preferred);
+    const QModelIndex first = index.siblingAtColumn(grid_->firstFocusViewColumn());
+    return first.isValid() ? first : index;
+}
+
+QModelIndex GridTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+    if (!next.isValid() || isFocusableCell(next))
+        return next;
+    const bool sideways = (cursorAction == MoveLeft || cursorAction == MoveRight) && current.isValid()
+                          && next.row() == current.row() && next.parent() == current.parent();
+    if (sideways) {
+        // Passes over the columns it may not enter; with none further the cursor stays.
+        const int step = cursorAction == MoveRight ? 1 : -1;
+        for (int v = header()->visualIndex(next.column()) + step; v >= 0 && v < header()->count(); v += step) {
+            const int logical = header()->logicalIndex(v);
+            if (logical >= GridViewModel::kLead && !header()->isSectionHidden(logical)
+                && grid_->isFocusableViewColumn(logical))
+                return next.siblingAtColumn(logical);
+        }
+        return current;
+    }
+    return focusableSibling(next, current.isValid() ? current.column() : -1);
 }
 
 int GridTreeView::indentLeft() const
@@ -651,6 +697,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (!c.items.isEmpty()) {
         auto *combo = new QComboBox(parent);
         combo->addItems(c.items);
+        for (int i = 0; i < c.itemValues.size() && i < combo->count(); ++i)
+            combo->setItemData(i, c.itemValues.at(i));
         return combo;
     }
     auto *edit = new QLineEdit(parent);
@@ -665,8 +713,12 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 {
     const QVariant v = index.data(Qt::EditRole);
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        const int i = combo->findText(index.data(Qt::DisplayRole).toString());
-        combo->setCurrentIndex(std::max(i, 0)); // a text outside the list takes the first item
+        const int column = GridViewModel::sourceColumn(index.column());
+        // Items that store values are found by the stored value, so equal texts stay apart.
+        const int i = grid_->model().column(column).itemValues.isEmpty()
+                          ? combo->findText(index.data(Qt::DisplayRole).toString())
+                          : combo->findData(v);
+        combo->setCurrentIndex(std::max(i, 0)); // a value outside the list takes the first item
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         const int column = GridViewModel::sourceColumn(index.column());
         edit->setText(grid_->model().column(column).kind == ColumnKind::Number && !v.isNull()
@@ -677,10 +729,12 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        model->setData(index, combo->currentText(), Qt::EditRole);
-    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const QVariant stored = combo->currentData();
+        model->setData(index, stored.isValid() ? stored : QVariant(combo->currentText()), Qt::EditRole);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         model->setData(index, edit->text(), Qt::EditRole);
+    }
 }
 
 // ---- GroupByBox ----

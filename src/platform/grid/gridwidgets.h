@@ -95,8 +95,13 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    bool isFocusableCell(const QModelIndex &index) const;
+    // The index on the same row in a column the cursor may enter: the preferred view column
+    // when it may, else the first one.
+    QModelIndex focusableSibling(const QModelIndex &index, int preferred) const;
     void drawGroupRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void drawFooterRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void drawSummaries(QPainter *painter, int y, int height, const QModelIndex &index, int fromX,

@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,23 @@ protected:
     {
         return count(db(), QStringLiteral("select count(*) from customer where cu_no = :cu"), {{"cu", cu}}) == 1;
     }
+    // An estimate and an order of the customer, each with a line.
+    void addEstimateAndOrder(int cu)
+    {
+        const int es = db::insertReturningKey(db(), QStringLiteral("insert into estimate (es_cu_no) values (:cu)"),
+                                              QStringLiteral("es_no"), {{"cu", cu}});
+        db::execWrite(db(), QStringLiteral("insert into es_detail (ed_dno, ed_su) values (:d, 1)"), {{"d", es}});
+        const int ba = db::insertReturningKey(db(), QStringLiteral("insert into balju (ba_cu_no) values (:cu)"),
+                                              QStringLiteral("ba_no"), {{"cu", cu}});
+        db::execWrite(db(), QStringLiteral("insert into ba_detail (bad_dno, bad_su) values (:d, 1)"), {{"d", ba}});
+    }
+    // "estimates/orders" of the customer.
+    QString papersOf(int cu)
+    {
+        return QStringLiteral("%1/%2")
+            .arg(count(db(), QStringLiteral("select count(*) from estimate where es_cu_no = :cu"), {{"cu", cu}}))
+            .arg(count(db(), QStringLiteral("select count(*) from balju where ba_cu_no = :cu"), {{"cu", cu}}));
+    }
 
     QTemporaryDir layoutDir;
     QString layoutPath;
@@ -452,6 +470,8 @@ TEST_F(CustomerBulkDelete, DeletesOnlyTheTickedRowsTheFilterShowsAndNamesTheirCo
     const int k3 = addListed(QStringLiteral("K3"), QStringLiteral("가마상사"));
     const int closed = addListed(QStringLiteral("K0"), QStringLiteral("가정리"));
     db::execWrite(db(), QStringLiteral("update customer set cu_inout = 'O' where cu_no = :cu"), {{"cu", closed}});
+    for (int cu : {k1, k2})
+        addEstimateAndOrder(cu);
 
     app::TCustomerBlockDelete_f w(dm, nullptr, layoutPath);
     QSignalSpy reloaded(&w, &app::TCustomerBlockDelete_f::customersDeleted);
@@ -483,8 +503,14 @@ TEST_F(CustomerBulkDelete, DeletesOnlyTheTickedRowsTheFilterShowsAndNamesTheirCo
     EXPECT_FALSE(exists(k1));
     EXPECT_TRUE(exists(k2)); // ticked, but hidden by the filter
     EXPECT_FALSE(exists(k3));
-    EXPECT_EQ(count(db(), QStringLiteral("select count(*) from delmcsum")), 2);
+    EXPECT_EQ(count(db(), QStringLiteral("select count(*) from delmcsum where ds_deldate = :d"),
+                    {{"d", app::TrashStamp::now().deldate}}),
+              2);
     EXPECT_EQ(count(db(), QStringLiteral("select count(*) from maechul_sum where cs_cu_no = :cu"), {{"cu", k2}}), 1);
+    EXPECT_EQ(papersOf(k1), QStringLiteral("0/0"));
+    EXPECT_EQ(papersOf(k2), QStringLiteral("1/1"));
+    EXPECT_EQ(count(db(), QStringLiteral("select count(*) from es_detail")), 1); // no orphan lines
+    EXPECT_EQ(count(db(), QStringLiteral("select count(*) from ba_detail")), 1);
     EXPECT_EQ(reloaded.count(), 1);
     EXPECT_EQ(listedCodes(w), QStringList{"K2"});
     EXPECT_TRUE(w.cudGrid1TV1->tickedRecords(QStringLiteral("CHOICE")).empty());
@@ -560,6 +586,44 @@ TEST_F(CustomerBulkDelete, AnEmployeeLimitedToHisOwnCustomersSeesAndDeletesOnlyT
     EXPECT_TRUE(exists(nobody));
     app::deleteCustomers(db(), {foreign}, app::BulkDeleteRange::KeepDeals);
     EXPECT_FALSE(exists(foreign));
+
+    // An employee whose key is 0 is held to key 0 exactly, not to employee 1.
+    const int zero = addEmployee(QStringLiteral("zero"), QStringLiteral("N"));
+    db::execWrite(db(), QStringLiteral("update damdang set da_no = 0 where da_no = :n"), {{"n", zero}});
+    const int first = addListed(QStringLiteral("K5"), QStringLiteral("마"), 1);
+    dm.EmployeeSetting(QStringLiteral("zero"));
+    ASSERT_EQ(dm.EmployeeData1.integer(QStringLiteral("da_no")), 0);
+    app::TCustomerBlockDelete_f z(dm, nullptr, layoutPath);
+    z.show();
+    EXPECT_EQ(listedCodes(z), QStringList{"K4"});
+    tickAll(z);
+    {
+        BoxAnswerer yes(QMessageBox::Yes);
+        z.ac_sav->trigger();
+    }
+    EXPECT_FALSE(exists(nobody));
+    EXPECT_TRUE(exists(first));
+    app::deleteCustomers(db(), {first}, app::BulkDeleteRange::KeepDeals, app::TrashStamp::now(), 0);
+    EXPECT_TRUE(exists(first));
+}
+
+TEST_F(CustomerBulkDelete, OnlyTheTickColumnTakesTheCellCursor)
+{
+    addListed(QStringLiteral("K1"), QStringLiteral("가"));
+    addListed(QStringLiteral("K2"), QStringLiteral("나"));
+    app::TCustomerBlockDelete_f w(dm, nullptr, layoutPath);
+    w.show();
+    grid::Grid *g = w.cudGrid1TV1;
+    EXPECT_EQ(g->currentField(), QStringLiteral("CHOICE"));
+    // A click on the name focuses that row's tick, and Space ticks it.
+    const QModelIndex nick =
+        g->viewModel().indexOfRecord(1, grid::GridViewModel::viewColumn(g->columnIndex(QStringLiteral("NICK"))));
+    QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->view()->visualRect(nick).center());
+    EXPECT_EQ(g->currentRecord(), 1);
+    EXPECT_EQ(g->currentField(), QStringLiteral("CHOICE"));
+    EXPECT_TRUE(g->tickedRecords(QStringLiteral("CHOICE")).empty());
+    QTest::keyClick(g->view(), Qt::Key_Space);
+    EXPECT_EQ(g->tickedRecords(QStringLiteral("CHOICE")), std::vector<int>{1});
 }
 
 TEST_F(CustomerBulkDelete, TheSavedLayoutComesBackAtTheNextOpening)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -246,6 +247,25 @@ protected:
         ASSERT_TRUE(m.setData(m.index(record(cu), m.columnIndex(QLatin1String(field))), value, Qt::EditRole));
     }
     QString cell(int cu, const char *field) const { return g->value(record(cu), QLatin1String(field)).toString(); }
+    QString shown(int cu, const char *field) const
+    {
+        return g->model().displayText(record(cu), g->columnIndex(QLatin1String(field)));
+    }
+    // Opens the cell's list editor as the grid does, checks the item it starts on, chooses
+    // another by its place and commits it.
+    void chooseInList(int cu, const char *field, int startsAt, int choose)
+    {
+        const QModelIndex i =
+            g->viewModel().indexOfRecord(record(cu), grid::GridViewModel::viewColumn(g->columnIndex(QLatin1String(field))));
+        QAbstractItemDelegate *delegate = g->view()->itemDelegateForIndex(i);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(g->view()->viewport(), QStyleOptionViewItem(), i));
+        auto *combo = qobject_cast<QComboBox *>(editor.get());
+        ASSERT_NE(combo, nullptr);
+        delegate->setEditorData(combo, i);
+        EXPECT_EQ(combo->currentIndex(), startsAt) << field;
+        combo->setCurrentIndex(choose);
+        delegate->setModelData(combo, g->view()->model(), i);
+    }
     bool ticked(int cu) const { return g->model().isTicked(record(cu), QStringLiteral("CHOICE")); }
 
     QPushButton btnAll;
@@ -271,9 +291,9 @@ TEST_F(customerBulkEdit, ListsCustomersInTradeWithWordsAndLeavesBadLettersEmpty)
     ASSERT_EQ(g->recordCount(), 2);
     EXPECT_EQ(g->value(0, QStringLiteral("CODE")).toString(), QStringLiteral("000001")); // 코드순
     EXPECT_EQ(record(closed), -1);
-    EXPECT_EQ(QStringList({cell(a, "GUBUN"), cell(a, "CLASS"), cell(a, "TAX"), cell(a, "DACODE"), cell(a, "DANAME")}),
+    EXPECT_EQ(QStringList({cell(a, "GUBUN"), shown(a, "CLASS"), cell(a, "TAX"), cell(a, "DACODE"), cell(a, "DANAME")}),
               QStringList({"매입처", "특가", "영세", "E1", "김철수"}));
-    EXPECT_EQ(QStringList({cell(b, "GUBUN"), cell(b, "CLASS"), cell(b, "TAX"), cell(b, "DANO")}),
+    EXPECT_EQ(QStringList({cell(b, "GUBUN"), shown(b, "CLASS"), cell(b, "TAX"), cell(b, "DANO")}),
               QStringList({"", "", "", "0"}));
     EXPECT_TRUE(window->cb_customer->isChecked());
     EXPECT_TRUE(window->cb_employee->isChecked());
@@ -294,16 +314,20 @@ TEST_F(customerBulkEdit, ListsCustomersInTradeWithWordsAndLeavesBadLettersEmpty)
     EXPECT_EQ(customerText(b, QStringLiteral("cu_gubun")), before);
     EXPECT_EQ(refreshed.count(), 1);
 
-    // Enter moves to the next shown cell of the row.
-    auto focusedField = [&] {
-        return g->model().column(grid::GridViewModel::sourceColumn(g->view()->currentIndex().column())).field;
-    };
+    // Enter moves to the next shown cell of the row, passing over the read-only code; a
+    // click on the code focuses the row, not the code.
     g->focusRecord(record(a));
-    EXPECT_EQ(focusedField(), QStringLiteral("CHOICE"));
+    EXPECT_EQ(g->currentField(), QStringLiteral("CHOICE"));
     QTest::keyClick(g->view(), Qt::Key_Return);
+    EXPECT_EQ(g->currentField(), QStringLiteral("NICK"));
     QTest::keyClick(g->view(), Qt::Key_Return);
-    EXPECT_EQ(focusedField(), QStringLiteral("NICK"));
+    EXPECT_EQ(g->currentField(), QStringLiteral("DACODE"));
     EXPECT_EQ(g->currentRecord(), record(a));
+    const QModelIndex codeCell =
+        g->viewModel().indexOfRecord(record(b), grid::GridViewModel::viewColumn(g->columnIndex(QStringLiteral("CODE"))));
+    QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->view()->visualRect(codeCell).center());
+    EXPECT_EQ(g->currentRecord(), record(b));
+    EXPECT_EQ(g->currentField(), QStringLiteral("DACODE"));
 
     window->resize(1180, 420);
     EXPECT_TRUE(window->grab().save(test::screenshotPath("customerbulkedit.png")));
@@ -387,6 +411,17 @@ TEST_F(customerBulkEdit, SyncBoxesOffAndNickEditedBackLeaveDealsAlone)
     EXPECT_EQ(customerText(b, QStringLiteral("cu_memo")), QString()); // ticked row is rewritten
     EXPECT_EQ(copies(b), bBefore);                                     // but no name sync
     EXPECT_TRUE(boxes.texts().isEmpty());
+
+    // A name that differs from the loaded one only beyond 40 bytes is the same name once cut.
+    const int c = addTradedCustomer(QStringLiteral("000003"), e1);
+    db::exec(db(), QStringLiteral("update customer set cu_nick = :n where cu_no = :c"), {{"n", hangul(20)}, {"c", c}});
+    const QStringList cBefore = copies(c);
+    open();
+    edit(c, "NICK", hangul(20) + QStringLiteral("끝"));
+    window->ac_sav->trigger();
+    EXPECT_EQ(customerText(c, QStringLiteral("cu_nick")), hangul(20));
+    EXPECT_EQ(copies(c), cBefore);
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 TEST_F(customerBulkEdit, PriceLevelsAndTaxTypesKeepTheirStoredLetters)
@@ -409,7 +444,14 @@ TEST_F(customerBulkEdit, PriceLevelsAndTaxTypesKeepTheirStoredLetters)
 
     for (int cu : customers)
         edit(cu, "MEMO", QStringLiteral("edited"));
-    edit(customers[4], "CLASS", QStringLiteral("F등급")); // a real change still lands
+    EXPECT_EQ(shown(customers[1], "CLASS"), QStringLiteral("일반"));
+    // The list starts on the row's own level and writes the level chosen by its place: A to B
+    // and B to A under one name, C to D and D to C with no names, E to F.
+    chooseInList(customers[0], "CLASS", 0, 1);
+    chooseInList(customers[1], "CLASS", 1, 0);
+    chooseInList(customers[2], "CLASS", 2, 3);
+    chooseInList(customers[3], "CLASS", 3, 2);
+    chooseInList(customers[4], "CLASS", 4, 5);
     db::exec(db(), QStringLiteral("update customer set cu_memo = 'changed elsewhere' where cu_no = :c"),
              {{"c", untouched}});
     test::BoxAnswerer boxes;
@@ -419,7 +461,7 @@ TEST_F(customerBulkEdit, PriceLevelsAndTaxTypesKeepTheirStoredLetters)
     QStringList stored;
     for (int cu : customers)
         stored << customerText(cu, QStringLiteral("cu_class")) + customerText(cu, QStringLiteral("cu_tax"));
-    EXPECT_EQ(stored, QStringList({"AZ", "BZ", "CZ", "DZ", "FZ", "FZ"}));
+    EXPECT_EQ(stored, QStringList({"BZ", "AZ", "DZ", "CZ", "FZ", "FZ"}));
     EXPECT_EQ(customerText(untouched, QStringLiteral("cu_memo")), QStringLiteral("changed elsewhere"));
 }
 
