@@ -1,5 +1,6 @@
 #include "masters/customers/customerfind.h"
 
+#include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
 #include "app/gridactions.h"
 #include "app/libmain.h"
@@ -87,6 +88,16 @@ QString whole(qint64 v)
     return QString::number(v);
 }
 
+// A stored letter outside its set leaves the caller's variable as it was.
+void writeLevelAndTax(const PickWriter &w, const CustomerPick &p)
+{
+    if (kPriceLevelLetters.contains(p.cu_class))
+        w.formValue(QStringLiteral("clas"), p.cu_class);
+    if (!taxTypeListWord(p.cu_tax).isEmpty())
+        w.formValue(QStringLiteral("cutax"), p.cu_tax);
+    w.call(QStringLiteral("ApplyTaxType"));
+}
+
 void writeDeal(Tdbmdl_f &dm, const PickWriter &w, const CustomerPick &p)
 {
     w.text(QStringLiteral("edt_customer"), p.cu_nick);
@@ -106,9 +117,7 @@ void writeDeal(Tdbmdl_f &dm, const PickWriter &w, const CustomerPick &p)
     w.formValue(QStringLiteral("cu_no"), p.cu_no);
     w.formValue(QStringLiteral("safewon"), p.safewon);
     w.formValue(QStringLiteral("LastJan"), p.nowwon);
-    w.formValue(QStringLiteral("clas"), p.cu_class);
-    w.formValue(QStringLiteral("cutax"), p.cu_tax);
-    w.call(QStringLiteral("ApplyTaxType"));
+    writeLevelAndTax(w, p);
     const EmployeeInCharge e = employeeInCharge(dm, p.cu_da_no);
     w.formValue(QStringLiteral("da_no"), e.found ? e.da_no : 0);
     w.text(QStringLiteral("edt_dacode"), e.da_code);
@@ -125,9 +134,7 @@ void writeQuote(Tdbmdl_f &dm, const PickWriter &w, const CustomerPick &p)
     w.formValue(QStringLiteral("cucode"), p.cu_code);
     w.text(QStringLiteral("edt_tel1"), p.cu_tel1);
     w.text(QStringLiteral("edt_fax"), p.cu_fax);
-    w.formValue(QStringLiteral("clas"), p.cu_class);
-    w.formValue(QStringLiteral("cutax"), p.cu_tax);
-    w.call(QStringLiteral("ApplyTaxType"));
+    writeLevelAndTax(w, p);
     const EmployeeInCharge e = employeeInCharge(dm, p.cu_da_no);
     if (e.found)
         w.tick(QStringLiteral("cb_damdang"), false);
@@ -309,9 +316,9 @@ grid::GridColumn textColumn(const QString &field, const QString &caption, int wi
     return c;
 }
 
-grid::GridColumn hiddenColumn(const QString &field)
+grid::GridColumn hiddenColumn(const QString &field, const QString &caption = {})
 {
-    grid::GridColumn c = textColumn(field, QString(), 0);
+    grid::GridColumn c = textColumn(field, caption, 0);
     c.visible = false;
     c.hiddenKey = true;
     c.customizable = false;
@@ -329,7 +336,7 @@ grid::GridColumn wholeNumberColumn(const QString &field, const QString &caption)
 std::vector<grid::GridColumn> customerColumns()
 {
     std::vector<grid::GridColumn> cols{
-        hiddenColumn(F_NO),
+        hiddenColumn(F_NO, QStringLiteral("순번")),
         textColumn(F_CODE, QStringLiteral("코드"), 80),
         textColumn(F_NICK, QStringLiteral("거래처명"), 150),
         textColumn(F_TEL1, QStringLiteral("전화번호1"), 100),
@@ -424,6 +431,13 @@ TCustomerFind_f::TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     cfGrid1->setReadOnly(true);
     chooseOnEnter(*cfGrid1, [this] { acChoiceExecute(); });
     connect(cfGrid1, &grid::Grid::recordClicked, this, [this](int) { acChoiceExecute(); });
+    // A filter that hides the focused row focuses the first row it shows, so a choice always
+    // takes a row the user sees.
+    connect(cfGrid1, &grid::Grid::filterChanged, this, [this] {
+        const std::vector<int> shown = cfGrid1->filteredRecords();
+        if (cfGrid1->currentRecord() < 0 && !shown.empty())
+            cfGrid1->focusRecord(shown.front());
+    });
 
     const GridStyles styles;
     const grid::CellStyle rowI = cellStyleOf(styles.GridStyle_I), rowM = cellStyleOf(styles.GridStyle_M),
@@ -491,7 +505,7 @@ void TCustomerFind_f::FormShow()
     cfGrid1->setGroupByBoxVisible(false);
     cfGrid1->setFooterVisible(false);
     cfGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cfGrid1->setFilterRowVisible(false);
+    cfGrid1->setFilterRowVisible(true);
     cfGrid1->setSortingEnabled(true);
     cfGrid1->setColumnMoving(true);
     cfGrid1->setContextMenu(pm_grid);
