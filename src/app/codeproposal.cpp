@@ -31,9 +31,14 @@ std::optional<qint32> number(const QString &tail)
     for (QChar c : tail)
         if (!isDigit(c))
             return std::nullopt;
-    bool ok = false;
-    const qint64 v = tail.toLongLong(&ok);
-    if (!ok || tail.size() > 10 || v > std::numeric_limits<qint32>::max())
+    // Leading zeros do not count: 00000000001 is the number 1.
+    qsizetype first = 0;
+    while (first < tail.size() - 1 && tail[first] == QLatin1Char('0'))
+        ++first;
+    if (tail.size() - first > 10)
+        return std::nullopt;
+    const qint64 v = tail.mid(first).toLongLong();
+    if (v > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(v);
 }

@@ -15,6 +15,7 @@ TEST(CodeProposal, IncrementKeepsTheTailsWidth)
     const std::pair<const char *, const char *> cases[] = {
         {"0099", "0100"}, {"007", "008"}, {"99", "100"}, {"9", "10"}, {"000000", "000001"},
         {"2147483646", "2147483647"}, {"2147483647", ""}, {"12345678901", ""}, {"", ""}, {"1a", ""},
+        {"00000000001", "00000000002"}, {"0000000002147483647", ""},
     };
     for (const auto &[tail, next] : cases)
         EXPECT_EQ(app::incrementTail(QString::fromLatin1(tail)), QString::fromLatin1(next)) << tail;
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Proposals, ::testing::Values(
     ProposalCase{"digits_only_ignores_lettered_codes", {"000007", "Z9"}, "000007", false, "000008"},
     ProposalCase{"percent_is_literal", {"%A1", "XA5", "%A2"}, "%A1", false, "%A3"},
     ProposalCase{"underscore_is_literal", {"_1", "x7"}, "_1", false, "_2"},
+    ProposalCase{"leading_zeros_beyond_ten_digits", {"A00000000001"}, "A00000000001", true, "A00000000002"},
     ProposalCase{"too_large_for_a_number", {"A12345678901"}, "A12345678901", true, ""}));
 
 TEST(CodeProposal, AnEmptyTableOfAnotherRegisterUsesItsOwnWidth)
