@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
+#include "platform/ini/inifile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -43,6 +45,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kovantu::app {
@@ -175,6 +178,38 @@ Tmain_f *mainWindow()
         if (auto *m = qobject_cast<Tmain_f *>(w))
             return m;
     return nullptr;
+}
+
+// An amount box the user empties holds 0; a plain spin box would go back to its old value.
+class AmountBox : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    void fixup(QString &input) const override
+    {
+        if (input.trimmed().isEmpty() || input.trimmed() == QLatin1String("-"))
+            input = QStringLiteral("0");
+        else
+            QDoubleSpinBox::fixup(input);
+    }
+};
+
+// What could not be read, then the database's own words on a line of their own.
+void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
+{
+    QMessageBox::critical(parent, applicationTitle(), what + QLatin1Char('\n') + e.text());
+}
+
+// The address of a help page, built as the settings window builds its own: the installation's
+// base address (KOVANTU_HELP_URL, else User.ini [Installation] HelpUrl) and the page identifier.
+QUrl helpAddress(const ProgramFolder &folder, const QString &page)
+{
+    QString base = qEnvironmentVariable("KOVANTU_HELP_URL");
+    if (base.isEmpty()) {
+        ini::IniFile userIni(folder.userIniPath());
+        userIni.load();
+        base = userIni.value(QStringLiteral("Installation"), QStringLiteral("HelpUrl")).trimmed();
+    }
+    return base.isEmpty() ? QUrl() : QUrl(base + page);
 }
 
 } // namespace
@@ -355,6 +390,10 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     edt_code = edit("edt_code", 20);
     chb_fill = new QCheckBox(QStringLiteral("채움"), pnl_edit);
     chb_fill->setObjectName(QStringLiteral("chb_fill"));
+    chb_fill->setChecked(true); // on whenever the window opens, never stored
+    chb_fill->setToolTip(
+        QStringLiteral("체크 : 왼쪽 표에서 선택한 거래처 코드의 연속된 코드들 중에 비어 있는 코드를 생성합니다."));
+    chb_fill->installEventFilter(this);
     edt_nick = edit("edt_nick", 40);
     edt_name = edit("edt_name", 40);
     edt_daepyo = edit("edt_daepyo", 30);
@@ -396,9 +435,12 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     };
     cmb_gubun = combo("cmb_gubun", kCustomerKindWords);
     cmb_clas = combo("cmb_clas", {});
-    cmb_tax = combo("cmb_tax", kTaxTypeListWords);
+    // The choice list names "Z" in full; only the list grids shorten it to "영세".
+    QStringList taxWords = kTaxTypeListWords;
+    taxWords[3] = QStringLiteral("영세율");
+    cmb_tax = combo("cmb_tax", taxWords);
     auto amount = [this](const char *name) {
-        auto *s = new QDoubleSpinBox(pnl_edit);
+        auto *s = new AmountBox(pnl_edit);
         s->setObjectName(QLatin1String(name));
         s->setDecimals(0);
         s->setRange(-1e13, 1e13);
@@ -551,9 +593,14 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     connect(ac_sav, &QAction::triggered, this, &Tcustomer_f::ac_savExecute);
     connect(ac_cnc, &QAction::triggered, this, &Tcustomer_f::ac_cncExecute);
     connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
-    connect(ac_help, &QAction::triggered, this, [] {
-        if (customerWindowHooks().help)
-            customerWindowHooks().help(QStringLiteral("Use3_1_1"));
+    connect(ac_help, &QAction::triggered, this, [this] {
+        const QUrl url = helpAddress(folder_, QStringLiteral("Use3_1_1"));
+        if (!url.isValid())
+            return;
+        if (Tmain_f *m = mainWindow(); m && m->openUrl)
+            m->openUrl(url);
+        else
+            QDesktopServices::openUrl(url);
     });
     connect(ac_print, &QAction::triggered, this, &Tcustomer_f::runPrint);
     connect(ac_excelscreen, &QAction::triggered, this, &Tcustomer_f::runScreenExport);
@@ -575,7 +622,7 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     connect(ac_BlockDelete, &QAction::triggered, this, [this] {
         if (!gate(QStringLiteral("da_customer_e")))
             return;
-        TCustomerBlockDelete_f f(dm_, this, folder_.filePath(QStringLiteral("TableConf/CustomerBlockDelete.ini")));
+        TCustomerBlockDelete_f f(dm_, this, folder_.filePath(QStringLiteral("TableConf/CustomerBlockDelete1.ini")));
         connect(&f, &TCustomerBlockDelete_f::customersDeleted, btn_all, &QPushButton::click);
         f.exec();
     });
@@ -588,7 +635,12 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
         if (customerWindowHooks().addressSearch)
             customerWindowHooks().addressSearch(this);
     });
+    // The employee register is the top administrator's window, as in the menu.
     connect(ac_DamdangNew, &QAction::triggered, this, [this] {
+        if (dm_.employee(QStringLiteral("da_type")) != QLatin1String("A")) {
+            QMessageBox::information(this, applicationTitle(), kPermissionRefused);
+            return;
+        }
         if (customerWindowHooks().employeeRegister)
             customerWindowHooks().employeeRegister(this);
     });
@@ -605,19 +657,19 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
         edt_books->clear();
     });
     connect(btn_damdang, &QPushButton::clicked, this, [this] { openEmployeeFind(); });
-    connect(btn_books, &QPushButton::clicked, this, &Tcustomer_f::openBooksFind);
+    connect(btn_books, &QPushButton::clicked, this, [this] { openBooksFind(); });
     connect(edt_nick, &QLineEdit::editingFinished, this, [this] {
         if (edt_name->text().isEmpty())
             edt_name->setText(edt_nick->text());
     });
 
-    setPickWindow(QStringLiteral("TCustomer_f"), this);
+    setPickWindow(QStringLiteral("Tcustomer_f"), this);
 }
 
 Tcustomer_f::~Tcustomer_f()
 {
-    if (pickWindow(QStringLiteral("TCustomer_f")) == this)
-        setPickWindow(QStringLiteral("TCustomer_f"), nullptr);
+    if (pickWindow(QStringLiteral("Tcustomer_f")) == this)
+        setPickWindow(QStringLiteral("Tcustomer_f"), nullptr);
 }
 
 grid::RegisterLayout &Tcustomer_f::listLayout()
@@ -807,7 +859,7 @@ void Tcustomer_f::fillGrid(const QString &sql, const db::Params &params)
         while (q.next())
             rows.push_back(rowOf(q, dm_));
     } catch (const db::DbError &e) {
-        QMessageBox::critical(this, applicationTitle(), e.text());
+        showReadFailure(this, kCustomerListReadFailed, e);
         return;
     }
     cuGrid1->setRows(std::move(rows));
@@ -846,10 +898,15 @@ std::vector<QVariant> Tcustomer_f::reread()
 void Tcustomer_f::LoadCustomer()
 {
     std::vector<QVariant> row;
+    QString storedDate;
     try {
         row = reread();
+        QSqlQuery d = db::exec(dm_.FDConnection1, QStringLiteral("select cu_date from customer where cu_no = :no"),
+                               {{QStringLiteral("no"), no}});
+        if (d.next())
+            storedDate = db::asText(d.value(0));
     } catch (const db::DbError &e) {
-        QMessageBox::critical(this, applicationTitle(), e.text());
+        showReadFailure(this, kCustomerReadFailed, e);
         return;
     }
     if (row.empty())
@@ -869,13 +926,8 @@ void Tcustomer_f::LoadCustomer()
     for (const auto &[box, field] : boxes)
         box->setText(v(field).toString());
     // the date as stored; an unreadable text keeps the box's date
-    QSqlQuery d = db::exec(dm_.FDConnection1, QStringLiteral("select cu_date from customer where cu_no = :no"),
-                           {{QStringLiteral("no"), no}});
-    if (d.next()) {
-        const QDate day = QDate::fromString(db::asText(d.value(0)), QStringLiteral("yyyy-MM-dd"));
-        if (day.isValid())
-            dte_date->setDate(day);
-    }
+    if (const QDate day = QDate::fromString(storedDate, QStringLiteral("yyyy-MM-dd")); day.isValid())
+        dte_date->setDate(day);
     const int kind = QStringList{"O", "I", "M"}.indexOf(v("cu_gubun").toString());
     if (kind >= 0)
         cmb_gubun->setCurrentIndex(kind);
@@ -902,14 +954,16 @@ void Tcustomer_f::startNew(bool clear)
     if (clear)
         Comp_Clear();
     Ins_Work_Btn();
+    // The focused row's code; with no focused row (an empty list, or the filter row hiding
+    // every row) the proposal starts from the last code of the table.
     const int focused = cuGrid1->currentRecord();
     std::optional<QString> focusedCode;
-    if (cuGrid1->recordCount() > 0)
-        focusedCode = focused >= 0 ? cuGrid1->value(focused, QStringLiteral("cu_code")).toString() : QString();
+    if (focused >= 0)
+        focusedCode = cuGrid1->value(focused, QStringLiteral("cu_code")).toString();
     try {
         edt_code->setText(NextFreeCode(dm_.FDConnection1, kCustomerCodes, focusedCode, chb_fill->isChecked()));
     } catch (const db::DbError &e) {
-        QMessageBox::critical(this, applicationTitle(), e.text());
+        showReadFailure(this, kCustomerCodesReadFailed, e);
     }
     edt_nick->setFocus();
 }
@@ -939,6 +993,9 @@ void Tcustomer_f::ac_cncExecute()
 
 void Tcustomer_f::ac_savExecute()
 {
+    // An amount box still being typed in (F4) takes its text now; emptied it holds 0.
+    ced_won->interpretText();
+    ced_safewon->interpretText();
     if (edt_code->text().isEmpty() || edt_name->text().isEmpty() || edt_nick->text().isEmpty()) {
         QMessageBox::information(this, applicationTitle(), kCustomerRequired);
         edt_nick->setFocus();
@@ -999,6 +1056,35 @@ void Tcustomer_f::ac_savExecute()
     for (const auto &[name, value] : p)
         cols << name;
 
+    // The questions come before the transaction: an update conflict runs the transaction again,
+    // and the user answers once.
+    CustomerCopyRewrite names, employee;
+    if (!insert) {
+        const QString newCode = cutCustomerText(QStringLiteral("cu_code"), edt_code->text());
+        const QString newNick = cutCustomerText(QStringLiteral("cu_nick"), edt_nick->text());
+        if ((newCode != OldCode || newNick != OldNick)
+            && QMessageBox::question(
+                   this, applicationTitle(),
+                   QStringLiteral("거래처코드 또는 거래처명을 변경하였습니다.\r이미 입력 완료된 거래(매입, 매출, "
+                                  "수금, 지불...)도 변경한 거래처코드와 거래처명으로 동기화하겠습니까?\r\r기존 "
+                                  "거래를 모두 동기화하려면 \"Yes\"를 기존 거래는 그대로 두려면 \"No\"를 "
+                                  "클릭하세요."),
+                   QMessageBox::Yes | QMessageBox::No)
+                   == QMessageBox::Yes) {
+            names.code = newCode;
+            names.nick = newNick;
+        }
+        if (DaNo != DaOldNo
+            && QMessageBox::question(
+                   this, applicationTitle(),
+                   QStringLiteral("담당사원을 변경하였습니다.\r이미 입력 완료된 거래(매입, 매출, 수금, "
+                                  "지불...)도 변경한 담당사원으로 동기화하겠습니까?\r\r기존 거래를 모두 "
+                                  "동기화하려면 \"Yes\"를 기존 거래는 그대로 두려면 \"No\"를 클릭하세요."),
+                   QMessageBox::Yes | QMessageBox::No)
+                   == QMessageBox::Yes)
+            employee.employee = DaNo;
+    }
+
     int newNo = 0;
     try {
         db::withTransaction(db, [&] {
@@ -1024,34 +1110,20 @@ void Tcustomer_f::ac_savExecute()
             db::execWrite(db,
                           QStringLiteral("update customer set %1 where cu_no = :no").arg(sets.join(QStringLiteral(", "))),
                           up);
-            CustomerCopyRewrite what;
-            const QString newCode = cutCustomerText(QStringLiteral("cu_code"), edt_code->text());
-            const QString newNick = cutCustomerText(QStringLiteral("cu_nick"), edt_nick->text());
-            if (newCode != OldCode || newNick != OldNick) {
-                if (QMessageBox::question(
-                        this, applicationTitle(),
-                        QStringLiteral("거래처코드 또는 거래처명을 변경하였습니다.\r이미 입력 완료된 거래(매입, 매출, "
-                                       "수금, 지불...)도 변경한 거래처코드와 거래처명으로 동기화하겠습니까?\r\r기존 "
-                                       "거래를 모두 동기화하려면 \"Yes\"를 기존 거래는 그대로 두려면 \"No\"를 "
-                                       "클릭하세요."),
-                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-                    what.code = newCode;
-                    what.nick = newNick;
-                }
+            // One gauge per rewrite: three tables for code and nick; the employee's row read
+            // and the same three tables for the employee. The rewrite updates all three
+            // tables in one call, so the gauge fills when it returns.
+            if (!names.isEmpty()) {
+                GaugeScope gauge(3, this);
+                rewriteCustomerCopies(db, no, names);
+                for (int i = 0; i < 3; ++i)
+                    gauge.step();
             }
-            if (DaNo != DaOldNo) {
-                if (QMessageBox::question(
-                        this, applicationTitle(),
-                        QStringLiteral("담당사원을 변경하였습니다.\r이미 입력 완료된 거래(매입, 매출, 수금, "
-                                       "지불...)도 변경한 담당사원으로 동기화하겠습니까?\r\r기존 거래를 모두 "
-                                       "동기화하려면 \"Yes\"를 기존 거래는 그대로 두려면 \"No\"를 클릭하세요."),
-                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-                    what.employee = DaNo;
-            }
-            if (!what.isEmpty()) {
-                GaugeScope gauge(1, this);
-                rewriteCustomerCopies(db, no, what);
-                gauge.step();
+            if (!employee.isEmpty()) {
+                GaugeScope gauge(4, this);
+                rewriteCustomerCopies(db, no, employee);
+                for (int i = 0; i < 4; ++i)
+                    gauge.step();
             }
         });
     } catch (const db::DbError &) {
@@ -1066,7 +1138,7 @@ void Tcustomer_f::ac_savExecute()
     try {
         row = reread();
     } catch (const db::DbError &e) {
-        QMessageBox::critical(this, applicationTitle(), e.text());
+        showReadFailure(this, kCustomerRereadFailed, e);
     }
     if (!row.empty()) {
         if (insert) {
@@ -1098,7 +1170,7 @@ void Tcustomer_f::ac_delExecute()
                                {{QStringLiteral("cu_no"), no}});
         hasDeals = q.next();
     } catch (const db::DbError &e) {
-        QMessageBox::critical(this, applicationTitle(), e.text());
+        showReadFailure(this, kCustomerDealsReadFailed, e);
         return;
     }
     auto afterDelete = [this] {
@@ -1172,18 +1244,17 @@ void Tcustomer_f::openEmployeeFind(const QString &typed)
     picker.exec();
 }
 
-void Tcustomer_f::openBooksFind()
+void Tcustomer_f::openBooksFind(const QString &typed)
 {
     callerTags.BooksFindCaller = QStringLiteral("customer");
     if (customerWindowHooks().booksFind)
-        customerWindowHooks().booksFind(this, edt_books->text());
+        customerWindowHooks().booksFind(this, typed);
 }
 
 void Tcustomer_f::runPrint()
 {
     if (!gate(QStringLiteral("da_customer_p")))
         return;
-    SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
     if (Tmain_f *m = mainWindow())
         previewGrid(*m, *cuGrid1, QStringLiteral("거래처 LIST"), this);
 }
@@ -1193,27 +1264,23 @@ void Tcustomer_f::runScreenExport()
     if (!gate(QStringLiteral("da_customer_p")))
         return;
     if (Tmain_f *m = mainWindow())
-        exportGrid(*m, *cuGrid1, SaveTarget::desktopXlsx(QStringLiteral("거래처 관리")), this);
+        exportGrid(*m, *cuGrid1, QStringLiteral("거래처 관리"), this);
 }
 
 void Tcustomer_f::runImportExport()
 {
     if (!gate(QStringLiteral("da_customer_p")))
         return;
-    CustomerImportRows rows;
-    {
-        GaugeScope gauge(int(cuGrid1->filteredRecords().size()), this);
-        rows = customerImportRows(*cuGrid1, [&gauge](int) { gauge.step(); });
-    }
     // The main window's one save dialog, proposing the window's title on the desktop.
     Tmain_f *m = mainWindow();
     QFileDialog local(this);
     QFileDialog &dialog = m ? *m->SaveDialog1 : local;
-    const QString path = runSaveDialog(dialog, SaveTarget::desktopXlsx(QStringLiteral("거래처 관리")));
+    const QString path = runSaveDialog(dialog, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                       QStringLiteral("xlsx"), QStringLiteral("*.xlsx"), QStringLiteral("거래처 관리"));
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeCustomerImportWorkbook(path, rows, &error)) {
+    if (!writeCustomerImportWorkbook(path, *cuGrid1, &error)) {
         QMessageBox::warning(this, applicationTitle(), QStringLiteral("파일을 저장하지 못하였습니다.\n") + error);
         return;
     }
@@ -1257,7 +1324,7 @@ bool Tcustomer_f::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (watched == edt_books) {
-                openBooksFind();
+                openBooksFind(edt_books->text());
                 return true;
             }
             if (auto *w = qobject_cast<QWidget *>(watched); w && w->parentWidget() == pnl_edit) {

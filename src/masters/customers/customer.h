@@ -39,7 +39,6 @@ struct CustomerWindowHooks {
     std::function<void(QWidget *parent)> booksRegister;    // TBooks_f
     std::function<void(QWidget *parent, const QString &typed)> booksFind; // TBooksFind_f, tag set
     std::function<void(QWidget *parent)> customerImport;   // Tcustomer_import_f
-    std::function<void(const QString &page)> help;         // the help page "Use3_1_1"
 };
 CustomerWindowHooks &customerWindowHooks();
 
@@ -53,7 +52,17 @@ inline const QString kCustomerRequired =
 inline const QString kCustomerDuplicateCode =
     QStringLiteral("코드 중복입니다.\n코드를 확인하시고 새로운 코드로 등록하세요.");
 
-// "거래처 관리": the customer register. Registers itself for the pickers as "TCustomer_f".
+// What a failed read could not get; the database's own text follows on a new line.
+inline const QString kCustomerListReadFailed = QStringLiteral("거래처 목록을 읽지 못하였습니다.");
+inline const QString kCustomerReadFailed = QStringLiteral("선택한 거래처를 읽지 못하였습니다.");
+inline const QString kCustomerCodesReadFailed =
+    QStringLiteral("새 거래처 코드를 제안하는 데 필요한 거래처 코드를 읽지 못하였습니다.");
+inline const QString kCustomerRereadFailed =
+    QStringLiteral("거래처는 저장하였으나 저장한 내용을 다시 읽지 못하였습니다.");
+inline const QString kCustomerDealsReadFailed =
+    QStringLiteral("이 거래처에 거래 내역이 있는지 읽지 못하였습니다.");
+
+// "거래처 관리": the customer register. Registers itself for the pickers as "Tcustomer_f".
 class Tcustomer_f : public QDialog, public PickTarget {
     Q_OBJECT
 public:
@@ -145,7 +154,7 @@ private:
     std::vector<QVariant> reread();
     bool gate(const QString &right);
     void openEmployeeFind(const QString &typed = {});
-    void openBooksFind();
+    void openBooksFind(const QString &typed = {});
     void runPrint();
     void runScreenExport();
     void runImportExport();

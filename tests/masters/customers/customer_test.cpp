@@ -1,4 +1,5 @@
 #include "masters/customers/customer.h"
+#include "masters/customers/customerbulkdelete.h"
 #include "masters/customers/customerdelete.h"
 #include "masters/customers/customerfind.h"
 #include "app/dbmdl.h"
@@ -8,6 +9,7 @@
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
+#include "platform/ini/inifile.h"
 #include "platform/xlsx/workbook.h"
 #include "support/boxanswerer.h"
 #include "support/scenario.h"
@@ -15,6 +17,7 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -28,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -470,6 +474,7 @@ TEST_F(CustomerWindow, InTradeToggleAndDeleteAskFirstAndActOnTheChosenCustomer)
     EXPECT_TRUE(listed(*w).isEmpty());
     EXPECT_FALSE(w->pnl_edit->isEnabled());
     EXPECT_EQ(w->no, 0);
+    EXPECT_EQ(w->focusWidget(), w->btn_new);
 }
 
 // Each action checks its own right first; a refused action changes nothing.
@@ -544,6 +549,9 @@ TEST_F(CustomerWindow, CopyRegistrationKeepsTheLinksAndAmountsUnderANewCode)
                   {{"b", book}, {"n", src}});
     auto w = open();
     choose(*w, QStringLiteral("K001"));
+    EXPECT_EQ(w->cmb_tax->currentText(), QStringLiteral("영세율"));
+    EXPECT_EQ(w->cuGrid1->value(recordOf(*w, QStringLiteral("K001")), QStringLiteral("TaxType")).toString(),
+              QStringLiteral("영세"));
     w->ac_newcopy->trigger();
     EXPECT_EQ(w->edt_code->text(), QStringLiteral("K002"));
     EXPECT_EQ(w->InsEdtCheck, QStringLiteral("i"));
@@ -645,6 +653,280 @@ TEST_F(CustomerWindow, TheImportLayoutExportGoesThroughTheSaveDialogAndOffersOnl
     EXPECT_EQ(book.cell(0, 0).text, QStringLiteral("코드"));
     EXPECT_EQ(book.cell(1, 0).text, QStringLiteral("000123"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("지금 저장한 엑셀파일을 열어보시겠습니까?")});
+}
+
+// Runs `opener`, which shows a window of type W modally; `act` works in that window, which is
+// then closed. Returns how many times the window was met.
+template <class W>
+int whileModal(const std::function<void()> &opener, const std::function<void(W &)> &act)
+{
+    int seen = 0;
+    bool busy = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (busy)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<W *>(top); d && d->isVisible()) {
+                busy = true;
+                ++seen;
+                act(*d);
+                d->reject();
+                busy = false;
+                return;
+            }
+    });
+    poll.start(20);
+    opener();
+    return seen;
+}
+
+TEST_F(CustomerWindow, FillIsTickedOnOpeningAndDecidesWhereTheProposalStarts)
+{
+    for (const char *c : {"C010", "C011", "C050"})
+        addCustomer(QString::fromLatin1(c), QStringLiteral("처") + QString::fromLatin1(c));
+    auto w = open();
+    EXPECT_TRUE(w->chb_fill->isChecked());
+    EXPECT_EQ(w->chb_fill->toolTip(),
+              QStringLiteral("체크 : 왼쪽 표에서 선택한 거래처 코드의 연속된 코드들 중에 비어 있는 코드를 생성합니다."));
+    const auto proposeFrom = [&](const char *focused) {
+        w->ac_cnc->trigger();
+        w->cuGrid1->focusRecord(recordOf(*w, QString::fromLatin1(focused)));
+        w->btn_new->click();
+        return w->edt_code->text();
+    };
+    EXPECT_EQ(proposeFrom("C010"), QStringLiteral("C012")); // the first free code from C010
+    // Enter in the check box moves on like every control of the panel.
+    w->chb_fill->setFocus();
+    QTest::keyClick(w->chb_fill, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->edt_nick);
+    EXPECT_TRUE(w->chb_fill->isChecked());
+
+    w->chb_fill->setChecked(false);
+    EXPECT_EQ(proposeFrom("C010"), QStringLiteral("C051")); // one above the last
+
+    // The filter row hides every row: no row is focused, so the last code of the table is the start.
+    w->chb_fill->setChecked(true);
+    w->ac_cnc->trigger();
+    w->cuGrid1->setFilterText(QStringLiteral("cu_nick"), QStringLiteral("없는이름"));
+    ASSERT_EQ(w->cuGrid1->currentRecord(), -1);
+    w->btn_new->click();
+    EXPECT_EQ(w->edt_code->text(), QStringLiteral("C051"));
+}
+
+// An amount box emptied by the user saves 0, also when the save runs (F4) while it is being typed in.
+TEST_F(CustomerWindow, AnEmptiedAmountBoxHoldsZero)
+{
+    const int cu = addCustomer(QStringLiteral("Z01"), QStringLiteral("영점"), 5000);
+    db::execWrite(db(), QStringLiteral("update customer set cu_safewon = 700 where cu_no = :n"), {{"n", cu}});
+    auto w = open();
+    choose(*w, QStringLiteral("Z01"));
+    w->btn_edt->click();
+    for (QDoubleSpinBox *box : {w->ced_won, w->ced_safewon}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+    }
+    BoxAnswerer boxes;
+    w->ac_sav->trigger();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(number(QStringLiteral("select cu_won from customer where cu_no = :n"), {{"n", cu}}), 0);
+    EXPECT_EQ(number(QStringLiteral("select cu_safewon from customer where cu_no = :n"), {{"n", cu}}), 0);
+    EXPECT_EQ(w->ced_won->value(), 0);
+}
+
+TEST_F(CustomerWindow, TheEmployeeRegisterOpensOnlyForTheTopAdministrator)
+{
+    const app::CustomerWindowHooks before = app::customerWindowHooks();
+    int opened = 0;
+    app::customerWindowHooks().employeeRegister = [&opened](QWidget *) { ++opened; };
+    for (const auto &[type, allowed] : std::vector<std::pair<QString, bool>>{{"U", false}, {"A", true}}) {
+        SCOPED_TRACE(type.toStdString());
+        setRight(QStringLiteral("da_type"), type);
+        auto w = open();
+        w->btn_new->click();
+        opened = 0;
+        BoxAnswerer boxes;
+        w->btn_damdangnew->click();
+        EXPECT_EQ(opened, allowed ? 1 : 0);
+        EXPECT_EQ(boxes.texts(), allowed ? QStringList() : QStringList{app::kPermissionRefused});
+    }
+    app::customerWindowHooks() = before;
+}
+
+TEST_F(CustomerWindow, HelpOpensTheInstallationsPageThroughTheMainWindow)
+{
+    qunsetenv("KOVANTU_HELP_URL");
+    ini::IniFile userIni(folder->userIniPath());
+    userIni.setValue(QStringLiteral("Installation"), QStringLiteral("HelpUrl"), QStringLiteral("https://help.example/kv/"));
+    ASSERT_TRUE(userIni.save());
+    app::Tmain_f form(dm, *folder);
+    QList<QUrl> opened;
+    form.openUrl = [&opened](const QUrl &url) { opened << url; };
+    auto w = open();
+    w->ac_help->trigger();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://help.example/kv/Use3_1_1"))});
+}
+
+// Enter in the employee and book boxes opens the picker with the box's text; their buttons open it empty.
+TEST_F(CustomerWindow, EnterInAPickerBoxSearchesItsTextAndTheButtonStartsEmpty)
+{
+    const int book = test::addBook(db(), QStringLiteral("B1"), 0);
+    const int cu = addCustomer(QStringLiteral("M01"), QStringLiteral("사원처"), 0, me);
+    db::execWrite(db(), QStringLiteral("update customer set cu_bo_no = :b where cu_no = :n"), {{"b", book}, {"n", cu}});
+    const app::CustomerWindowHooks before = app::customerWindowHooks();
+    QStringList bookSearches;
+    app::customerWindowHooks().booksFind = [&bookSearches](QWidget *, const QString &typed) {
+        EXPECT_EQ(app::callerTags.BooksFindCaller, QStringLiteral("customer"));
+        bookSearches << typed;
+    };
+    auto w = open();
+    choose(*w, QStringLiteral("M01"));
+    w->btn_edt->click();
+    ASSERT_EQ(w->edt_damdang->text(), QStringLiteral("김사장"));
+    ASSERT_EQ(w->edt_books->text(), QStringLiteral("통장 B1"));
+
+    const auto employeeSearch = [&](const std::function<void()> &opener) {
+        QString search = QStringLiteral("(not opened)");
+        whileModal<app::TEmployeeFind_f>(opener, [&search](app::TEmployeeFind_f &f) { search = f.edt_find->text(); });
+        return search;
+    };
+    EXPECT_EQ(employeeSearch([&] { QTest::keyClick(w->edt_damdang, Qt::Key_Return); }), QStringLiteral("김사장"));
+    EXPECT_EQ(app::callerTags.EmployeeFindCaller, QStringLiteral("customer"));
+    EXPECT_EQ(employeeSearch([&] { w->btn_damdang->click(); }), QString());
+
+    QTest::keyClick(w->edt_books, Qt::Key_Return);
+    w->btn_books->click();
+    EXPECT_EQ(bookSearches, (QStringList{QStringLiteral("통장 B1"), QString()}));
+    app::customerWindowHooks() = before;
+}
+
+// Both questions, in their order, once each, although a conflict makes the save run its
+// transaction again.
+TEST_F(CustomerWindow, TheRenameQuestionsAreAskedOnceAndInOrderWhenTheSaveRunsAgain)
+{
+    const int emp = addEmployee(QStringLiteral("e08"), QStringLiteral("정사원"));
+    const int cu = addCustomer(QStringLiteral("Q01"), QStringLiteral("옛이름"));
+    const int deal = test::addDealHeader(db(), QStringLiteral("A"), cu, 1000);
+    // The first rewrite of a deal copy meets a conflict, as when another computer holds the row;
+    // the sequence counts on across the rollback, so the second run goes through.
+    db::execDirect(db(), QStringLiteral("CREATE SEQUENCE G_TEST_CONFLICT"));
+    db::execDirect(db(), QStringLiteral("CREATE EXCEPTION E_TEST_CONFLICT 'deadlock'"));
+    db::execDirect(db(), QStringLiteral("CREATE TRIGGER T_TEST_CONFLICT FOR maechul_sum BEFORE UPDATE AS BEGIN "
+                                        "IF (GEN_ID(G_TEST_CONFLICT, 1) = 1) THEN EXCEPTION E_TEST_CONFLICT; END"));
+    auto w = open();
+    choose(*w, QStringLiteral("Q01"));
+    w->btn_edt->click();
+    w->edt_nick->setText(QStringLiteral("새이름"));
+    app::EmployeePick pick;
+    pick.da_no = emp;
+    pick.da_code = QStringLiteral("e08");
+    pick.da_name = QStringLiteral("정사원");
+    ASSERT_TRUE(app::writeEmployeePick(dm, QStringLiteral("customer"), pick));
+
+    BoxAnswerer boxes(QMessageBox::Yes);
+    w->btn_sav->click();
+    ASSERT_EQ(boxes.shown.size(), 2u) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("거래처코드 또는 거래처명을 변경하였습니다.")));
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(QStringLiteral("담당사원을 변경하였습니다.")));
+    EXPECT_GE(db::scalarInt(db(), QStringLiteral("select gen_id(G_TEST_CONFLICT, 0) from rdb$database")), 3)
+        << "the transaction did not run again";
+    EXPECT_EQ(text(QStringLiteral("select cs_cunick from maechul_sum where cs_no = :d"), {{"d", deal}}),
+              QStringLiteral("새이름"));
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select cs_da_no from maechul_sum where cs_no = :d"), {{"d", deal}}),
+              emp);
+    EXPECT_FALSE(w->btn_sav->isEnabled());
+}
+
+TEST_F(CustomerWindow, ANickLongerThanItsColumnThatCutsToTheStoredOneIsNoChange)
+{
+    const QString stored(20, QChar(u'가')); // 40 bytes in CP949
+    const int cu = addCustomer(QStringLiteral("L01"), stored);
+    test::addDealHeader(db(), QStringLiteral("A"), cu, 1000);
+    auto w = open();
+    choose(*w, QStringLiteral("L01"));
+    w->btn_edt->click();
+    w->edt_nick->setText(stored + QStringLiteral("나다"));
+    BoxAnswerer boxes(QMessageBox::Yes);
+    w->btn_sav->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(text(QStringLiteral("select cu_nick from customer where cu_no = :n"), {{"n", cu}}), stored);
+    EXPECT_FALSE(w->btn_sav->isEnabled());
+}
+
+TEST_F(CustomerWindow, EachSearchModeLooksInItsColumnsAndTakesTheTextLiterally)
+{
+    const int a = addCustomer(QStringLiteral("S01"), QStringLiteral("가_나상사"));
+    const int b = addCustomer(QStringLiteral("S02"), QStringLiteral("가x나상사"));
+    const int c = addCustomer(QStringLiteral("S03"), QStringLiteral("다라"));
+    const int d = addCustomer(QStringLiteral("S04"), QStringLiteral("마바"));
+    const auto set = [&](int no, const QString &assignments) {
+        db::execWrite(db(), QStringLiteral("update customer set %1 where cu_no = :n").arg(assignments), {{"n", no}});
+    };
+    set(a, QStringLiteral("cu_tel1 = '02-111-0001'"));
+    set(b, QStringLiteral("cu_fax = '031-222-0002', cu_handphon2 = '010-999-0003'"));
+    set(c, QStringLiteral("cu_cadd1 = '서울 ''본관'' 1층', cu_hadd2 = '부산 해운대'"));
+    set(d, QStringLiteral("cu_hadd1 = '대구 수성'"));
+    struct Case {
+        const char *mode;
+        const char *text;
+        QStringList found;
+    };
+    const std::vector<Case> cases{
+        {"거래처명으로", "_", {"S01"}},
+        {"거래처명으로", "가_나", {"S01"}},
+        {"전화번호로", "111", {"S01"}},
+        {"전화번호로", "222", {"S02"}},
+        {"전화번호로", "999", {"S02"}},
+        {"주소로", "'본관'", {"S03"}},
+        {"주소로", "해운대", {"S03"}},
+        {"주소로", "수성", {"S04"}},
+        {"코드로", "s0", {"S01", "S02", "S03", "S04"}},
+        {"코드로", "04", {"S04"}},
+    };
+    auto w = open();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.mode) + " " + k.text);
+        w->cmb_find->setCurrentText(QString::fromUtf8(k.mode));
+        w->edt_find->setText(QString::fromUtf8(k.text));
+        w->btn_find->click();
+        EXPECT_EQ(listed(*w), k.found);
+    }
+}
+
+TEST_F(CustomerWindow, TheBulkDeleteOpenedHereKeepsItsOwnLayoutFileAndReloadsTheList)
+{
+    const int gone = addCustomer(QStringLiteral("G01"), QStringLiteral("지울곳"));
+    addCustomer(QStringLiteral("G02"), QStringLiteral("남을곳"));
+    auto w = open();
+    BoxAnswerer boxes(QMessageBox::Yes);
+    const int seen = whileModal<app::TCustomerBlockDelete_f>(
+        [&] { w->ac_BlockDelete->trigger(); },
+        [&](app::TCustomerBlockDelete_f &f) {
+            f.ac_SettingSave->trigger();
+            grid::Grid *g = f.cudGrid1TV1;
+            for (int r = 0; r < g->recordCount(); ++r)
+                if (g->value(r, QStringLiteral("CUNO")).toInt() == gone)
+                    g->model().setTicked(r, QStringLiteral("CHOICE"), true);
+            f.ac_sav->trigger();
+        });
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("TableConf/CustomerBlockDelete1.ini"))));
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer where cu_no = :n"), {{"n", gone}}), 0);
+    EXPECT_EQ(listed(*w), QStringList{"G02"});
+}
+
+TEST_F(CustomerWindow, AListThatCannotBeReadSaysWhatFollowedByTheDatabasesWords)
+{
+    addCustomer(QStringLiteral("X01"), QStringLiteral("읽기"));
+    db::execDirect(db(), QStringLiteral("ALTER TABLE books ALTER COLUMN bo_name TO bo_name_gone"));
+    BoxAnswerer boxes;
+    auto w = open();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QStringList lines = boxes.shown[0].text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), app::kCustomerListReadFailed);
+    EXPECT_TRUE(lines.value(1).contains(QLatin1String("BO_NAME"), Qt::CaseInsensitive)) << lines.join('|').toStdString();
+    EXPECT_EQ(w->cuGrid1->recordCount(), 0);
 }
 
 TEST_F(CustomerWindow, RendersTheRegister)
