@@ -181,6 +181,12 @@ TEmployeeFind_f::TEmployeeFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     pfGrid1->setReadOnly(true);
     chooseOnEnter(*pfGrid1, [this] { acChoiceExecute(); });
     connect(pfGrid1, &grid::Grid::recordClicked, this, [this](int) { acChoiceExecute(); });
+    // A filter that hides the focused row focuses the first row it shows.
+    connect(pfGrid1, &grid::Grid::filterChanged, this, [this] {
+        const std::vector<int> shown = pfGrid1->filteredRecords();
+        if (pfGrid1->currentRecord() < 0 && !shown.empty())
+            pfGrid1->focusRecord(shown.front());
+    });
 
     pm_grid = new QMenu(this);
     pm_grid->setObjectName(QStringLiteral("pm_grid"));
@@ -219,7 +225,7 @@ void TEmployeeFind_f::FormShow()
     pfGrid1->setIndicatorVisible(true);
     pfGrid1->setGroupByBoxVisible(false);
     pfGrid1->setFooterVisible(false);
-    pfGrid1->setFilterRowVisible(false);
+    pfGrid1->setFilterRowVisible(true);
     pfGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     pfGrid1->setSortingEnabled(true);
     pfGrid1->setColumnMoving(true);

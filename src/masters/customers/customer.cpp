@@ -1255,6 +1255,7 @@ void Tcustomer_f::runPrint()
 {
     if (!gate(QStringLiteral("da_customer_p")))
         return;
+    SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
     if (Tmain_f *m = mainWindow())
         previewGrid(*m, *cuGrid1, QStringLiteral("거래처 LIST"), this);
 }
@@ -1264,23 +1265,27 @@ void Tcustomer_f::runScreenExport()
     if (!gate(QStringLiteral("da_customer_p")))
         return;
     if (Tmain_f *m = mainWindow())
-        exportGrid(*m, *cuGrid1, QStringLiteral("거래처 관리"), this);
+        exportGrid(*m, *cuGrid1, SaveTarget::desktopXlsx(QStringLiteral("거래처 관리")), this);
 }
 
 void Tcustomer_f::runImportExport()
 {
     if (!gate(QStringLiteral("da_customer_p")))
         return;
+    CustomerImportRows rows;
+    {
+        GaugeScope gauge(int(cuGrid1->filteredRecords().size()), this);
+        rows = customerImportRows(*cuGrid1, [&gauge](int) { gauge.step(); });
+    }
     // The main window's one save dialog, proposing the window's title on the desktop.
     Tmain_f *m = mainWindow();
     QFileDialog local(this);
     QFileDialog &dialog = m ? *m->SaveDialog1 : local;
-    const QString path = runSaveDialog(dialog, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                       QStringLiteral("xlsx"), QStringLiteral("*.xlsx"), QStringLiteral("거래처 관리"));
+    const QString path = runSaveDialog(dialog, SaveTarget::desktopXlsx(QStringLiteral("거래처 관리")));
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeCustomerImportWorkbook(path, *cuGrid1, &error)) {
+    if (!writeCustomerImportWorkbook(path, rows, &error)) {
         QMessageBox::warning(this, applicationTitle(), QStringLiteral("파일을 저장하지 못하였습니다.\n") + error);
         return;
     }

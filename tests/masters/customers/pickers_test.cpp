@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -401,19 +402,29 @@ TEST_F(PickerFixture, PriceLevelAndTaxTypeGoBackAsTheStoredLettersWhateverTheWor
     // Equal and empty level names: turning words back into letters would give A for C and
     // the previous customer's level for B.
     setSettings({{"ki_price_a", "소매"}, {"ki_price_b", ""}, {"ki_price_c", "소매"}, {"ki_price_d", ""}});
+    // A stored letter outside its set keeps the caller's previous value.
     struct Case {
-        const char *cls, *tax;
+        const char *cls, *tax, *clas, *cutax;
     };
-    const Case cases[] = {{"C", "Z"}, {"B", "N"}, {"D", "E"}, {"A", "O"}, {"F", "I"}};
+    const Case cases[] = {{"C", "Z", "C", "Z"}, {"B", "N", "B", "N"}, {"D", "E", "D", "E"},
+                          {"A", "O", "A", "O"}, {"F", "I", "F", "I"}, {"G", "W", "previous", "previous"},
+                          {"", "", "previous", "previous"},      {"a", "z", "previous", "previous"}};
     for (const Case &c : cases) {
         db::execWrite(db(), QStringLiteral("delete from customer"));
         addCustomer(QStringLiteral("X1"), QStringLiteral("거래처"), {{"cu_class", c.cls}, {"cu_tax", c.tax}});
-        Targets targets(QStringList{"TDeal_f"});
-        targets.windows.at("TDeal_f")->vars = {{"clas", "previous"}, {"cutax", "previous"}};
-        auto f = openCustomerFind(QStringLiteral("Deal"));
-        clickRecord(f->cfGrid1, 0);
-        EXPECT_EQ(targets.windows.at("TDeal_f")->vars.at("clas"), QLatin1String(c.cls));
-        EXPECT_EQ(targets.windows.at("TDeal_f")->vars.at("cutax"), QLatin1String(c.tax));
+        for (const char *tag : {"Deal", "Estimate"}) {
+            SCOPED_TRACE(std::string(tag) + " " + c.cls + "/" + c.tax);
+            const QString cls = QLatin1String(tag) == QLatin1String("Deal") ? QStringLiteral("TDeal_f")
+                                                                          : QStringLiteral("TEstimate_f");
+            Targets targets(QStringList{cls});
+            FakeTarget &target = *targets.windows.at(cls);
+            target.vars = {{"clas", "previous"}, {"cutax", "previous"}};
+            auto f = openCustomerFind(QLatin1String(tag));
+            clickRecord(f->cfGrid1, 0);
+            EXPECT_EQ(target.vars.at("clas"), QLatin1String(c.clas));
+            EXPECT_EQ(target.vars.at("cutax"), QLatin1String(c.cutax));
+            EXPECT_EQ(target.calls, QStringList{"ApplyTaxType"});
+        }
     }
 }
 
@@ -596,6 +607,35 @@ TEST_F(PickerFixture, BalancesAreWholeNumbersAndRowsAndNegativeBalancesTakeTheir
     EXPECT_EQ(f->pickOf(0).nowwon, -11); // halves away from zero
     EXPECT_FALSE(f->cfGrid1->isColumnShown(QStringLiteral("cfGrid1TV1CLASSCODE")));
     EXPECT_FALSE(f->cfGrid1->isColumnShown(QStringLiteral("cfGrid1TV1NO")));
+    EXPECT_EQ(m.column(f->cfGrid1->columnIndex(QStringLiteral("cfGrid1TV1NO"))).caption, QStringLiteral("순번"));
+}
+
+// Types into the filter row's box of the column as a user does.
+void typeFilter(grid::Grid *g, const QString &field, const QString &text)
+{
+    auto *box = g->findChild<QLineEdit *>(QStringLiteral("filter_") + field);
+    ASSERT_NE(box, nullptr) << field.toStdString();
+    ASSERT_TRUE(box->isVisible());
+    for (const QChar ch : text) { // key presses carrying the text, Hangul included
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+TEST_F(PickerFixture, TheFilterRowNarrowsTheListAndAChoiceTakesTheFilteredRow)
+{
+    addCustomer(QStringLiteral("A1"), QStringLiteral("가나상사"));
+    addCustomer(QStringLiteral("A2"), QStringLiteral("다라상사"));
+    addCustomer(QStringLiteral("B3"), QStringLiteral("마바상사"));
+    Targets targets(customerClasses);
+    auto f = openCustomerFind(QStringLiteral("Deal"));
+    ASSERT_EQ(f->cfGrid1->currentRecord(), 0);
+    typeFilter(f->cfGrid1, QStringLiteral("cfGrid1TV1NICK"), QStringLiteral("%라"));
+    EXPECT_EQ(listed(f->cfGrid1, QStringLiteral("cfGrid1TV1CODE")), QStringList{"A2"});
+    EXPECT_TRUE(f->isVisible()) << "typing a filter chooses nothing";
+    QTest::keyClick(f->cfGrid1->view(), Qt::Key_Return);
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(targets.changes(QStringLiteral("TDeal_f")).at("edt_cucode"), QStringLiteral("A2"));
 }
 
 TEST_F(PickerFixture, ChoosingFromAnEmptyListOrClosingWritesNothing)
@@ -767,6 +807,21 @@ TEST_F(EmployeeFindFixture, OtherTagsEmptyListsAndClosingWriteNothing)
     closed->btn_ext->click();
     EXPECT_EQ(closed->result(), QDialog::Rejected);
     EXPECT_EQ(targets.touched(), QStringList());
+}
+
+TEST_F(EmployeeFindFixture, TheFilterRowNarrowsTheListAndAChoiceTakesTheFilteredRow)
+{
+    addEmployee(QStringLiteral("e01"), QStringLiteral("김철수"));
+    addEmployee(QStringLiteral("e02"), QStringLiteral("이영희"));
+    addEmployee(QStringLiteral("x03"), QStringLiteral("박민수"));
+    Targets targets(employeeClasses);
+    auto f = openEmployeeFind(QStringLiteral("Deal"));
+    ASSERT_EQ(f->pfGrid1->currentRecord(), 0);
+    typeFilter(f->pfGrid1, QStringLiteral("pfGrid1TV1code"), QStringLiteral("x"));
+    EXPECT_EQ(listed(f->pfGrid1, QStringLiteral("pfGrid1TV1code")), QStringList{"x03"});
+    f->btn_choice->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(targets.changes(QStringLiteral("TDeal_f")).at("edt_dacode"), QStringLiteral("x03"));
 }
 
 // ---------------------------------------------------------------- screenshots
