@@ -460,6 +460,8 @@ TEST(TableReportLayout, StyleFontsAreScreenPixelsConvertedToMillimetres)
 struct ScaleCase {
     double widthScale;
     double expected;
+    double textShare;   // of the 12 px print font
+    bool longTextCut;   // the long item name no longer fits its cell
 };
 
 class TableReportScale : public ::testing::TestWithParam<ScaleCase> {};
@@ -496,13 +498,15 @@ TEST_P(TableReportScale, ColumnsFitThePageAndTextsStayInTheirCells)
     const auto longText = std::find_if(texts.begin(), texts.end(),
                                        [](const DrawnText &t) { return t.text.startsWith(QStringLiteral("아주 긴")); });
     ASSERT_NE(longText, texts.end());
-    EXPECT_TRUE(longText->text.endsWith(QChar(0x2026))) << longText->text.toStdString();
+    EXPECT_EQ(longText->text.endsWith(QChar(0x2026)), c.longTextCut) << longText->text.toStdString();
+    EXPECT_NEAR(longText->pixelHeight, 12 * 25.4 / 96 * kPx * c.textShare, 0.2) << "squeezed columns shrink their text";
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TableReportScale, ::testing::Values(
-    ScaleCase{1, 1},                          // 245 mm fits the 271.6 mm line
-    ScaleCase{2, 271.6 / 490},                // twice as wide: halved, about
-    ScaleCase{271.6 / 245, 1}));              // exactly the page width
+    ScaleCase{1, 1, 1, true},                       // 245 mm fits the 271.6 mm line
+    ScaleCase{2, 271.6 / 490, 0.6, false},          // twice as wide: halved, about; text no smaller than 60 %
+    ScaleCase{271.6 / 245 / 0.8, 0.8, 0.8, true},   // a quarter too wide: text at 80 % along with the cells
+    ScaleCase{271.6 / 245, 1, 1, true}));           // exactly the page width
 
 struct PageSizeCase {
     QPageLayout::Orientation orientation;

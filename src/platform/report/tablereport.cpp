@@ -21,6 +21,9 @@ constexpr double kPadY = 0.6;                     // above and below a row's tex
 constexpr double kIndentMm = 4;                   // per group level
 constexpr double kLineMm = 0.15;
 constexpr double kGapMm = 1;                      // between the report title and the table
+// Columns squeezed onto the page take their text down with them, but never below this share of
+// the print font: smaller text is no longer readable on paper.
+constexpr double kMinTextScale = 0.6;
 
 const QColor kHeaderFill(0xEC, 0xEC, 0xEC);
 const QColor kLineColour(0x90, 0x90, 0x90);
@@ -28,7 +31,7 @@ const QColor kGroupFill(0xE4, 0xE4, 0xE4);
 const QColor kGroupFooterFill(0xF2, 0xF2, 0xF2);
 const QColor kSummaryFill(0xD8, 0xD8, 0xD8);
 
-QFont styleFont(const PageFrame &frame, int screenPixels, bool bold)
+QFont styleFont(const PageFrame &frame, double screenPixels, bool bold)
 {
     QFont font = frame.fontFamily.isEmpty() ? QGuiApplication::font() : QFont(frame.fontFamily);
     font.setPixelSize(std::max(1, qRound(screenPixels * kMmPerScreenPixel * kUnit)));
@@ -54,13 +57,13 @@ struct Geometry {
     int rowsPerPage = 1;
 };
 
-Geometry measure(const PageFrame &frame, bool hasBands, int reportTitleLines)
+Geometry measure(const PageFrame &frame, bool hasBands, int reportTitleLines, double textScale)
 {
     Geometry g;
     const QSizeF area = frame.layout.paintRect(QPageLayout::Millimeter).size();
     g.width = area.width();
     g.height = area.height();
-    g.rowHeight = lineHeightMm(styleFont(frame, kBodyPixelSize, true)) + 2 * kPadY;
+    g.rowHeight = lineHeightMm(styleFont(frame, kBodyPixelSize * textScale, true)) + 2 * kPadY * textScale;
     g.reportTitleTop = frame.headerBandMm;
     g.reportTitleLine = lineHeightMm(styleFont(frame, kBodyPixelSize, false));
     g.bandTop = g.reportTitleTop + (reportTitleLines > 0 ? reportTitleLines * g.reportTitleLine + kGapMm : 0);
@@ -152,6 +155,11 @@ double TableReport::scale() const
     return total > available && total > 0 ? available / total : 1.0;
 }
 
+double TableReport::textScale() const
+{
+    return std::max(kMinTextScale, scale());
+}
+
 std::pair<int, int> TableReport::pageRows(int index) const
 {
     if (index < 0 || index >= int(pages_.size()))
@@ -162,7 +170,7 @@ std::pair<int, int> TableReport::pageRows(int index) const
 void TableReport::paginate()
 {
     pages_.clear();
-    const Geometry g = measure(frame_, !bands_.empty(), int(reportTitleLines(reportTitle_).size()));
+    const Geometry g = measure(frame_, !bands_.empty(), int(reportTitleLines(reportTitle_).size()), textScale());
     const int total = int(rows_.size());
     int first = 0;
     while (first < total) {
@@ -183,11 +191,12 @@ void TableReport::paintPage(int index, QPainter &painter) const
     if (index < 0 || index >= pageCount())
         return;
     const QStringList titleLines = reportTitleLines(reportTitle_);
-    const Geometry g = measure(frame_, !bands_.empty(), int(titleLines.size()));
+    const Geometry g = measure(frame_, !bands_.empty(), int(titleLines.size()), textScale());
     const QFont titleFont = styleFont(frame_, frame_.titlePixelSize, true);
     const QFont footerFont = styleFont(frame_, frame_.footerPixelSize, false);
-    const QFont bodyFont = styleFont(frame_, kBodyPixelSize, false);
-    const QFont boldFont = styleFont(frame_, kBodyPixelSize, true);
+    const QFont bodyFont = styleFont(frame_, kBodyPixelSize * textScale(), false);
+    const QFont boldFont = styleFont(frame_, kBodyPixelSize * textScale(), true);
+    const QFont criteriaFont = styleFont(frame_, kBodyPixelSize, false);
 
     painter.save();
 
@@ -197,7 +206,7 @@ void TableReport::paintPage(int index, QPainter &painter) const
     // Report title lines.
     for (int i = 0; i < titleLines.size(); ++i)
         drawTextIn(painter, QRectF(0, g.reportTitleTop + i * g.reportTitleLine, g.width, g.reportTitleLine),
-                   bodyFont, Qt::AlignLeft | Qt::AlignVCenter, titleLines[i]);
+                   criteriaFont, Qt::AlignLeft | Qt::AlignVCenter, titleLines[i]);
 
     // Column edges, scaled to the page when the columns are wider than it.
     const double k = scale();

@@ -68,6 +68,8 @@ public:
 
     // Columns wider than the page are scaled down to fit its width.
     double scale() const;
+    // The share of the print font the table's text is set in: the column scale, not below 0.6.
+    double textScale() const;
     // The rows each page holds, first index and count.
     std::pair<int, int> pageRows(int index) const;
 
