@@ -1,6 +1,8 @@
 #include "app/libmain.h"
 
 #include "app/dbmdl.h"
+#include "app/programfolder.h"
+#include "platform/ini/inifile.h"
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 
@@ -369,6 +371,17 @@ QWidget *FindMDIChild(const QMdiArea &area, const char *className)
         const QString name = QString::fromLatin1(mo->className());
         return name == wanted || name.endsWith(QStringLiteral("::") + wanted);
     });
+}
+
+QUrl helpPageUrl(const ProgramFolder &folder, const QString &page)
+{
+    QString base = qEnvironmentVariable("KOVANTU_HELP_URL");
+    if (base.isEmpty()) {
+        ini::IniFile userIni(folder.userIniPath());
+        userIni.load();
+        base = userIni.value(QStringLiteral("Installation"), QStringLiteral("HelpUrl")).trimmed();
+    }
+    return base.isEmpty() ? QUrl() : QUrl(base + page);
 }
 
 } // namespace kovantu::app

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QMdiArea;
+class QUrl;
 class QWidget;
 struct QMetaObject;
 
@@ -25,6 +26,7 @@ using grid::SetGridsReadOnly;
 
 
 class Tdbmdl_f;
+class ProgramFolder;
 
 // The sign-in record. Every field is empty when the program starts; the sign-in and the main
 // window fill it and nothing clears it before the program ends.
@@ -164,6 +166,10 @@ QString DefaultPrinterName();
 
 // The user's documents folder without a trailing separator; empty when the system cannot tell.
 QString DocumentsFolder();
+
+// The address of a help page: the installation's base address (KOVANTU_HELP_URL, else User.ini
+// [Installation] HelpUrl) followed by the page identifier; invalid when there is none.
+QUrl helpPageUrl(const ProgramFolder &folder, const QString &page);
 
 // The open child of the MDI area whose widget is an instance of the class or of a class derived
 // from it; nullptr when none is. The class name may be written with or without its namespace.

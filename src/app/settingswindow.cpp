@@ -120,21 +120,6 @@ void untickAll(const std::vector<std::pair<QRadioButton *, QString>> &buttons)
     }
 }
 
-// The address of a help page: the base address of the installation (KOVANTU_HELP_URL, else
-// User.ini [Installation] HelpUrl) followed by the page identifier; invalid when there is none.
-QUrl helpPageUrl(const ProgramFolder &folder, const QString &page)
-{
-    QString base = qEnvironmentVariable("KOVANTU_HELP_URL");
-    if (base.isEmpty()) {
-        ini::IniFile userIni(folder.userIniPath());
-        userIni.load();
-        base = userIni.value(QStringLiteral("Installation"), QStringLiteral("HelpUrl"));
-    }
-    if (base.isEmpty())
-        return {};
-    return QUrl(base + page);
-}
-
 void openInBrowser(const QUrl &url)
 {
     QDesktopServices::openUrl(url);

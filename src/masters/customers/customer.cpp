@@ -199,19 +199,6 @@ void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
     QMessageBox::critical(parent, applicationTitle(), what + QLatin1Char('\n') + e.text());
 }
 
-// The address of a help page, built as the settings window builds its own: the installation's
-// base address (KOVANTU_HELP_URL, else User.ini [Installation] HelpUrl) and the page identifier.
-QUrl helpAddress(const ProgramFolder &folder, const QString &page)
-{
-    QString base = qEnvironmentVariable("KOVANTU_HELP_URL");
-    if (base.isEmpty()) {
-        ini::IniFile userIni(folder.userIniPath());
-        userIni.load();
-        base = userIni.value(QStringLiteral("Installation"), QStringLiteral("HelpUrl")).trimmed();
-    }
-    return base.isEmpty() ? QUrl() : QUrl(base + page);
-}
-
 } // namespace
 
 QStringList Tcustomer_f::searchModes()
@@ -594,7 +581,7 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     connect(ac_cnc, &QAction::triggered, this, &Tcustomer_f::ac_cncExecute);
     connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
     connect(ac_help, &QAction::triggered, this, [this] {
-        const QUrl url = helpAddress(folder_, QStringLiteral("Use3_1_1"));
+        const QUrl url = helpPageUrl(folder_, QStringLiteral("Use3_1_1"));
         if (!url.isValid())
             return;
         if (Tmain_f *m = mainWindow(); m && m->openUrl)
