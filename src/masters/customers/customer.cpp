@@ -169,6 +169,8 @@ QPushButton *actionButton(const QString &name, QAction *action, QWidget *parent)
     b->setObjectName(name);
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    b->setEnabled(action->isEnabled());
+    QObject::connect(action, &QAction::enabledChanged, b, &QPushButton::setEnabled);
     return b;
 }
 
@@ -649,6 +651,14 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
         if (edt_name->text().isEmpty())
             edt_name->setText(edt_nick->text());
     });
+
+    // What would open a window that is not part of this installation stays disabled.
+    const CustomerWindowHooks &hooks = customerWindowHooks();
+    ac_excelimport->setEnabled(bool(hooks.customerImport));
+    ac_AddrFind->setEnabled(bool(hooks.addressSearch));
+    ac_DamdangNew->setEnabled(bool(hooks.employeeRegister));
+    ac_BooksNew->setEnabled(bool(hooks.booksRegister));
+    btn_books->setEnabled(bool(hooks.booksFind));
 
     setPickWindow(QStringLiteral("Tcustomer_f"), this);
 }

@@ -499,6 +499,8 @@ TEST_F(CustomerWindow, EachActionIsRefusedWithoutItsRight)
         {"da_customer_p", "화면", [](Tcustomer_f &w) { w.ac_excelscreen->trigger(); }},
         {"da_customer_p", "가져오기용", [](Tcustomer_f &w) { w.ac_excelexport->trigger(); }},
     };
+    const app::CustomerWindowHooks before = app::customerWindowHooks();
+    app::customerWindowHooks().customerImport = [](QWidget *) { ADD_FAILURE() << "import opened without the right"; };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         setRight(QLatin1String(c.right), QStringLiteral("N"));
@@ -537,6 +539,7 @@ TEST_F(CustomerWindow, EachActionIsRefusedWithoutItsRight)
         EXPECT_TRUE(w->btn_sav->isEnabled());
         setRight(QLatin1String(right), QStringLiteral("Y"));
     }
+    app::customerWindowHooks() = before;
 }
 
 TEST_F(CustomerWindow, CopyRegistrationKeepsTheLinksAndAmountsUnderANewCode)
@@ -751,6 +754,27 @@ TEST_F(CustomerWindow, TheEmployeeRegisterOpensOnlyForTheTopAdministrator)
         EXPECT_EQ(opened, allowed ? 1 : 0);
         EXPECT_EQ(boxes.texts(), allowed ? QStringList() : QStringList{app::kPermissionRefused});
     }
+    app::customerWindowHooks() = before;
+}
+
+// The address search, the employee and book registers, the book picker and the import are other
+// windows; until they are installed their buttons stay disabled even while the panel is open.
+TEST_F(CustomerWindow, ButtonsOfWindowsNotInstalledStayDisabled)
+{
+    const app::CustomerWindowHooks before = app::customerWindowHooks();
+    const auto states = [this] {
+        auto w = open();
+        w->btn_new->click();
+        return std::vector<bool>{w->ac_excelimport->isEnabled(), w->btn_addr->isEnabled(),
+                                 w->btn_damdangnew->isEnabled(), w->btn_booksnew->isEnabled(),
+                                 w->btn_books->isEnabled(), w->btn_damdang->isEnabled()};
+    };
+    app::customerWindowHooks() = {};
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false, false, true})) << "the employee picker is built";
+    auto &hooks = app::customerWindowHooks();
+    hooks.customerImport = hooks.addressSearch = hooks.employeeRegister = hooks.booksRegister = [](QWidget *) {};
+    hooks.booksFind = [](QWidget *, const QString &) {};
+    EXPECT_EQ(states(), (std::vector<bool>(6, true)));
     app::customerWindowHooks() = before;
 }
 
