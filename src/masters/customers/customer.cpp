@@ -1107,20 +1107,15 @@ void Tcustomer_f::ac_savExecute()
             db::execWrite(db,
                           QStringLiteral("update customer set %1 where cu_no = :no").arg(sets.join(QStringLiteral(", "))),
                           up);
-            // One gauge per rewrite: three tables for code and nick; the employee's row read
-            // and the same three tables for the employee. The rewrite updates all three
-            // tables in one call, so the gauge fills when it returns.
+            // One gauge per rewrite: a step per table for code and nick; the employee's look-up
+            // and then a step per table for the employee.
             if (!names.isEmpty()) {
                 GaugeScope gauge(3, this);
-                rewriteCustomerCopies(db, no, names);
-                for (int i = 0; i < 3; ++i)
-                    gauge.step();
+                rewriteCustomerCopies(db, no, names, [&gauge] { gauge.step(); });
             }
             if (!employee.isEmpty()) {
                 GaugeScope gauge(4, this);
-                rewriteCustomerCopies(db, no, employee);
-                for (int i = 0; i < 4; ++i)
-                    gauge.step();
+                rewriteCustomerCopies(db, no, employee, [&gauge] { gauge.step(); });
             }
         });
     } catch (const db::DbError &) {

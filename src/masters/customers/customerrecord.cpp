@@ -85,7 +85,8 @@ QString taxTypeLetter(const QString &word)
     return QStringLiteral("I");
 }
 
-CustomerCopyCounts rewriteCustomerCopies(db::Database &db, int customer, const CustomerCopyRewrite &what)
+CustomerCopyCounts rewriteCustomerCopies(db::Database &db, int customer, const CustomerCopyRewrite &what,
+                                         const std::function<void()> &step)
 {
     CustomerCopyCounts counts;
     if (what.isEmpty())
@@ -113,13 +114,18 @@ CustomerCopyCounts rewriteCustomerCopies(db::Database &db, int customer, const C
         params.emplace_back(QStringLiteral("dano"), *what.employee);
         params.emplace_back(QStringLiteral("dacode"), text::cutCp949(code, 20));
         params.emplace_back(QStringLiteral("daname"), text::cutCp949(name, 30));
+        if (step)
+            step();
     }
     const QString set = sets.join(QStringLiteral(", "));
     auto run = [&](const QString &table, const QString &prefix) {
-        return db::execWrite(db,
-                             QStringLiteral("update %1 set %2 where %3_cu_no = :cu")
-                                 .arg(table, QString(set).replace(QLatin1String("%1"), prefix), prefix),
-                             params);
+        const int rows = db::execWrite(db,
+                                       QStringLiteral("update %1 set %2 where %3_cu_no = :cu")
+                                           .arg(table, QString(set).replace(QLatin1String("%1"), prefix), prefix),
+                                       params);
+        if (step)
+            step();
+        return rows;
     };
     counts.maechulSum = run(QStringLiteral("maechul_sum"), QStringLiteral("cs"));
     counts.maechul = run(QStringLiteral("maechul"), QStringLiteral("ch"));

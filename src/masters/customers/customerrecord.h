@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kovantu::app {
@@ -57,7 +58,9 @@ struct CustomerCopyCounts {
 
 // Rewrites the copies of one customer, whatever the date of its rows; trash, estimates,
 // orders and tax invoices are not touched. Runs inside the caller's transaction (it starts
-// none); a database error throws db::DbError.
-CustomerCopyCounts rewriteCustomerCopies(db::Database &db, int customer, const CustomerCopyRewrite &what);
+// none); a database error throws db::DbError. `step` runs after the employee's look-up and after
+// each table, for a progress gauge.
+CustomerCopyCounts rewriteCustomerCopies(db::Database &db, int customer, const CustomerCopyRewrite &what,
+                                         const std::function<void()> &step = {});
 
 } // namespace kovantu::app

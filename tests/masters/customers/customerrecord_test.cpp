@@ -150,6 +150,20 @@ TEST_F(customerRecord, RewriteTouchesOnlyThisCustomersCopiesAndOnlyWhatIsAsked)
         app::rewriteCustomerCopies(db(), a, w);
     });
     EXPECT_EQ(copies(a).front(), QStringLiteral("cs:C-9|새 이름|0||"));
+
+    // The progress steps: one per table, and one more for the employee's look-up.
+    for (const auto &[employee, steps] : std::vector<std::pair<bool, int>>{{false, 3}, {true, 4}}) {
+        int stepped = 0;
+        db::withTransaction(db(), [&] {
+            app::CustomerCopyRewrite w;
+            if (employee)
+                w.employee = e1;
+            else
+                w.nick = QStringLiteral("또 바뀜");
+            app::rewriteCustomerCopies(db(), a, w, [&stepped] { ++stepped; });
+        });
+        EXPECT_EQ(stepped, steps) << (employee ? "employee" : "nick");
+    }
 }
 
 TEST_F(customerRecord, RewriteCutsCopiesToTheirByteWidths)
