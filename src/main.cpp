@@ -1,5 +1,5 @@
 #include "app/dbmdl.h"
-#include "app/login.h"
+#include "access/login.h"
 #include "app/main.h"
 #include "app/programfolder.h"
 #include "app/smallwindows.h"

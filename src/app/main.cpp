@@ -1,6 +1,5 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
-#include "app/rights.h"
 
 #include "app/dbmdl.h"
 #include "app/libmain.h"
@@ -170,12 +169,12 @@ void Tmain_f::SetDateFormat()
     QLocale::setDefault(korean);
 }
 
-void Tmain_f::setStatusTexts(const QString &business, const QString &user, const QString &role)
+void Tmain_f::setStatusTexts(const QString &business, const QString &user, const QString &roleText)
 {
     statusPanels[0]->setText(QStringLiteral("사업장 : ") + business);
     statusPanels[1]->setText(QStringLiteral("사용자 : ") + user);
-    if (const QString text = roleStatusText(role); !text.isEmpty())
-        statusPanels[2]->setText(text);
+    if (!roleText.isEmpty())
+        statusPanels[2]->setText(roleText);
 }
 
 bool Tmain_f::UserInfo_Check()

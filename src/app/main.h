@@ -74,9 +74,9 @@ public:
     Tdbmdl_f &dataModule() const { return dm_; }
     const ProgramFolder &programFolder() const { return folder_; }
 
-    // The three status bar panels the sign-in fills; a role other than "A" or "U" leaves the
-    // third panel as it was.
-    void setStatusTexts(const QString &business, const QString &user, const QString &role);
+    // The three status bar panels the sign-in fills; an empty role text leaves the third panel
+    // as it was.
+    void setStatusTexts(const QString &business, const QString &user, const QString &roleText);
 
     // The default periods of list and report windows, usually fed with nowdate.
     QDate dateBeginOfMonth(const QDate &d) const { return app::dateBeginOfMonth(d); }

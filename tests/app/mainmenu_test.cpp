@@ -5,7 +5,7 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "app/programfolder.h"
-#include "app/rights.h"
+#include "access/rights.h"
 #include "platform/db/query.h"
 #include "platform/ini/inifile.h"
 #include "support/screenshots.h"

@@ -1,4 +1,5 @@
 #include "support/screenshots.h"
+#include "access/rights.h"
 #include "app/dbmdl.h"
 #include "app/gridactions.h"
 #include "platform/grid/grid.h"
@@ -150,7 +151,7 @@ TEST_F(Shell, OneMdiChildPerClassBroughtToTheFront)
     ReportStub *fresh = form.showMdiChild<ReportStub>(3);
     EXPECT_EQ(fresh->number, 3) << "after closing, the class counts as not open";
 
-    form.setStatusTexts(dm.setting(QStringLiteral("my_name")), QStringLiteral("홍길동"), QStringLiteral("A"));
+    form.setStatusTexts(dm.setting(QStringLiteral("my_name")), QStringLiteral("홍길동"), app::roleStatusText(QStringLiteral("A")));
     EXPECT_EQ(form.statusPanels[2]->text(), QStringLiteral("로그인 유형 : 최고 관리자"));
     form.resize(1100, 720);
     EXPECT_TRUE(form.grab().save(screenshotPath("main_window.png")));

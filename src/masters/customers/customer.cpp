@@ -7,7 +7,7 @@
 #include "masters/customers/customerexport.h"
 #include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
-#include "app/employeefind.h"
+#include "access/employeefind.h"
 #include "app/gridactions.h"
 #include "app/libmain.h"
 #include "app/main.h"

@@ -3,7 +3,7 @@
 #include "masters/customers/customerdelete.h"
 #include "masters/customers/customerfind.h"
 #include "app/dbmdl.h"
-#include "app/employeefind.h"
+#include "access/employeefind.h"
 #include "app/libmain.h"
 #include "app/main.h"
 #include "platform/apptitle.h"

@@ -4,7 +4,7 @@
 
 #include "masters/customers/customerfind.h"
 #include "app/dbmdl.h"
-#include "app/employeefind.h"
+#include "access/employeefind.h"
 #include "app/libmain.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/signin.h"
+#include "access/signin.h"
 
 #include <QDateTime>
 #include <QDialog>

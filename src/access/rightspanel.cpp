@@ -1,6 +1,6 @@
-#include "app/rightspanel.h"
+#include "access/rightspanel.h"
 
-#include "app/rights.h"
+#include "access/rights.h"
 #include "platform/db/query.h"
 
 #include <QButtonGroup>

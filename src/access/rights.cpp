@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "access/rights.h"
 
 #include "platform/db/query.h"
 

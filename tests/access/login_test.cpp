@@ -1,9 +1,9 @@
 // The sign-in window driven through its own widgets.
 #include "support/screenshots.h"
 #include "app/dbmdl.h"
-#include "app/login.h"
+#include "access/login.h"
 #include "app/main.h"
-#include "app/passwords.h"
+#include "access/passwords.h"
 #include "app/programfolder.h"
 #include "platform/db/query.h"
 #include "platform/ini/inifile.h"

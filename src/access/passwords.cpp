@@ -1,4 +1,4 @@
-#include "app/passwords.h"
+#include "access/passwords.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "app/employeefind.h"
+#include "access/employeefind.h"
 
 #include "app/picking.h"
 #include "app/dbmdl.h"

@@ -1,10 +1,10 @@
-#include "app/login.h"
+#include "access/login.h"
 
-#include "app/approval.h"
+#include "access/approval.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/main.h"
-#include "app/passwords.h"
+#include "access/passwords.h"
 #include "app/programfolder.h"
 #include "app/settingswindow.h"
 #include "app/styles.h"

@@ -1,8 +1,8 @@
-#include "app/approval.h"
+#include "access/approval.h"
 
 #include "app/dbmdl.h"
-#include "app/rights.h"
-#include "app/rightspanel.h"
+#include "access/rights.h"
+#include "access/rightspanel.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"

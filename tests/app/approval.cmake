@@ -1,1 +1,0 @@
-kovantu_test(test_approval app/approval_test.cpp)

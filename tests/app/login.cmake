@@ -1,1 +1,0 @@
-kovantu_test(test_login app/login_test.cpp)

@@ -1,1 +1,0 @@
-kovantu_test(test_signin app/signin_test.cpp)
