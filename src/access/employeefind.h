@@ -1,19 +1,9 @@
 #pragma once
 
+#include "app/picking.h"
 #include "app/programfolder.h"
 
-#include <QDialog>
 #include <QString>
-
-class QAction;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-
-namespace kovantu::grid {
-class Grid;
-class RegisterLayout;
-}
 
 namespace kovantu::app {
 
@@ -36,40 +26,25 @@ bool writeEmployeePick(const Tdbmdl_f &dm, const QString &tag, const EmployeePic
 
 // "담당 사원 찾기": picks one in-service employee for the window its caller tag names. The
 // opener may put a search text into edt_find before showing it.
-class TEmployeeFind_f : public QDialog {
+class TEmployeeFind_f : public PickerDialog {
     Q_OBJECT
 public:
     explicit TEmployeeFind_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(),
                              QWidget *parent = nullptr);
 
-    QPushButton *btn_all, *btn_find, *btn_choice, *btn_ext;
-    QLineEdit *edt_find;
     grid::Grid *pfGrid1;
-    QMenu *pm_grid;
-    QAction *acFindAll, *acFiindPart, *acChoice, *acExit, *acSettingSave, *acSettingOriginal;
     int ps_SelLine = -1;
 
-    void FormShow();
-    void acFindAllExecute();
-    void acFiindPartExecute();
-    void acChoiceExecute();
-    void acSettingSaveExecute();
-    void acSettingOriginalExecute();
+    void acFindAllExecute() override;
+    void acFiindPartExecute() override;
 
-    QString layoutPath() const;
-    grid::RegisterLayout &listLayout();
     EmployeePick pickOf(int record) const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void choose(int record) override;
 
 private:
-    grid::RegisterLayout *layout_ = nullptr;
     void fill(bool byName);
-
-    Tdbmdl_f &dm_;
-    ProgramFolder folder_;
-    bool shown_ = false;
 };
 
 } // namespace kovantu::app

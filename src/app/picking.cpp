@@ -1,17 +1,28 @@
 #include "app/picking.h"
 
 #include "app/dbmdl.h"
+#include "app/gridactions.h"
+#include "platform/apptitle.h"
+#include "platform/db/database.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/gridlayout.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 namespace kovantu::app {
 
@@ -96,6 +107,185 @@ void focusDealByPage(const PickWriter &deal, const Tdbmdl_f &dm)
         deal.focus(QStringLiteral("edt_books"));
     else if (page == QLatin1String("Tab_Hal"))
         deal.focus(QStringLiteral("cmb_hal_jong"));
+}
+
+// ---------------------------------------------------------------- the picker shell
+
+namespace {
+
+QPushButton *pickerButton(const QString &name, QAction *action, QWidget *parent)
+{
+    auto *b = new QPushButton(action->text(), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    return b;
+}
+
+} // namespace
+
+PickerDialog::PickerDialog(Tdbmdl_f &dm, const ProgramFolder &folder, const Shape &shape,
+                           const std::vector<grid::GridColumn> &columns, QWidget *parent)
+    : QDialog(parent), dm_(dm), folder_(folder), title_(shape.title), layoutFile_(shape.layoutFile)
+{
+    setObjectName(shape.objectName);
+    setWindowTitle(shape.title);
+    auto action = [this](const char *name, const char *text) {
+        auto *a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    acFindAll = action("acFindAll", "모두");
+    acFiindPart = action("acFiindPart", "찾기");
+    acChoice = action("acChoice", "선택");
+    acExit = action("acExit", "닫기");
+    acSettingSave = action("acSettingSave", "셋팅저장");
+    acSettingOriginal = action("acSettingOriginal", "원래대로");
+    connect(acFindAll, &QAction::triggered, this, &PickerDialog::acFindAllExecute);
+    connect(acFiindPart, &QAction::triggered, this, &PickerDialog::acFiindPartExecute);
+    connect(acChoice, &QAction::triggered, this, &PickerDialog::acChoiceExecute);
+    connect(acExit, &QAction::triggered, this, &QDialog::reject);
+    connect(acSettingSave, &QAction::triggered, this, &PickerDialog::acSettingSaveExecute);
+    connect(acSettingOriginal, &QAction::triggered, this, &PickerDialog::acSettingOriginalExecute);
+
+    btn_all = pickerButton(QStringLiteral("btn_all"), acFindAll, this);
+    edt_find = new QLineEdit(this);
+    edt_find->setObjectName(QStringLiteral("edt_find"));
+    edt_find->setMinimumWidth(shape.searchWidth);
+    connect(edt_find, &QLineEdit::returnPressed, this, &PickerDialog::acFiindPartExecute);
+    btn_find = pickerButton(QStringLiteral("btn_find"), acFiindPart, this);
+    btn_choice = pickerButton(QStringLiteral("btn_choice"), acChoice, this);
+    btn_ext = pickerButton(QStringLiteral("btn_ext"), acExit, this);
+
+    list_ = new grid::Grid(columns, {}, this);
+    list_->setObjectName(shape.listName);
+    list_->view()->setObjectName(shape.listName + QStringLiteral("TV1"));
+    list_->setReadOnly(true);
+    chooseOnEnter(*list_, [this] { acChoiceExecute(); });
+    connect(list_, &grid::Grid::recordClicked, this, [this](int) { acChoiceExecute(); });
+    // A filter that hides the focused row focuses the first row it shows, so a choice always
+    // takes a row the user sees.
+    connect(list_, &grid::Grid::filterChanged, this, [this] {
+        if (list_->currentRecord() < 0)
+            focusFirstShown();
+    });
+
+    pm_grid = new QMenu(this);
+    pm_grid->setObjectName(QStringLiteral("pm_grid"));
+    pm_grid->addAction(acSettingSave);
+    pm_grid->addAction(acSettingOriginal);
+
+    searchBar_ = new QHBoxLayout;
+    searchBar_->addWidget(btn_all);
+    searchBar_->addWidget(edt_find, 1);
+    searchBar_->addWidget(btn_find);
+    searchBar_->addWidget(btn_choice);
+    searchBar_->addWidget(btn_ext);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(searchBar_);
+    layout->addWidget(list_, 1);
+    resize(shape.size);
+}
+
+grid::GridColumn PickerDialog::listColumn(const QString &field, const QString &caption, int width)
+{
+    grid::GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    return c;
+}
+
+grid::GridColumn PickerDialog::keyColumn(const QString &field, const QString &caption)
+{
+    grid::GridColumn c = listColumn(field, caption, 0);
+    c.visible = false;
+    c.hiddenKey = true;
+    c.customizable = false;
+    return c;
+}
+
+QString PickerDialog::layoutPath() const
+{
+    return folder_.filePath(QStringLiteral("TableConf/") + layoutFile_);
+}
+
+grid::RegisterLayout &PickerDialog::listLayout()
+{
+    if (!layout_)
+        layout_ = new grid::RegisterLayout(list_, layoutPath(), grid::LayoutMessages::boxes(),
+                                           grid::editedGridStyle(), grid::RegisterLayout::Shape::Picker);
+    return *layout_;
+}
+
+void PickerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void PickerDialog::FormShow()
+{
+    setWindowTitle(title_);
+    prepareShow();
+    list_->setIndicatorVisible(true);
+    list_->setGroupByBoxVisible(false);
+    list_->setFooterVisible(false);
+    list_->setFilterRowVisible(true);
+    list_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSortingEnabled(true);
+    list_->setColumnMoving(true);
+    list_->setContextMenu(pm_grid);
+    listLayout().restoreOnShow();
+    acFiindPartExecute();
+}
+
+void PickerDialog::focusFirstShown()
+{
+    const std::vector<int> shown = list_->filteredRecords();
+    if (!shown.empty())
+        list_->focusRecord(shown.front());
+}
+
+void PickerDialog::fillList(const std::function<std::vector<grid::Record>()> &read)
+{
+    std::vector<grid::Record> rows;
+    try {
+        rows = read();
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+        return;
+    }
+    list_->setRows(std::move(rows));
+    focusFirstShown();
+    list_->view()->setFocus(Qt::OtherFocusReason);
+}
+
+void PickerDialog::acChoiceExecute()
+{
+    const int record = list_->currentRecord();
+    if (record < 0)
+        return; // an empty list: nothing to choose, the opener's fields stay as they were
+    try {
+        choose(record);
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, applicationTitle(), e.text());
+        return;
+    }
+    accept();
+}
+
+void PickerDialog::acSettingSaveExecute()
+{
+    listLayout().save();
+}
+
+void PickerDialog::acSettingOriginalExecute()
+{
+    listLayout().remove();
 }
 
 } // namespace kovantu::app

@@ -1,9 +1,27 @@
 #pragma once
 
+#include "app/programfolder.h"
+#include "platform/grid/gridmodel.h"
+
+#include <QDialog>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <vector>
+
+class QAction;
+class QHBoxLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
 class QWidget;
+
+namespace kovantu::grid {
+class Grid;
+class RegisterLayout;
+} // namespace kovantu::grid
 
 namespace kovantu::app {
 
@@ -50,5 +68,74 @@ private:
 
 // The deal entry's focus after a pick: by the active page of `pcl_list`.
 void focusDealByPage(const PickWriter &deal, const Tdbmdl_f &dm);
+
+// The shell every picker shares: the bar 모두 / search box / 찾기 / 선택 / 닫기, a read-only list
+// with its layout menu (셋팅저장, 원래대로), the search on the first show, and the choice by
+// Enter, click or 선택. A picker names its list and columns, fills the list in the two
+// searches and hands a row over in choose().
+class PickerDialog : public QDialog {
+    Q_OBJECT
+public:
+    QPushButton *btn_all, *btn_find, *btn_choice, *btn_ext;
+    QLineEdit *edt_find;
+    QMenu *pm_grid;
+    QAction *acFindAll, *acFiindPart, *acChoice, *acExit, *acSettingSave, *acSettingOriginal;
+
+    // The first show: the list's options and saved layout, then the search by edt_find.
+    void FormShow();
+    virtual void acFindAllExecute() = 0;
+    virtual void acFiindPartExecute() = 0;
+    // Hands the focused row over and closes. An empty list, or a database error in the
+    // hand-over (shown in a box), leaves the picker open.
+    void acChoiceExecute();
+    void acSettingSaveExecute();
+    void acSettingOriginalExecute();
+
+    QString layoutPath() const;
+    grid::RegisterLayout &listLayout();
+
+    // A list column for the pickers' column sets.
+    static grid::GridColumn listColumn(const QString &field, const QString &caption, int width);
+    // The row key: never shown, exported or offered in the column chooser.
+    static grid::GridColumn keyColumn(const QString &field, const QString &caption = {});
+
+protected:
+    struct Shape {
+        QString objectName; // the dialog's
+        QString title;
+        QString listName;   // the list's object name; its view is this name + "TV1"
+        QString layoutFile; // under TableConf in the program folder
+        int searchWidth;    // edt_find's least width
+        QSize size;
+    };
+    PickerDialog(Tdbmdl_f &dm, const ProgramFolder &folder, const Shape &shape,
+                 const std::vector<grid::GridColumn> &columns, QWidget *parent);
+
+
+    grid::Grid *list() const { return list_; }
+    // The bar of buttons and the search box, for a picker's own search widgets.
+    QHBoxLayout *searchBar() const { return searchBar_; }
+    // Runs in FormShow before the list's options.
+    virtual void prepareShow() {}
+    // Writes the record's row into the opener; may throw db::DbError.
+    virtual void choose(int record) = 0;
+    // Shows the rows read() returns, the first shown row focused and the list holding the focus.
+    // A db::DbError is shown in a box and leaves the list as it was.
+    void fillList(const std::function<std::vector<grid::Record>()> &read);
+
+    void showEvent(QShowEvent *event) override;
+
+    Tdbmdl_f &dm_;
+
+private:
+    void focusFirstShown();
+
+    ProgramFolder folder_;
+    QString title_, layoutFile_;
+    grid::Grid *list_;
+    QHBoxLayout *searchBar_;
+    grid::RegisterLayout *layout_ = nullptr;
+    bool shown_ = false;
+};
 
 } // namespace kovantu::app

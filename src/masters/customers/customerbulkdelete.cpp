@@ -1,5 +1,6 @@
 #include "masters/customers/customerbulkdelete.h"
 
+#include "masters/customers/customerbulk.h"
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
 #include "app/settings.h"
@@ -180,10 +181,9 @@ TCustomerBlockDelete_f::TCustomerBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QS
     big.setBold(true);
     lab_title->setFont(big);
 
-    ac_sav = new QAction(QStringLiteral("적용"), this);
-    ac_sav->setObjectName(QStringLiteral("ac_sav"));
-    ac_ext = new QAction(QStringLiteral("닫기"), this);
-    ac_ext->setObjectName(QStringLiteral("ac_ext"));
+    const BulkActions actions = bulkActions(this);
+    ac_sav = actions.save;
+    ac_ext = actions.close;
     connect(ac_sav, &QAction::triggered, this, &TCustomerBlockDelete_f::ac_savExecute);
     connect(ac_ext, &QAction::triggered, this, &TCustomerBlockDelete_f::ac_extExecute);
     btn_sav = new QPushButton(ac_sav->text(), this);
@@ -226,11 +226,7 @@ TCustomerBlockDelete_f::TCustomerBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QS
                                        cellStyle(GridStyles().EditedGrid));
     ac_SettingSave = layout_->saveAction();
     ac_SettingOriginal = layout_->removeAction();
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PopupMenu1"));
-    menu->addAction(ac_SettingSave);
-    menu->addAction(ac_SettingOriginal);
-    cudGrid1TV1->setContextMenu(menu);
+    bulkLayoutMenu(*cudGrid1TV1, *layout_, this)->setObjectName(QStringLiteral("PopupMenu1"));
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(10, 8, 10, 10);
@@ -250,16 +246,8 @@ void TCustomerBlockDelete_f::showEvent(QShowEvent *event)
 
 void TCustomerBlockDelete_f::FormShow()
 {
-    setWindowTitle(applicationTitle());
     cbx_DelRange->setCurrentIndex(0);
-    cudGrid1TV1->setFilterRowVisible(true);
-    cudGrid1TV1->setGroupByBoxVisible(true);
-    cudGrid1TV1->setFooterVisible(true);
-    cudGrid1TV1->setGroupFootersVisible(true);
-    cudGrid1TV1->setColumnMoving(true);
-    cudGrid1TV1->setSortingEnabled(true);
-    cudGrid1TV1->setGroupingEnabled(true);
-    layout_->restoreOnShow();
+    showBulkList(*this, *cudGrid1TV1, *layout_);
     loadList();
 }
 
@@ -283,16 +271,7 @@ void TCustomerBlockDelete_f::loadList()
         sql += QStringLiteral(" and c.cu_da_no = :dano");
         params.emplace_back(QStringLiteral("dano"), *employee);
     }
-    switch (Settings(dm_.InfoData1).listOrder()) {
-    case ListOrder::ByCode:
-        sql += QStringLiteral(" order by c.cu_code");
-        break;
-    case ListOrder::ByName:
-        sql += QStringLiteral(" order by c.cu_nick");
-        break;
-    case ListOrder::Other:
-        break;
-    }
+    sql += customerListOrder(Settings(dm_.InfoData1));
     QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
     std::vector<grid::Record> rows;
     while (q.next()) {
@@ -304,9 +283,7 @@ void TCustomerBlockDelete_f::loadList()
         rows.push_back(std::move(r));
     }
     cudGrid1TV1->setRows(std::move(rows));
-    // The first row the list shows, if any: the filter row stays in force across reloads.
-    if (const std::vector<int> shown = cudGrid1TV1->filteredRecords(); !shown.empty())
-        cudGrid1TV1->focusRecord(shown.front());
+    focusFirstShown(*cudGrid1TV1);
 }
 
 std::vector<int> TCustomerBlockDelete_f::chosenCustomers() const

@@ -1,5 +1,6 @@
 #include "masters/customers/customerbulkedit.h"
 
+#include "masters/customers/customerbulk.h"
 #include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QTreeView>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -212,10 +212,9 @@ TCustomerNameEdit_f::TCustomerNameEdit_f(Tdbmdl_f &dm, QAbstractButton *register
     cuGrid1TV1 = new grid::Grid(buildColumns(), buildBands(), this);
     cuGrid1TV1->setObjectName(QStringLiteral("cuGrid1TV1"));
 
-    ac_sav = new QAction(QStringLiteral("적용"), this);
-    ac_sav->setObjectName(QStringLiteral("ac_sav"));
-    ac_ext = new QAction(QStringLiteral("닫기"), this);
-    ac_ext->setObjectName(QStringLiteral("ac_ext"));
+    const BulkActions actions = bulkActions(this);
+    ac_sav = actions.save;
+    ac_ext = actions.close;
     connect(ac_sav, &QAction::triggered, this, &TCustomerNameEdit_f::ac_savExecute);
     connect(ac_ext, &QAction::triggered, this, &TCustomerNameEdit_f::ac_extExecute);
 
@@ -261,10 +260,7 @@ TCustomerNameEdit_f::TCustomerNameEdit_f(Tdbmdl_f &dm, QAbstractButton *register
     layout_->setParent(this);
     ac_layoutSave = layout_->saveAction();
     ac_layoutRemove = layout_->removeAction();
-    auto *menu = new QMenu(this);
-    menu->addAction(ac_layoutSave);
-    menu->addAction(ac_layoutRemove);
-    cuGrid1TV1->setContextMenu(menu);
+    bulkLayoutMenu(*cuGrid1TV1, *layout_, this);
 
     const GridStyle checked = GridStyles{}.GridStyleChecked;
     cuGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
@@ -313,15 +309,7 @@ void TCustomerNameEdit_f::showEvent(QShowEvent *event)
 void TCustomerNameEdit_f::FormShow()
 {
     // 1. caption and grid options
-    setWindowTitle(applicationTitle());
-    cuGrid1TV1->setFilterRowVisible(true);
-    cuGrid1TV1->setGroupByBoxVisible(true);
-    cuGrid1TV1->setFooterVisible(true);
-    cuGrid1TV1->setGroupFootersVisible(true);
-    cuGrid1TV1->setColumnMoving(true);
-    cuGrid1TV1->setSortingEnabled(true);
-    cuGrid1TV1->setGroupingEnabled(true);
-    layout_->restoreOnShow();
+    showBulkList(*this, *cuGrid1TV1, *layout_);
 
     // 2. the fixed lists (the price-level names are the business's own)
     levelNames_.clear();
@@ -378,16 +366,7 @@ void TCustomerNameEdit_f::loadRows()
         "c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_gubun, c.cu_class, c.cu_tax, c.cu_safewon, c.cu_memo "
         "from customer c left join damdang d on c.cu_da_no = d.da_no left join books b on c.cu_bo_no = b.bo_no "
         "where c.cu_inout = 'I'");
-    switch (Settings(dm_.InfoData1).listOrder()) {
-    case ListOrder::ByCode:
-        sql += QStringLiteral(" order by c.cu_code");
-        break;
-    case ListOrder::ByName:
-        sql += QStringLiteral(" order by c.cu_nick");
-        break;
-    case ListOrder::Other:
-        break;
-    }
+    sql += customerListOrder(Settings(dm_.InfoData1));
     const grid::GridModel &m = cuGrid1TV1->model();
     std::vector<grid::Record> rows;
     QSqlQuery q = db::exec(dm_.FDConnection1, sql);
@@ -419,8 +398,7 @@ void TCustomerNameEdit_f::loadRows()
         rows.push_back(std::move(r));
     }
     cuGrid1TV1->setRows(std::move(rows));
-    if (cuGrid1TV1->recordCount() > 0)
-        cuGrid1TV1->focusRecord(cuGrid1TV1->filteredRecords().front());
+    focusFirstShown(*cuGrid1TV1);
 }
 
 void TCustomerNameEdit_f::cellEdited(int record, const QString &field)

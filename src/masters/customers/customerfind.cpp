@@ -2,37 +2,19 @@
 
 #include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
-#include "app/gridactions.h"
 #include "app/libmain.h"
 #include "app/settings.h"
 #include "app/styles.h"
-#include "platform/apptitle.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
-#include "platform/grid/gridlayout.h"
 
-#include <QAbstractSpinBox>
-#include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QDoubleSpinBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTabWidget>
-#include <QTreeView>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -309,20 +291,12 @@ const ColumnDef textColumns[] = {
 
 grid::GridColumn textColumn(const QString &field, const QString &caption, int width)
 {
-    grid::GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    return c;
+    return PickerDialog::listColumn(field, caption, width);
 }
 
 grid::GridColumn hiddenColumn(const QString &field, const QString &caption = {})
 {
-    grid::GridColumn c = textColumn(field, caption, 0);
-    c.visible = false;
-    c.hiddenKey = true;
-    c.customizable = false;
-    return c;
+    return PickerDialog::keyColumn(field, caption);
 }
 
 grid::GridColumn wholeNumberColumn(const QString &field, const QString &caption)
@@ -372,15 +346,6 @@ grid::CellStyle cellStyleOf(const GridStyle &s)
     return grid::CellStyle{s.background, s.text, s.bold};
 }
 
-QPushButton *button(const QString &name, QAction *action, QWidget *parent)
-{
-    auto *b = new QPushButton(action->text(), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    return b;
-}
-
 } // namespace
 
 QStringList TCustomerFind_f::searchModes()
@@ -390,54 +355,18 @@ QStringList TCustomerFind_f::searchModes()
 }
 
 TCustomerFind_f::TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
-    : QDialog(parent), dm_(dm), folder_(folder)
+    : PickerDialog(dm, folder,
+                   {QStringLiteral("CustomerFind_f"), QStringLiteral("거래처 찾기"), QStringLiteral("cfGrid1"),
+                    QStringLiteral("CustomerFind.ini"), 200, QSize(900, 520)},
+                   customerColumns(), parent),
+      cfGrid1(list())
 {
-    setObjectName(QStringLiteral("CustomerFind_f"));
-    setWindowTitle(QStringLiteral("거래처 찾기"));
-
-    auto action = [this](const char *name, const char *text) {
-        auto *a = new QAction(QString::fromUtf8(text), this);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    acFindAll = action("acFindAll", "모두");
-    acFiindPart = action("acFiindPart", "찾기");
-    acChoice = action("acChoice", "선택");
-    acExit = action("acExit", "닫기");
-    acSettingSave = action("acSettingSave", "셋팅저장");
-    acSettingOriginal = action("acSettingOriginal", "원래대로");
-    connect(acFindAll, &QAction::triggered, this, &TCustomerFind_f::acFindAllExecute);
-    connect(acFiindPart, &QAction::triggered, this, &TCustomerFind_f::acFiindPartExecute);
-    connect(acChoice, &QAction::triggered, this, &TCustomerFind_f::acChoiceExecute);
-    connect(acExit, &QAction::triggered, this, &QDialog::reject);
-    connect(acSettingSave, &QAction::triggered, this, &TCustomerFind_f::acSettingSaveExecute);
-    connect(acSettingOriginal, &QAction::triggered, this, &TCustomerFind_f::acSettingOriginalExecute);
-
-    btn_all = button(QStringLiteral("btn_all"), acFindAll, this);
-    edt_find = new QLineEdit(this);
-    edt_find->setObjectName(QStringLiteral("edt_find"));
-    edt_find->setMinimumWidth(200);
-    connect(edt_find, &QLineEdit::returnPressed, this, &TCustomerFind_f::acFiindPartExecute);
+    // The search mode stands between the search box and 찾기, on screen and in the tab order.
     cmb_find = new QComboBox(this);
     cmb_find->setObjectName(QStringLiteral("cmb_find"));
     cmb_find->addItems(searchModes());
-    btn_find = button(QStringLiteral("btn_find"), acFiindPart, this);
-    btn_choice = button(QStringLiteral("btn_choice"), acChoice, this);
-    btn_ext = button(QStringLiteral("btn_ext"), acExit, this);
-
-    cfGrid1 = new grid::Grid(customerColumns(), {}, this);
-    cfGrid1->setObjectName(QStringLiteral("cfGrid1"));
-    cfGrid1->view()->setObjectName(QStringLiteral("cfGrid1TV1"));
-    cfGrid1->setReadOnly(true);
-    chooseOnEnter(*cfGrid1, [this] { acChoiceExecute(); });
-    connect(cfGrid1, &grid::Grid::recordClicked, this, [this](int) { acChoiceExecute(); });
-    // A filter that hides the focused row focuses the first row it shows, so a choice always
-    // takes a row the user sees.
-    connect(cfGrid1, &grid::Grid::filterChanged, this, [this] {
-        const std::vector<int> shown = cfGrid1->filteredRecords();
-        if (cfGrid1->currentRecord() < 0 && !shown.empty())
-            cfGrid1->focusRecord(shown.front());
-    });
+    searchBar()->insertWidget(searchBar()->indexOf(edt_find) + 1, cmb_find);
+    setTabOrder(edt_find, cmb_find);
 
     const GridStyles styles;
     const grid::CellStyle rowI = cellStyleOf(styles.GridStyle_I), rowM = cellStyleOf(styles.GridStyle_M),
@@ -459,58 +388,16 @@ TCustomerFind_f::TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
             return grid::CellStyle{};
         return m.value(row, column).toDouble() < 0 ? red : black;
     });
-
-    pm_grid = new QMenu(this);
-    pm_grid->setObjectName(QStringLiteral("pm_grid"));
-    pm_grid->addAction(acSettingSave);
-    pm_grid->addAction(acSettingOriginal);
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(btn_all);
-    bar->addWidget(edt_find, 1);
-    bar->addWidget(cmb_find);
-    bar->addWidget(btn_find);
-    bar->addWidget(btn_choice);
-    bar->addWidget(btn_ext);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
-    layout->addWidget(cfGrid1, 1);
-    resize(900, 520);
 }
 
-QString TCustomerFind_f::layoutPath() const
+void TCustomerFind_f::prepareShow()
 {
-    return folder_.filePath(QStringLiteral("TableConf/CustomerFind.ini"));
-}
-
-void TCustomerFind_f::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-}
-
-void TCustomerFind_f::FormShow()
-{
-    setWindowTitle(QStringLiteral("거래처 찾기"));
     cmb_find->setCurrentText(dm_.setting(QStringLiteral("ki_cu_where")) == QStringLiteral("코드")
                                  ? QStringLiteral("코드로")
                                  : QStringLiteral("거래처명으로"));
     edt_find->setInputMethodHints(dm_.setting(QStringLiteral("ki_cu_language")) == QStringLiteral("영어")
                                       ? Qt::ImhPreferLatin
                                       : Qt::ImhNone);
-    cfGrid1->setIndicatorVisible(true);
-    cfGrid1->setGroupByBoxVisible(false);
-    cfGrid1->setFooterVisible(false);
-    cfGrid1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cfGrid1->setFilterRowVisible(true);
-    cfGrid1->setSortingEnabled(true);
-    cfGrid1->setColumnMoving(true);
-    cfGrid1->setContextMenu(pm_grid);
-    listLayout().restoreOnShow();
-    acFiindPartExecute();
 }
 
 QString TCustomerFind_f::visibilityCondition(db::Params &params) const
@@ -571,8 +458,8 @@ void TCustomerFind_f::acFiindPartExecute()
 
 void TCustomerFind_f::fill(const QString &sql, const db::Params &params)
 {
-    std::vector<grid::Record> rows;
-    try {
+    fillList([&] {
+        std::vector<grid::Record> rows;
         QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
         const QSqlRecord rec = q.record();
         auto idx = [&rec](const char *name) { return rec.indexOf(QLatin1String(name)); };
@@ -604,17 +491,8 @@ void TCustomerFind_f::fill(const QString &sql, const db::Params &params)
             r.push_back(tax);
             rows.push_back(std::move(r));
         }
-    } catch (const db::DbError &e) {
-        QMessageBox::critical(this, applicationTitle(), e.text());
-        return;
-    }
-    cfGrid1->setRows(std::move(rows));
-    if (cfGrid1->recordCount() > 0) {
-        const std::vector<int> shown = cfGrid1->filteredRecords();
-        if (!shown.empty())
-            cfGrid1->focusRecord(shown.front());
-    }
-    cfGrid1->view()->setFocus(Qt::OtherFocusReason);
+        return rows;
+    });
 }
 
 CustomerPick TCustomerFind_f::pickOf(int record) const
@@ -652,37 +530,10 @@ CustomerPick TCustomerFind_f::pickOf(int record) const
     return p;
 }
 
-void TCustomerFind_f::acChoiceExecute()
+void TCustomerFind_f::choose(int record)
 {
-    const int record = cfGrid1->currentRecord();
-    if (record < 0)
-        return; // an empty list: nothing to choose, the picker stays open
     cu_SelLine = record;
-    try {
-        writeCustomerPick(dm_, callerTags.CustomerPickCaller, pickOf(record));
-    } catch (const db::DbError &e) {
-        QMessageBox::critical(this, applicationTitle(), e.text());
-        return;
-    }
-    accept();
-}
-
-grid::RegisterLayout &TCustomerFind_f::listLayout()
-{
-    if (!layout_)
-        layout_ = new grid::RegisterLayout(cfGrid1, layoutPath(), grid::LayoutMessages::boxes(),
-                                           grid::editedGridStyle(), grid::RegisterLayout::Shape::Picker);
-    return *layout_;
-}
-
-void TCustomerFind_f::acSettingSaveExecute()
-{
-    listLayout().save();
-}
-
-void TCustomerFind_f::acSettingOriginalExecute()
-{
-    listLayout().remove();
+    writeCustomerPick(dm_, callerTags.CustomerPickCaller, pickOf(record));
 }
 
 } // namespace kovantu::app

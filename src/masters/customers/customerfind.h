@@ -3,22 +3,14 @@
 #include "app/picking.h"
 #include "app/programfolder.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-class QAction;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QPushButton;
+#include <utility>
+#include <vector>
 
-namespace kovantu::grid {
-class Grid;
-class RegisterLayout;
-}
+class QComboBox;
 
 namespace kovantu::app {
 
@@ -52,7 +44,7 @@ QString registrationNumberText(const QString &saupcode);
 // throws db::DbError; what was written before stays written.
 bool writeCustomerPick(Tdbmdl_f &dm, const QString &tag, const CustomerPick &pick);
 
-class TCustomerFind_f : public QDialog {
+class TCustomerFind_f : public PickerDialog {
     Q_OBJECT
 public:
     explicit TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(),
@@ -60,37 +52,23 @@ public:
 
     static QStringList searchModes(); // the items of cmb_find, in order
 
-    QPushButton *btn_all, *btn_find, *btn_choice, *btn_ext;
-    QLineEdit *edt_find;
     QComboBox *cmb_find;
     grid::Grid *cfGrid1;
-    QMenu *pm_grid;
-    QAction *acFindAll, *acFiindPart, *acChoice, *acExit, *acSettingSave, *acSettingOriginal;
     int cu_SelLine = -1;
 
-    void FormShow();
-    void acFindAllExecute();
-    void acFiindPartExecute();
-    void acChoiceExecute();
-    void acSettingSaveExecute();
-    void acSettingOriginalExecute();
+    void acFindAllExecute() override;
+    void acFiindPartExecute() override;
 
-    QString layoutPath() const;
-    grid::RegisterLayout &listLayout();
     // The row of a record as the choice hands it over.
     CustomerPick pickOf(int record) const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void prepareShow() override;
+    void choose(int record) override;
 
 private:
-    grid::RegisterLayout *layout_ = nullptr;
     void fill(const QString &sql, const std::vector<std::pair<QString, QVariant>> &params);
     QString visibilityCondition(std::vector<std::pair<QString, QVariant>> &params) const;
-
-    Tdbmdl_f &dm_;
-    ProgramFolder folder_;
-    bool shown_ = false;
 };
 
 } // namespace kovantu::app
