@@ -18,38 +18,29 @@
 
 namespace kovantu::app {
 
-QString runSaveDialog(QFileDialog &dialog, const QString &folder, const QString &suffix,
-                      const QString &filter, const QString &proposedName)
-{
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(folder);
-    dialog.setDefaultSuffix(suffix);
-    dialog.setNameFilter(filter);
-    dialog.selectFile(proposedName);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
 SaveTarget SaveTarget::desktopXlsx(const QString &proposedName)
 {
     return {QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("xlsx"),
             QStringLiteral("*.xlsx"), proposedName};
 }
 
-QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target)
+SaveTarget SaveTarget::documentsXlsx(const QString &proposedName)
 {
-    return runSaveDialog(dialog, target.folder, target.suffix, target.filter, target.proposedName);
+    return {DocumentsFolder(), QStringLiteral("xlsx"), QStringLiteral("Excel 통합 문서 (*.xlsx)"), proposedName};
 }
 
-bool exportGrid(Tmain_f &main, const grid::Grid &grid, const QString &proposedName, QWidget *parent)
+QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target)
 {
-    return exportGrid(main, grid,
-                      SaveTarget{DocumentsFolder(), QStringLiteral("xlsx"), QStringLiteral("Excel 통합 문서 (*.xlsx)"),
-                                 proposedName},
-                      parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(target.folder);
+    dialog.setDefaultSuffix(target.suffix);
+    dialog.setNameFilter(target.filter);
+    dialog.selectFile(target.proposedName);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 bool exportGrid(Tmain_f &main, const grid::Grid &grid, const SaveTarget &target, QWidget *parent)

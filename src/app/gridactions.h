@@ -15,12 +15,7 @@ namespace kovantu::app {
 
 class Tmain_f;
 
-// The one save dialog of every export: the caller's folder, default suffix, filter and
-// proposed file name. The chosen path, or empty when the user cancels.
-QString runSaveDialog(QFileDialog &dialog, const QString &folder, const QString &suffix,
-                      const QString &filter, const QString &proposedName);
-
-// What an export proposes in the save dialog.
+// What an export proposes in the save dialog: folder, default suffix, filter, file name.
 struct SaveTarget {
     QString folder;
     QString suffix;
@@ -28,14 +23,16 @@ struct SaveTarget {
     QString proposedName;
     // The registers' lists: the desktop, an .xlsx file, the window's title as the name.
     static SaveTarget desktopXlsx(const QString &proposedName);
+    // A workbook in the user's documents folder.
+    static SaveTarget documentsXlsx(const QString &proposedName);
 };
+
+// The one save dialog of every export; it asks before overwriting. The chosen path, or empty
+// when the user cancels.
 QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target);
 
 // A grid's "엑셀로 저장": asks for the file, writes exactly the shown rows, reports a failure,
-// and after a successful write offers to open the file. Without a target: the documents
-// folder and the name proposed.
-bool exportGrid(Tmain_f &main, const grid::Grid &grid, const QString &proposedName,
-                QWidget *parent = nullptr);
+// and after a successful write offers to open the file.
 bool exportGrid(Tmain_f &main, const grid::Grid &grid, const SaveTarget &target, QWidget *parent = nullptr);
 
 // Enter in a picker's list makes the choice; the key goes no further.

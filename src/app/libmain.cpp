@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -69,6 +71,23 @@ void CheckPermission(const Tdbmdl_f &dm, const QString &column)
     if (!dm.EmployeeData1.has(column))
         throw UserError(kPermissionRefused);
     CheckPermission(dm.employee(column));
+}
+
+QPushButton *actionButton(const QString &name, QAction *action, QWidget *parent)
+{
+    auto *b = new QPushButton(action->text(), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    b->setEnabled(action->isEnabled());
+    QObject::connect(action, &QAction::enabledChanged, b, &QPushButton::setEnabled);
+    return b;
+}
+
+void CheckTopAdministrator(const Tdbmdl_f &dm)
+{
+    if (dm.employee(QStringLiteral("da_type")) != QLatin1String("A"))
+        throw UserError(kPermissionRefused);
 }
 
 // ---- folders ----

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 
+class QAction;
 class QMdiArea;
+class QPushButton;
 class QUrl;
 class QWidget;
 struct QMetaObject;
@@ -77,6 +79,12 @@ void CheckPermission(const QString &flag);
 // The same gate on a right column of the signed-in employee, read by name from the in-memory
 // employee row (dm.employee). A column the row does not have, or whose value is NULL, refuses.
 void CheckPermission(const Tdbmdl_f &dm, const QString &column);
+// A push button that runs the action and follows its enabled state; it is never a dialog's
+// automatic default, so Enter in a box does not press it.
+QPushButton *actionButton(const QString &name, QAction *action, QWidget *parent);
+
+// The gate of the top administrator's windows: the signed-in employee's role is exactly "A".
+void CheckTopAdministrator(const Tdbmdl_f &dm);
 
 // Makes sure the folder and all its missing parents exist, outermost first. A trailing
 // separator is ignored (the system's native one too); a path of fewer than three characters

@@ -236,8 +236,7 @@ void MainMenu::runItem(const MenuItem &entry)
     try {
         Tdbmdl_f &dm = main_.dataModule();
         if (entry.shape == MenuShape::Admin) {
-            if (dm.employee(QStringLiteral("da_type")) != QLatin1String("A"))
-                throw UserError(kPermissionRefused);
+            CheckTopAdministrator(dm);
         } else {
             for (const QString &right : entry.rights)
                 CheckPermission(dm, right);

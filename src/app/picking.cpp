@@ -1,6 +1,7 @@
 #include "app/picking.h"
 
 #include "app/dbmdl.h"
+#include "app/libmain.h"
 #include "app/gridactions.h"
 #include "platform/apptitle.h"
 #include "platform/db/database.h"
@@ -111,19 +112,6 @@ void focusDealByPage(const PickWriter &deal, const Tdbmdl_f &dm)
 
 // ---------------------------------------------------------------- the picker shell
 
-namespace {
-
-QPushButton *pickerButton(const QString &name, QAction *action, QWidget *parent)
-{
-    auto *b = new QPushButton(action->text(), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    return b;
-}
-
-} // namespace
-
 PickerDialog::PickerDialog(Tdbmdl_f &dm, const ProgramFolder &folder, const Shape &shape,
                            const std::vector<grid::GridColumn> &columns, QWidget *parent)
     : QDialog(parent), dm_(dm), folder_(folder), title_(shape.title), layoutFile_(shape.layoutFile)
@@ -148,14 +136,14 @@ PickerDialog::PickerDialog(Tdbmdl_f &dm, const ProgramFolder &folder, const Shap
     connect(acSettingSave, &QAction::triggered, this, &PickerDialog::acSettingSaveExecute);
     connect(acSettingOriginal, &QAction::triggered, this, &PickerDialog::acSettingOriginalExecute);
 
-    btn_all = pickerButton(QStringLiteral("btn_all"), acFindAll, this);
+    btn_all = actionButton(QStringLiteral("btn_all"), acFindAll, this);
     edt_find = new QLineEdit(this);
     edt_find->setObjectName(QStringLiteral("edt_find"));
     edt_find->setMinimumWidth(shape.searchWidth);
     connect(edt_find, &QLineEdit::returnPressed, this, &PickerDialog::acFiindPartExecute);
-    btn_find = pickerButton(QStringLiteral("btn_find"), acFiindPart, this);
-    btn_choice = pickerButton(QStringLiteral("btn_choice"), acChoice, this);
-    btn_ext = pickerButton(QStringLiteral("btn_ext"), acExit, this);
+    btn_find = actionButton(QStringLiteral("btn_find"), acFiindPart, this);
+    btn_choice = actionButton(QStringLiteral("btn_choice"), acChoice, this);
+    btn_ext = actionButton(QStringLiteral("btn_ext"), acExit, this);
 
     list_ = new grid::Grid(columns, {}, this);
     list_->setObjectName(shape.listName);
@@ -167,7 +155,7 @@ PickerDialog::PickerDialog(Tdbmdl_f &dm, const ProgramFolder &folder, const Shap
     // takes a row the user sees.
     connect(list_, &grid::Grid::filterChanged, this, [this] {
         if (list_->currentRecord() < 0)
-            focusFirstShown();
+            list_->focusFirstShown();
     });
 
     pm_grid = new QMenu(this);
@@ -243,13 +231,6 @@ void PickerDialog::FormShow()
     acFiindPartExecute();
 }
 
-void PickerDialog::focusFirstShown()
-{
-    const std::vector<int> shown = list_->filteredRecords();
-    if (!shown.empty())
-        list_->focusRecord(shown.front());
-}
-
 void PickerDialog::fillList(const std::function<std::vector<grid::Record>()> &read)
 {
     std::vector<grid::Record> rows;
@@ -260,7 +241,7 @@ void PickerDialog::fillList(const std::function<std::vector<grid::Record>()> &re
         return;
     }
     list_->setRows(std::move(rows));
-    focusFirstShown();
+    list_->focusFirstShown();
     list_->view()->setFocus(Qt::OtherFocusReason);
 }
 

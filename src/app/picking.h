@@ -128,7 +128,6 @@ protected:
     Tdbmdl_f &dm_;
 
 private:
-    void focusFirstShown();
 
     ProgramFolder folder_;
     QString title_, layoutFile_;

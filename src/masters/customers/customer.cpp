@@ -11,6 +11,7 @@
 #include "app/gridactions.h"
 #include "app/libmain.h"
 #include "app/main.h"
+#include "app/settings.h"
 #include "app/smallwindows.h"
 #include "app/styles.h"
 #include "platform/db/transaction.h"
@@ -147,33 +148,6 @@ const char *kSelect =
     "from customer c left join damdang d on c.cu_da_no = d.da_no "
     "left join books b on c.cu_bo_no = b.bo_no";
 
-QStringList modeColumns(int mode)
-{
-    switch (mode) {
-    case 1:
-        return {"c.cu_daepyo", "c.cu_cudamdang", "c.cu_cudamdang2", "d.da_name"};
-    case 2:
-        return {"c.cu_tel1", "c.cu_tel2", "c.cu_fax", "c.cu_handphon", "c.cu_handphon2"};
-    case 3:
-        return {"c.cu_cadd1", "c.cu_cadd2", "c.cu_hadd1", "c.cu_hadd2"};
-    case 4:
-        return {"c.cu_code"};
-    default:
-        return {"c.cu_nick", "c.cu_name"};
-    }
-}
-
-QPushButton *actionButton(const QString &name, QAction *action, QWidget *parent)
-{
-    auto *b = new QPushButton(action->text(), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    b->setEnabled(action->isEnabled());
-    QObject::connect(action, &QAction::enabledChanged, b, &QPushButton::setEnabled);
-    return b;
-}
-
 Tmain_f *mainWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -205,8 +179,7 @@ void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
 
 QStringList Tcustomer_f::searchModes()
 {
-    return {QStringLiteral("거래처명으로"), QStringLiteral("이름으로"), QStringLiteral("전화번호로"),
-            QStringLiteral("주소로"), QStringLiteral("코드로")};
+    return kCustomerSearchModes;
 }
 
 Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
@@ -424,10 +397,7 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     };
     cmb_gubun = combo("cmb_gubun", kCustomerKindWords);
     cmb_clas = combo("cmb_clas", {});
-    // The choice list names "Z" in full; only the list grids shorten it to "영세".
-    QStringList taxWords = kTaxTypeListWords;
-    taxWords[3] = QStringLiteral("영세율");
-    cmb_tax = combo("cmb_tax", taxWords);
+    cmb_tax = combo("cmb_tax", kTaxTypeChoiceWords);
     auto amount = [this](const char *name) {
         auto *s = new AmountBox(pnl_edit);
         s->setObjectName(QLatin1String(name));
@@ -626,8 +596,10 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     });
     // The employee register is the top administrator's window, as in the menu.
     connect(ac_DamdangNew, &QAction::triggered, this, [this] {
-        if (dm_.employee(QStringLiteral("da_type")) != QLatin1String("A")) {
-            QMessageBox::information(this, applicationTitle(), kPermissionRefused);
+        try {
+            CheckTopAdministrator(dm_);
+        } catch (const UserError &e) {
+            QMessageBox::information(this, applicationTitle(), e.message());
             return;
         }
         if (customerWindowHooks().employeeRegister)
@@ -803,7 +775,7 @@ void Tcustomer_f::ListCustomers()
 void Tcustomer_f::FindCustomers()
 {
     QStringList tests;
-    for (const QString &c : modeColumns(cmb_find->currentIndex()))
+    for (const QString &c : customerSearchColumns(cmb_find->currentIndex()))
         tests << c + QStringLiteral(" containing :text");
     fillGrid(listSql() + QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')'),
              {{QStringLiteral("text"), edt_find->text()}});
@@ -844,12 +816,7 @@ void Tcustomer_f::fillGrid(const QString &sql, const db::Params &params)
     db::Params p = params;
     if (sql.contains(QLatin1String(":me")))
         p.emplace_back(QStringLiteral("me"), dm_.EmployeeData1.integer(QStringLiteral("da_no")));
-    QString order;
-    const QString by = dm_.setting(QStringLiteral("ki_orderby"));
-    if (by == QStringLiteral("코드순"))
-        order = QStringLiteral(" order by c.cu_code");
-    else if (by == QStringLiteral("제품순"))
-        order = QStringLiteral(" order by c.cu_nick");
+    const QString order = customerListOrder(Settings(dm_.InfoData1));
     std::vector<grid::Record> rows;
     try {
         QSqlQuery q = db::exec(dm_.FDConnection1, sql + order, p);

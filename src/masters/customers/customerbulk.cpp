@@ -1,6 +1,5 @@
 #include "masters/customers/customerbulk.h"
 
-#include "app/settings.h"
 #include "platform/apptitle.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
@@ -39,25 +38,6 @@ void showBulkList(QWidget &window, grid::Grid &list, grid::RegisterLayout &layou
     list.setSortingEnabled(true);
     list.setGroupingEnabled(true);
     layout.restoreOnShow();
-}
-
-QString customerListOrder(const Settings &settings)
-{
-    switch (settings.listOrder()) {
-    case ListOrder::ByCode:
-        return QStringLiteral(" order by c.cu_code");
-    case ListOrder::ByName:
-        return QStringLiteral(" order by c.cu_nick");
-    case ListOrder::Other:
-        break;
-    }
-    return {};
-}
-
-void focusFirstShown(grid::Grid &list)
-{
-    if (const std::vector<int> shown = list.filteredRecords(); !shown.empty())
-        list.focusRecord(shown.front());
 }
 
 } // namespace kovantu::app

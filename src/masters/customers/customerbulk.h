@@ -13,8 +13,6 @@ class RegisterLayout;
 
 namespace kovantu::app {
 
-class Settings;
-
 // The parts the bulk delete and the bulk edit share: both list every customer in trade in one
 // banded grid, ticked rows go on "적용".
 
@@ -31,12 +29,5 @@ QMenu *bulkLayoutMenu(grid::Grid &list, const grid::RegisterLayout &layout, QWid
 // The first show: the program's title, the list's filter row, group box, footers, column
 // moving, sorting and grouping, then its saved layout.
 void showBulkList(QWidget &window, grid::Grid &list, grid::RegisterLayout &layout);
-
-// " order by …" of the customer list (c = customer) by the list order setting; empty for any
-// other order.
-QString customerListOrder(const Settings &settings);
-
-// Focuses the first row the list shows, if any: the filter row stays in force across reloads.
-void focusFirstShown(grid::Grid &list);
 
 } // namespace kovantu::app

@@ -1,6 +1,7 @@
 #include "masters/customers/customerbulkdelete.h"
 
 #include "masters/customers/customerbulk.h"
+#include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
 #include "app/settings.h"
@@ -101,17 +102,14 @@ std::vector<GridColumn> gridColumns(const Settings &settings)
     safewon.kind = ColumnKind::Number;
     safewon.numberFormat = text::NumberFormat::format_0;
     GridColumn gubun = column("GUBUN", QStringLiteral("구분"), OtherBand, 60);
-    gubun.displayText = words({{"O", QStringLiteral("매출처")}, {"I", QStringLiteral("매입처")},
-                               {"M", QStringLiteral("혼합처")}});
+    gubun.displayText = [](const QVariant &v) { return customerKindWord(v.toString()); };
     GridColumn level = column("CLASS", QStringLiteral("출고등급"), OtherBand, 70);
     std::vector<std::pair<QString, QString>> levels;
-    for (const char *l : {"A", "B", "C", "D", "E", "F"})
-        levels.emplace_back(QLatin1String(l), settings.priceLevelName(QLatin1String(l)));
+    for (const QString &l : kPriceLevelLetters)
+        levels.emplace_back(l, settings.priceLevelName(l));
     level.displayText = words(levels);
     GridColumn tax = column("TAX", QStringLiteral("과세구분"), OtherBand, 70);
-    tax.displayText = words({{"I", QStringLiteral("포함")}, {"O", QStringLiteral("별도")},
-                             {"N", QStringLiteral("면세")}, {"Z", QStringLiteral("영세")},
-                             {"E", QStringLiteral("없음")}});
+    tax.displayText = [](const QVariant &v) { return taxTypeListWord(v.toString()); };
     return {
         tick,
         hidden("CUNO", KeyBand),
@@ -283,7 +281,7 @@ void TCustomerBlockDelete_f::loadList()
         rows.push_back(std::move(r));
     }
     cudGrid1TV1->setRows(std::move(rows));
-    focusFirstShown(*cudGrid1TV1);
+    cudGrid1TV1->focusFirstShown(); // the filter row stays in force across reloads
 }
 
 std::vector<int> TCustomerBlockDelete_f::chosenCustomers() const

@@ -398,7 +398,7 @@ void TCustomerNameEdit_f::loadRows()
         rows.push_back(std::move(r));
     }
     cuGrid1TV1->setRows(std::move(rows));
-    focusFirstShown(*cuGrid1TV1);
+    cuGrid1TV1->focusFirstShown();
 }
 
 void TCustomerNameEdit_f::cellEdited(int record, const QString &field)

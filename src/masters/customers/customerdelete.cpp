@@ -173,11 +173,8 @@ TCustomerDeleteMSG_f::TCustomerDeleteMSG_f(db::Database &db, int no, QWidget *pa
     connect(ac_cnc, &QAction::triggered, this, &TCustomerDeleteMSG_f::ac_cncExecute);
 
     auto makeButton = [this](QAction *action, const char *name) {
-        auto *b = new QPushButton(action->text(), this);
-        b->setObjectName(QLatin1String(name));
+        QPushButton *b = actionButton(QLatin1String(name), action, this);
         b->setMinimumSize(120, 30);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, action, &QAction::trigger);
         return b;
     };
     btn_all = makeButton(ac_all, "btn_all");

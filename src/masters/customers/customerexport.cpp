@@ -95,10 +95,4 @@ bool writeCustomerImportWorkbook(const QString &path, const CustomerImportRows &
     return book.close(error);
 }
 
-bool writeCustomerImportWorkbook(const QString &path, const grid::Grid &list, QString *error,
-                                 const std::function<void(int)> &progress)
-{
-    return writeCustomerImportWorkbook(path, customerImportRows(list, progress), error);
-}
-
 } // namespace kovantu::app

@@ -31,8 +31,5 @@ CustomerImportRows customerImportRows(const grid::Grid &list, const std::functio
 
 // Writes the header row and the rows. False with *error when the file cannot be written.
 bool writeCustomerImportWorkbook(const QString &path, const CustomerImportRows &rows, QString *error = nullptr);
-// Both steps at once.
-bool writeCustomerImportWorkbook(const QString &path, const grid::Grid &list, QString *error = nullptr,
-                                 const std::function<void(int)> &progress = {});
 
 } // namespace kovantu::app

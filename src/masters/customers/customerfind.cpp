@@ -329,18 +329,6 @@ std::vector<grid::GridColumn> customerColumns()
     return cols;
 }
 
-QString taxWord(const QString &letter)
-{
-    static const QHash<QString, QString> words{{"I", "포함"}, {"O", "별도"}, {"N", "면세"}, {"Z", "영세"}, {"E", "없음"}};
-    return words.value(letter);
-}
-
-QString kindWord(const QString &letter)
-{
-    static const QHash<QString, QString> words{{"O", "매출처"}, {"I", "매입처"}, {"M", "혼합처"}};
-    return words.value(letter);
-}
-
 grid::CellStyle cellStyleOf(const GridStyle &s)
 {
     return grid::CellStyle{s.background, s.text, s.bold};
@@ -350,8 +338,7 @@ grid::CellStyle cellStyleOf(const GridStyle &s)
 
 QStringList TCustomerFind_f::searchModes()
 {
-    return {QStringLiteral("거래처명으로"), QStringLiteral("이름으로"), QStringLiteral("전화번호로"),
-            QStringLiteral("주소로"), QStringLiteral("코드로")};
+    return kCustomerSearchModes;
 }
 
 TCustomerFind_f::TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
@@ -418,41 +405,27 @@ const QString listSelect = QStringLiteral("select c.*, d.da_name from customer c
 void TCustomerFind_f::acFindAllExecute()
 {
     db::Params params;
-    QString sql = listSelect + visibilityCondition(params);
-    const QString order = dm_.setting(QStringLiteral("ki_orderby"));
-    if (order == QStringLiteral("코드순"))
-        sql += QStringLiteral(" order by c.cu_code");
-    else if (order == QStringLiteral("제품순"))
-        sql += QStringLiteral(" order by c.cu_nick");
+    const QString sql = listSelect + visibilityCondition(params) + customerListOrder(Settings(dm_.InfoData1));
     fill(sql, params);
 }
 
 void TCustomerFind_f::acFiindPartExecute()
 {
-    static const QHash<QString, QStringList> columns{
-        {QStringLiteral("거래처명으로"), {"c.cu_nick", "c.cu_name"}},
-        {QStringLiteral("이름으로"), {"c.cu_daepyo", "c.cu_cudamdang", "c.cu_cudamdang2", "d.da_name"}},
-        {QStringLiteral("전화번호로"), {"c.cu_tel1", "c.cu_tel2", "c.cu_fax", "c.cu_handphon", "c.cu_handphon2"}},
-        {QStringLiteral("주소로"), {"c.cu_cadd1", "c.cu_cadd2", "c.cu_hadd1", "c.cu_hadd2"}},
-        {QStringLiteral("코드로"), {"c.cu_code"}},
-    };
+    if (cmb_find->currentIndex() < 0)
+        return; // no search mode chosen: nothing to search by
     db::Params params;
     QString sql = listSelect + visibilityCondition(params);
-    const QStringList searched = columns.value(cmb_find->currentText());
-    if (searched.isEmpty())
-        return; // no search mode chosen: nothing to search by
     QStringList tests;
-    for (const QString &c : searched)
+    for (const QString &c : customerSearchColumns(cmb_find->currentIndex()))
         tests << c + QStringLiteral(" containing :text");
     sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
     params.emplace_back(QStringLiteral("text"), edt_find->text());
-    const QString order = dm_.setting(QStringLiteral("ki_orderby"));
+    // The balance report's bounds are a code range: its pickers list by code whenever the
+    // setting names an order.
     const QString tag = callerTags.CustomerPickCaller;
     const bool codeRange = tag == QLatin1String("PresentBalanceStart") || tag == QLatin1String("PresentBalanceEnd");
-    if (order == QStringLiteral("코드순") || (order == QStringLiteral("제품순") && codeRange))
-        sql += QStringLiteral(" order by c.cu_code");
-    else if (order == QStringLiteral("제품순"))
-        sql += QStringLiteral(" order by c.cu_nick");
+    const QString order = customerListOrder(Settings(dm_.InfoData1));
+    sql += codeRange && !order.isEmpty() ? QStringLiteral(" order by c.cu_code") : order;
     fill(sql, params);
 }
 
@@ -481,8 +454,8 @@ void TCustomerFind_f::fill(const QString &sql, const db::Params &params)
                            double(std::llround(db::asDouble(q.value(iNow)))),
                            double(std::llround(db::asDouble(q.value(iSafe)))),
                            settings.priceLevelName(cls),
-                           taxWord(tax),
-                           kindWord(db::asText(q.value(iGubun)))};
+                           taxTypeListWord(tax),
+                           customerKindWord(db::asText(q.value(iGubun)))};
             for (int i : textIdx)
                 r.push_back(db::asText(q.value(i)));
             r.push_back(db::asInt(q.value(iDaNo)));

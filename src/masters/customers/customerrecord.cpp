@@ -1,5 +1,6 @@
 #include "masters/customers/customerrecord.h"
 
+#include "app/settings.h"
 #include "platform/db/query.h"
 #include "platform/text/cp949.h"
 
@@ -83,6 +84,35 @@ QString taxTypeLetter(const QString &word)
     if (word == QStringLiteral("없음"))
         return QStringLiteral("E");
     return QStringLiteral("I");
+}
+
+QStringList customerSearchColumns(int mode)
+{
+    switch (mode) {
+    case 1:
+        return {"c.cu_daepyo", "c.cu_cudamdang", "c.cu_cudamdang2", "d.da_name"};
+    case 2:
+        return {"c.cu_tel1", "c.cu_tel2", "c.cu_fax", "c.cu_handphon", "c.cu_handphon2"};
+    case 3:
+        return {"c.cu_cadd1", "c.cu_cadd2", "c.cu_hadd1", "c.cu_hadd2"};
+    case 4:
+        return {"c.cu_code"};
+    default:
+        return {"c.cu_nick", "c.cu_name"};
+    }
+}
+
+QString customerListOrder(const Settings &settings)
+{
+    switch (settings.listOrder()) {
+    case ListOrder::ByCode:
+        return QStringLiteral(" order by c.cu_code");
+    case ListOrder::ByName:
+        return QStringLiteral(" order by c.cu_nick");
+    case ListOrder::Other:
+        break;
+    }
+    return {};
 }
 
 CustomerCopyCounts rewriteCustomerCopies(db::Database &db, int customer, const CustomerCopyRewrite &what,

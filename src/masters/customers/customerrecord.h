@@ -10,6 +10,8 @@
 
 namespace kovantu::app {
 
+class Settings;
+
 // ---- column widths of `customer` (CP949 bytes) ----
 
 // The byte width of a text column of `customer` ("cu_name" → 40); 0 for a column without one.
@@ -25,6 +27,9 @@ inline const QStringList kCustomerKindWords{QStringLiteral("매출처"), QString
 // TaxType as lists show it: "포함" I, "별도" O, "면세" N, "영세" Z, "없음" E.
 inline const QStringList kTaxTypeListWords{QStringLiteral("포함"), QStringLiteral("별도"), QStringLiteral("면세"),
                                            QStringLiteral("영세"), QStringLiteral("없음")};
+// TaxType as a choice box offers it, in the same order: the box names "Z" in full, "영세율".
+inline const QStringList kTaxTypeChoiceWords{QStringLiteral("포함"), QStringLiteral("별도"), QStringLiteral("면세"),
+                                             QStringLiteral("영세율"), QStringLiteral("없음")};
 inline const QStringList kPriceLevelLetters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                             QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
 
@@ -35,6 +40,19 @@ QString taxTypeListWord(const QString &letter);
 QString customerKindLetter(const QString &word);
 // "별도" O, "면세" N, "영세" (or "영세율") Z, "없음" E, anything else I.
 QString taxTypeLetter(const QString &word);
+
+// ---- the customer lists of the register, the picker and the bulk windows ----
+
+// The search modes, in list order.
+inline const QStringList kCustomerSearchModes{QStringLiteral("거래처명으로"), QStringLiteral("이름으로"),
+                                              QStringLiteral("전화번호로"), QStringLiteral("주소로"),
+                                              QStringLiteral("코드로")};
+// The columns a search mode (an index into kCustomerSearchModes) looks in, c being customer and
+// d the employee in charge; any other index searches by name.
+QStringList customerSearchColumns(int mode);
+// " order by …" of a customer list (c = customer) by the list order setting; empty for any
+// other order.
+QString customerListOrder(const Settings &settings);
 
 // ---- the copies of code, nick and employee in the deal tables ----
 

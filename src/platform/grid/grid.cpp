@@ -206,6 +206,17 @@ bool Grid::isFocusableViewColumn(int logical) const
     return column < model_->columnCount() && model_->column(column).focusable;
 }
 
+int Grid::nextFocusViewColumn(int logical, int step) const
+{
+    for (int v = header_->visualIndex(logical) + step; v >= 0 && v < header_->count(); v += step) {
+        const int candidate = header_->logicalIndex(v);
+        if (candidate >= GridViewModel::kLead && !header_->isSectionHidden(candidate)
+            && isFocusableViewColumn(candidate))
+            return candidate;
+    }
+    return -1;
+}
+
 int Grid::firstFocusViewColumn() const
 {
     int firstShown = -1;
@@ -827,19 +838,25 @@ void Grid::focusRecord(int record)
     view_->scrollTo(i);
 }
 
+bool Grid::focusFirstShown()
+{
+    const std::vector<int> shown = filteredRecords();
+    if (shown.empty())
+        return false;
+    focusRecord(shown.front());
+    return true;
+}
+
 bool Grid::focusNextCell()
 {
     const QModelIndex current = view_->currentIndex();
     if (!current.isValid() || viewModel_->kind(current) != RowKind::Data)
         return false;
-    for (int v = header_->visualIndex(current.column()) + 1; v < header_->count(); ++v) {
-        const int logical = header_->logicalIndex(v);
-        if (logical >= GridViewModel::kLead && !header_->isSectionHidden(logical) && isFocusableViewColumn(logical)) {
-            view_->selectionModel()->setCurrentIndex(current.siblingAtColumn(logical), QItemSelectionModel::NoUpdate);
-            return true;
-        }
-    }
-    return false;
+    const int next = nextFocusViewColumn(current.column(), 1);
+    if (next < 0)
+        return false;
+    view_->selectionModel()->setCurrentIndex(current.siblingAtColumn(next), QItemSelectionModel::NoUpdate);
+    return true;
 }
 
 QString Grid::currentField() const

@@ -139,6 +139,8 @@ public:
     // Focuses the record's row, expanding its groups and clearing the selection; the cell
     // cursor stands in the first shown column it may enter.
     void focusRecord(int record);
+    // Focuses the first row the filter shows; false when it shows none.
+    bool focusFirstShown();
     // Moves the cell cursor to the next shown column of the row it may enter; false at the
     // row's end (the cursor stays).
     bool focusNextCell();
@@ -161,6 +163,9 @@ public:
     bool isFocusableViewColumn(int logical) const;
     // The first shown view column the cell cursor may enter; the first shown one when none may.
     int firstFocusViewColumn() const;
+    // The next shown data column the cell cursor may enter, after the given view column in
+    // screen order (step 1) or before it (step -1); -1 when there is none.
+    int nextFocusViewColumn(int logical, int step) const;
     int indentation() const;
 
 signals:

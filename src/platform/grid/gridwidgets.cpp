@@ -477,14 +477,8 @@ QModelIndex GridTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
                           && next.row() == current.row() && next.parent() == current.parent();
     if (sideways) {
         // Passes over the columns it may not enter; with none further the cursor stays.
-        const int step = cursorAction == MoveRight ? 1 : -1;
-        for (int v = header()->visualIndex(next.column()) + step; v >= 0 && v < header()->count(); v += step) {
-            const int logical = header()->logicalIndex(v);
-            if (logical >= GridViewModel::kLead && !header()->isSectionHidden(logical)
-                && grid_->isFocusableViewColumn(logical))
-                return next.siblingAtColumn(logical);
-        }
-        return current;
+        const int further = grid_->nextFocusViewColumn(next.column(), cursorAction == MoveRight ? 1 : -1);
+        return further < 0 ? current : next.siblingAtColumn(further);
     }
     return focusableSibling(next, current.isValid() ? current.column() : -1);
 }

@@ -54,7 +54,7 @@ TEST(CustomerImportWorkbook, HasTheThirtyOneHeadersAndKeepsCodesAndNumbersAsText
     const QString path = dir.filePath(QStringLiteral("거래처 관리.xlsx"));
     QString error;
     int progressed = 0;
-    ASSERT_TRUE(app::writeCustomerImportWorkbook(path, *list, &error, [&](int) { ++progressed; })) << error.toStdString();
+    ASSERT_TRUE(app::writeCustomerImportWorkbook(path, app::customerImportRows(*list, [&](int) { ++progressed; }), &error)) << error.toStdString();
 
     xlsx::WorkbookReader book;
     ASSERT_TRUE(book.open(path));
@@ -94,7 +94,7 @@ TEST(CustomerImportWorkbook, AnEmptyListGivesTheHeaderRowOnly)
     const auto list = listOf({});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("empty.xlsx"));
-    ASSERT_TRUE(app::writeCustomerImportWorkbook(path, *list));
+    ASSERT_TRUE(app::writeCustomerImportWorkbook(path, app::customerImportRows(*list)));
     xlsx::WorkbookReader book;
     ASSERT_TRUE(book.open(path));
     EXPECT_EQ(book.rowCount(), 1);
