@@ -892,13 +892,13 @@ void Tcustomer_f::LoadCustomer()
     // the date as stored; an unreadable text keeps the box's date
     if (const QDate day = QDate::fromString(storedDate, QStringLiteral("yyyy-MM-dd")); day.isValid())
         dte_date->setDate(day);
-    const int kind = QStringList{"O", "I", "M"}.indexOf(v("cu_gubun").toString());
+    const int kind = kCustomerKindLetters.indexOf(v("cu_gubun").toString());
     if (kind >= 0)
         cmb_gubun->setCurrentIndex(kind);
     const int level = kPriceLevelLetters.indexOf(v("cu_class").toString());
     if (level >= 0 && level < cmb_clas->count())
         cmb_clas->setCurrentIndex(level);
-    const int tax = QStringList{"I", "O", "N", "Z", "E"}.indexOf(v("cu_tax").toString());
+    const int tax = kTaxTypeLetters.indexOf(v("cu_tax").toString());
     if (tax >= 0)
         cmb_tax->setCurrentIndex(tax);
     ced_won->setValue(v("cu_won").toDouble());
@@ -970,55 +970,46 @@ void Tcustomer_f::ac_savExecute()
         return;
     db::Database &db = dm_.FDConnection1;
     try {
-        if (insert || edt_code->text() != code) {
-            QSqlQuery q = db::exec(db, QStringLiteral("select cu_no from customer where cu_code = :code"),
-                                   {{QStringLiteral("code"), edt_code->text()}});
-            if (q.next()) {
-                QMessageBox::information(this, applicationTitle(), kCustomerDuplicateCode);
-                edt_code->setFocus();
-                return;
-            }
+        if ((insert || edt_code->text() != code) && isCustomerCodeTaken(db, edt_code->text())) {
+            QMessageBox::information(this, applicationTitle(), kCustomerDuplicateCode);
+            edt_code->setFocus();
+            return;
         }
     } catch (const db::DbError &) {
         QMessageBox::warning(this, applicationTitle(), kCustomerSaveFailed);
         return;
     }
 
-    auto cut = [](const char *column, const QString &text) { return cutCustomerText(QLatin1String(column), text); };
-    db::Params p{
-        {"cu_code", cut("cu_code", edt_code->text())},
-        {"cu_name", cut("cu_name", edt_name->text())},
-        {"cu_nick", cut("cu_nick", edt_nick->text())},
-        {"cu_da_no", DaNo},
-        {"cu_bo_no", BoNO},
-        {"cu_daepyo", cut("cu_daepyo", edt_daepyo->text())},
-        {"cu_saupcode", cut("cu_saupcode", med_saupcode->text())},
-        {"cu_subcode", cut("cu_subcode", edt_subcode->text())},
-        {"cu_uptae", cut("cu_uptae", edt_uptae->text())},
-        {"cu_jongmok", cut("cu_jongmok", edt_jongmok->text())},
-        {"cu_cpost", cut("cu_cpost", edt_cpost->text())},
-        {"cu_cadd1", cut("cu_cadd1", edt_cadd1->text())},
-        {"cu_cadd2", cut("cu_cadd2", edt_cadd2->text())},
-        {"cu_tel1", cut("cu_tel1", edt_tel1->text())},
-        {"cu_tel2", cut("cu_tel2", edt_tel2->text())},
-        {"cu_fax", cut("cu_fax", edt_fax->text())},
-        {"cu_cudamdang", cut("cu_cudamdang", edt_cudamdang->text())},
-        {"cu_handphon", cut("cu_handphon", edt_handphon->text())},
-        {"cu_email", cut("cu_email", edt_email->text())},
-        {"cu_cudamdang2", cut("cu_cudamdang2", edt_cudamdang2->text())},
-        {"cu_handphon2", cut("cu_handphon2", edt_handphon2->text())},
-        {"cu_email2", cut("cu_email2", edt_email2->text())},
-        {"cu_class", kPriceLevelLetters.value(std::max(0, cmb_clas->currentIndex()))},
-        {"cu_tax", taxTypeLetter(cmb_tax->currentText())},
-        {"cu_gubun", customerKindLetter(cmb_gubun->currentText())},
-        {"cu_won", ced_won->value()},
-        {"cu_safewon", ced_safewon->value()},
-        {"cu_date", dte_date->date().toString(QStringLiteral("yyyy-MM-dd"))},
-        {"cu_memo", cut("cu_memo", edt_memo->text())},
-    };
-    QStringList cols;
-    for (const auto &[name, value] : p)
-        cols << name;
+    CustomerValues values;
+    values.cu_code = edt_code->text();
+    values.cu_name = edt_name->text();
+    values.cu_nick = edt_nick->text();
+    values.cu_da_no = DaNo;
+    values.cu_bo_no = BoNO;
+    values.cu_daepyo = edt_daepyo->text();
+    values.cu_saupcode = med_saupcode->text();
+    values.cu_subcode = edt_subcode->text();
+    values.cu_uptae = edt_uptae->text();
+    values.cu_jongmok = edt_jongmok->text();
+    values.cu_cpost = edt_cpost->text();
+    values.cu_cadd1 = edt_cadd1->text();
+    values.cu_cadd2 = edt_cadd2->text();
+    values.cu_tel1 = edt_tel1->text();
+    values.cu_tel2 = edt_tel2->text();
+    values.cu_fax = edt_fax->text();
+    values.cu_cudamdang = edt_cudamdang->text();
+    values.cu_handphon = edt_handphon->text();
+    values.cu_email = edt_email->text();
+    values.cu_cudamdang2 = edt_cudamdang2->text();
+    values.cu_handphon2 = edt_handphon2->text();
+    values.cu_email2 = edt_email2->text();
+    values.cu_class = kPriceLevelLetters.value(std::max(0, cmb_clas->currentIndex()));
+    values.cu_tax = kTaxTypeLetters.value(cmb_tax->currentIndex(), QStringLiteral("I"));
+    values.cu_gubun = kCustomerKindLetters.value(cmb_gubun->currentIndex(), QStringLiteral("O"));
+    values.cu_won = ced_won->value();
+    values.cu_safewon = ced_safewon->value();
+    values.cu_date = dte_date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    values.cu_memo = edt_memo->text();
 
     // The questions come before the transaction: an update conflict runs the transaction again,
     // and the user answers once.
@@ -1053,27 +1044,10 @@ void Tcustomer_f::ac_savExecute()
     try {
         db::withTransaction(db, [&] {
             if (insert) {
-                QStringList marks;
-                for (const QString &c : cols)
-                    marks << QLatin1Char(':') + c;
-                db::Params ip = p;
-                ip.emplace_back(QStringLiteral("cu_nowwon"), ced_won->value());
-                ip.emplace_back(QStringLiteral("cu_inout"), QStringLiteral("I"));
-                newNo = db::insertReturningKey(
-                    db,
-                    QStringLiteral("insert into customer (%1, cu_nowwon, cu_inout) values (%2, :cu_nowwon, :cu_inout)")
-                        .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                    QStringLiteral("cu_no"), ip);
+                newNo = insertCustomer(db, values);
                 return;
             }
-            QStringList sets;
-            for (const QString &c : cols)
-                sets << c + QStringLiteral(" = :") + c;
-            db::Params up = p;
-            up.emplace_back(QStringLiteral("no"), no);
-            db::execWrite(db,
-                          QStringLiteral("update customer set %1 where cu_no = :no").arg(sets.join(QStringLiteral(", "))),
-                          up);
+            updateCustomer(db, no, values);
             // One gauge per rewrite: a step per table for code and nick; the employee's look-up
             // and then a step per table for the employee.
             if (!names.isEmpty()) {

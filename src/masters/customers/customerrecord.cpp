@@ -31,14 +31,55 @@ const QHash<QString, int> &widths()
     return w;
 }
 
-const QStringList kKindLetters{QStringLiteral("O"), QStringLiteral("I"), QStringLiteral("M")};
-const QStringList kTaxLetters{QStringLiteral("I"), QStringLiteral("O"), QStringLiteral("N"), QStringLiteral("Z"),
-                              QStringLiteral("E")};
-
 QString wordOf(const QStringList &letters, const QStringList &words, const QString &letter)
 {
     const int i = letters.indexOf(letter);
     return i < 0 ? QString() : words.at(i);
+}
+
+// The register's columns with their values, texts cut to their widths, in table order.
+db::Params customerParams(const CustomerValues &v)
+{
+    auto cut = [](const char *column, const QString &text) { return cutCustomerText(QLatin1String(column), text); };
+    return {
+        {"cu_code", cut("cu_code", v.cu_code)},
+        {"cu_name", cut("cu_name", v.cu_name)},
+        {"cu_nick", cut("cu_nick", v.cu_nick)},
+        {"cu_da_no", v.cu_da_no},
+        {"cu_bo_no", v.cu_bo_no},
+        {"cu_daepyo", cut("cu_daepyo", v.cu_daepyo)},
+        {"cu_saupcode", cut("cu_saupcode", v.cu_saupcode)},
+        {"cu_subcode", cut("cu_subcode", v.cu_subcode)},
+        {"cu_uptae", cut("cu_uptae", v.cu_uptae)},
+        {"cu_jongmok", cut("cu_jongmok", v.cu_jongmok)},
+        {"cu_cpost", cut("cu_cpost", v.cu_cpost)},
+        {"cu_cadd1", cut("cu_cadd1", v.cu_cadd1)},
+        {"cu_cadd2", cut("cu_cadd2", v.cu_cadd2)},
+        {"cu_tel1", cut("cu_tel1", v.cu_tel1)},
+        {"cu_tel2", cut("cu_tel2", v.cu_tel2)},
+        {"cu_fax", cut("cu_fax", v.cu_fax)},
+        {"cu_cudamdang", cut("cu_cudamdang", v.cu_cudamdang)},
+        {"cu_handphon", cut("cu_handphon", v.cu_handphon)},
+        {"cu_email", cut("cu_email", v.cu_email)},
+        {"cu_cudamdang2", cut("cu_cudamdang2", v.cu_cudamdang2)},
+        {"cu_handphon2", cut("cu_handphon2", v.cu_handphon2)},
+        {"cu_email2", cut("cu_email2", v.cu_email2)},
+        {"cu_class", v.cu_class},
+        {"cu_tax", v.cu_tax},
+        {"cu_gubun", v.cu_gubun},
+        {"cu_won", v.cu_won},
+        {"cu_safewon", v.cu_safewon},
+        {"cu_date", v.cu_date},
+        {"cu_memo", cut("cu_memo", v.cu_memo)},
+    };
+}
+
+QStringList namesOf(const db::Params &params)
+{
+    QStringList names;
+    for (const auto &[name, value] : params)
+        names << name;
+    return names;
 }
 
 } // namespace
@@ -56,12 +97,12 @@ QString cutCustomerText(const QString &column, const QString &text)
 
 QString customerKindWord(const QString &letter)
 {
-    return wordOf(kKindLetters, kCustomerKindWords, letter);
+    return wordOf(kCustomerKindLetters, kCustomerKindWords, letter);
 }
 
 QString taxTypeListWord(const QString &letter)
 {
-    return wordOf(kTaxLetters, kTaxTypeListWords, letter);
+    return wordOf(kTaxTypeLetters, kTaxTypeListWords, letter);
 }
 
 QString customerKindLetter(const QString &word)
@@ -84,6 +125,40 @@ QString taxTypeLetter(const QString &word)
     if (word == QStringLiteral("없음"))
         return QStringLiteral("E");
     return QStringLiteral("I");
+}
+
+bool isCustomerCodeTaken(db::Database &db, const QString &code)
+{
+    QSqlQuery q = db::exec(db, QStringLiteral("select cu_no from customer where cu_code = :code"),
+                           {{QStringLiteral("code"), code}});
+    return q.next();
+}
+
+int insertCustomer(db::Database &db, const CustomerValues &v)
+{
+    db::Params p = customerParams(v);
+    QStringList columns = namesOf(p);
+    QStringList marks;
+    for (const QString &c : columns)
+        marks << QLatin1Char(':') + c;
+    p.emplace_back(QStringLiteral("cu_nowwon"), v.cu_won);
+    p.emplace_back(QStringLiteral("cu_inout"), QStringLiteral("I"));
+    return db::insertReturningKey(
+        db,
+        QStringLiteral("insert into customer (%1, cu_nowwon, cu_inout) values (%2, :cu_nowwon, :cu_inout)")
+            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        QStringLiteral("cu_no"), p);
+}
+
+void updateCustomer(db::Database &db, int no, const CustomerValues &v)
+{
+    db::Params p = customerParams(v);
+    QStringList sets;
+    for (const QString &c : namesOf(p))
+        sets << c + QStringLiteral(" = :") + c;
+    p.emplace_back(QStringLiteral("no"), no);
+    db::execWrite(db, QStringLiteral("update customer set %1 where cu_no = :no").arg(sets.join(QStringLiteral(", "))),
+                  p);
 }
 
 QStringList customerSearchColumns(int mode)

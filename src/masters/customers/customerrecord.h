@@ -21,6 +21,10 @@ QString cutCustomerText(const QString &column, const QString &text);
 
 // ---- code words of the stored letters ----
 
+// The stored letters of kind and tax type, in the order of their words below.
+inline const QStringList kCustomerKindLetters{QStringLiteral("O"), QStringLiteral("I"), QStringLiteral("M")};
+inline const QStringList kTaxTypeLetters{QStringLiteral("I"), QStringLiteral("O"), QStringLiteral("N"),
+                                         QStringLiteral("Z"), QStringLiteral("E")};
 // CustomerKind in list order: "매출처" O, "매입처" I, "혼합처" M.
 inline const QStringList kCustomerKindWords{QStringLiteral("매출처"), QStringLiteral("매입처"),
                                             QStringLiteral("혼합처")};
@@ -40,6 +44,29 @@ QString taxTypeListWord(const QString &letter);
 QString customerKindLetter(const QString &word);
 // "별도" O, "면세" N, "영세" (or "영세율") Z, "없음" E, anything else I.
 QString taxTypeLetter(const QString &word);
+
+// ---- the register's write ----
+
+// A customer as the register saves it: texts as typed, kind, price level and tax type as their
+// letters, the employee and book keys as chosen.
+struct CustomerValues {
+    QString cu_code, cu_name, cu_nick;
+    int cu_da_no = 0, cu_bo_no = 0;
+    QString cu_daepyo, cu_saupcode, cu_subcode, cu_uptae, cu_jongmok, cu_cpost, cu_cadd1, cu_cadd2;
+    QString cu_tel1, cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email, cu_cudamdang2, cu_handphon2,
+        cu_email2;
+    QString cu_class, cu_tax, cu_gubun;
+    double cu_won = 0, cu_safewon = 0;
+    QString cu_date, cu_memo;
+};
+// Whether another customer already holds the code, compared as typed.
+bool isCustomerCodeTaken(db::Database &db, const QString &code);
+// Inserts the customer (texts cut to their widths, the present balance equal to the opening one,
+// in trade) and returns its key from the insert itself. Runs inside the caller's transaction.
+int insertCustomer(db::Database &db, const CustomerValues &v);
+// Updates every column the register edits of customer `no`; the present balance and the
+// in-trade flag are the database's and the toggle's. Runs inside the caller's transaction.
+void updateCustomer(db::Database &db, int no, const CustomerValues &v);
 
 // ---- the customer lists of the register, the picker and the bulk windows ----
 

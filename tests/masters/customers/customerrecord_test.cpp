@@ -117,6 +117,40 @@ QString hangul(int syllables)
 
 class customerRecord : public ::testing::Test, public CustomerFixture {};
 
+// The register's write: the present balance starts at the opening one and is never written
+// again; the in-trade flag is set on insert only; texts are cut to their widths.
+TEST_F(customerRecord, InsertStartsThePresentBalanceAndUpdateLeavesItToTheDatabase)
+{
+    app::CustomerValues v;
+    v.cu_code = QStringLiteral("N001");
+    v.cu_nick = hangul(25); // 50 bytes into 40
+    v.cu_name = QStringLiteral("새 거래처");
+    v.cu_class = QStringLiteral("B");
+    v.cu_tax = QStringLiteral("Z");
+    v.cu_gubun = QStringLiteral("M");
+    v.cu_won = 100000;
+    v.cu_date = QStringLiteral("2026-12-01");
+    int cu = 0;
+    db::withTransaction(db(), [&] { cu = app::insertCustomer(db(), v); });
+    ASSERT_GT(cu, 0);
+    EXPECT_EQ(customerText(cu, QStringLiteral("cu_nick")), hangul(20));
+    EXPECT_EQ(customerText(cu, QStringLiteral("cu_inout")), QStringLiteral("I"));
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select cu_nowwon from customer where cu_no = :c"), {{"c", cu}}),
+              100000);
+    EXPECT_TRUE(app::isCustomerCodeTaken(db(), QStringLiteral("N001")));
+    EXPECT_FALSE(app::isCustomerCodeTaken(db(), QStringLiteral("N00")));
+
+    db::exec(db(), QStringLiteral("update customer set cu_inout = 'O' where cu_no = :c"), {{"c", cu}});
+    v.cu_won = 50000;
+    v.cu_memo = QStringLiteral("바뀜");
+    db::withTransaction(db(), [&] { app::updateCustomer(db(), cu, v); });
+    EXPECT_EQ(customerText(cu, QStringLiteral("cu_memo")), QStringLiteral("바뀜"));
+    EXPECT_EQ(customerText(cu, QStringLiteral("cu_inout")), QStringLiteral("O")) << "the toggle's, not the save's";
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select cu_nowwon from customer where cu_no = :c"), {{"c", cu}}),
+              50000)
+        << "the database follows the opening balance";
+}
+
 TEST_F(customerRecord, RewriteTouchesOnlyThisCustomersCopiesAndOnlyWhatIsAsked)
 {
     const int e1 = addEmployee(QStringLiteral("E1"), QStringLiteral("김철수"));
