@@ -1099,9 +1099,7 @@ void Tcustomer_f::ac_delExecute()
     db::Database &db = dm_.FDConnection1;
     bool hasDeals = false;
     try {
-        QSqlQuery q = db::exec(db, QStringLiteral("select cs_cu_no from maechul_sum where cs_cu_no = :cu_no"),
-                               {{QStringLiteral("cu_no"), no}});
-        hasDeals = q.next();
+        hasDeals = customerHasDeals(db, no);
     } catch (const db::DbError &e) {
         showReadFailure(this, kCustomerDealsReadFailed, e);
         return;
@@ -1125,9 +1123,7 @@ void Tcustomer_f::ac_delExecute()
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
-        db::withTransaction(db, [&] {
-            db::execWrite(db, QStringLiteral("delete from customer where cu_no = :no"), {{QStringLiteral("no"), no}});
-        });
+        db::withTransaction(db, [&] { deleteCustomerRow(db, no); });
     } catch (const db::DbError &) {
         QMessageBox::warning(this, applicationTitle(), kCustomerDeleteFailed);
         return;

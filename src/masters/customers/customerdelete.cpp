@@ -55,10 +55,6 @@ const struct {
     {"estimate", "es_cu_no"},    {"balju", "ba_cu_no"},
 };
 
-void deleteCustomerRow(db::Database &db, int customer)
-{
-    db::execWrite(db, QStringLiteral("delete from customer where cu_no = :cu"), {{"cu", customer}});
-}
 
 } // namespace
 
@@ -70,6 +66,18 @@ TrashStamp TrashStamp::now()
 TrashStamp TrashStamp::of(const QDate &day, const QString &loginId)
 {
     return {day.toString(QStringLiteral("yyyy-MM-dd")), loginId.left(20)};
+}
+
+void deleteCustomerRow(db::Database &db, int customer)
+{
+    db::execWrite(db, QStringLiteral("delete from customer where cu_no = :cu"), {{"cu", customer}});
+}
+
+bool customerHasDeals(db::Database &db, int customer)
+{
+    QSqlQuery q = db::exec(db, QStringLiteral("select first 1 cs_no from maechul_sum where cs_cu_no = :cu"),
+                           {{QStringLiteral("cu"), customer}});
+    return q.next();
 }
 
 void DeleteCustomerAndDeals(db::Database &db, int customer, const TrashStamp &stamp)

@@ -36,6 +36,10 @@ void DeleteCustomerAndDeals(db::Database &db, int customer, const TrashStamp &st
 // Sets the customer key to 0 in deals, cash rows, trash rows, estimates and orders (the name
 // copies stay), then deletes the customer.
 void DeleteCustomerKeepDeals(db::Database &db, int customer);
+// Whether the customer has deal headers, which decides between the dialog above and a plain delete.
+bool customerHasDeals(db::Database &db, int customer);
+// The plain delete of a customer without deals, inside the caller's transaction.
+void deleteCustomerRow(db::Database &db, int customer);
 
 // "거래처 삭제": asks what happens to the deals of the register's chosen customer `no`.
 // Enter right after opening cancels. After a committed delete it emits customerDeleted and
