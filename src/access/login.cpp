@@ -114,11 +114,12 @@ QStringList EnumNetworkComputers(const QStringList &candidates, int port, int ti
 
 // ---- Tremote_f ----
 
-Tremote_f::Tremote_f(std::function<void()> support, QWidget *parent) : QDialog(parent)
+Tremote_f::Tremote_f(std::function<void()> support, const QString &reason, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Tremote_f"));
     setWindowTitle(applicationTitle());
-    setFixedSize(560, 420);
+    const int reasonHeight = reason.isEmpty() ? 0 : 110;
+    setFixedSize(560, 420 + reasonHeight);
     lab_header = label(QStringLiteral("!!!!!   데이터파일과 접속되지 않았습니다.   !!!!!"), this, QRect(10, 10, 540, 28));
     lab_header->setObjectName(QStringLiteral("lab_header"));
     lab_header->setAlignment(Qt::AlignCenter);
@@ -145,8 +146,17 @@ Tremote_f::Tremote_f(std::function<void()> support, QWidget *parent) : QDialog(p
         "3. 서버 컴퓨터의 이름이 바뀌지 않았는지 확인하세요.\n"
         "4. 네트워크가 정상인지 확인하세요. (서버 컴퓨터로 ping)\n"
         "5. 서버 컴퓨터의 파일 공유가 막혀 있지 않은지 확인하세요."));
-    btn_remote = button(QStringLiteral("btn_remote"), QStringLiteral("지원요청"), this, QRect(360, 380, 90, 30));
-    btn_close = button(QStringLiteral("btn_close"), QStringLiteral("닫기"), this, QRect(460, 380, 90, 30));
+    // The checklist is the same for every cause; the database's own words tell them apart.
+    memo_reason = new QPlainTextEdit(this);
+    memo_reason->setObjectName(QStringLiteral("memo_reason"));
+    memo_reason->setReadOnly(true);
+    memo_reason->setGeometry(10, 378, 540, qMax(reasonHeight - 8, 0));
+    memo_reason->setPlainText(reason);
+    memo_reason->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #C00000; }"));
+    memo_reason->setVisible(!reason.isEmpty());
+    btn_remote = button(QStringLiteral("btn_remote"), QStringLiteral("지원요청"), this,
+                        QRect(360, 380 + reasonHeight, 90, 30));
+    btn_close = button(QStringLiteral("btn_close"), QStringLiteral("닫기"), this, QRect(460, 380 + reasonHeight, 90, 30));
     connect(btn_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(btn_remote, &QPushButton::clicked, this, [support] {
         if (support)
@@ -235,6 +245,8 @@ TLogin_f::TLogin_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tmain_f *mainForm,
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A list to click, not to walk: Tab goes on to the next control.
+    cxGrid1->setTabKeyNavigation(false);
 
     const int right = 303;
     const int top = 65;
@@ -297,6 +309,9 @@ TLogin_f::TLogin_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tmain_f *mainForm,
     hello->setFont(big);
     btn_remote2 = button(QStringLiteral("btn_remote2"), QStringLiteral("지원요청"), pnl_enter, QRect(190, 110, 86, 30));
     btn_enter = button(QStringLiteral("btn_enter"), QStringLiteral("확인"), pnl_enter, QRect(284, 110, 84, 30));
+    // It has the focus once signed in: Enter on it confirms. Only this button, so that Enter in
+    // the sign-in panel's edits presses nothing but the sign-in.
+    btn_enter->setAutoDefault(true);
 
     notice = new QPlainTextEdit(this);
     notice->setObjectName(QStringLiteral("notice"));
@@ -321,8 +336,8 @@ TLogin_f::TLogin_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tmain_f *mainForm,
                                         .split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts));
     };
 
-    connect(edt_user, &QLineEdit::returnPressed, edt_key, qOverload<>(&QWidget::setFocus));
-    connect(edt_key, &QLineEdit::returnPressed, btn_ok, &QPushButton::click);
+    edt_user->installEventFilter(this);
+    edt_key->installEventFilter(this);
     connect(btn_ok, &QPushButton::clicked, this, &TLogin_f::btn_okClick);
     connect(btn_enter, &QPushButton::clicked, this, &TLogin_f::btn_enterClick);
     connect(btn_ext, &QPushButton::clicked, this, [this] { finish(false); });
@@ -413,6 +428,23 @@ void TLogin_f::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TLogin_f::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the two edits is used up here: passed on to the window, it would press 확인,
+    // which has the focus by the time the sign-in it started is done.
+    if (event->type() == QEvent::KeyPress && (watched == edt_user || watched == edt_key)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == edt_user)
+                edt_key->setFocus();
+            else
+                btn_ok->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TLogin_f::closeEvent(QCloseEvent *event)
@@ -609,9 +641,9 @@ bool TLogin_f::question(const QString &text)
            == QMessageBox::Yes;
 }
 
-void TLogin_f::troubleshooting()
+void TLogin_f::troubleshooting(const QString &reason)
 {
-    Tremote_f window([this] { openSupport(); }, this);
+    Tremote_f window([this] { openSupport(); }, reason, this);
     window.exec();
 }
 

@@ -34,9 +34,11 @@ QStringList EnumNetworkComputers(const QStringList &candidates, int port = 3050,
 class Tremote_f : public QDialog {
     Q_OBJECT
 public:
-    explicit Tremote_f(std::function<void()> support, QWidget *parent = nullptr);
+    // reason: what the database said, shown below the checklist; none hides that box.
+    explicit Tremote_f(std::function<void()> support, const QString &reason = {}, QWidget *parent = nullptr);
     QLabel *lab_header;
     QPlainTextEdit *memo;
+    QPlainTextEdit *memo_reason;
     QPushButton *btn_close, *btn_remote;
 };
 
@@ -88,6 +90,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -106,7 +109,7 @@ private:
     void information(const QString &text) override;
     void error(const QString &text) override;
     bool question(const QString &text) override;
-    void troubleshooting() override;
+    void troubleshooting(const QString &reason) override;
     void approvalNotice() override;
     void approvalList() override;
     std::optional<QString> newPassword(const QString &initialPassword) override;

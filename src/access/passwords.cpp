@@ -12,6 +12,8 @@ namespace {
 
 const QLatin1String kScheme("pbkdf2-sha256");
 constexpr int kIterations = 210000;
+// A stored count beyond this is no hash of ours: computing it would hold the sign-in for hours.
+constexpr int kMaxIterations = 10 * kIterations;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr int kLegacyWidth = 20;
@@ -56,7 +58,7 @@ bool verifyPassword(const QString &typed, const QString &stored)
         return false;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
+    if (!ok || iterations < 1 || iterations > kMaxIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());

@@ -10,6 +10,8 @@ QString hashPassword(const QString &password);
 
 // True when typed matches stored: a hashed form is recomputed with its own salt and
 // iterations; a value in clear (older databases, at most 20 characters) is compared as is.
+// A hashed form whose iteration count is below 1 or above ten times the program's own is
+// invalid and matches nothing.
 bool verifyPassword(const QString &typed, const QString &stored);
 bool isHashedPassword(const QString &stored);
 

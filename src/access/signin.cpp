@@ -8,6 +8,7 @@
 #include "app/programfolder.h"
 #include "access/rights.h"
 #include "app/startup.h"
+#include "platform/db/integrity.h"
 #include "platform/db/location.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -17,6 +18,7 @@
 #include "platform/text/cp949.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTcpSocket>
 
@@ -28,7 +30,80 @@ constexpr int kUpdateServerTimeoutMs = 2000;
 constexpr int kFirebirdPort = 3050;
 
 // An error no step handles: it ends the sign-in with the troubleshooting window.
-struct Unhandled {};
+struct Unhandled {
+    QString reason;
+};
+
+// A database that is damaged or cannot be read: the sign-in stops before it writes anything.
+struct Damaged {
+    QString file;
+    QString reason;
+};
+
+QString shortfallReason(const db::PageCheck &pages)
+{
+    const QString cause = QStringLiteral("\n복사가 중간에 끊겼거나 디스크가 가득 찼을 수 있습니다.");
+    if (pages.endsMidPage())
+        return QStringLiteral("파일 길이 %1바이트가 쪽 크기 %2바이트로 나누어떨어지지 않습니다. 파일의 끝이 잘려 "
+                              "있습니다.")
+                   .arg(pages.fileBytes)
+                   .arg(pages.pageSize)
+               + cause;
+    return QStringLiteral("파일에는 %1쪽(쪽당 %2바이트)이 있으나 데이터베이스는 %3쪽을 쓰고 있습니다. 파일의 끝이 "
+                          "잘려 있습니다.")
+               .arg(pages.wholePages())
+               .arg(pages.pageSize)
+               .arg(pages.pagesInUse)
+           + cause;
+}
+
+// A read of the settings or the employee that the engine could not do is a damaged file;
+// an empty answer in its place would create accounts in it.
+template <typename Read>
+auto unlessUnreadable(const QString &file, Read &&read)
+{
+    try {
+        return read();
+    } catch (const db::DbError &e) {
+        if (db::isUnreadable(e))
+            throw Damaged{file, e.text()};
+        throw;
+    }
+}
+
+// Opens the business database and makes sure the file holds every page it uses before
+// anything is read from it.
+void connectBusinessDatabase(Tdbmdl_f &dm, const db::ConnectionSettings &settings)
+{
+    dm.FDConnection1.close();
+    const db::Location where = db::Location::parse(settings.location);
+    if (where.isRemote()) {
+        dm.FDConnection1.open(settings);
+    } else {
+        try {
+            openBusinessDatabase(dm, settings);
+        } catch (const UserError &e) {
+            if (!QFileInfo::exists(where.path))
+                throw;
+            const db::OpenDiagnosis why = db::diagnoseOpen(settings);
+            switch (why.kind) {
+            case db::OpenFailure::Damaged:
+                throw Damaged{settings.location, why.text};
+            case db::OpenFailure::InUse:
+                throw Unhandled{kDatabaseInUse + QStringLiteral("\n\n") + why.text};
+            case db::OpenFailure::NotADatabase:
+            case db::OpenFailure::Other:
+                throw Unhandled{why.text.isEmpty() ? e.message() : why.text};
+            }
+        }
+    }
+    try {
+        if (const std::optional<db::PageCheck> pages = db::checkPages(dm.FDConnection1); pages && !pages->sound())
+            throw Damaged{settings.location, shortfallReason(*pages)};
+    } catch (const db::DbError &e) {
+        throw Damaged{settings.location, e.text()};
+    }
+}
 
 } // namespace
 
@@ -37,6 +112,11 @@ QString upgradeMessage(const QString &version)
     return QStringLiteral("현재 접속한 데이터는 업그레이드가 필요합니다. %1 업그레이드 프로그램이 실행되면 방금 "
                           "로그인한 아이디로 다시 로그인해 업그레이드를 진행하세요.")
         .arg(version);
+}
+
+QString damagedDatabaseMessage(const QString &file, const QString &reason)
+{
+    return QStringLiteral("데이터 파일이 손상되었거나 읽을 수 없어 로그인을 중단합니다.\n%1\n\n%2").arg(file, reason);
 }
 
 QString loginInputProblem(const QString &loginId, const QString &password)
@@ -73,13 +153,21 @@ void SignIn::setStatusPanel(int panel, const QString &text)
 
 SignInOutcome SignIn::ConnectAndSignIn(const QString &loginId, const QString &password)
 {
+    QString reason;
     try {
         return run(loginId, password);
-    } catch (const db::DbError &) {
-    } catch (const UserError &) {
-    } catch (const Unhandled &) {
+    } catch (const Damaged &d) {
+        dm_.FDConnection1.close();
+        ui_.error(damagedDatabaseMessage(d.file, d.reason));
+        return SignInOutcome::Stopped;
+    } catch (const db::DbError &e) {
+        reason = e.text();
+    } catch (const UserError &e) {
+        reason = e.message();
+    } catch (const Unhandled &e) {
+        reason = e.reason;
     }
-    ui_.troubleshooting();
+    ui_.troubleshooting(reason);
     return SignInOutcome::Stopped;
 }
 
@@ -141,15 +229,18 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
     const db::ConnectionSettings settings = businessConnection(userIni, folder_);
     if (settings.location.isEmpty())
         throw Unhandled{};
-    dm_.FDConnection1.close();
-    if (db::Location::parse(settings.location).isRemote())
-        dm_.FDConnection1.open(settings);
-    else
-        openBusinessDatabase(dm_, settings);
+    connectBusinessDatabase(dm_, settings);
     db::Database &db = dm_.FDConnection1;
+    const QString &file = settings.location;
 
     // 2. Schema gate: the first generation missing names the upgrade; nothing is written.
-    const QString generation = schemaGeneration(db);
+    // Only answers the catalogue really gave count: a failed read is no old schema.
+    QString generation;
+    try {
+        generation = schemaGeneration(db);
+    } catch (const db::DbError &e) {
+        throw Damaged{file, e.text()};
+    }
     if (generation != kCurrentSchemaGeneration) {
         const QString version = generation.isEmpty()            ? QStringLiteral("7.2")
                                 : generation == QLatin1String("7.2") ? QStringLiteral("7.3")
@@ -165,7 +256,9 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
     // 3. Settings.
     try {
         dm_.InfoSetting();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        if (db::isUnreadable(e))
+            throw Damaged{file, e.text()};
         ui_.information(kSettingsFailed);
         ui_.quit();
         return SignInOutcome::Ended;
@@ -192,11 +285,12 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
     }
 
     // 7. The first user of an empty database becomes its top administrator.
-    if (db::scalarInt(db, QStringLiteral("select count(*) from damdang")) == 0)
+    const auto loadEmployee = [&] { unlessUnreadable(file, [&] { dm_.EmployeeSetting(loginId); }); };
+    if (unlessUnreadable(file, [&] { return db::scalarInt(db, QStringLiteral("select count(*) from damdang")); }) == 0)
         insertAccount(loginId, true);
 
     // 8.–9. The employee row and the password.
-    dm_.EmployeeSetting(loginId);
+    loadEmployee();
     int loaded = dm_.EmployeeQuery1.recordCount();
     bool mustChoosePassword = false;
     if (loaded == 1) {
@@ -228,7 +322,7 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
     // 10. Accounts that ask for approval.
     if (loaded == 0) {
         insertAccount(loginId, false);
-        dm_.EmployeeSetting(loginId);
+        loadEmployee();
         loaded = dm_.EmployeeQuery1.recordCount();
         mustChoosePassword = true;
     } else if (loaded == 1 && dm_.employee(QStringLiteral("da_belong")) == QLatin1String("P")) {
@@ -248,7 +342,7 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
         } catch (const db::DbError &) {
             return SignInOutcome::Stopped;
         }
-        dm_.EmployeeSetting(loginId);
+        loadEmployee();
         loaded = dm_.EmployeeQuery1.recordCount();
     }
 

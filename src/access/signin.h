@@ -23,7 +23,8 @@ public:
     virtual void information(const QString &text) = 0;
     virtual void error(const QString &text) = 0;
     virtual bool question(const QString &text) = 0; // Yes/No; true on Yes
-    virtual void troubleshooting() = 0;             // Tremote_f
+    // Tremote_f, with what the database said (empty when it said nothing) below its checklist.
+    virtual void troubleshooting(const QString &reason) = 0;
     virtual void approvalNotice() = 0;              // TAskApproval_f
     virtual void approvalList() = 0;                // TUserConfirm_f
     // The new password typed twice and accepted by newPasswordProblem, or none when the user
@@ -54,8 +55,14 @@ inline const QString kSettingsFailed =
 inline const QString kPasswordNotSaved =
     QStringLiteral("새 비밀번호를 저장하지 못했습니다. 다시 로그인하세요.");
 
+inline const QString kDatabaseInUse = QStringLiteral(
+    "이 컴퓨터의 다른 프로그램이 데이터 파일을 이미 사용하고 있습니다.\n그 프로그램을 종료한 뒤 다시 로그인하세요.");
+
 // The upgrade message of a schema generation ("v7.2", "v7.3", "v7.4").
 QString upgradeMessage(const QString &version);
+
+// The stop for a business database that is damaged or cannot be read: the file, then why.
+QString damagedDatabaseMessage(const QString &file, const QString &reason);
 
 // The sign-in's checks on what was typed, before anything is opened or written: an empty
 // login ID or password, or an ID wider than damdang.da_code (20 CP949 bytes). Empty when fine.
@@ -87,6 +94,7 @@ public:
 
 private:
     SignInOutcome run(const QString &loginId, const QString &password);
+    void connect(const db::ConnectionSettings &settings);
     bool openUpdateDatabase();
     void insertAccount(const QString &loginId, bool approved);
     void setStatusPanel(int panel, const QString &text);

@@ -1,15 +1,23 @@
 #include "app/startup.h"
 
 #include "platform/db/creator.h"
+#include "platform/db/location.h"
 #include "platform/db/query.h"
 #include "platform/errors.h"
 #include "schema.h"
+
+#include <QFileInfo>
 
 namespace kovantu::app {
 
 void openBusinessDatabase(Tdbmdl_f &dm, const db::ConnectionSettings &settings)
 {
-    if (!db::databaseExists(settings)) {
+    // Only a local file that is not there at all is created: a file that does not open (cut
+    // short, held by another program, no database) must stay as it is for its owner to save,
+    // and a server's database is only ever opened.
+    const db::Location where = db::Location::parse(settings.location);
+    const QFileInfo file(where.path);
+    if (!where.isRemote() && !file.exists() && !file.isSymLink()) {
         try {
             db::createDatabaseWithSchema(settings, schema::businessScripts());
         } catch (const db::DbError &e) {

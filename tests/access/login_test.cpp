@@ -7,6 +7,7 @@
 #include "app/programfolder.h"
 #include "platform/db/query.h"
 #include "platform/ini/inifile.h"
+#include "support/brokenfiles.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -161,6 +162,93 @@ TEST_F(LoginWindow, TheFirstUserSignsInThroughTheWindowChoosesAPasswordAndIsReme
     EXPECT_EQ(again.edt_user->text(), QStringLiteral("kim"));
     EXPECT_TRUE(again.cb_user->isChecked());
     EXPECT_EQ(QApplication::focusWidget(), again.edt_key);
+}
+
+TEST_F(LoginWindow, AfterSigningInWithTheNewPasswordDialogEnterConfirmsAndTabLeavesTheNoticeList)
+{
+    app::TLogin_f login(dm, folder, &form);
+    login.openUrl = [](const QUrl &) {};
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    QTest::keyClicks(login.edt_user, QStringLiteral("kim"));
+    QTest::keyClicks(login.edt_key, QStringLiteral("4321"));
+    {
+        ModalAnswers answers({[](QWidget *w) { choosePassword(w, QStringLiteral("secret77")); }});
+        QTest::keyClick(login.edt_key, Qt::Key_Return);
+        ASSERT_EQ(answers.seen, QStringList{QStringLiteral("kovantu::app::TChangePassword_f")});
+    }
+    ASSERT_TRUE(login.pnl_enter->isVisible());
+    EXPECT_EQ(login.focusWidget(), login.btn_enter);
+    // The window manager gives the window back its activation when the dialog closes.
+    login.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
+    EXPECT_EQ(QApplication::focusWidget(), login.btn_enter);
+    EXPECT_TRUE(login.grab().save(screenshotPath("login_signed_in_focus.png")));
+
+    // Tab walks on from the notice list instead of from row to row inside it.
+    login.cxGrid1->setFocus();
+    login.cxGrid1->setCurrentCell(0, 0);
+    ASSERT_EQ(QApplication::focusWidget(), login.cxGrid1);
+    QTest::keyClick(login.cxGrid1, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), login.cxGrid1);
+    EXPECT_EQ(login.cxGrid1->currentRow(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), login.cxGrid1) << "and back again";
+
+    login.btn_enter->setFocus();
+    QString prompt;
+    {
+        ModalAnswers answers({[&](QWidget *w) { answerBox(w, QMessageBox::No, &prompt); }});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    EXPECT_FALSE(prompt.isEmpty()) << "Enter went on to the business-information question";
+    EXPECT_TRUE(login.signedIn());
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+}
+
+TEST_F(LoginWindow, TheTroubleshootingWindowShowsTheDatabasesWordsAndADamagedFileSaysSo)
+{
+    QTemporaryDir dir;
+    const QString random = test::randomFile(dir.filePath(QStringLiteral("random.idb")), 64 * 1024);
+    const QString cut = test::cutCopy(dir.filePath(QStringLiteral("cut.idb")), 90);
+    ASSERT_FALSE(random.isEmpty() || cut.isEmpty());
+    app::TLogin_f login(dm, folder, &form);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+
+    const auto signInAt = [&](const QString &location, std::function<void(QWidget *)> answer) {
+        ini::IniFile ini(folder.userIniPath());
+        ini.load();
+        ini.setValue(QStringLiteral("User"), QStringLiteral("Datalocation"), location);
+        ASSERT_TRUE(ini.save());
+        login.btn_enter->click(); // back to the sign-in panel after a stop
+        login.edt_user->setText(QStringLiteral("kim"));
+        login.edt_key->setText(QStringLiteral("4321"));
+        ModalAnswers answers({std::move(answer)});
+        login.btn_ok->click();
+        EXPECT_EQ(answers.seen.size(), 1);
+    };
+
+    QString reason;
+    signInAt(random, [&](QWidget *w) {
+        auto *remote = qobject_cast<app::Tremote_f *>(w);
+        ASSERT_NE(remote, nullptr);
+        EXPECT_TRUE(remote->memo_reason->isVisible());
+        EXPECT_GT(remote->memo_reason->geometry().top(), remote->memo->geometry().bottom()) << "below the checklist";
+        reason = remote->memo_reason->toPlainText();
+        EXPECT_TRUE(remote->grab().save(screenshotPath("remote_reason.png")));
+        remote->btn_close->click();
+    });
+    EXPECT_TRUE(reason.contains(random)) << reason.toStdString();
+
+    QString said;
+    signInAt(cut, [&](QWidget *w) {
+        EXPECT_TRUE(w->grab().save(screenshotPath("login_damaged_database.png")));
+        answerBox(w, QMessageBox::Ok, &said);
+    });
+    EXPECT_TRUE(said.startsWith(app::damagedDatabaseMessage(cut, QString()))) << said.toStdString();
+    EXPECT_FALSE(login.signedIn());
+    EXPECT_TRUE(login.isVisible()) << "another location can be chosen";
 }
 
 TEST_F(LoginWindow, AWrongPasswordBringsBackTheSignInPanelAndTheWindowCannotBeClosed)

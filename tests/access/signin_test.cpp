@@ -10,15 +10,22 @@
 #include "platform/db/query.h"
 #include "platform/errors.h"
 #include "platform/ini/inifile.h"
+#include "platform/text/cp949.h"
 #include "schema.h"
 #include "platform/db/creator.h"
+#include "support/brokenfiles.h"
 #include "support/privateserver.h"
 #include "support/testdb.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <openssl/evp.h>
 
 #include <chrono>
 
@@ -29,6 +36,7 @@ namespace {
 struct FakeUi : app::SignInUi {
     QStringList said;       // every information, error and question text, in order
     QStringList windows;    // "troubleshooting", "notice", "approval", "password"
+    QStringList reasons;    // what the troubleshooting window was given to show
     QStringList started;
     bool ended = false;
     std::optional<QString> chosenPassword = QStringLiteral("secret77");
@@ -40,7 +48,11 @@ struct FakeUi : app::SignInUi {
         said << text;
         return false;
     }
-    void troubleshooting() override { windows << QStringLiteral("troubleshooting"); }
+    void troubleshooting(const QString &reason) override
+    {
+        windows << QStringLiteral("troubleshooting");
+        reasons << reason;
+    }
     void approvalNotice() override { windows << QStringLiteral("notice"); }
     void approvalList() override { windows << QStringLiteral("approval"); }
     std::optional<QString> newPassword(const QString &) override
@@ -148,6 +160,37 @@ TEST(Passwords, AreStoredSaltedAndVerifiedOlderClearValuesStillSignIn)
     EXPECT_FALSE(app::newPasswordProblem(QStringLiteral("abc123"), QStringLiteral("abc124"), QStringLiteral("4321")).isEmpty());
     EXPECT_FALSE(app::newPasswordProblem(QStringLiteral("432100"), QStringLiteral("432100"), QStringLiteral("432100")).isEmpty());
     EXPECT_TRUE(app::newPasswordProblem(QStringLiteral("abc123"), QStringLiteral("abc123"), QStringLiteral("4321")).isEmpty());
+}
+
+// The stored form of password with salt and the given iteration count, made without the program.
+QString storedWith(const QString &password, int iterations)
+{
+    const QByteArray salt("0123456789abcdef");
+    const QByteArray pw = password.toUtf8();
+    QByteArray hash(32, Qt::Uninitialized);
+    PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                      int(salt.size()), iterations, EVP_sha256(), 32, reinterpret_cast<unsigned char *>(hash.data()));
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+TEST(Passwords, AStoredIterationCountOutsideTheSaneRangeIsRefusedWithoutComputingIt)
+{
+    const QString pw = QStringLiteral("secret77");
+    // Counts the program never writes but may meet in an older or altered row still verify.
+    EXPECT_TRUE(app::verifyPassword(pw, storedWith(pw, 1)));
+    EXPECT_TRUE(app::verifyPassword(pw, storedWith(pw, 5000)));
+    // Right hash, count just above ten times the program's own: invalid all the same.
+    EXPECT_FALSE(app::verifyPassword(pw, storedWith(pw, 2100001)));
+    const QString valid = storedWith(pw, 1000);
+    const auto started = std::chrono::steady_clock::now();
+    for (const char *count : {"0", "-5", "2147483647", "99999999999", "1e9", ""}) {
+        QStringList parts = valid.split(QLatin1Char('$'));
+        parts[1] = QString::fromLatin1(count);
+        EXPECT_FALSE(app::verifyPassword(pw, parts.join(QLatin1Char('$')))) << count;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the refusal computes nothing";
 }
 
 TEST(LogPurge, TheCutOffIsTwelveCalendarMonthsBackWithTheDayLimitedToTheMonth)
@@ -372,6 +415,93 @@ TEST_F(SignInTest, ALocationThatDoesNotOpenShowsTheTroubleshootingWindow)
         EXPECT_EQ(ui.windows, QStringList{QStringLiteral("troubleshooting")});
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from damdang")), 0);
+}
+
+TEST_F(SignInTest, ADatabaseCutShortStopsWithTheDamageMessageAndIsLeftAsItWas)
+{
+    QTemporaryDir dir;
+    for (const int percent : {5, 50, 90, 99, 100}) {
+        const QString path = test::cutCopy(dir.filePath(QStringLiteral("cut%1.fdb").arg(percent)), percent);
+        ASSERT_FALSE(path.isEmpty());
+        const QByteArray before = test::pagesHash(path);
+        writeIni({{"User", "Datalocation", path}});
+        FakeUi ui;
+        const app::SignInOutcome outcome = signIn(QStringLiteral("kim"), QStringLiteral("4321"), ui);
+        if (percent == 100) {
+            EXPECT_EQ(outcome, app::SignInOutcome::SignedIn) << "an intact copy signs in";
+            continue;
+        }
+        EXPECT_EQ(outcome, app::SignInOutcome::Stopped) << percent;
+        ASSERT_EQ(ui.said.size(), 1) << percent << ui.said.join(QLatin1Char('|')).toStdString();
+        const QString expected = QStringLiteral("error:") + app::damagedDatabaseMessage(path, QString());
+        EXPECT_TRUE(ui.said[0].startsWith(expected)) << percent << ui.said[0].toStdString();
+        EXPECT_GT(ui.said[0].size(), expected.size()) << "the reason follows";
+        EXPECT_TRUE(ui.started.isEmpty()) << percent;
+        EXPECT_TRUE(ui.windows.isEmpty()) << percent;
+        EXPECT_FALSE(ui.ended) << "another location can be chosen";
+        EXPECT_FALSE(dm.FDConnection1.isOpen());
+        EXPECT_EQ(test::pagesHash(path), before) << percent << " %: the damaged file was written to";
+    }
+}
+
+TEST_F(SignInTest, AFileThatIsNoDatabaseOrIsHeldElsewhereShowsWhyBelowTheChecklist)
+{
+    QTemporaryDir dir;
+    const QString random = test::randomFile(dir.filePath(QStringLiteral("random.idb")), 256 * 1024);
+    ASSERT_FALSE(random.isEmpty());
+    writeIni({{"User", "Datalocation", random}});
+    FakeUi foreign;
+    EXPECT_EQ(signIn(QStringLiteral("kim"), QStringLiteral("4321"), foreign), app::SignInOutcome::Stopped);
+    EXPECT_EQ(foreign.windows, QStringList{QStringLiteral("troubleshooting")});
+    ASSERT_EQ(foreign.reasons.size(), 1);
+    EXPECT_TRUE(foreign.reasons[0].contains(random)) << foreign.reasons[0].toStdString();
+    EXPECT_FALSE(foreign.reasons[0].startsWith(app::kDatabaseInUse));
+    EXPECT_TRUE(foreign.said.isEmpty());
+    EXPECT_EQ(QFileInfo(random).size(), 256 * 1024) << "nothing was created over it";
+
+    writeIni({{"User", "Datalocation", t.path()}});
+    t.db().close();
+    test::HeldByAnotherProcess holder;
+    ASSERT_EQ(holder.hold(t.settings()), QString());
+    FakeUi held;
+    EXPECT_EQ(signIn(QStringLiteral("kim"), QStringLiteral("4321"), held), app::SignInOutcome::Stopped);
+    EXPECT_EQ(held.windows, QStringList{QStringLiteral("troubleshooting")});
+    ASSERT_EQ(held.reasons.size(), 1);
+    EXPECT_TRUE(held.reasons[0].startsWith(app::kDatabaseInUse + QStringLiteral("\n\n"))) << held.reasons[0].toStdString();
+    EXPECT_GT(held.reasons[0].size(), app::kDatabaseInUse.size() + 2) << "the engine's own words follow";
+}
+
+TEST_F(SignInTest, AnOlderUserIniInTheKoreanAnsiCodePageOpensItsKoreanDataLocation)
+{
+    // The file as an older installation wrote it: CP949, Windows line ends.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("코반투 자료")));
+    const QString location = dir.filePath(QStringLiteral("코반투 자료/우리회사 장부.idb"));
+    ASSERT_TRUE(QFile::copy(test::templateDatabasePath(), location));
+    QFile::setPermissions(location, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QFile ini(folder.userIniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text::toCp949(QStringLiteral("[User]\r\nProtocol=1\r\nHostname=\r\nDatalocation=%1\r\n"
+                                               "[Installation]\r\nInitialPassword=4321\r\n")
+                                    .arg(location)));
+    }
+
+    FakeUi ui;
+    ASSERT_EQ(signIn(QStringLiteral("kim"), QStringLiteral("4321"), ui), app::SignInOutcome::SignedIn)
+        << ui.reasons.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dm.FDConnection1.settings().location, location);
+    EXPECT_EQ(db::scalarInt(dm.FDConnection1, QStringLiteral("select count(*) from damdang where da_code = 'kim'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from damdang")), 0) << "not the fixture's own database";
+
+    // Any save writes it back as UTF-8, the path unchanged.
+    writeIni({{"Setting", "NameCheck", "Y"}});
+    QFile saved(folder.userIniPath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString body = utf8(saved.readAll());
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_TRUE(body.contains(QStringLiteral("Datalocation=") + location)) << body.toStdString();
 }
 
 TEST_F(SignInTest, TheETaxLinkSetsTheMenusAndOnlySmileEdiUpdatesItsModule)

@@ -117,6 +117,14 @@ TEST(ProgramFolder, ADatabaseThatCannotBeCreatedOrOpenedGivesAKoreanMessageAndLe
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("데이터베이스를 열 수 없습니다."))) << e.what();
     }
     EXPECT_EQ(QFileInfo(garbage.location).size(), 8192) << "the file was left as it was";
+
+    // A link whose data file is gone (a disk not mounted) gets no fresh, empty database.
+    db::ConnectionSettings dangling;
+    dangling.location = home.filePath(QStringLiteral("link.fdb"));
+    const QString target = home.filePath(QStringLiteral("elsewhere.fdb"));
+    ASSERT_TRUE(QFile::link(target, dangling.location));
+    EXPECT_THROW(app::openBusinessDatabase(dm, dangling), UserError);
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST(ProgramFolder, WindowsPathsOfTheProgramFolderMapIntoIt)

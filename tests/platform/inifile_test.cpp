@@ -1,6 +1,8 @@
 #include "platform/ini/inifile.h"
+#include "platform/text/cp949.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,39 @@ TEST(IniFile, NamesCompareWithoutCaseAndSpellingSurvivesSave)
     EXPECT_EQ(again.value(QStringLiteral("setting"), QStringLiteral("name")), QStringLiteral("홍길동"));
     EXPECT_EQ(again.sections(), QStringList({"MainScreen", "User", "Splitter", "Setting"}));
     EXPECT_TRUE(again.toText().startsWith(QStringLiteral("; kept comment\n")));
+}
+
+TEST(IniFile, AFileInTheKoreanAnsiCodePageIsReadAsSuchAndSavedAsUtf8)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("User.ini"));
+    const QString location = QStringLiteral("D:\\코반투\\자료\\거래처 장부.idb");
+    const QString body = QStringLiteral("; 설정 파일\r\n[User]\r\nDatalocation=%1\r\n[Setting]\r\nName=홍길동\r\n").arg(location);
+    const QByteArray cp949 = kovantu::text::toCp949(body);
+    ASSERT_NE(cp949, body.toUtf8()) << "the fixture must not be UTF-8 as well";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cp949);
+    }
+    IniFile ini(path);
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.value(QStringLiteral("User"), QStringLiteral("Datalocation")), location);
+    EXPECT_EQ(ini.value(QStringLiteral("Setting"), QStringLiteral("Name")), QStringLiteral("홍길동"));
+
+    ini.setValue(QStringLiteral("Setting"), QStringLiteral("NameCheck"), QStringLiteral("Y"));
+    ASSERT_TRUE(ini.save());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString saved = utf8(f.readAll());
+    EXPECT_FALSE(utf8.hasError()) << "saved as UTF-8";
+    EXPECT_TRUE(saved.contains(QStringLiteral("Datalocation=") + location)) << saved.toStdString();
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("; 설정 파일\n")));
+
+    IniFile again(path);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.value(QStringLiteral("User"), QStringLiteral("Datalocation")), location);
 }
 
 TEST(IniFile, MissingFileIsEmptyAndRemovalWorks)

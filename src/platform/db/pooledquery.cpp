@@ -49,6 +49,11 @@ void PooledQuery::open()
     columns_ = q.record();
     while (q.next())
         rows_.push_back(q.record());
+    // A page the engine cannot read ends the fetch early; the rows read so far are not all.
+    if (q.lastError().isValid()) {
+        rows_.clear();
+        throw DbError(QStringLiteral("fetch: ") + text().simplified().left(200), q.lastError());
+    }
     open_ = true;
 }
 

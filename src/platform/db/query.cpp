@@ -48,7 +48,12 @@ namespace {
 QVariant scalar(Database &db, const QString &sql, const Params &params)
 {
     QSqlQuery q = exec(db, sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    if (q.next())
+        return q.value(0);
+    // A page the engine cannot read ends the fetch early; that is no empty answer.
+    if (q.lastError().isValid())
+        throw DbError(QStringLiteral("fetch: ") + sql.simplified().left(200), q.lastError());
+    return {};
 }
 } // namespace
 

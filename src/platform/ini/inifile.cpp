@@ -1,7 +1,10 @@
 #include "platform/ini/inifile.h"
 
+#include "platform/text/cp949.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <iterator>
 #include <utility>
@@ -26,7 +29,12 @@ bool IniFile::load()
         return true;
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    fromText(QString::fromUtf8(f.readAll()));
+    const QByteArray bytes = f.readAll();
+    // Older installations wrote their settings in the Korean ANSI code page; read as UTF-8,
+    // every Korean path or name in them would turn into replacement characters.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    fromText(utf8.hasError() ? text::fromCp949(bytes) : text);
     return true;
 }
 

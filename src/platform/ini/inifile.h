@@ -8,7 +8,8 @@ namespace kovantu::ini {
 
 // An INI file in UTF-8 whose section and key names compare without regard to case, as the
 // program's settings and layout files always have. Order and spelling of what is read are
-// kept on save; comments (';' or '#') survive too.
+// kept on save; comments (';' or '#') survive too. A file that is not valid UTF-8 is read as
+// CP949, as older installations wrote it, and saved as UTF-8.
 class IniFile {
 public:
     IniFile() = default;

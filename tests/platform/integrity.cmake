@@ -1,0 +1,1 @@
+kovantu_test(test_integrity platform/integrity_test.cpp)
