@@ -147,7 +147,9 @@ TEST(GridExport, ReportOfAGroupedViewHasItsGroupRows)
     const GridPrintout p = gridPrintout(*g);
     ASSERT_EQ(p.columns.size(), 7u);
     EXPECT_EQ(p.columns[1].caption, "거래처명");
-    EXPECT_NEAR(p.columns[1].widthMm, 120 * 25.4 / 96, 0.01);
+    // Unmarked, a grid's leading text columns are its keys.
+    EXPECT_TRUE(p.columns[0].key && p.columns[1].key);
+    EXPECT_FALSE(p.columns[2].key);
     ASSERT_EQ(p.bands.size(), 4u);
     EXPECT_EQ(p.bands[3].caption, "관리");
     EXPECT_EQ(p.bands[3].first, 4);
@@ -240,4 +242,60 @@ TEST(GridExport, ScreenshotOfARegisterList)
     const QImage shot = g->grab().toImage();
     QDir().mkpath(KOVANTU_SCREENSHOT_DIR);
     ASSERT_TRUE(shot.save(QDir(KOVANTU_SCREENSHOT_DIR).filePath("grid_register.png")));
+}
+
+TEST(GridExport, AWideGridContinuesOnColumnPagesRepeatingItsKeys)
+{
+    // 40 columns: a code, a name, 38 amounts.
+    std::vector<GridColumn> columns;
+    auto add = [&](const QString &field, const QString &caption, ColumnKind kind) {
+        GridColumn c;
+        c.field = field;
+        c.caption = caption;
+        c.kind = kind;
+        c.width = 40; // the screen's narrow widths play no part in the print
+        columns.push_back(c);
+    };
+    add("code", "코드", ColumnKind::Text);
+    add("name", "거래처명", ColumnKind::Text);
+    for (int i = 1; i <= 38; ++i)
+        add(QString("m%1").arg(i), QString("금액%1").arg(i), ColumnKind::Number);
+    std::vector<Record> rows;
+    for (int r = 1; r <= 5; ++r) {
+        Record rec{QString("C%1").arg(r, 4, 10, QChar('0')), QString("거래처%1").arg(r)};
+        for (int i = 1; i <= 38; ++i)
+            rec.push_back(1234567.0 * r + i);
+        rows.push_back(rec);
+    }
+    auto g = std::make_unique<Grid>(columns);
+    g->setRows(rows);
+
+    const auto report = gridReport(*g, "넓은 목록", kovantu::report::gridPrintFrame());
+    ASSERT_GE(report.columnPageCount(), 2);
+    EXPECT_EQ(report.pageCount(), report.columnPageCount());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("wide.pdf");
+    QString error;
+    ASSERT_TRUE(kovantu::report::writePdf(report, pdf, &error)) << error.toStdString();
+
+    // Page 2 reads its rows by the repeated code and name, and its amounts whole.
+    const QString second = pdfText(pdf, 2);
+    const int firstOnSecond = report.pageColumns(1).at(2);
+    for (const QString &text : {QString("코드"), QString("거래처명"), QString("C0003"), QString("거래처5"),
+                                QString("금액%1").arg(firstOnSecond - 1), QString("%L1").arg(1234567.0 * 4 + firstOnSecond - 1, 0, 'f', 0)})
+        EXPECT_TRUE(second.contains(text)) << text.toStdString() << " not on page 2:\n" << second.toStdString();
+    EXPECT_FALSE(second.contains("금액1 ")) << "the first page's columns are not repeated";
+    EXPECT_FALSE(second.contains(QChar(0x2026))) << second.toStdString();
+    EXPECT_TRUE(second.contains(QString("2/%1").arg(report.pageCount())));
+    EXPECT_TRUE(kovantu::report::renderPage(report, 1, 110).save(QDir(KOVANTU_SCREENSHOT_DIR).filePath("grid_print_wide_page2.png")));
+
+    // A grid that marks its keys repeats those alone.
+    columns[0].printKey = true;
+    Grid marked(columns);
+    marked.setRows(rows);
+    const auto markedReport = gridReport(marked, "넓은 목록", kovantu::report::gridPrintFrame());
+    ASSERT_GE(markedReport.columnPageCount(), 2);
+    const std::vector<int> shown = markedReport.pageColumns(1);
+    EXPECT_EQ(shown.at(0), 0);
+    EXPECT_GT(shown.at(1), 1) << "the name is not a key of this grid";
 }

@@ -4,7 +4,11 @@
 #include "platform/grid/gridwidgets.h"
 
 #include <QHeaderView>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -84,6 +88,25 @@ inline void clickCaption(Grid &g, const QString &field, Qt::KeyboardModifiers mo
     const int x = h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2;
     const int y = g.bandHeader()->bandHeight() + g.bandHeader()->captionHeight() / 2;
     QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, QPoint(x, y));
+}
+
+// The text of one page of a PDF (1-based) as a reader's tool extracts it, laid out as printed.
+// A missing tool fails the test: the build machines install it.
+inline QString pdfText(const QString &path, int page)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        ADD_FAILURE() << "pdftotext is not installed (Debian package poppler-utils, scripts/install-deps.sh)";
+        return {};
+    }
+    QProcess run;
+    run.start(tool, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                     QString::number(page), QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << path.toStdString() << ": " << run.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 } // namespace kovantu::grid::test

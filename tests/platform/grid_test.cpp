@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QMimeData>
+#include <QPainter>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -520,4 +522,73 @@ TEST(Grid, AListEditorWithStoredValuesKeepsEqualTextsApart)
     EXPECT_EQ(g.value(0, "kind").toString(), "매출처");
     EXPECT_EQ(choose(1, 1, 1), 0);
     EXPECT_EQ(g.value(1, "kind").toString(), "매입처");
+}
+
+// ---- row height ----
+
+namespace {
+
+// The rows of an image (within `area`) holding ink: pixels clearly darker than the grid's lines.
+std::pair<int, int> inkRows(const QImage &image, const QRect &area)
+{
+    int top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+} // namespace
+
+TEST(Grid, RowsTakeTheFontsLineSpacingAndCutNoDescender)
+{
+    // The second case changes the font of a grid already shown.
+    for (const int pixels : {12, 22}) {
+        SCOPED_TRACE(pixels);
+        auto g = customerGrid();
+        std::vector<Record> rows = customerRows();
+        rows[1][2] = QStringLiteral("gjp_");
+        g->setRows(rows);
+        QFont font = QApplication::font();
+        font.setPixelSize(pixels == 12 ? 12 : 11);
+        g->setFont(font);
+        g->show();
+        QApplication::processEvents();
+        if (pixels != 12) {
+            font.setPixelSize(pixels);
+            g->setFont(font);
+            QApplication::processEvents();
+        }
+        const QFontMetrics metrics(g->view()->font());
+        ASSERT_EQ(g->view()->font().pixelSize(), pixels);
+
+        const QRect cell = g->view()->visualRect(g->viewModel().indexOfRecord(1, GridViewModel::viewColumn(g->columnIndex("cu_nick"))));
+        EXPECT_GE(cell.height(), metrics.lineSpacing());
+
+        // The text's ink in the row reaches as far down as the same text painted with room to spare.
+        QImage reference(200, 3 * metrics.lineSpacing(), QImage::Format_RGB32);
+        reference.fill(Qt::white);
+        {
+            QPainter p(&reference);
+            p.setFont(g->view()->font());
+            p.setPen(Qt::black);
+            p.drawText(QPoint(4, metrics.lineSpacing() + metrics.ascent()), QStringLiteral("gjp_"));
+        }
+        const auto [refTop, refBottom] = inkRows(reference, reference.rect());
+        ASSERT_GE(refTop, 0);
+        const QImage shot = g->view()->viewport()->grab().toImage();
+        const auto [top, bottom] = inkRows(shot, cell.adjusted(1, 0, -2, -1));
+        ASSERT_GE(top, 0) << "the text is not painted";
+        EXPECT_EQ(bottom - top, refBottom - refTop) << "rows " << top << ".." << bottom << " of " << cell.top() << ".."
+                                                    << cell.bottom();
+        EXPECT_LT(bottom, cell.bottom()) << "the ink touches the row's end";
+        if (pixels == 22) {
+            EXPECT_TRUE(shot.save(QDir(KOVANTU_SCREENSHOT_DIR).filePath("grid_rows_large_font.png")));
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextItem>
 #include <QTimer>
@@ -72,13 +74,11 @@ std::vector<TableRow> salesRows()
     return rows;
 }
 
-std::vector<TableColumn> salesColumns(double widthScale = 1)
+std::vector<TableColumn> salesColumns()
 {
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    return {{QStringLiteral("일자"), 25 * widthScale},     {QStringLiteral("거래처"), 45 * widthScale},
-            {QStringLiteral("품목"), 70 * widthScale},     {QStringLiteral("규격"), 30 * widthScale},
-            {QStringLiteral("수량"), 20 * widthScale, right}, {QStringLiteral("단가"), 25 * widthScale, right},
-            {QStringLiteral("금액"), 30 * widthScale, right}};
+    return {{QStringLiteral("일자")}, {QStringLiteral("거래처")}, {QStringLiteral("품목")}, {QStringLiteral("규격")},
+            {QStringLiteral("수량"), right}, {QStringLiteral("단가"), right}, {QStringLiteral("금액"), right}};
 }
 
 std::vector<TableBand> salesBands()
@@ -86,11 +86,11 @@ std::vector<TableBand> salesBands()
     return {{QStringLiteral("거래"), 0, 2}, {QStringLiteral("품목 정보"), 2, 2}, {QStringLiteral("금액 정보"), 4, 3}};
 }
 
-TableReport salesReport(double widthScale = 1)
+TableReport salesReport()
 {
     PageFrame frame = gridPrintFrame();
     frame.footerCentre = QStringLiteral("코반투상사");
-    TableReport report(frame, QStringLiteral("매출 내역"), salesColumns(widthScale), salesBands(), salesRows(),
+    TableReport report(frame, QStringLiteral("매출 내역"), salesColumns(), salesBands(), salesRows(),
                        kPrinted);
     report.setReportTitle(QStringLiteral("기간 : 2024-01-01 ~ 2024-01-31"));
     return report;
@@ -457,56 +457,228 @@ TEST(TableReportLayout, StyleFontsAreScreenPixelsConvertedToMillimetres)
     EXPECT_FALSE(detail->bold);
 }
 
-struct ScaleCase {
-    double widthScale;
-    double expected;
-    double textShare;   // of the 12 px print font
-    bool longTextCut;   // the long item name no longer fits its cell
+// ---- layout from content ----
+
+// The cells of one page: each drawn text with the column it stands in (by the report's column
+// edges), header captions included; page texts (title, footer) are left out.
+struct PlacedText {
+    DrawnText text;
+    int column = -1;   // -1: inside no single column
 };
 
-class TableReportScale : public ::testing::TestWithParam<ScaleCase> {};
-
-TEST_P(TableReportScale, ColumnsFitThePageAndTextsStayInTheirCells)
+std::vector<PlacedText> cellTexts(const TableReport &report, int page)
 {
-    const ScaleCase c = GetParam();
-    const TableReport report = salesReport(c.widthScale);
-    EXPECT_NEAR(report.scale(), c.expected, 1e-6);
-
-    // Cell edges in device pixels, as the columns scale.
+    const std::vector<int> columns = report.pageColumns(page);
     std::vector<double> edge{12.7 * kPx};
-    for (const TableColumn &col : salesColumns(c.widthScale))
-        edge.push_back(edge.back() + col.widthMm * report.scale() * kPx);
-    EXPECT_LE(edge.back(), (297 - 12.7) * kPx + 0.5);
-
-    const std::vector<DrawnText> texts = pageTexts(report, 0);
-    std::set<QString> bandCaptions{QStringLiteral("거래"), QStringLiteral("품목 정보"), QStringLiteral("금액 정보")};
-    int checked = 0;
-    for (const DrawnText &t : texts) {
-        const bool spansRow = t.text.startsWith(QStringLiteral("지역 : ")) || t.text.startsWith(QStringLiteral("거래처 : "));
-        const bool pageText = t.pixelHeight > 3.3 * kPx || t.text.contains(QLatin1Char('/')) || t.text.startsWith(QStringLiteral("기간"))
-                              || t.text == QStringLiteral("2024-03-05 14:07:09") || t.text == QStringLiteral("코반투상사");
-        if (spansRow || pageText || bandCaptions.count(t.text))
-            continue;
-        bool inside = false;
+    for (int c : columns)
+        edge.push_back(edge.back() + report.columnWidthsMm()[size_t(c)] * kPx);
+    std::vector<PlacedText> out;
+    for (const DrawnText &t : pageTexts(report, page)) {
+        const double bodyHeight = 12 * 25.4 / 96 * kPx * report.textScale();
+        const double footerTop = (210 - 12.7 - 6.35) * kPx;   // A4 landscape
+        if (qAbs(t.pixelHeight - bodyHeight) > 0.3 || t.y > footerTop)
+            continue;   // the title has a size of its own, the page footer its band
+        PlacedText placed{t, -1};
         for (size_t k = 0; k + 1 < edge.size(); ++k)
-            inside = inside || (t.x0 >= edge[k] - 0.1 && t.x1 <= edge[k + 1] + 0.1);
-        EXPECT_TRUE(inside) << "\"" << t.text.toStdString() << "\" crosses a cell edge";
-        ++checked;
+            if (t.x0 >= edge[k] - 0.1 && t.x1 <= edge[k + 1] + 0.1)
+                placed.column = columns[k];
+        out.push_back(placed);
     }
-    EXPECT_GT(checked, 100);
-
-    const auto longText = std::find_if(texts.begin(), texts.end(),
-                                       [](const DrawnText &t) { return t.text.startsWith(QStringLiteral("아주 긴")); });
-    ASSERT_NE(longText, texts.end());
-    EXPECT_EQ(longText->text.endsWith(QChar(0x2026)), c.longTextCut) << longText->text.toStdString();
-    EXPECT_NEAR(longText->pixelHeight, 12 * 25.4 / 96 * kPx * c.textShare, 0.2) << "squeezed columns shrink their text";
+    return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, TableReportScale, ::testing::Values(
-    ScaleCase{1, 1, 1, true},                       // 245 mm fits the 271.6 mm line
-    ScaleCase{2, 271.6 / 490, 0.6, false},          // twice as wide: halved, about; text no smaller than 60 %
-    ScaleCase{271.6 / 245 / 0.8, 0.8, 0.8, true},   // a quarter too wide: text at 80 % along with the cells
-    ScaleCase{271.6 / 245, 1, 1, true}));           // exactly the page width
+const PlacedText *findCell(const std::vector<PlacedText> &texts, const QString &text)
+{
+    for (const PlacedText &t : texts)
+        if (t.text.text == text)
+            return &t;
+    return nullptr;
+}
+
+TEST(TableReportLayout, ColumnsAreAsWideAsTheirCaptionOrWidestValue)
+{
+    // 거래처담당자 stays empty; 금액's widest value is the bold total; the code column holds a
+    // group level's indent.
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<TableColumn> columns{{QStringLiteral("코드"), Qt::AlignLeft | Qt::AlignVCenter, true},
+                                     {QStringLiteral("거래처담당자")}, {QStringLiteral("Fax")},
+                                     {QStringLiteral("금액"), right}};
+    std::vector<TableRow> rows{makeRow(TableRow::GroupHeader, 0, {QStringLiteral("지역 : 서울")}),
+                               makeRow(TableRow::Detail, 1, {QStringLiteral("000123"), {}, QStringLiteral("02-123-4568"), QStringLiteral("150,000")}),
+                               makeRow(TableRow::Detail, 1, {QStringLiteral("B7"), {}, {}, QStringLiteral("-9,500")}),
+                               makeRow(TableRow::Summary, 0, {{}, {}, {}, QStringLiteral("1,140,500")})};
+    const TableReport report(gridPrintFrame(), QStringLiteral("목록"), columns, {}, rows, kPrinted);
+    ASSERT_EQ(report.pageCount(), 1);
+    EXPECT_EQ(report.textScale(), 1);
+    const std::vector<PlacedText> texts = cellTexts(report, 0);
+    const std::vector<double> &width = report.columnWidthsMm();
+    const double insets = 2 * 0.8;   // a cell's text inset on both sides
+
+    struct Expect {
+        const char *widest;   // the text that decides the column's width
+        int column;
+        double extraMm;       // what else the column holds beside its insets
+    };
+    for (const Expect &e : {Expect{"000123", 0, 4.0}, Expect{"거래처담당자", 1, 0}, Expect{"02-123-4568", 2, 0},
+                            Expect{"1,140,500", 3, 0}}) {
+        SCOPED_TRACE(e.widest);
+        const PlacedText *t = findCell(texts, QString::fromUtf8(e.widest));
+        ASSERT_NE(t, nullptr) << "cut or missing";
+        EXPECT_EQ(t->column, e.column);
+        EXPECT_NEAR(width[size_t(e.column)], (t->text.x1 - t->text.x0) / kPx + insets + e.extraMm, 0.3);
+    }
+    EXPECT_TRUE(findCell(texts, QStringLiteral("1,140,500"))->text.bold);
+    for (const PlacedText &t : texts)
+        EXPECT_FALSE(t.text.text.contains(QChar(0x2026))) << t.text.text.toStdString();
+}
+
+struct OverflowCase {
+    double pageWidths;     // the natural width of the columns, in page widths
+    bool shrinks;          // the text is set smaller than the print font
+    bool atLimit;          // at 60 %
+    bool columnPages;      // the columns go on to further pages
+};
+
+class TableReportOverflow : public ::testing::TestWithParam<OverflowCase> {};
+
+// Columns of amounts behind two key columns, as many as make the case's width, under bands of
+// three columns each; ten rows.
+TableReport amountsReport(double pageWidths, int rowCount = 10)
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    auto build = [&](int amounts) {
+        std::vector<TableColumn> columns{{QStringLiteral("코드"), Qt::AlignLeft | Qt::AlignVCenter, true},
+                                         {QStringLiteral("거래처명"), Qt::AlignLeft | Qt::AlignVCenter, true}};
+        std::vector<TableBand> bands;
+        for (int i = 0; i < amounts; ++i) {
+            columns.push_back({QStringLiteral("금액%1").arg(i + 1), right});
+            if (i % 3 == 0)
+                bands.push_back({QStringLiteral("묶음%1").arg(i / 3 + 1), 2 + i, std::min(3, amounts - i)});
+        }
+        std::vector<TableRow> rows;
+        for (int r = 0; r < rowCount; ++r) {
+            QStringList cells{QStringLiteral("C%1").arg(r, 5, 10, QLatin1Char('0')), QStringLiteral("거래처 %1").arg(r)};
+            for (int i = 0; i < amounts; ++i)
+                cells << QStringLiteral("%L1").arg(123456789 + r * 1000 + i);
+            rows.push_back(makeRow(TableRow::Detail, 0, cells));
+        }
+        return TableReport(gridPrintFrame(), QStringLiteral("금액 목록"), columns, bands, rows, kPrinted);
+    };
+    // One amount column's share of the page, from a report of one.
+    const TableReport one = build(1);
+    const double available = 297 - 2 * 12.7;
+    const double keys = one.columnWidthsMm()[0] + one.columnWidthsMm()[1];
+    const int amounts = std::max(1, int((pageWidths * available - keys) / one.columnWidthsMm()[2]));
+    return build(amounts);
+}
+
+TEST_P(TableReportOverflow, ShrinksEvenlyToTheLimitThenContinuesOnColumnPages)
+{
+    const OverflowCase c = GetParam();
+    const TableReport report = amountsReport(c.pageWidths);
+    const TableReport natural = amountsReport(std::min(c.pageWidths, 0.9));
+    const double available = 297 - 2 * 12.7;
+    const int columns = int(report.columnWidthsMm().size());
+
+    EXPECT_EQ(report.textScale() < 1, c.shrinks) << report.textScale();
+    EXPECT_EQ(report.textScale() == 0.6, c.atLimit) << report.textScale();
+    EXPECT_EQ(report.columnPageCount() > 1, c.columnPages);
+    if (c.shrinks && !c.atLimit) {
+        double total = 0;
+        for (double w : report.columnWidthsMm())
+            total += w;
+        EXPECT_LE(total, available);
+        EXPECT_GT(total, available - 2) << "shrunk no further than the page needs";
+    }
+    // Evenly: every amount column shrinks by the same share.
+    const double amountWidth = report.columnWidthsMm()[2];
+    for (int i = 3; i < columns; ++i)
+        EXPECT_NEAR(report.columnWidthsMm()[size_t(i)], amountWidth, 0.3);
+    EXPECT_NEAR(amountWidth - 1.7, (natural.columnWidthsMm()[2] - 1.7) * report.textScale(), 0.3);
+
+    // Pages run row page by row page, each through its column pages; each column page starts
+    // with the key columns, and every other column is on exactly one column page.
+    const int columnPages = report.columnPageCount();
+    ASSERT_EQ(report.pageCount() % columnPages, 0);
+    std::map<int, int> seen;
+    for (int p = 0; p < columnPages; ++p) {
+        const std::vector<int> shown = report.pageColumns(p);
+        ASSERT_GE(shown.size(), 3u);
+        if (columnPages > 1) {
+            EXPECT_EQ(shown[0], 0);
+            EXPECT_EQ(shown[1], 1);
+        }
+        double width = 0;
+        for (int col : shown) {
+            ++seen[col];
+            width += report.columnWidthsMm()[size_t(col)];
+        }
+        EXPECT_LE(width, available + 1e-6) << "column page " << p;
+        EXPECT_EQ(report.pageRows(p), report.pageRows(0));
+    }
+    for (int col = 2; col < columns; ++col)
+        EXPECT_EQ(seen[col], 1) << "column " << col;
+
+    // Every cell of every page reads whole inside its column, and the footer counts all pages.
+    for (int p = 0; p < report.pageCount(); ++p) {
+        const std::vector<PlacedText> texts = cellTexts(report, p);
+        const std::vector<int> shown = report.pageColumns(p);
+        for (const PlacedText &t : texts) {
+            EXPECT_FALSE(t.text.text.contains(QChar(0x2026))) << t.text.text.toStdString() << " cut on page " << p + 1;
+            if (!t.text.text.startsWith(QStringLiteral("묶음"))) {
+                EXPECT_GE(t.column, 0) << t.text.text.toStdString() << " crosses a cell edge on page " << p + 1;
+            }
+        }
+        EXPECT_TRUE(findCell(texts, QStringLiteral("C00000"))) << "key on page " << p + 1;
+        EXPECT_TRUE(findCell(texts, QStringLiteral("금액%1").arg(shown.back() - 1))) << "page " << p + 1;
+        EXPECT_NE(findText(pageTexts(report, p), QStringLiteral("%1/%2").arg(p + 1).arg(report.pageCount())), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TableReportOverflow, ::testing::Values(
+    OverflowCase{0.9, false, false, false},   // fits at the print font
+    OverflowCase{1.3, true, false, false},    // fits at about 77 %
+    OverflowCase{3.0, true, true, true}));    // a third would fit even at 60 %: three column pages and more
+
+TEST(TableReportLayout, BandsSplitAtColumnPagesAndPagesOfRowsComeFirst)
+{
+    const TableReport report = amountsReport(3.0, 120);
+    const int columnPages = report.columnPageCount();
+    ASSERT_GE(columnPages, 2);
+    ASSERT_GT(report.pageCount() / columnPages, 1) << "rows take more than one page";
+    // The page after a row page's last column page starts the next rows at the first columns.
+    EXPECT_EQ(report.pageColumns(columnPages), report.pageColumns(0));
+    EXPECT_EQ(report.pageRows(columnPages).first, report.pageRows(0).second);
+    EXPECT_EQ(report.pageRows(columnPages - 1), report.pageRows(0));
+
+    // A band cut by the column page's edge shows on both pages over its own columns there.
+    const std::vector<int> first = report.pageColumns(0), second = report.pageColumns(1);
+    const int lastOnFirst = first.back(), firstOnSecond = second[2];
+    ASSERT_EQ(firstOnSecond, lastOnFirst + 1);
+    const int band = (lastOnFirst - 2) / 3;
+    const bool cut = (firstOnSecond - 2) / 3 == band;
+    for (int p : {0, 1}) {
+        const std::vector<DrawnText> texts = pageTexts(report, p);
+        const DrawnText *caption = findText(texts, QStringLiteral("묶음%1").arg(band + 1));
+        if (p == 0 || cut) {
+            ASSERT_NE(caption, nullptr) << "page " << p + 1;
+            // Centred over the band's columns on this page.
+            std::vector<int> shown = report.pageColumns(p);
+            double left = 12.7 * kPx, from = -1, to = -1;
+            for (int col : shown) {
+                const double right = left + report.columnWidthsMm()[size_t(col)] * kPx;
+                if (col >= 2 && (col - 2) / 3 == band) {
+                    from = from < 0 ? left : from;
+                    to = right;
+                }
+                left = right;
+            }
+            EXPECT_NEAR((caption->x0 + caption->x1) / 2, (from + to) / 2, 1) << "page " << p + 1;
+        }
+    }
+    const QImage page = renderPage(report, 1, 110);
+    EXPECT_TRUE(page.save(screenshotPath("report_column_page2.png")));
+}
 
 struct PageSizeCase {
     QPageLayout::Orientation orientation;
@@ -637,7 +809,7 @@ TEST_F(PreviewTest, PageSetupLaysThePagesOutAgainOnThePrinterSettings)
         asked.push_back(layout);
         PageFrame frame = gridPrintFrame();
         frame.layout = layout;
-        return std::make_unique<TableReport>(frame, QStringLiteral("매출 내역"), salesColumns(1), salesBands(),
+        return std::make_unique<TableReport>(frame, QStringLiteral("매출 내역"), salesColumns(), salesBands(),
                                              salesRows(), kPrinted);
     });
     window.show();
@@ -721,4 +893,58 @@ TEST_F(PreviewTest, ExportsToTheGivenPaths)
     ASSERT_EQ(saved.count(), 3);
     EXPECT_EQ(saved.at(0).at(0).toString(), pdf);
     EXPECT_EQ(saved.at(2).at(0).toString(), xlsx);
+}
+
+TEST_F(PreviewTest, TheSaveDialogBelongsToThePreviewAndStartsOnTheDesktop)
+{
+    // A home of the test's own, with and without a desktop folder.
+    QTemporaryDir home;
+    struct Restore {
+        QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+        ~Restore()
+        {
+            qputenv("HOME", home);
+            if (xdg.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", xdg);
+        }
+    } restore;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+
+    const SquarePages doc(1);
+    PreviewWindow window(doc);
+    window.setDocumentName(QStringLiteral("거래처 LIST"));
+    window.show();
+    for (const bool hasDesktop : {true, false}) {
+        SCOPED_TRACE(hasDesktop);
+        QString desktop = home.filePath(QStringLiteral("Desktop"));
+        if (hasDesktop) {
+            ASSERT_TRUE(QDir().mkpath(desktop));
+        } else {
+            // The system names a desktop that is not there.
+            desktop = QStringLiteral("/nonexistent-desktop-%1/Desktop").arg(QCoreApplication::applicationPid());
+            QDir().mkpath(home.filePath(QStringLiteral(".config")));
+            QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+            dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop) + "\"\n");
+        }
+        ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), desktop);
+        QWidget *owner = nullptr;
+        QString folder, name;
+        QTimer::singleShot(0, &window, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
+                    owner = d->parentWidget();
+                    folder = d->directory().absolutePath();
+                    name = d->selectedFiles().value(0).section(QLatin1Char('/'), -1);
+                    d->reject();
+                }
+        });
+        action(window, "ac_pdf")->trigger();
+        EXPECT_EQ(owner, &window);
+        EXPECT_EQ(folder, QDir(hasDesktop ? desktop : home.path()).absolutePath());
+        EXPECT_EQ(name, QStringLiteral("거래처 LIST.pdf"));
+    }
 }

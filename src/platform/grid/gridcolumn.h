@@ -71,6 +71,9 @@ struct GridColumn {
     int maxLength = 0;           // editor length; 0 unlimited
     bool headerTick = false;     // tick column: a header click ticks or clears the filtered rows
     bool negativeSummaryRed = false; // negative footer and group summaries drawn in red
+    // Identifies a row in a print that runs to several pages side by side: repeated on each.
+    // With no column of a grid marked, its leading text columns (at most two) are taken.
+    bool printKey = false;
     // Optional text of a value (code words, ...); the default shows numbers by the format.
     std::function<QString(const QVariant &)> displayText;
 

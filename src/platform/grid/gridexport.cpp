@@ -226,12 +226,18 @@ GridPrintout gridPrintout(const Grid &grid)
     const GridModel &model = grid.model();
     const GridViewModel &vm = grid.viewModel();
     const std::vector<int> columns = shownColumns(grid);
-    constexpr double kMmPerPixel = 25.4 / 96.0;
 
+    // Only the leading run of key columns is repeated on further column pages.
+    const bool keysMarked = std::any_of(columns.begin(), columns.end(),
+                                        [&](int column) { return model.column(column).printKey; });
     std::vector<report::TableColumn> tableColumns;
+    bool leading = true;
     for (int column : columns) {
         const GridColumn &c = model.column(column);
-        tableColumns.push_back({c.caption, grid.columnWidth(c.field) * kMmPerPixel, c.effectiveAlignment()});
+        const bool key = keysMarked ? c.printKey
+                                    : tableColumns.size() < 2 && c.kind != ColumnKind::Number && c.kind != ColumnKind::Tick;
+        leading = leading && key;
+        tableColumns.push_back({c.caption, c.effectiveAlignment(), leading});
     }
     std::vector<report::TableBand> bands;
     for (const Span &s : bandSpans(grid, columns)) {

@@ -21,8 +21,9 @@ struct GridPrintout {
 GridPrintout gridPrintout(const Grid &grid);
 
 // The grid as a band report for printing and preview: the title on every page, the shown
-// bands and columns (widths from the screen's pixels), the shown rows with group headers and
-// their summaries, and the footer as the closing summary row.
+// bands and columns (laid out from what they print, not from their screen widths), the shown
+// rows with group headers and their summaries, and the footer as the closing summary row.
+// The leading key columns (GridColumn::printKey) are repeated on every column page.
 report::TableReport gridReport(const Grid &grid, const QString &title, const report::PageFrame &frame);
 
 // The shown columns in visual order (source column indexes): what export and print take.

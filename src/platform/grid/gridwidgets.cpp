@@ -655,6 +655,15 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
 }
 
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // The style's hint fits the text so tightly that underscores and descenders lose their
+    // last pixels; a row takes the font's line spacing and some air, whatever the font is.
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), QFontMetrics(option.font).lineSpacing() + kRowPadding));
+    return size;
+}
+
 bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                const QModelIndex &index)
 {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -32,6 +33,13 @@ QString fileNameFrom(const QString &name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c) || c < QChar(32))
             c = QLatin1Char('_');
     return safe.isEmpty() ? QStringLiteral("report") : safe;
+}
+
+// Saved files go to the desktop; where the system has none, to the home folder.
+QString startFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
 
 } // namespace
@@ -224,9 +232,9 @@ QString PreviewWindow::askSavePath(const QString &caption, const QString &suffix
 {
     if (!nextSavePath_.isEmpty())
         return std::exchange(nextSavePath_, QString());
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    QFileDialog dialog(this, caption, QDir(folder).filePath(fileNameFrom(documentName_) + QLatin1Char('.') + suffix),
-                       filter);
+    // Owned by the preview, so that a modal window behind it never drops under the main window.
+    QFileDialog dialog(this, caption,
+                       QDir(startFolder()).filePath(fileNameFrom(documentName_) + QLatin1Char('.') + suffix), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);

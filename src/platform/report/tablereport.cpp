@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace kovantu::report {
 
@@ -132,58 +133,196 @@ TableReport::TableReport(PageFrame frame, QString title, std::vector<TableColumn
     : frame_(std::move(frame)), title_(std::move(title)), columns_(std::move(columns)),
       bands_(std::move(bands)), rows_(std::move(rows)), printed_(std::move(printed))
 {
-    paginate();
+    layOut();
 }
 
 void TableReport::setReportTitle(const QString &text)
 {
     reportTitle_ = text;
-    paginate();
+    layOut();
 }
 
 int TableReport::pageCount() const
 {
-    return int(pages_.size());
-}
-
-double TableReport::scale() const
-{
-    double total = 0;
-    for (const TableColumn &c : columns_)
-        total += std::max(0.0, c.widthMm);
-    const double available = frame_.layout.paintRect(QPageLayout::Millimeter).width();
-    return total > available && total > 0 ? available / total : 1.0;
-}
-
-double TableReport::textScale() const
-{
-    return std::max(kMinTextScale, scale());
+    return int(rowPages_.size() * columnPages_.size());
 }
 
 std::pair<int, int> TableReport::pageRows(int index) const
 {
-    if (index < 0 || index >= int(pages_.size()))
+    if (index < 0 || index >= pageCount())
         return {0, 0};
-    return pages_[size_t(index)];
+    return rowPages_[size_t(index) / columnPages_.size()];
 }
 
-void TableReport::paginate()
+std::vector<int> TableReport::pageColumns(int index) const
 {
-    pages_.clear();
-    const Geometry g = measure(frame_, !bands_.empty(), int(reportTitleLines(reportTitle_).size()), textScale());
-    const int total = int(rows_.size());
-    int first = 0;
-    while (first < total) {
-        int count = std::min(g.rowsPerPage, total - first);
-        // A group header does not end a page while rows follow: it goes over with its group.
-        if (first + count < total)
-            while (count > 1 && rows_[size_t(first + count - 1)].kind == TableRow::GroupHeader)
-                --count;
-        pages_.emplace_back(first, count);
-        first += count;
+    if (index < 0 || index >= pageCount())
+        return {};
+    return columnPages_[size_t(index) % columnPages_.size()];
+}
+
+namespace {
+
+// A cell text that decides its column's width, measured at the full print font.
+struct Candidate {
+    QString text;
+    bool bold = false;
+    double fixedMm = 0;   // what does not shrink with the font: insets and the group indent
+    double widthMm = 0;
+};
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+// Elision compares against the box in floating point; a hair of room keeps a text that was
+// measured to fit from being cut by rounding.
+constexpr double kSlackMm = 0.1;
+
+} // namespace
+
+void TableReport::layOut()
+{
+    const int columnCount = int(columns_.size());
+    const double available = frame_.layout.paintRect(QPageLayout::Millimeter).width();
+
+    // Every text is measured once at the full font; text widths follow the font size, so at a
+    // smaller size only the widest of each column (and near rivals, for rounding) are measured again.
+    std::vector<std::vector<Candidate>> candidates(static_cast<size_t>(columnCount));
+    {
+        // Each column's caption, then every cell that takes a column's width, in one order.
+        auto eachText = [&](const auto &visit) {
+            for (int c = 0; c < columnCount; ++c)
+                visit(c, columns_[size_t(c)].caption, false, 2 * kPadX);
+            for (const TableRow &row : rows_) {
+                if (row.kind == TableRow::GroupHeader)
+                    continue;   // spans the row; it takes no column's width
+                const bool isBold = row.bold || row.kind != TableRow::Detail;
+                for (int c = 0; c < std::min(columnCount, int(row.cells.size())); ++c)
+                    if (!row.cells[c].isEmpty())
+                        visit(c, row.cells[c], isBold, 2 * kPadX + (c == 0 ? std::max(0, row.level) * kIndentMm : 0));
+            }
+        };
+        const QFontMetricsF regular(styleFont(frame_, kBodyPixelSize, false));
+        const QFontMetricsF bold(styleFont(frame_, kBodyPixelSize, true));
+        std::vector<float> needs;
+        std::vector<double> widest(size_t(columnCount), 0);
+        eachText([&](int c, const QString &text, bool isBold, double fixed) {
+            const double need = (isBold ? bold : regular).horizontalAdvance(oneLine(text)) / kUnit + fixed;
+            needs.push_back(float(need));
+            widest[size_t(c)] = std::max(widest[size_t(c)], need);
+        });
+        size_t i = 0;
+        eachText([&](int c, const QString &text, bool isBold, double fixed) {
+            const double need = needs[i++];
+            if (need >= widest[size_t(c)] * 0.97 - 0.2)
+                candidates[size_t(c)].push_back({oneLine(text), isBold, fixed, need - fixed});
+        });
+        // A column of many equally wide texts (codes of one length) needs only a few of them.
+        constexpr size_t kKept = 16;
+        for (std::vector<Candidate> &list : candidates) {
+            if (list.size() <= kKept)
+                continue;
+            std::partial_sort(list.begin(), list.begin() + kKept, list.end(), [](const Candidate &x, const Candidate &y) {
+                return x.widthMm + x.fixedMm > y.widthMm + y.fixedMm;
+            });
+            list.erase(list.begin() + kKept, list.end());
+        }
     }
-    if (pages_.empty())
-        pages_.emplace_back(0, 0);   // the headers alone
+
+    auto widthsAt = [&](double share) {
+        const QFontMetricsF regular(styleFont(frame_, kBodyPixelSize * share, false));
+        const QFontMetricsF bold(styleFont(frame_, kBodyPixelSize * share, true));
+        std::vector<double> widths(size_t(columnCount), 0);
+        for (int c = 0; c < columnCount; ++c)
+            for (const Candidate &k : candidates[size_t(c)])
+                widths[size_t(c)] = std::max(widths[size_t(c)], (k.bold ? bold : regular).horizontalAdvance(k.text) / kUnit
+                                                                    + k.fixedMm + kSlackMm);
+        // A band caption wider than its columns widens them evenly.
+        for (const TableBand &band : bands_) {
+            const int first = std::max(0, band.first);
+            const int last = std::min(columnCount, band.first + band.span);
+            if (first >= last)
+                continue;
+            double spanned = 0;
+            for (int c = first; c < last; ++c)
+                spanned += widths[size_t(c)];
+            const double need = regular.horizontalAdvance(oneLine(band.caption)) / kUnit + 2 * kPadX + kSlackMm;
+            if (need > spanned)
+                for (int c = first; c < last; ++c)
+                    widths[size_t(c)] += (need - spanned) / (last - first);
+        }
+        return widths;
+    };
+    auto total = [](const std::vector<double> &widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); };
+
+    textScale_ = 1;
+    widths_ = widthsAt(1);
+    // The insets do not shrink with the font, so the share is found in a few steps.
+    for (int step = 0; step < 8 && total(widths_) > available + 1e-9 && textScale_ > kMinTextScale; ++step) {
+        const double sum = total(widths_);
+        double fixed = 0;
+        for (const auto &list : candidates)
+            fixed += list.empty() ? 0 : list.front().fixedMm + kSlackMm;
+        const double ratio = std::max(0.01, (available - fixed)) / std::max(0.01, sum - fixed);
+        textScale_ = std::max(kMinTextScale, textScale_ * std::min(ratio, 0.999));
+        widths_ = widthsAt(textScale_);
+    }
+    while (total(widths_) > available + 1e-9 && textScale_ > kMinTextScale) {
+        textScale_ = std::max(kMinTextScale, textScale_ - 0.005);
+        widths_ = widthsAt(textScale_);
+    }
+
+    // Column pages: the leading key columns on every page while they leave room for the others.
+    columnPages_.clear();
+    int keys = 0;
+    while (keys < columnCount && columns_[size_t(keys)].key)
+        ++keys;
+    double keyWidth = 0;
+    for (int c = 0; c < keys; ++c)
+        keyWidth += widths_[size_t(c)];
+    if (total(widths_) <= available + 1e-9 || keys == columnCount || keyWidth > available / 2) {
+        keys = 0;
+        keyWidth = 0;
+    }
+    // A text wider than a whole page is the one thing that is cut.
+    for (int c = 0; c < columnCount; ++c)
+        widths_[size_t(c)] = std::min(widths_[size_t(c)], c < keys ? available : available - keyWidth);
+    std::vector<int> page;
+    double used = keyWidth;
+    auto startPage = [&] {
+        page.clear();
+        for (int c = 0; c < keys; ++c)
+            page.push_back(c);
+        used = keyWidth;
+    };
+    startPage();
+    for (int c = keys; c < columnCount; ++c) {
+        if (int(page.size()) > keys && used + widths_[size_t(c)] > available + 1e-9) {
+            columnPages_.push_back(page);
+            startPage();
+        }
+        page.push_back(c);
+        used += widths_[size_t(c)];
+    }
+    columnPages_.push_back(page);
+
+    rowPages_.clear();
+    const Geometry g = measure(frame_, !bands_.empty(), int(reportTitleLines(reportTitle_).size()), textScale_);
+    const int count = int(rows_.size());
+    int first = 0;
+    while (first < count) {
+        int n = std::min(g.rowsPerPage, count - first);
+        // A group header does not end a page while rows follow: it goes over with its group.
+        if (first + n < count)
+            while (n > 1 && rows_[size_t(first + n - 1)].kind == TableRow::GroupHeader)
+                --n;
+        rowPages_.emplace_back(first, n);
+        first += n;
+    }
+    if (rowPages_.empty())
+        rowPages_.emplace_back(0, 0);   // the headers alone
 }
 
 void TableReport::paintPage(int index, QPainter &painter) const
@@ -191,11 +330,11 @@ void TableReport::paintPage(int index, QPainter &painter) const
     if (index < 0 || index >= pageCount())
         return;
     const QStringList titleLines = reportTitleLines(reportTitle_);
-    const Geometry g = measure(frame_, !bands_.empty(), int(titleLines.size()), textScale());
+    const Geometry g = measure(frame_, !bands_.empty(), int(titleLines.size()), textScale_);
     const QFont titleFont = styleFont(frame_, frame_.titlePixelSize, true);
     const QFont footerFont = styleFont(frame_, frame_.footerPixelSize, false);
-    const QFont bodyFont = styleFont(frame_, kBodyPixelSize * textScale(), false);
-    const QFont boldFont = styleFont(frame_, kBodyPixelSize * textScale(), true);
+    const QFont bodyFont = styleFont(frame_, kBodyPixelSize * textScale_, false);
+    const QFont boldFont = styleFont(frame_, kBodyPixelSize * textScale_, true);
     const QFont criteriaFont = styleFont(frame_, kBodyPixelSize, false);
 
     painter.save();
@@ -208,15 +347,14 @@ void TableReport::paintPage(int index, QPainter &painter) const
         drawTextIn(painter, QRectF(0, g.reportTitleTop + i * g.reportTitleLine, g.width, g.reportTitleLine),
                    criteriaFont, Qt::AlignLeft | Qt::AlignVCenter, titleLines[i]);
 
-    // Column edges, scaled to the page when the columns are wider than it.
-    const double k = scale();
+    // Column edges of the columns this page shows.
+    const std::vector<int> &shown = columnPages_[size_t(index) % columnPages_.size()];
+    const int shownCount = int(shown.size());
     std::vector<double> edge{0};
-    for (const TableColumn &c : columns_)
-        edge.push_back(edge.back() + std::max(0.0, c.widthMm) * k);
+    for (int c : shown)
+        edge.push_back(edge.back() + widths_[size_t(c)]);
     const double tableWidth = edge.back();
-    const int columnCount = int(columns_.size());
-    auto columnRect = [&](int first, int span, double top, double height) {
-        const int last = std::clamp(first + span, first, columnCount);
+    auto placeRect = [&](int first, int last, double top, double height) {   // places [first, last)
         return QRectF(edge[size_t(first)], top, edge[size_t(last)] - edge[size_t(first)], height);
     };
     auto headerCell = [&](const QRectF &r, const QString &caption) {
@@ -227,27 +365,35 @@ void TableReport::paintPage(int index, QPainter &painter) const
         drawTextIn(painter, r.adjusted(kPadX, 0, -kPadX, 0), bodyFont, Qt::AlignCenter, caption);
     };
 
-    // Band headers over their columns; a column under no band takes both header rows.
-    std::vector<bool> banded(size_t(columnCount), false);
+    // Band headers over their columns, one piece for each run of a band's columns that stand
+    // side by side on this page; a column under no band takes both header rows.
+    std::vector<bool> banded(size_t(shownCount), false);
     for (const TableBand &band : bands_) {
-        if (band.first < 0 || band.first >= columnCount || band.span <= 0)
+        if (band.span <= 0)
             continue;
-        const QRectF r = columnRect(band.first, band.span, g.bandTop, g.rowHeight);
-        if (r.width() > 0)
-            headerCell(r, band.caption);
-        for (int c = band.first; c < std::min(columnCount, band.first + band.span); ++c)
-            banded[size_t(c)] = true;
+        auto inBand = [&](int place) { return shown[size_t(place)] >= band.first && shown[size_t(place)] < band.first + band.span; };
+        for (int p = 0; p < shownCount;) {
+            if (!inBand(p)) {
+                ++p;
+                continue;
+            }
+            int q = p + 1;
+            while (q < shownCount && inBand(q) && shown[size_t(q)] == shown[size_t(q - 1)] + 1)
+                ++q;
+            headerCell(placeRect(p, q, g.bandTop, g.rowHeight), band.caption);
+            for (int k = p; k < q; ++k)
+                banded[size_t(k)] = true;
+            p = q;
+        }
     }
-    for (int c = 0; c < columnCount; ++c) {
-        const bool underBand = banded[size_t(c)] || bands_.empty();
+    for (int p = 0; p < shownCount; ++p) {
+        const bool underBand = banded[size_t(p)] || bands_.empty();
         const double top = underBand ? g.columnTop : g.bandTop;
-        const QRectF r = columnRect(c, 1, top, g.bodyTop - top);
-        if (r.width() > 0)
-            headerCell(r, columns_[size_t(c)].caption);
+        headerCell(placeRect(p, p + 1, top, g.bodyTop - top), columns_[size_t(shown[size_t(p)])].caption);
     }
 
     // Rows.
-    const auto [firstRow, rowCount] = pages_[size_t(index)];
+    const auto [firstRow, rowCount] = pageRows(index);
     for (int i = 0; i < rowCount; ++i) {
         const TableRow &row = rows_[size_t(firstRow + i)];
         const QRectF rowRect(0, g.bodyTop + i * g.rowHeight, tableWidth, g.rowHeight);
@@ -270,8 +416,9 @@ void TableReport::paintPage(int index, QPainter &painter) const
             drawTextIn(painter, rowRect.adjusted(kPadX + indent, 0, -kPadX, 0), font,
                        Qt::AlignLeft | Qt::AlignVCenter, row.cells.value(0), row.foreground);
         } else {
-            for (int c = 0; c < columnCount; ++c) {
-                const QRectF cell = columnRect(c, 1, rowRect.top(), rowRect.height());
+            for (int p = 0; p < shownCount; ++p) {
+                const int c = shown[size_t(p)];
+                const QRectF cell = placeRect(p, p + 1, rowRect.top(), rowRect.height());
                 drawTextIn(painter, cell.adjusted(kPadX + (c == 0 ? indent : 0), 0, -kPadX, 0), font,
                            columns_[size_t(c)].alignment, row.cells.value(c), row.foreground);
             }

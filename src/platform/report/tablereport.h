@@ -16,10 +16,17 @@ namespace kovantu::report {
 // and column headers repeated on every page, detail rows, group headers and footers by level,
 // a summary row at the end, and the page footer with the print time on the left and
 // "page/total" on the right.
+//
+// The columns are laid out from their content: each as wide as its caption and its widest
+// cell need in the print font. Columns wider than the page together shrink the font evenly,
+// down to 60 %; what still does not fit continues on further column pages, each repeating the
+// key columns at its left. Pages run row page by row page, each row page through its column
+// pages.
 struct TableColumn {
     QString caption;
-    double widthMm = 20;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Repeated on every column page; only the leading run of key columns counts.
+    bool key = false;
 };
 
 struct TableBand {       // a header spanning columns [first, first + span)
@@ -66,15 +73,20 @@ public:
     int pageCount() const override;
     void paintPage(int index, QPainter &painter) const override;
 
-    // Columns wider than the page are scaled down to fit its width.
-    double scale() const;
-    // The share of the print font the table's text is set in: the column scale, not below 0.6.
-    double textScale() const;
-    // The rows each page holds, first index and count.
+    // The share of the print font the table's text is set in: 1 when the columns fit the
+    // page, otherwise what makes them fit, not below 0.6.
+    double textScale() const { return textScale_; }
+    // Each column's printed width at the text scale.
+    const std::vector<double> &columnWidthsMm() const { return widths_; }
+    // How many pages one page of rows takes side by side.
+    int columnPageCount() const { return int(columnPages_.size()); }
+    // The rows a page holds, first index and count.
     std::pair<int, int> pageRows(int index) const;
+    // The columns a page shows, left to right: the key columns, then its share of the others.
+    std::vector<int> pageColumns(int index) const;
 
 private:
-    void paginate();
+    void layOut();
     PageFrame frame_;
     QString title_;
     QString reportTitle_;
@@ -82,7 +94,10 @@ private:
     std::vector<TableBand> bands_;
     std::vector<TableRow> rows_;
     QDateTime printed_;
-    std::vector<std::pair<int, int>> pages_;
+    double textScale_ = 1;
+    std::vector<double> widths_;
+    std::vector<std::vector<int>> columnPages_;
+    std::vector<std::pair<int, int>> rowPages_;
 };
 
 } // namespace kovantu::report

@@ -7,6 +7,7 @@
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
+#include "platform/grid_fixture.h"
 #include "platform/report/pages.h"
 #include "platform/report/preview.h"
 #include "platform/xlsx/workbook.h"
@@ -440,6 +441,59 @@ TEST_F(CustomerList, PrintChoosesThePrinterThenPreviewsTheListInLandscape)
         EXPECT_NEAR(layout.margins(QPageLayout::Millimeter).left(), 12.7, 0.01);
         EXPECT_TRUE(canSetUp);
     }
+}
+
+TEST_F(CustomerList, PrintedListReadsEveryCodeBalanceAndPhoneNumberWhole)
+{
+    struct Customer {
+        const char *code, *nick, *tel, *mobile;
+        double balance;
+        const char *shown;
+    };
+    const Customer customers[] = {
+        {"000123", "가나상사", "02-1234-5678", "010-1234-5678", 1234567890, "1,234,567,890"},
+        {"A-0002", "다라상회(주) 서울지점", "031-987-6543", "010-9876-5432", -98765432, "-98,765,432"},
+        {"B0003", "마바무역", "064-111-2222", "011-333-4444", 150000, "150,000"},
+        {"C000004", "사아유통", "02-555-6666", "010-7777-8888", 0, "0"},
+    };
+    for (const Customer &c : customers) {
+        const int no = test::addCustomer(db(), QString::fromUtf8(c.code), c.balance);
+        db::execWrite(db(), QStringLiteral("update customer set cu_nick = :n, cu_tel1 = :t, cu_handphon = :m where cu_no = :no"),
+                      {{"n", QString::fromUtf8(c.nick)}, {"t", QString::fromUtf8(c.tel)}, {"m", QString::fromUtf8(c.mobile)},
+                       {"no", no}});
+    }
+    auto w = open();
+    ASSERT_EQ(w->cuGrid1->filteredRecords().size(), 4u);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    int pages = 0;
+    QString error;
+    Answerer answers(*main->SaveDialog1);
+    answers.onPreview = [&](report::PreviewWindow &preview) {
+        // What the preview shows is what its PDF holds.
+        pages = preview.document().pageCount();
+        EXPECT_TRUE(report::writePdf(preview.document(), pdf, &error)) << error.toStdString();
+        EXPECT_TRUE(report::renderPage(preview.document(), 0, 110).save(test::screenshotPath("customer_list_print_p1.png")));
+    };
+    w->ac_print->trigger();
+    ASSERT_EQ(answers.previews, 1);
+    ASSERT_GE(pages, 1);
+
+    QString text;
+    for (int page = 1; page <= pages; ++page)
+        text += grid::test::pdfText(pdf, page);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "a cut text:\n" << text.toStdString();
+    QStringList whole{QStringLiteral("1,135,952,458"), QStringLiteral("Count=4")};   // the footer
+    for (const Customer &c : customers)
+        whole << QString::fromUtf8(c.code) << QString::fromUtf8(c.tel) << QString::fromUtf8(c.mobile)
+              << QString::fromUtf8(c.shown);
+    for (const QString &expected : whole)
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not whole in:\n" << text.toStdString();
+    // Every page footer counts the pages of the whole list.
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(text.contains(QStringLiteral("%1/%2").arg(page).arg(pages))) << page;
 }
 
 } // namespace
