@@ -1,4 +1,5 @@
 #include "app/dbmdl.h"
+#include "app/libmain.h"
 #include "access/login.h"
 #include "app/main.h"
 #include "app/programfolder.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -18,11 +18,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovantu"));
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
-    // Qt's own dialogs and buttons in Korean; without the translation files they stay English.
+    // Before any window, so Qt's own dialogs and buttons come up in Korean too.
     QTranslator qtKorean;
-    if (qtKorean.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtKorean);
+    app::installKoreanLocale(qtKorean);
 
     const app::ProgramFolder folder;
     QString failed;

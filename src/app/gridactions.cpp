@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -18,10 +20,15 @@
 
 namespace kovantu::app {
 
+QString desktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
 SaveTarget SaveTarget::desktopXlsx(const QString &proposedName)
 {
-    return {QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QStringLiteral("xlsx"),
-            QStringLiteral("*.xlsx"), proposedName};
+    return {desktopFolder(), QStringLiteral("xlsx"), QStringLiteral("*.xlsx"), proposedName};
 }
 
 SaveTarget SaveTarget::documentsXlsx(const QString &proposedName)
@@ -29,8 +36,18 @@ SaveTarget SaveTarget::documentsXlsx(const QString &proposedName)
     return {DocumentsFolder(), QStringLiteral("xlsx"), QStringLiteral("Excel 통합 문서 (*.xlsx)"), proposedName};
 }
 
-QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target)
+QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target, QWidget *opener)
 {
+    // Lent to the opener while it is open; the main window keeps it afterwards.
+    QWidget *const owner = dialog.parentWidget();
+    QWidget *const lentTo = dialogOwner(opener, owner);
+    const bool lend = lentTo && lentTo != owner;
+    if (lend)
+        dialog.setParent(lentTo, dialog.windowFlags());
+    const auto giveBack = qScopeGuard([&] {
+        if (lend)
+            dialog.setParent(owner, dialog.windowFlags());
+    });
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(target.folder);
@@ -45,16 +62,16 @@ QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target)
 
 bool exportGrid(Tmain_f &main, const grid::Grid &grid, const SaveTarget &target, QWidget *parent)
 {
-    const QString path = runSaveDialog(*main.SaveDialog1, target);
+    const QString path = runSaveDialog(*main.SaveDialog1, target, parent);
     if (path.isEmpty())
         return false;
     QString error;
     if (!grid::exportXlsx(grid, path, &error)) {
-        QMessageBox::warning(parent, applicationTitle(), error);
+        QMessageBox::warning(dialogOwner(parent, &main), applicationTitle(), error);
         return false;
     }
     NoteSavedFile(path);
-    OfferOpenSavedFile(parent);
+    OfferOpenSavedFile(dialogOwner(parent, &main));
     return true;
 }
 

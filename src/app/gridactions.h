@@ -21,15 +21,20 @@ struct SaveTarget {
     QString suffix;
     QString filter;
     QString proposedName;
-    // The registers' lists: the desktop, an .xlsx file, the window's title as the name.
+    // The registers' lists: the desktop (the home folder where there is none), an .xlsx file,
+    // the window's title as the name.
     static SaveTarget desktopXlsx(const QString &proposedName);
     // A workbook in the user's documents folder.
     static SaveTarget documentsXlsx(const QString &proposedName);
 };
 
 // The one save dialog of every export; it asks before overwriting. The chosen path, or empty
-// when the user cancels.
-QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target);
+// when the user cancels. While it is open it belongs to the opener (by default the modal
+// window in front), so the opener is not pushed behind the main window.
+QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target, QWidget *opener = nullptr);
+
+// The user's desktop folder, or the home folder where there is no desktop folder.
+QString desktopFolder();
 
 // A grid's "엑셀로 저장": asks for the file, writes exactly the shown rows, reports a failure,
 // and after a successful write offers to open the file.

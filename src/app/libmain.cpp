@@ -1,6 +1,7 @@
 #include "app/libmain.h"
 
 #include "app/dbmdl.h"
+#include "app/main.h"
 #include "app/programfolder.h"
 #include "platform/ini/inifile.h"
 #include "platform/errors.h"
@@ -10,13 +11,19 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
 
 #include <algorithm>
@@ -194,7 +201,7 @@ void OfferOpenSavedFile(QWidget *parent)
             return QMessageBox::question(parent, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No) ==
                    QMessageBox::Yes;
         },
-        [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+        [parent](const QString &path) { openOrExplain(QUrl::fromLocalFile(path), parent); });
 }
 
 // ---- electronic tax invoice link ----
@@ -401,6 +408,117 @@ QUrl helpPageUrl(const ProgramFolder &folder, const QString &page)
         base = userIni.value(QStringLiteral("Installation"), QStringLiteral("HelpUrl")).trimmed();
     }
     return base.isEmpty() ? QUrl() : QUrl(base + page);
+}
+
+std::function<bool(const QUrl &)> &desktopOpener()
+{
+    static std::function<bool(const QUrl &)> opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+bool openOrExplain(const QUrl &url, QWidget *parent)
+{
+    QString why;
+    if (url.isEmpty() || !url.isValid()) {
+        why = QStringLiteral("열 주소가 설정되어 있지 않습니다.");
+    } else if (url.isLocalFile()) {
+        const QString path = QDir::toNativeSeparators(url.toLocalFile());
+        if (!QFileInfo::exists(url.toLocalFile()))
+            why = QStringLiteral("파일이 없어 열 수 없습니다: %1").arg(path);
+        else if (!desktopOpener()(url))
+            why = QStringLiteral("이 파일을 열 프로그램이 없어 열지 못했습니다: %1").arg(path);
+    } else if (!desktopOpener()(url)) {
+        why = QStringLiteral("이 주소를 열 웹 브라우저가 없어 열지 못했습니다: %1").arg(url.toString());
+    }
+    if (why.isEmpty())
+        return true;
+    QMessageBox::information(dialogOwner(parent), applicationTitle(), why);
+    return false;
+}
+
+bool openHelpPage(const ProgramFolder &folder, const QString &page, QWidget *parent)
+{
+    const QUrl url = helpPageUrl(folder, page);
+    if (!url.isValid()) {
+        QMessageBox::information(dialogOwner(parent), applicationTitle(), kHelpAddressMissing);
+        return false;
+    }
+    // Pages go the main window's way, which tells why when nothing opens them.
+    if (Tmain_f *main = programMainWindow(); main && main->openUrl) {
+        main->openUrl(url);
+        return true;
+    }
+    return openOrExplain(url, parent);
+}
+
+QWidget *dialogOwner(QWidget *opener, QWidget *fallback)
+{
+    if (opener)
+        return opener->window();
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return fallback ? fallback->window() : nullptr;
+}
+
+QString compiledVersion()
+{
+    return QStringLiteral(KOVANTU_VERSION);
+}
+
+QString programVersion(const ProgramFolder &folder)
+{
+    ini::IniFile userIni(folder.userIniPath());
+    userIni.load();
+    const QString stored = userIni.value(QStringLiteral("Setting"), QStringLiteral("Ver")).trimmed();
+    return stored.isEmpty() ? compiledVersion() : stored;
+}
+
+namespace {
+
+// Qt's file list writes its dates in the system's locale, which is rarely Korean on Linux;
+// this gives them in the program's own format.
+class KoreanFileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == 3 && role == Qt::DisplayRole)
+            if (auto *files = qobject_cast<QFileSystemModel *>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)),
+                                          QStringLiteral("yyyy-MM-dd AP h:mm"));
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+class FileDialogDates : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched); dialog && !dialog->proxyModel())
+                dialog->setProxyModel(new KoreanFileDates(dialog));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+bool installKoreanLocale(QTranslator &qtTranslator)
+{
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    static FileDialogDates *dates = nullptr;
+    if (!dates) {
+        dates = new FileDialogDates(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(dates);
+    }
+    if (!qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(&qtTranslator);
+    return true;
 }
 
 } // namespace kovantu::app

@@ -12,6 +12,7 @@
 
 class QAction;
 class QMdiArea;
+class QTranslator;
 class QPushButton;
 class QUrl;
 class QWidget;
@@ -178,6 +179,34 @@ QString DocumentsFolder();
 // The address of a help page: the installation's base address (KOVANTU_HELP_URL, else User.ini
 // [Installation] HelpUrl) followed by the page identifier; invalid when there is none.
 QUrl helpPageUrl(const ProgramFolder &folder, const QString &page);
+
+// What hands an address or a file to the desktop's program; false when nothing took it.
+// QDesktopServices::openUrl unless a test puts its own in.
+std::function<bool(const QUrl &)> &desktopOpener();
+// Opens a web address or a local file with the desktop's program. When that cannot be done
+// it says why in one sentence that names the address (an empty address: that none is set)
+// and returns false, so no button ever does nothing without a word.
+bool openOrExplain(const QUrl &url, QWidget *parent);
+// A help page of the installation, through the main window's opener where there is one, or
+// the notice that no help address is configured.
+bool openHelpPage(const ProgramFolder &folder, const QString &page, QWidget *parent);
+inline const QString kHelpAddressMissing =
+    QStringLiteral("도움말 주소가 설정되어 있지 않아 도움말을 열 수 없습니다.");
+
+// The window a dialog should belong to: the opener when the caller knows it, else the modal
+// window in front (a register's export runs from inside it), else the fallback.
+QWidget *dialogOwner(QWidget *opener, QWidget *fallback = nullptr);
+
+// The program's own version, as the build states it.
+QString compiledVersion();
+// User.ini [Setting] Ver, or the program's own version where the folder has none.
+QString programVersion(const ProgramFolder &folder);
+
+// Korean for Qt's own texts and formats: the default locale Korean (South Korea), the dates of
+// every file dialog's list in it, and Qt's translation qtbase_ko loaded into the given
+// translator, which is installed. False when the translation file is missing (Qt's dialogs then
+// keep their English words).
+bool installKoreanLocale(QTranslator &qtTranslator);
 
 // The open child of the MDI area whose widget is an instance of the class or of a class derived
 // from it; nullptr when none is. The class name may be written with or without its namespace.

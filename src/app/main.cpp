@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QFileDialog>
 #include <QHostAddress>
@@ -22,17 +21,20 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cmath>
 
 namespace kovantu::app {
 namespace {
 
-QBrush backgroundBrush()
+// Drawn at the size of the area it fills: a brush smaller than the area would repeat, with a
+// seam where each copy's gradient starts again.
+QBrush backgroundBrush(const QSize &size)
 {
-    QImage image(1200, 800, QImage::Format_RGB32);
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     QPainter p(&image);
-    QLinearGradient g(0, 0, 1200, 800);
+    QLinearGradient g(0, 0, image.width(), image.height());
     g.setColorAt(0, QColor(0x3A, 0x6E, 0xA5));
     g.setColorAt(1, QColor(0x9F, 0xC3, 0xE7));
     p.fillRect(image.rect(), g);
@@ -45,7 +47,41 @@ QBrush backgroundBrush()
     return QBrush(image);
 }
 
+// Redraws the background whenever the MDI area's viewport changes size.
+class BackgroundSizer : public QObject {
+public:
+    explicit BackgroundSizer(QMdiArea *area) : QObject(area), area_(area) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == area_->viewport())
+            area_->setBackground(backgroundBrush(area_->viewport()->size()));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMdiArea *area_;
+};
+
+// The work area of the screen that holds the point, else of the primary screen.
+QRect workAreaAt(const QPoint &point)
+{
+    if (QScreen *s = QGuiApplication::screenAt(point))
+        return s->availableGeometry();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->availableGeometry() : QRect(0, 0, 1024, 720);
+}
+
 } // namespace
+
+Tmain_f *programMainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<Tmain_f *>(w))
+            return m;
+    return nullptr;
+}
 
 QString GetLocalIPAddress()
 {
@@ -82,6 +118,20 @@ QRect restoredGeometry(const QString &top, const QString &left, const QString &h
                  h > workArea.height() ? workArea.height() : h);
 }
 
+QRect keptInside(const QRect &frame, const QRect &area)
+{
+    QRect r(frame.topLeft(), frame.size().boundedTo(area.size()));
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
+}
+
 Tmain_f::Tmain_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tspla_f *splash, QWidget *parent)
     : QMainWindow(parent), dm_(dm), folder_(folder)
 {
@@ -96,7 +146,8 @@ Tmain_f::Tmain_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tspla_f *splash, QWi
     dxTabbedMDIManager1->setTabsClosable(true);
     dxTabbedMDIManager1->setTabsMovable(true);
     dxTabbedMDIManager1->setDocumentMode(true);
-    dxTabbedMDIManager1->setBackground(backgroundBrush());
+    dxTabbedMDIManager1->setBackground(backgroundBrush(dxTabbedMDIManager1->viewport()->size()));
+    dxTabbedMDIManager1->viewport()->installEventFilter(new BackgroundSizer(dxTabbedMDIManager1));
     setCentralWidget(dxTabbedMDIManager1);
     connect(dxTabbedMDIManager1, &QMdiArea::subWindowActivated, this, [this] { updateCaption(); });
 
@@ -123,9 +174,14 @@ Tmain_f::Tmain_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tspla_f *splash, QWi
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
     resize(1024, 720);
-    errorBox = [this](const QString &text) { QMessageBox::critical(this, applicationTitle(), text); };
-    informationBox = [this](const QString &text) { QMessageBox::information(this, applicationTitle(), text); };
-    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    // An item run from inside a modal window answers over that window, not behind it.
+    errorBox = [this](const QString &text) {
+        QMessageBox::critical(dialogOwner(nullptr, this), applicationTitle(), text);
+    };
+    informationBox = [this](const QString &text) {
+        QMessageBox::information(dialogOwner(nullptr, this), applicationTitle(), text);
+    };
+    openUrl = [this](const QUrl &url) { openOrExplain(url, dialogOwner(nullptr, this)); };
     registerProgramWindows();
     menu = new MainMenu(*this);
     MSmileEDI01 = menu->submenu(QStringLiteral("MSmileEDI01"))->menuAction();
@@ -169,6 +225,11 @@ void Tmain_f::SetDateFormat()
     QLocale::setDefault(korean);
 }
 
+void Tmain_f::refreshBusinessName()
+{
+    statusPanels[0]->setText(QStringLiteral("사업장 : ") + dm_.setting(QStringLiteral("my_name")));
+}
+
 void Tmain_f::setStatusTexts(const QString &business, const QString &user, const QString &roleText)
 {
     statusPanels[0]->setText(QStringLiteral("사업장 : ") + business);
@@ -202,13 +263,50 @@ void Tmain_f::FormShow()
     ini::IniFile ini(folder_.userIniPath());
     ini.load();
     const QString s = QStringLiteral("MainScreen");
-    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 720);
-    const QRect g = restoredGeometry(ini.value(s, QStringLiteral("Top")), ini.value(s, QStringLiteral("Left")),
-                                     ini.value(s, QStringLiteral("Height")),
+    const QString top = ini.value(s, QStringLiteral("Top")), left = ini.value(s, QStringLiteral("Left"));
+    const QRect area = workAreaAt(QPoint(left.trimmed().toInt(), top.trimmed().toInt()));
+    const QRect g = restoredGeometry(top, left, ini.value(s, QStringLiteral("Height")),
                                      ini.value(s, QStringLiteral("Width")), area);
-    setGeometry(g);
+    if (g == area) {
+        // Nothing stored: the whole work area, left to the window system so that the frame
+        // and title bar stay on the screen too.
+        setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
+    } else {
+        setGeometry(g);
+        keepFrameOnScreen();
+        // The window system tells the frame's size only once the window is up.
+        placing_ = true;
+        QTimer::singleShot(1500, this, [this] {
+            placing_ = false;
+            keepFrameOnScreen();
+        });
+    }
     if (afterFirstShow)
         afterFirstShow();
+}
+
+void Tmain_f::keepFrameOnScreen()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const QRect frame = frameGeometry();
+    const QRect area = workAreaAt(frame.topLeft() + QPoint(frame.width() / 2, 10));
+    const QRect fitted = keptInside(frame, area);
+    if (fitted == frame)
+        return;
+    // The inner rectangle exactly: moving by the frame's corner lets the window manager's
+    // gravity shift it again.
+    const QRect inner = geometry();
+    setGeometry(fitted.marginsRemoved(QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                               frame.right() - inner.right(), frame.bottom() - inner.bottom())));
+}
+
+bool Tmain_f::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (placing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        keepFrameOnScreen();
+    return handled;
 }
 
 void Tmain_f::resizeEvent(QResizeEvent *event)
@@ -241,6 +339,7 @@ void Tmain_f::FormDestroy()
     ini::IniFile ini(folder_.userIniPath());
     ini.load();
     const QString s = QStringLiteral("MainScreen");
+    // The inner rectangle, which setGeometry() gives back exactly; the frame comes around it.
     const QRect g = geometry();
     ini.setValue(s, QStringLiteral("Top"), g.top());
     ini.setValue(s, QStringLiteral("Left"), g.left());

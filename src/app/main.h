@@ -24,6 +24,10 @@ class MainMenu;
 class ProgramFolder;
 class Tspla_f;
 
+// The program's main window among the top-level windows; nullptr when there is none.
+class Tmain_f;
+Tmain_f *programMainWindow();
+
 // The first non-loopback IPv4 address of this computer, empty when there is none.
 QString GetLocalIPAddress();
 
@@ -34,6 +38,8 @@ int roundHalfEven(double value);
 // work area; a missing or non-integer key gives the whole work area.
 QRect restoredGeometry(const QString &top, const QString &left, const QString &height,
                        const QString &width, const QRect &workArea);
+// The frame moved, and shrunk where it is larger, so that it lies inside the area.
+QRect keptInside(const QRect &frame, const QRect &area);
 
 // The program's MDI frame, its status bar, the shared styles and print style, the one save
 // dialog of every export and the program's "today".
@@ -77,6 +83,8 @@ public:
     // The three status bar panels the sign-in fills; an empty role text leaves the third panel
     // as it was.
     void setStatusTexts(const QString &business, const QString &user, const QString &roleText);
+    // Panel 0 again from the in-memory settings row, after the business details were saved.
+    void refreshBusinessName();
 
     // The default periods of list and report windows, usually fed with nowdate.
     QDate dateBeginOfMonth(const QDate &d) const { return app::dateBeginOfMonth(d); }
@@ -115,6 +123,7 @@ public:
     std::function<void()> afterFirstShow;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -125,11 +134,13 @@ private:
     void FormResize();
     void FormDestroy();
     void updateCaption();
+    void keepFrameOnScreen();
 
     Tdbmdl_f &dm_;
     const ProgramFolder &folder_;
     bool shown_ = false;
     bool geometrySaved_ = false;
+    bool placing_ = false;
     QString baseTitle_;
 };
 

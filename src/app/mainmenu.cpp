@@ -12,8 +12,8 @@
 #include "platform/ini/inifile.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStyle>
+#include <QStyleOption>
 #include <QSysInfo>
 #include <QToolBar>
 #include <QToolButton>
@@ -59,6 +60,21 @@ const ToolButton kToolButtons[] = {
 
 // The remote-support client program in RemoteControl beside the program.
 const QString kRemoteClient = QStringLiteral("RemoteControl/KovantuRemote");
+
+// The glyph with its greyed picture made once by the style: a button whose window is not there
+// yet must look disabled, whatever the icon engine would make of it.
+QIcon toolIcon(const QStyle &style, QStyle::StandardPixmap which)
+{
+    const QIcon source = style.standardIcon(which);
+    QIcon icon;
+    for (const int side : {16, 32}) {
+        const QPixmap normal = source.pixmap(QSize(side, side));
+        QStyleOption option;
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(style.generatedIconPixmap(QIcon::Disabled, normal, &option), QIcon::Disabled);
+    }
+    return icon;
+}
 
 bool opensWindow(MenuShape shape)
 {
@@ -139,7 +155,7 @@ MainMenu::MainMenu(Tmain_f &main) : main_(main)
         auto *button = new QToolButton(Panel1);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setText(QString::fromUtf8(b.caption));
-        button->setIcon(main.style()->standardIcon(b.icon));
+        button->setIcon(toolIcon(*main.style(), b.icon));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         Panel1->addWidget(button);
@@ -194,6 +210,9 @@ void MainMenu::refreshEnabled()
             a->setEnabled(!webAddress(entry->page).isEmpty());
         else if (entry->shape == MenuShape::HiworksPage)
             a->setEnabled(!webAddress(QStringLiteral("Hiworks")).isEmpty());
+        else if (entry->shape == MenuShape::RemoteLink)
+            a->setEnabled(QFileInfo(main_.programFolder().filePath(kRemoteClient)).isFile()
+                          || isWindowRegistered(entry->window));
     }
 }
 
@@ -222,11 +241,14 @@ void MainMenu::openWindow(const MenuItem &entry)
         area->setActiveSubWindow(sub);
         return;
     }
-    // Modal: owned by the application and gone when it closes, whatever happened inside.
+    // Modal: gone when it closes, whatever happened inside. It belongs to the window in front
+    // (the main window, or the modal window that ran this item), so it stays above it.
     std::unique_ptr<QWidget> form(found->second(main_));
     if (!form)
         return;
     form->setObjectName(entry.window);
+    if (!form->parentWidget())
+        form->setParent(dialogOwner(nullptr, &main_), form->windowFlags() | Qt::Dialog);
     if (auto *dialog = qobject_cast<QDialog *>(form.get()))
         dialog->exec();
 }
@@ -293,6 +315,11 @@ void MainMenu::runItem(const MenuItem &entry)
             const QFileInfo client(main_.programFolder().filePath(kRemoteClient));
             if (client.isFile() && client.isExecutable() && QProcess::startDetached(client.filePath(), {}))
                 return;
+            if (!isWindowRegistered(entry.window)) {
+                main_.errorBox(QStringLiteral("원격 지원 프로그램을 시작하지 못했습니다: %1")
+                                   .arg(QDir::toNativeSeparators(client.filePath())));
+                return;
+            }
             MenuItem page = entry;
             page.shape = MenuShape::Modal;
             openWindow(page);

@@ -2,6 +2,7 @@
 
 #include "app/dbmdl.h"
 #include "app/libmain.h"
+#include "app/main.h"
 #include "app/programfolder.h"
 #include "platform/errors.h"
 #include "platform/ini/inifile.h"
@@ -11,7 +12,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -120,10 +121,6 @@ void untickAll(const std::vector<std::pair<QRadioButton *, QString>> &buttons)
     }
 }
 
-void openInBrowser(const QUrl &url)
-{
-    QDesktopServices::openUrl(url);
-}
 
 // The illustrated sign-up steps, drawn once: a header and one framed panel per step.
 QImage hiworksSignUpPicture()
@@ -278,7 +275,7 @@ TSetting_f::TSetting_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
     chooseBackupFolder = [this](const QString &current) {
         return QFileDialog::getExistingDirectory(this, kBackupFolderTitle, folder_.mapWindowsPath(current));
     };
-    openUrl = openInBrowser;
+    openUrl = [this](const QUrl &url) { openOrExplain(url, this); };
 
     ac_ext = new QAction(QStringLiteral("닫기"), this);
     ac_ext->setObjectName(QStringLiteral("ac_ext"));
@@ -363,6 +360,11 @@ TSetting_f::TSetting_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
 
     for (QLineEdit *e : enterMovesOn_)
         e->installEventFilter(this);
+
+    // Buttons whose window is not part of this installation stay disabled.
+    btn_post->setEnabled(bool(openAddressSearch));
+    btn_hiworks_setting->setEnabled(bool(elecTaxSettingsDialogs().hiworks));
+    btn_smileedi_setting->setEnabled(bool(elecTaxSettingsDialogs().smileEdi));
 
     if (parent) {
         const QRect over = parent->window()->frameGeometry();
@@ -619,7 +621,13 @@ void TSetting_f::buildGeneralTab1()
     enterMovesOn_.push_back(edt_backup);
     bindings_.push_back({QStringLiteral("ki_backup"),
                          [this](const QString &stored) {
-                             edt_backup->setText(stored.isEmpty() ? w::DefaultBackupFolder : stored);
+                             // The program folder's backup/ for the fixed Windows folder, stored or
+                             // by default; any other folder as the user chose it.
+                             const QString folder = stored.isEmpty() ? w::DefaultBackupFolder : stored;
+                             const QString mapped = folder_.mapWindowsPath(folder);
+                             edt_backup->setText(mapped == QString(folder).replace(u'\\', u'/').trimmed()
+                                                     ? folder
+                                                     : QDir::toNativeSeparators(mapped));
                          },
                          [this]() -> std::optional<QString> { return edt_backup->text(); }});
     btn_backup = button("btn_backup", QStringLiteral("..."));
@@ -1276,6 +1284,10 @@ void TSetting_f::ac_savExecute()
     } catch (const std::exception &) {
         // the copy keeps what it held; the next sign-in reloads it
     }
+    // The first sign-in opens this window to fill in the business; its name belongs in the
+    // status bar now, not from the next start on.
+    if (Tmain_f *main = programMainWindow())
+        main->refreshBusinessName();
 }
 
 void TSetting_f::ac_extExecute()
@@ -1286,7 +1298,9 @@ void TSetting_f::ac_extExecute()
 void TSetting_f::ac_helpExecute()
 {
     const QUrl url = helpPageUrl(folder_, kSettingsHelpPage);
-    if (url.isValid() && openUrl)
+    if (!url.isValid())
+        QMessageBox::information(this, applicationTitle(), kHelpAddressMissing);
+    else if (openUrl)
         openUrl(url);
 }
 
@@ -1388,7 +1402,7 @@ Tauto_request_call_f::Tauto_request_call_f(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("auto_request_call_f"));
     setWindowTitle(applicationTitle());
     setFixedSize(681, 597);
-    openUrl = openInBrowser;
+    openUrl = [this](const QUrl &url) { openOrExplain(url, this); };
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

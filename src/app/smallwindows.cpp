@@ -3,7 +3,6 @@
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
 #include "platform/errors.h"
-#include "platform/ini/inifile.h"
 #include "platform/text/numberformat.h"
 
 #include <QAction>
@@ -77,9 +76,7 @@ void Tspla_f::showEvent(QShowEvent *event)
 
 void Tspla_f::FormShow()
 {
-    ini::IniFile ini(folder_.userIniPath());
-    ini.load();
-    const QString ver = ini.value(QStringLiteral("Setting"), QStringLiteral("ver"));
+    const QString ver = programVersion(folder_);
     lab_ver->setText(QStringLiteral("ver") + ver);
     lab_ver->adjustSize();
     setApplicationTitle(QStringLiteral("Kovantu v") + ver);

@@ -458,7 +458,7 @@ TEST_F(SettingsWindow, OutOfListValuesShowTheirFallbackAndAreLeftAsStored)
         {"se_taxpreview", "xx", "cmb_taxpreview", "미리보기"},
         {"se_bring", "xx", "cmb_etc", "List를 그대로 "},
         {"ki_connected", "smileedi", "rdo_hometax|rdo_hiworks|rdo_smileedi", "rdo_hometax"},
-        {"ki_backup", "", "edt_backup", "C:\\Kovantu\\backup"},
+        {"ki_backup", "", "edt_backup", "<backup/ of the program folder>"},
         {"ki_sosu_dan", "9", "cmb_sosu_dan", "<none>"},
         {"ki_cu_where", "코드 ", "cmb_cu_where", "<none>"},
         {"ki_orderby", "xx", "cmb_orderby", "<none>"},
@@ -475,8 +475,11 @@ TEST_F(SettingsWindow, OutOfListValuesShowTheirFallbackAndAreLeftAsStored)
     store(values);
 
     auto form = open();
+    const QString ownBackup = QDir::toNativeSeparators(folder.filePath(QStringLiteral("backup")));
     for (const Fallback &c : cases)
-        EXPECT_EQ(shownBy(form.get(), u(c.control)), u(c.shown)) << c.column;
+        EXPECT_EQ(shownBy(form.get(), u(c.control)),
+                  u(c.shown) == QLatin1String("<backup/ of the program folder>") ? ownBackup : u(c.shown))
+            << c.column;
     form->edt_tel->setText(QStringLiteral("02-555-0000"));
     EXPECT_EQ(save(*form), QStringList{app::kSettingsSaved});
     EXPECT_EQ(stored(QStringLiteral("my_tel")), QStringLiteral("02-555-0000"));

@@ -552,15 +552,7 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     connect(ac_sav, &QAction::triggered, this, &Tcustomer_f::ac_savExecute);
     connect(ac_cnc, &QAction::triggered, this, &Tcustomer_f::ac_cncExecute);
     connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
-    connect(ac_help, &QAction::triggered, this, [this] {
-        const QUrl url = helpPageUrl(folder_, QStringLiteral("Use3_1_1"));
-        if (!url.isValid())
-            return;
-        if (Tmain_f *m = mainWindow(); m && m->openUrl)
-            m->openUrl(url);
-        else
-            QDesktopServices::openUrl(url);
-    });
+    connect(ac_help, &QAction::triggered, this, [this] { openHelpPage(folder_, QStringLiteral("Use3_1_1"), this); });
     connect(ac_print, &QAction::triggered, this, &Tcustomer_f::runPrint);
     connect(ac_excelscreen, &QAction::triggered, this, &Tcustomer_f::runScreenExport);
     connect(ac_excelexport, &QAction::triggered, this, &Tcustomer_f::runImportExport);
