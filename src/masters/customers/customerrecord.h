@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/recordupdate.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kovantu::app {
 
@@ -47,26 +50,19 @@ QString taxTypeLetter(const QString &word);
 
 // ---- the register's write ----
 
-// A customer as the register saves it: texts as typed, kind, price level and tax type as their
-// letters, the employee and book keys as chosen.
-struct CustomerValues {
-    QString cu_code, cu_name, cu_nick;
-    int cu_da_no = 0, cu_bo_no = 0;
-    QString cu_daepyo, cu_saupcode, cu_subcode, cu_uptae, cu_jongmok, cu_cpost, cu_cadd1, cu_cadd2;
-    QString cu_tel1, cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email, cu_cudamdang2, cu_handphon2,
-        cu_email2;
-    QString cu_class, cu_tax, cu_gubun;
-    double cu_won = 0, cu_safewon = 0;
-    QString cu_date, cu_memo;
-};
-// Whether another customer already holds the code, compared as typed.
+// Whether another customer already holds the code as it would be stored: cut to its width
+// first, so a long code that cuts to a taken one is found here, not by the unique index.
 bool isCustomerCodeTaken(db::Database &db, const QString &code);
-// Inserts the customer (texts cut to their widths, the present balance equal to the opening one,
-// in trade) and returns its key from the insert itself. Runs inside the caller's transaction.
-int insertCustomer(db::Database &db, const CustomerValues &v);
-// Updates every column the register edits of customer `no`; the present balance and the
-// in-trade flag are the database's and the toggle's. Runs inside the caller's transaction.
-void updateCustomer(db::Database &db, int no, const CustomerValues &v);
+// Inserts the customer from its register columns (texts cut to their widths, the present
+// balance equal to the opening one, in trade) and returns its key from the insert itself. Runs
+// inside the caller's transaction.
+int insertCustomer(db::Database &db, const db::Params &columns);
+// Writes the register columns the user changed of customer `no`, only where each still holds
+// what the window read (db::updateChangedColumns; StaleRecord when another computer changed one
+// or deleted the customer). The present balance and the in-trade flag are never written here:
+// they belong to the database and to the toggle. False when there was nothing to write. Runs
+// inside the caller's transaction.
+bool updateCustomer(db::Database &db, int no, std::vector<db::ColumnChange> changes);
 
 // ---- the customer lists of the register, the picker and the bulk windows ----
 
