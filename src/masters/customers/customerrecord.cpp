@@ -72,11 +72,6 @@ QString customerKindWord(const QString &letter)
     return wordOf(kCustomerKindLetters, kCustomerKindWords, letter);
 }
 
-QString taxTypeListWord(const QString &letter)
-{
-    return wordOf(kTaxTypeLetters, kTaxTypeListWords, letter);
-}
-
 QString customerKindLetter(const QString &word)
 {
     if (word == QStringLiteral("매입처"))
@@ -84,19 +79,6 @@ QString customerKindLetter(const QString &word)
     if (word == QStringLiteral("혼합처"))
         return QStringLiteral("M");
     return QStringLiteral("O");
-}
-
-QString taxTypeLetter(const QString &word)
-{
-    if (word == QStringLiteral("별도"))
-        return QStringLiteral("O");
-    if (word == QStringLiteral("면세"))
-        return QStringLiteral("N");
-    if (word == QStringLiteral("영세") || word == QStringLiteral("영세율"))
-        return QStringLiteral("Z");
-    if (word == QStringLiteral("없음"))
-        return QStringLiteral("E");
-    return QStringLiteral("I");
 }
 
 bool isCustomerCodeTaken(db::Database &db, const QString &code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/codewords.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/recordupdate.h"
@@ -24,29 +25,17 @@ QString cutCustomerText(const QString &column, const QString &text);
 
 // ---- code words of the stored letters ----
 
-// The stored letters of kind and tax type, in the order of their words below.
+// The stored letters of kind, in the order of their words below (tax types and price levels
+// are the program's, in app/codewords.h).
 inline const QStringList kCustomerKindLetters{QStringLiteral("O"), QStringLiteral("I"), QStringLiteral("M")};
-inline const QStringList kTaxTypeLetters{QStringLiteral("I"), QStringLiteral("O"), QStringLiteral("N"),
-                                         QStringLiteral("Z"), QStringLiteral("E")};
 // CustomerKind in list order: "매출처" O, "매입처" I, "혼합처" M.
 inline const QStringList kCustomerKindWords{QStringLiteral("매출처"), QStringLiteral("매입처"),
                                             QStringLiteral("혼합처")};
-// TaxType as lists show it: "포함" I, "별도" O, "면세" N, "영세" Z, "없음" E.
-inline const QStringList kTaxTypeListWords{QStringLiteral("포함"), QStringLiteral("별도"), QStringLiteral("면세"),
-                                           QStringLiteral("영세"), QStringLiteral("없음")};
-// TaxType as a choice box offers it, in the same order: the box names "Z" in full, "영세율".
-inline const QStringList kTaxTypeChoiceWords{QStringLiteral("포함"), QStringLiteral("별도"), QStringLiteral("면세"),
-                                             QStringLiteral("영세율"), QStringLiteral("없음")};
-inline const QStringList kPriceLevelLetters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                                            QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
 
 // The word of a stored letter; empty for a letter outside the set.
 QString customerKindWord(const QString &letter);
-QString taxTypeListWord(const QString &letter);
 // The letter of a word: "매입처" I, "혼합처" M, anything else O.
 QString customerKindLetter(const QString &word);
-// "별도" O, "면세" N, "영세" (or "영세율") Z, "없음" E, anything else I.
-QString taxTypeLetter(const QString &word);
 
 // ---- the register's write ----
 
