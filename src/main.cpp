@@ -5,6 +5,7 @@
 #include "app/programfolder.h"
 #include "app/smallwindows.h"
 #include "masters/customers/windows.h"
+#include "masters/products/windows.h"
 
 #include <QApplication>
 #include <QFont>
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     app::registerCustomerWindows();
+    app::registerProductWindows();
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();

@@ -70,9 +70,9 @@ bool SessionRecord::has(const QString &column) const
     return false;
 }
 
-Tdbmdl_f::Tdbmdl_f(QObject *parent)
-    : QObject(parent), FDConnection1(QStringLiteral("FDConnection1")),
-      UDConnection1(QStringLiteral("UDConnection1")),
+Tdbmdl_f::Tdbmdl_f(QObject *parent, const QString &instance)
+    : QObject(parent), FDConnection1(QStringLiteral("FDConnection1") + instance),
+      UDConnection1(QStringLiteral("UDConnection1") + instance),
       Calc_Query1(FDConnection1, QStringLiteral("Calc_Query1")),
       Calc_Query2(FDConnection1, QStringLiteral("Calc_Query2")),
       Calc_Query3(FDConnection1, QStringLiteral("Calc_Query3")),

@@ -56,7 +56,9 @@ struct GroupRow {
 class Tdbmdl_f : public QObject {
     Q_OBJECT
 public:
-    explicit Tdbmdl_f(QObject *parent = nullptr);
+    // `instance` tells apart the connections of several data modules in one process (a second
+    // computer under test); the program has one and leaves it empty.
+    explicit Tdbmdl_f(QObject *parent = nullptr, const QString &instance = {});
     ~Tdbmdl_f() override;
 
     db::Database FDConnection1; // the business database

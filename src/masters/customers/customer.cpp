@@ -1,6 +1,7 @@
 #include "masters/customers/customer.h"
 
 #include "app/codeproposal.h"
+#include "app/formbinding.h"
 #include "masters/customers/customerbulkdelete.h"
 #include "masters/customers/customerbulkedit.h"
 #include "masters/customers/customerdelete.h"
@@ -342,46 +343,45 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     // ---- edit panel
     pnl_edit = new QWidget(this);
     pnl_edit->setObjectName(QStringLiteral("pnl_edit"));
-    auto edit = [this](const char *name, int length) {
+    // The input limits are the binding table's (after the controls).
+    auto edit = [this](const char *name) {
         auto *e = new QLineEdit(pnl_edit);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(length);
         e->installEventFilter(this);
         return e;
     };
-    edt_code = edit("edt_code", 20);
+    edt_code = edit("edt_code");
     chb_fill = new QCheckBox(QStringLiteral("채움"), pnl_edit);
     chb_fill->setObjectName(QStringLiteral("chb_fill"));
     chb_fill->setChecked(true); // on whenever the window opens, never stored
     chb_fill->setToolTip(
         QStringLiteral("체크 : 왼쪽 표에서 선택한 거래처 코드의 연속된 코드들 중에 비어 있는 코드를 생성합니다."));
     chb_fill->installEventFilter(this);
-    edt_nick = edit("edt_nick", 40);
-    edt_name = edit("edt_name", 40);
-    edt_daepyo = edit("edt_daepyo", 30);
-    med_saupcode = edit("med_saupcode", 40);
-    edt_subcode = edit("edt_subcode", 20);
-    edt_cpost = edit("edt_cpost", 7);
-    edt_cadd1 = edit("edt_cadd1", 70);
-    edt_cadd2 = edit("edt_cadd2", 70);
-    edt_uptae = edit("edt_uptae", 40);
-    edt_jongmok = edit("edt_jongmok", 40);
-    edt_cudamdang = edit("edt_cudamdang", 30);
-    edt_handphon = edit("edt_handphon", 30);
-    edt_email = edit("edt_email", 70);
-    edt_cudamdang2 = edit("edt_cudamdang2", 30);
-    edt_handphon2 = edit("edt_handphon2", 30);
-    edt_email2 = edit("edt_email2", 70);
-    edt_tel1 = edit("edt_tel1", 30);
-    edt_tel2 = edit("edt_tel2", 30);
-    edt_fax = edit("edt_fax", 30);
+    edt_nick = edit("edt_nick");
+    edt_name = edit("edt_name");
+    edt_daepyo = edit("edt_daepyo");
+    med_saupcode = edit("med_saupcode");
+    edt_subcode = edit("edt_subcode");
+    edt_cpost = edit("edt_cpost");
+    edt_cadd1 = edit("edt_cadd1");
+    edt_cadd2 = edit("edt_cadd2");
+    edt_uptae = edit("edt_uptae");
+    edt_jongmok = edit("edt_jongmok");
+    edt_cudamdang = edit("edt_cudamdang");
+    edt_handphon = edit("edt_handphon");
+    edt_email = edit("edt_email");
+    edt_cudamdang2 = edit("edt_cudamdang2");
+    edt_handphon2 = edit("edt_handphon2");
+    edt_email2 = edit("edt_email2");
+    edt_tel1 = edit("edt_tel1");
+    edt_tel2 = edit("edt_tel2");
+    edt_fax = edit("edt_fax");
     dte_date = new QDateEdit(pnl_edit);
     dte_date->setObjectName(QStringLiteral("dte_date"));
     dte_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dte_date->setCalendarPopup(true);
     dte_date->installEventFilter(this);
-    edt_damdang = edit("edt_damdang", 0);
-    edt_damdang->setMaxLength(32767);
+    edt_damdang = edit("edt_damdang");
     edt_damdang->setReadOnly(true);
     btn_addr = actionButton(QStringLiteral("btn_addr"), ac_AddrFind, pnl_edit);
     btn_damdang = new QPushButton(QStringLiteral("..."), pnl_edit);
@@ -417,14 +417,14 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     lab_note->setObjectName(QStringLiteral("lab_note"));
     lab_note->setStyleSheet(QStringLiteral("color: red"));
     lab_note->setWordWrap(true);
-    edt_memo = edit("edt_memo", 100);
-    edt_books = edit("edt_books", 0);
-    edt_books->setMaxLength(32767);
+    edt_memo = edit("edt_memo");
+    edt_books = edit("edt_books");
     edt_books->setReadOnly(true);
     btn_books = new QPushButton(QStringLiteral("..."), pnl_edit);
     btn_books->setObjectName(QStringLiteral("btn_books"));
     btn_booksclear = actionButton(QStringLiteral("btn_booksclear"), ac_BooksClear, pnl_edit);
     btn_booksnew = actionButton(QStringLiteral("btn_booksnew"), ac_BooksNew, pnl_edit);
+    binding_ = customerBinding();
     for (QPushButton *b : {btn_damdang, btn_books, btn_addr, btn_damdangclear, btn_damdangnew, btn_booksclear,
                            btn_booksnew}) {
         b->setAutoDefault(false);
@@ -698,6 +698,7 @@ void Tcustomer_f::Comp_Enabled_False()
 void Tcustomer_f::Comp_Clear()
 {
     no = DaNo = BoNO = DaOldNo = 0;
+    binding_.forget();
     OldCode.clear();
     OldNick.clear();
     for (QLineEdit *e : pnl_edit->findChildren<QLineEdit *>())
@@ -775,28 +776,28 @@ void Tcustomer_f::FindCustomers()
 
 namespace {
 
-std::vector<QVariant> rowOf(const QSqlQuery &q, const Tdbmdl_f &dm)
+std::vector<QVariant> rowOf(const QSqlRecord &rec, const Tdbmdl_f &dm)
 {
     std::vector<QVariant> row;
-    const QSqlRecord rec = q.record();
+    auto value = [&rec](const QString &field) { return rec.value(field); };
     for (const ListColumn &l : listColumns()) {
         const QString f = QLatin1String(l.field);
         if (f == QLatin1String("CustomerKind"))
-            row.push_back(customerKindWord(db::asText(q.value(QStringLiteral("cu_gubun")))));
+            row.push_back(customerKindWord(db::asText(value(QStringLiteral("cu_gubun")))));
         else if (f == QLatin1String("TaxType"))
-            row.push_back(taxTypeListWord(db::asText(q.value(QStringLiteral("cu_tax")))));
+            row.push_back(taxTypeListWord(db::asText(value(QStringLiteral("cu_tax")))));
         else if (f == QLatin1String("PriceLevel")) {
-            const int i = kPriceLevelLetters.indexOf(db::asText(q.value(QStringLiteral("cu_class"))));
+            const int i = kPriceLevelLetters.indexOf(db::asText(value(QStringLiteral("cu_class"))));
             row.push_back(i < 0 ? QString()
                                 : dm.setting(QStringLiteral("ki_price_") + QChar(QLatin1Char('a' + i))));
         } else if (l.kind == Col::Amount)
-            row.push_back(db::asDouble(q.value(f)));
+            row.push_back(db::asDouble(value(f)));
         else if (l.kind == Col::Whole)
-            row.push_back(double(qRound64(db::asDouble(q.value(f)))));
+            row.push_back(double(qRound64(db::asDouble(value(f)))));
         else if (l.kind == Col::Hidden)
-            row.push_back(db::asInt(q.value(f)));
+            row.push_back(db::asInt(value(f)));
         else
-            row.push_back(rec.indexOf(f) < 0 ? QString() : db::asText(q.value(f)));
+            row.push_back(rec.indexOf(f) < 0 ? QString() : db::asText(value(f)));
     }
     return row;
 }
@@ -813,7 +814,7 @@ void Tcustomer_f::fillGrid(const QString &sql, const db::Params &params)
     try {
         QSqlQuery q = db::exec(dm_.FDConnection1, sql + order, p);
         while (q.next())
-            rows.push_back(rowOf(q, dm_));
+            rows.push_back(rowOf(q.record(), dm_));
     } catch (const db::DbError &e) {
         showReadFailure(this, kCustomerListReadFailed, e);
         return;
@@ -836,67 +837,80 @@ void Tcustomer_f::rowChosen(int record)
     Sel_Work_Btn();
 }
 
-std::vector<QVariant> Tcustomer_f::reread()
+FormBinding Tcustomer_f::customerBinding()
+{
+    auto text = [](QLineEdit *box, const char *column) {
+        return FieldBinding::text(box, QLatin1String(column), customerColumnWidth(QLatin1String(column)));
+    };
+    return FormBinding({
+        text(edt_code, "cu_code"),
+        text(edt_name, "cu_name"),
+        text(edt_nick, "cu_nick"),
+        FieldBinding::value(
+            QStringLiteral("cu_da_no"), [this] { return QVariant(DaNo); },
+            [this](const QVariant &v) { DaNo = DaOldNo = db::asInt(v); }),
+        FieldBinding::value(
+            QStringLiteral("cu_bo_no"), [this] { return QVariant(BoNO); },
+            [this](const QVariant &v) { BoNO = db::asInt(v); }),
+        text(edt_daepyo, "cu_daepyo"),
+        text(med_saupcode, "cu_saupcode"),
+        text(edt_subcode, "cu_subcode"),
+        text(edt_uptae, "cu_uptae"),
+        text(edt_jongmok, "cu_jongmok"),
+        text(edt_cpost, "cu_cpost"),
+        text(edt_cadd1, "cu_cadd1"),
+        text(edt_cadd2, "cu_cadd2"),
+        text(edt_tel1, "cu_tel1"),
+        text(edt_tel2, "cu_tel2"),
+        text(edt_fax, "cu_fax"),
+        text(edt_cudamdang, "cu_cudamdang"),
+        text(edt_handphon, "cu_handphon"),
+        text(edt_email, "cu_email"),
+        text(edt_cudamdang2, "cu_cudamdang2"),
+        text(edt_handphon2, "cu_handphon2"),
+        text(edt_email2, "cu_email2"),
+        FieldBinding::choice(cmb_clas, QStringLiteral("cu_class"), kPriceLevelLetters),
+        FieldBinding::choice(cmb_tax, QStringLiteral("cu_tax"), kTaxTypeLetters),
+        FieldBinding::choice(cmb_gubun, QStringLiteral("cu_gubun"), kCustomerKindLetters),
+        FieldBinding::number(ced_won, QStringLiteral("cu_won")),
+        FieldBinding::number(ced_safewon, QStringLiteral("cu_safewon")),
+        FieldBinding::date(dte_date, QStringLiteral("cu_date")),
+        text(edt_memo, "cu_memo"),
+    });
+}
+
+std::optional<QSqlRecord> Tcustomer_f::readStored()
 {
     QSqlQuery q = db::exec(dm_.FDConnection1, QString::fromLatin1(kSelect) + QStringLiteral(" where c.cu_no = :no"),
                            {{QStringLiteral("no"), no}});
     if (!q.next())
-        return {};
+        return std::nullopt;
+    return q.record();
+}
+
+void Tcustomer_f::showStored(const QSqlRecord &rec)
+{
     loadedNo_ = no;
-    loadedInout_ = db::asText(q.value(QStringLiteral("cu_inout")));
-    DaNo = DaOldNo = db::asInt(q.value(QStringLiteral("cu_da_no")));
-    BoNO = db::asInt(q.value(QStringLiteral("cu_bo_no")));
-    OldCode = db::asText(q.value(QStringLiteral("cu_code")));
-    OldNick = db::asText(q.value(QStringLiteral("cu_nick")));
-    return rowOf(q, dm_);
+    loadedInout_ = db::asText(rec.value(QStringLiteral("cu_inout")));
+    binding_.load(rec);
+    OldCode = db::asText(rec.value(QStringLiteral("cu_code")));
+    OldNick = db::asText(rec.value(QStringLiteral("cu_nick")));
+    auto text = [&rec](const char *field) { return db::asText(rec.value(QLatin1String(field))); };
+    edt_damdang->setText(text("da_code").isEmpty() ? QString() : text("da_name"));
+    edt_books->setText(text("bo_code").isEmpty() ? QString() : text("bo_name"));
 }
 
 void Tcustomer_f::LoadCustomer()
 {
-    std::vector<QVariant> row;
-    QString storedDate;
+    std::optional<QSqlRecord> rec;
     try {
-        row = reread();
-        QSqlQuery d = db::exec(dm_.FDConnection1, QStringLiteral("select cu_date from customer where cu_no = :no"),
-                               {{QStringLiteral("no"), no}});
-        if (d.next())
-            storedDate = db::asText(d.value(0));
+        rec = readStored();
     } catch (const db::DbError &e) {
         showReadFailure(this, kCustomerReadFailed, e);
         return;
     }
-    if (row.empty())
-        return;
-    auto v = [&](const char *field) {
-        const int i = cuGrid1->columnIndex(QLatin1String(field));
-        return i < 0 ? QVariant() : row[size_t(i)];
-    };
-    const std::vector<std::pair<QLineEdit *, const char *>> boxes{
-        {edt_code, "cu_code"},       {edt_nick, "cu_nick"},           {edt_name, "cu_name"},
-        {edt_daepyo, "cu_daepyo"},   {med_saupcode, "cu_saupcode"},   {edt_subcode, "cu_subcode"},
-        {edt_cpost, "cu_cpost"},     {edt_cadd1, "cu_cadd1"},         {edt_cadd2, "cu_cadd2"},
-        {edt_uptae, "cu_uptae"},     {edt_jongmok, "cu_jongmok"},     {edt_cudamdang, "cu_cudamdang"},
-        {edt_handphon, "cu_handphon"}, {edt_email, "cu_email"},       {edt_cudamdang2, "cu_cudamdang2"},
-        {edt_handphon2, "cu_handphon2"}, {edt_email2, "cu_email2"},   {edt_tel1, "cu_tel1"},
-        {edt_tel2, "cu_tel2"},       {edt_fax, "cu_fax"},             {edt_memo, "cu_memo"}};
-    for (const auto &[box, field] : boxes)
-        box->setText(v(field).toString());
-    // the date as stored; an unreadable text keeps the box's date
-    if (const QDate day = QDate::fromString(storedDate, QStringLiteral("yyyy-MM-dd")); day.isValid())
-        dte_date->setDate(day);
-    const int kind = kCustomerKindLetters.indexOf(v("cu_gubun").toString());
-    if (kind >= 0)
-        cmb_gubun->setCurrentIndex(kind);
-    const int level = kPriceLevelLetters.indexOf(v("cu_class").toString());
-    if (level >= 0 && level < cmb_clas->count())
-        cmb_clas->setCurrentIndex(level);
-    const int tax = kTaxTypeLetters.indexOf(v("cu_tax").toString());
-    if (tax >= 0)
-        cmb_tax->setCurrentIndex(tax);
-    ced_won->setValue(v("cu_won").toDouble());
-    ced_safewon->setValue(v("cu_safewon").toDouble());
-    edt_damdang->setText(v("da_code").toString().isEmpty() ? QString() : v("da_name").toString());
-    edt_books->setText(v("bo_code").toString().isEmpty() ? QString() : v("bo_name").toString());
+    if (rec)
+        showStored(*rec);
 }
 
 // ---------------------------------------------------------------- new, copy, edit, cancel
@@ -961,8 +975,11 @@ void Tcustomer_f::ac_savExecute()
     if (!gate(insert ? QStringLiteral("da_customer_i") : QStringLiteral("da_customer_e")))
         return;
     db::Database &db = dm_.FDConnection1;
+    // Code and nick as they will be stored: every check compares those.
+    const QString newCode = binding_.value(QStringLiteral("cu_code")).toString();
+    const QString newNick = binding_.value(QStringLiteral("cu_nick")).toString();
     try {
-        if ((insert || edt_code->text() != code) && isCustomerCodeTaken(db, edt_code->text())) {
+        if ((insert || newCode != code) && isCustomerCodeTaken(db, newCode)) {
             QMessageBox::information(this, applicationTitle(), kCustomerDuplicateCode);
             edt_code->setFocus();
             return;
@@ -972,43 +989,10 @@ void Tcustomer_f::ac_savExecute()
         return;
     }
 
-    CustomerValues values;
-    values.cu_code = edt_code->text();
-    values.cu_name = edt_name->text();
-    values.cu_nick = edt_nick->text();
-    values.cu_da_no = DaNo;
-    values.cu_bo_no = BoNO;
-    values.cu_daepyo = edt_daepyo->text();
-    values.cu_saupcode = med_saupcode->text();
-    values.cu_subcode = edt_subcode->text();
-    values.cu_uptae = edt_uptae->text();
-    values.cu_jongmok = edt_jongmok->text();
-    values.cu_cpost = edt_cpost->text();
-    values.cu_cadd1 = edt_cadd1->text();
-    values.cu_cadd2 = edt_cadd2->text();
-    values.cu_tel1 = edt_tel1->text();
-    values.cu_tel2 = edt_tel2->text();
-    values.cu_fax = edt_fax->text();
-    values.cu_cudamdang = edt_cudamdang->text();
-    values.cu_handphon = edt_handphon->text();
-    values.cu_email = edt_email->text();
-    values.cu_cudamdang2 = edt_cudamdang2->text();
-    values.cu_handphon2 = edt_handphon2->text();
-    values.cu_email2 = edt_email2->text();
-    values.cu_class = kPriceLevelLetters.value(std::max(0, cmb_clas->currentIndex()));
-    values.cu_tax = kTaxTypeLetters.value(cmb_tax->currentIndex(), QStringLiteral("I"));
-    values.cu_gubun = kCustomerKindLetters.value(cmb_gubun->currentIndex(), QStringLiteral("O"));
-    values.cu_won = ced_won->value();
-    values.cu_safewon = ced_safewon->value();
-    values.cu_date = dte_date->date().toString(QStringLiteral("yyyy-MM-dd"));
-    values.cu_memo = edt_memo->text();
-
     // The questions come before the transaction: an update conflict runs the transaction again,
     // and the user answers once.
     CustomerCopyRewrite names, employee;
     if (!insert) {
-        const QString newCode = cutCustomerText(QStringLiteral("cu_code"), edt_code->text());
-        const QString newNick = cutCustomerText(QStringLiteral("cu_nick"), edt_nick->text());
         if ((newCode != OldCode || newNick != OldNick)
             && QMessageBox::question(
                    this, applicationTitle(),
@@ -1036,10 +1020,10 @@ void Tcustomer_f::ac_savExecute()
     try {
         db::withTransaction(db, [&] {
             if (insert) {
-                newNo = insertCustomer(db, values);
+                newNo = insertCustomer(db, binding_.values());
                 return;
             }
-            updateCustomer(db, no, values);
+            updateCustomer(db, no, binding_.changes());
             // One gauge per rewrite: a step per table for code and nick; the employee's look-up
             // and then a step per table for the employee.
             if (!names.isEmpty()) {
@@ -1051,6 +1035,9 @@ void Tcustomer_f::ac_savExecute()
                 rewriteCustomerCopies(db, no, employee, [&gauge] { gauge.step(); });
             }
         });
+    } catch (const db::StaleRecord &stale) {
+        showStaleRecord(stale.deleted());
+        return;
     } catch (const db::DbError &) {
         QMessageBox::warning(this, applicationTitle(), kCustomerSaveFailed);
         return;
@@ -1059,27 +1046,53 @@ void Tcustomer_f::ac_savExecute()
     // committed: show what the database holds now
     if (insert)
         no = newNo;
-    std::vector<QVariant> row;
-    try {
-        row = reread();
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kCustomerRereadFailed, e);
-    }
-    if (!row.empty()) {
-        if (insert) {
-            cu_SelLine = cuGrid1->model().appendRecord(row);
-            code = OldCode;
-            cuGrid1->view()->setFocus();
-            cuGrid1->view()->clearSelection();
-            cuGrid1->focusRecord(cu_SelLine);
-        } else if (cu_SelLine >= 0 && cu_SelLine < cuGrid1->recordCount()) {
-            cuGrid1->model().setRecord(cu_SelLine, row);
-            code = OldCode;
-        }
-    }
+    refreshShownRow(insert);
     Comp_Enabled_False();
     Res_Work_Btn();
     btn_new->setFocus();
+}
+
+void Tcustomer_f::refreshShownRow(bool appended)
+{
+    std::optional<QSqlRecord> rec;
+    try {
+        rec = readStored();
+    } catch (const db::DbError &e) {
+        showReadFailure(this, kCustomerRereadFailed, e);
+    }
+    if (!rec)
+        return;
+    showStored(*rec);
+    const std::vector<QVariant> row = rowOf(*rec, dm_);
+    if (appended) {
+        cu_SelLine = cuGrid1->model().appendRecord(row);
+        code = OldCode;
+        cuGrid1->view()->setFocus();
+        cuGrid1->view()->clearSelection();
+        cuGrid1->focusRecord(cu_SelLine);
+    } else if (cu_SelLine >= 0 && cu_SelLine < cuGrid1->recordCount()) {
+        cuGrid1->model().setRecord(cu_SelLine, row);
+        code = OldCode;
+    }
+}
+
+void Tcustomer_f::showStaleRecord(bool deleted)
+{
+    QMessageBox::information(this, applicationTitle(), deleted ? kRecordDeletedElsewhere : kRecordChangedElsewhere);
+    if (deleted) {
+        if (cu_SelLine >= 0 && cu_SelLine < cuGrid1->recordCount())
+            cuGrid1->model().removeRecord(cu_SelLine);
+        cu_SelLine = -1;
+        Comp_Enabled_False();
+        Comp_Clear();
+        Res_Work_Btn();
+        btn_new->setFocus();
+        return;
+    }
+    // The stored values replace what was typed, in the panel and in the list.
+    refreshShownRow(false);
+    Comp_Enabled_False();
+    Sel_Work_Btn();
 }
 
 // ---------------------------------------------------------------- delete and in-trade flag
@@ -1144,11 +1157,16 @@ void Tcustomer_f::ac_inoutExecute()
         return;
     db::Database &db = dm_.FDConnection1;
     try {
+        // Only while it still holds what the window showed: a toggle by another computer
+        // meanwhile is not turned back.
         db::withTransaction(db, [&] {
-            db::execWrite(db, QStringLiteral("update customer set cu_inout = :io where cu_no = :no"),
-                          {{QStringLiteral("io"), next}, {QStringLiteral("no"), loadedNo_}});
+            db::updateChangedColumns(db, QStringLiteral("customer"), QStringLiteral("cu_no"), loadedNo_,
+                                     {{QStringLiteral("cu_inout"), loadedInout_, next}});
         });
         loadedInout_ = next;
+    } catch (const db::StaleRecord &stale) {
+        QMessageBox::information(this, applicationTitle(),
+                                 stale.deleted() ? kRecordDeletedElsewhere : kRecordChangedElsewhere);
     } catch (const db::DbError &) {
         QMessageBox::warning(this, applicationTitle(), kCustomerToggleFailed);
     }

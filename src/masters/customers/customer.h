@@ -1,14 +1,17 @@
 #pragma once
 
 #include "masters/customers/customerfind.h"
+#include "app/formbinding.h"
 #include "app/programfolder.h"
 #include "platform/db/query.h"
 
 #include <QDialog>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -151,7 +154,13 @@ private:
     void startNew(bool clear);
     void fillGrid(const QString &sql, const db::Params &params);
     QString listSql() const;
-    std::vector<QVariant> reread();
+    FormBinding customerBinding();
+    // The customer `no` as stored, with its employee and book; none when it is gone.
+    std::optional<QSqlRecord> readStored();
+    void showStored(const QSqlRecord &rec);
+    // Reads the customer again into the panel and its list row (appended for a new one).
+    void refreshShownRow(bool appended);
+    void showStaleRecord(bool deleted);
     bool gate(const QString &right);
     void openEmployeeFind(const QString &typed = {});
     void openBooksFind(const QString &typed = {});
@@ -163,6 +172,7 @@ private:
     Tdbmdl_f &dm_;
     ProgramFolder folder_;
     bool shown_ = false;
+    FormBinding binding_;
     QString loadedInout_; // cu_inout of the customer last read
     int loadedNo_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "masters/customers/customerbulkdelete.h"
 
-#include "masters/customers/customerbulk.h"
+#include "app/bulklist.h"
 #include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
 #include "app/programfolder.h"

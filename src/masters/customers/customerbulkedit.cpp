@@ -1,6 +1,6 @@
 #include "masters/customers/customerbulkedit.h"
 
-#include "masters/customers/customerbulk.h"
+#include "app/bulklist.h"
 #include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
@@ -141,54 +141,61 @@ QString letterOrDefault(const QString &letter, const QStringList &set, const QSt
 
 } // namespace
 
+const QStringList &customerEditColumnNames()
+{
+    static const QStringList names{
+        QStringLiteral("cu_name"),      QStringLiteral("cu_nick"),      QStringLiteral("cu_da_no"),
+        QStringLiteral("cu_bo_no"),     QStringLiteral("cu_daepyo"),    QStringLiteral("cu_saupcode"),
+        QStringLiteral("cu_subcode"),   QStringLiteral("cu_uptae"),     QStringLiteral("cu_jongmok"),
+        QStringLiteral("cu_cpost"),     QStringLiteral("cu_cadd1"),     QStringLiteral("cu_cadd2"),
+        QStringLiteral("cu_tel1"),      QStringLiteral("cu_tel2"),      QStringLiteral("cu_fax"),
+        QStringLiteral("cu_cudamdang"), QStringLiteral("cu_handphon"),  QStringLiteral("cu_email"),
+        QStringLiteral("cu_cudamdang2"), QStringLiteral("cu_handphon2"), QStringLiteral("cu_email2"),
+        QStringLiteral("cu_gubun"),     QStringLiteral("cu_class"),     QStringLiteral("cu_tax"),
+        QStringLiteral("cu_safewon"),   QStringLiteral("cu_memo")};
+    return names;
+}
+
+db::Params customerEditColumns(const CustomerEditRow &r)
+{
+    auto cut = [](const char *col, const QString &v) { return cutCustomerText(QLatin1String(col), v); };
+    return {{QStringLiteral("cu_name"), cut("cu_name", r.cu_name)},
+            {QStringLiteral("cu_nick"), cut("cu_nick", r.cu_nick)},
+            {QStringLiteral("cu_da_no"), r.cu_da_no},
+            {QStringLiteral("cu_bo_no"), r.cu_bo_no},
+            {QStringLiteral("cu_daepyo"), cut("cu_daepyo", r.cu_daepyo)},
+            {QStringLiteral("cu_saupcode"), cut("cu_saupcode", r.cu_saupcode)},
+            {QStringLiteral("cu_subcode"), cut("cu_subcode", r.cu_subcode)},
+            {QStringLiteral("cu_uptae"), cut("cu_uptae", r.cu_uptae)},
+            {QStringLiteral("cu_jongmok"), cut("cu_jongmok", r.cu_jongmok)},
+            {QStringLiteral("cu_cpost"), cut("cu_cpost", r.cu_cpost)},
+            {QStringLiteral("cu_cadd1"), cut("cu_cadd1", r.cu_cadd1)},
+            {QStringLiteral("cu_cadd2"), cut("cu_cadd2", r.cu_cadd2)},
+            {QStringLiteral("cu_tel1"), cut("cu_tel1", r.cu_tel1)},
+            {QStringLiteral("cu_tel2"), cut("cu_tel2", r.cu_tel2)},
+            {QStringLiteral("cu_fax"), cut("cu_fax", r.cu_fax)},
+            {QStringLiteral("cu_cudamdang"), cut("cu_cudamdang", r.cu_cudamdang)},
+            {QStringLiteral("cu_handphon"), cut("cu_handphon", r.cu_handphon)},
+            {QStringLiteral("cu_email"), cut("cu_email", r.cu_email)},
+            {QStringLiteral("cu_cudamdang2"), cut("cu_cudamdang2", r.cu_cudamdang2)},
+            {QStringLiteral("cu_handphon2"), cut("cu_handphon2", r.cu_handphon2)},
+            {QStringLiteral("cu_email2"), cut("cu_email2", r.cu_email2)},
+            {QStringLiteral("cu_gubun"), letterOrDefault(r.cu_gubun, kCustomerKindLetters, QStringLiteral("O"))},
+            {QStringLiteral("cu_class"), letterOrDefault(r.cu_class, kPriceLevelLetters, QStringLiteral("A"))},
+            {QStringLiteral("cu_tax"), letterOrDefault(r.cu_tax, kTaxTypeLetters, QStringLiteral("I"))},
+            {QStringLiteral("cu_safewon"), r.cu_safewon},
+            {QStringLiteral("cu_memo"), cut("cu_memo", r.cu_memo)}};
+}
+
 void writeCustomerEdits(db::Database &db, const std::vector<CustomerEditRow> &rows, bool syncNick,
                         bool syncEmployee, const std::function<void()> &step)
 {
     db::withTransaction(db, [&] {
         for (const CustomerEditRow &r : rows) {
-            auto cut = [](const char *col, const QString &v) { return cutCustomerText(QLatin1String(col), v); };
-            db::execWrite(
-                db,
-                QStringLiteral(
-                    "update customer set cu_name = :name, cu_nick = :nick, cu_da_no = :dano, cu_bo_no = :bono, "
-                    "cu_daepyo = :daepyo, cu_saupcode = :saupcode, cu_subcode = :subcode, cu_uptae = :uptae, "
-                    "cu_jongmok = :jongmok, cu_cpost = :cpost, cu_cadd1 = :cadd1, cu_cadd2 = :cadd2, "
-                    "cu_tel1 = :tel1, cu_tel2 = :tel2, cu_fax = :fax, cu_cudamdang = :cudamdang, "
-                    "cu_handphon = :handphon, cu_email = :email, cu_cudamdang2 = :cudamdang2, "
-                    "cu_handphon2 = :handphon2, cu_email2 = :email2, cu_gubun = :gubun, cu_class = :class, "
-                    "cu_tax = :tax, cu_safewon = :safewon, cu_memo = :memo where cu_no = :no"),
-                {{QStringLiteral("name"), cut("cu_name", r.cu_name)},
-                 {QStringLiteral("nick"), cut("cu_nick", r.cu_nick)},
-                 {QStringLiteral("dano"), r.cu_da_no},
-                 {QStringLiteral("bono"), r.cu_bo_no},
-                 {QStringLiteral("daepyo"), cut("cu_daepyo", r.cu_daepyo)},
-                 {QStringLiteral("saupcode"), cut("cu_saupcode", r.cu_saupcode)},
-                 {QStringLiteral("subcode"), cut("cu_subcode", r.cu_subcode)},
-                 {QStringLiteral("uptae"), cut("cu_uptae", r.cu_uptae)},
-                 {QStringLiteral("jongmok"), cut("cu_jongmok", r.cu_jongmok)},
-                 {QStringLiteral("cpost"), cut("cu_cpost", r.cu_cpost)},
-                 {QStringLiteral("cadd1"), cut("cu_cadd1", r.cu_cadd1)},
-                 {QStringLiteral("cadd2"), cut("cu_cadd2", r.cu_cadd2)},
-                 {QStringLiteral("tel1"), cut("cu_tel1", r.cu_tel1)},
-                 {QStringLiteral("tel2"), cut("cu_tel2", r.cu_tel2)},
-                 {QStringLiteral("fax"), cut("cu_fax", r.cu_fax)},
-                 {QStringLiteral("cudamdang"), cut("cu_cudamdang", r.cu_cudamdang)},
-                 {QStringLiteral("handphon"), cut("cu_handphon", r.cu_handphon)},
-                 {QStringLiteral("email"), cut("cu_email", r.cu_email)},
-                 {QStringLiteral("cudamdang2"), cut("cu_cudamdang2", r.cu_cudamdang2)},
-                 {QStringLiteral("handphon2"), cut("cu_handphon2", r.cu_handphon2)},
-                 {QStringLiteral("email2"), cut("cu_email2", r.cu_email2)},
-                 {QStringLiteral("gubun"),
-                  letterOrDefault(r.cu_gubun, kCustomerKindLetters, QStringLiteral("O"))},
-                 {QStringLiteral("class"), letterOrDefault(r.cu_class, kPriceLevelLetters, QStringLiteral("A"))},
-                 {QStringLiteral("tax"),
-                  letterOrDefault(r.cu_tax, kTaxTypeLetters, QStringLiteral("I"))},
-                 {QStringLiteral("safewon"), r.cu_safewon},
-                 {QStringLiteral("memo"), cut("cu_memo", r.cu_memo)},
-                 {QStringLiteral("no"), r.cu_no}});
+            updateCustomer(db, r.cu_no, db::changedColumns(r.loaded, customerEditColumns(r)));
             CustomerCopyRewrite copies;
-            const QString nick = cut("cu_nick", r.cu_nick);
-            if (syncNick && nick != cut("cu_nick", r.oldNick))
+            const QString nick = cutCustomerText(QStringLiteral("cu_nick"), r.cu_nick);
+            if (syncNick && nick != cutCustomerText(QStringLiteral("cu_nick"), r.oldNick))
                 copies.nick = nick;
             if (syncEmployee && r.cu_da_no != r.oldDaNo)
                 copies.employee = r.cu_da_no;
@@ -353,19 +360,20 @@ void TCustomerNameEdit_f::FormShow()
     loadRows();
 }
 
-void TCustomerNameEdit_f::loadRows()
+std::vector<grid::Record> TCustomerNameEdit_f::readRows(const QString &condition, const db::Params &params)
 {
     QString sql = QStringLiteral(
-        "select c.cu_no, c.cu_code, c.cu_nick, d.da_no, d.da_code, d.da_name, b.bo_no, b.bo_code, b.bo_name, "
-        "c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cpost, c.cu_cadd1, c.cu_cadd2, c.cu_uptae, "
-        "c.cu_jongmok, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2, "
-        "c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_gubun, c.cu_class, c.cu_tax, c.cu_safewon, c.cu_memo "
+        "select c.cu_no, c.cu_code, c.cu_nick, c.cu_da_no, c.cu_bo_no, d.da_no, d.da_code, d.da_name, b.bo_no, "
+        "b.bo_code, b.bo_name, c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cpost, c.cu_cadd1, "
+        "c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, "
+        "c.cu_handphon2, c.cu_email2, c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_gubun, c.cu_class, c.cu_tax, "
+        "c.cu_safewon, c.cu_memo "
         "from customer c left join damdang d on c.cu_da_no = d.da_no left join books b on c.cu_bo_no = b.bo_no "
         "where c.cu_inout = 'I'");
-    sql += customerListOrder(Settings(dm_.InfoData1));
+    sql += condition + customerListOrder(Settings(dm_.InfoData1));
     const grid::GridModel &m = cuGrid1TV1->model();
     std::vector<grid::Record> rows;
-    QSqlQuery q = db::exec(dm_.FDConnection1, sql);
+    QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
     while (q.next()) {
         grid::Record r(size_t(m.columnCount()));
         auto put = [&](const char *field, const QVariant &v) { r[size_t(m.columnIndex(QLatin1String(field)))] = v; };
@@ -385,16 +393,50 @@ void TCustomerNameEdit_f::loadRows()
         put("TAX", taxTypeListWord(text("cu_tax")));
         put("SAFEWON", db::asDouble(q.value(QStringLiteral("cu_safewon"))));
         put("MEMO", text("cu_memo"));
-        put("CUNO", db::asInt(q.value(QStringLiteral("cu_no"))));
+        const int no = db::asInt(q.value(QStringLiteral("cu_no")));
+        put("CUNO", no);
         put("DANO", db::asInt(q.value(QStringLiteral("da_no"))));
         put("BONO", db::asInt(q.value(QStringLiteral("bo_no"))));
         put("OLDNICK", text("cu_nick"));
         put("OLDDANO", db::asInt(q.value(QStringLiteral("da_no"))));
         put("TAXLETTER", taxTypeListWord(text("cu_tax")).isEmpty() ? QString() : text("cu_tax"));
         rows.push_back(std::move(r));
+        // What the save compares with: the columns as stored, not as the grid words them.
+        db::Params read;
+        for (const QString &c : customerEditColumnNames())
+            read.emplace_back(c, q.value(c));
+        loaded_[no] = std::move(read);
     }
-    cuGrid1TV1->setRows(std::move(rows));
+    return rows;
+}
+
+void TCustomerNameEdit_f::loadRows()
+{
+    loaded_.clear();
+    cuGrid1TV1->setRows(readRows(QString(), {}));
     cuGrid1TV1->focusFirstShown();
+}
+
+void TCustomerNameEdit_f::reloadCustomer(int no)
+{
+    const grid::GridModel &m = cuGrid1TV1->model();
+    int record = -1;
+    for (int r = 0; r < m.recordCount(); ++r)
+        if (m.value(r, QStringLiteral("CUNO")).toInt() == no)
+            record = r;
+    if (record < 0)
+        return;
+    loaded_.erase(no);
+    std::vector<grid::Record> rows;
+    try {
+        rows = readRows(QStringLiteral(" and c.cu_no = :no"), {{QStringLiteral("no"), no}});
+    } catch (const db::DbError &) {
+        return; // the list keeps the row; the next save compares with what was read before
+    }
+    if (rows.empty())
+        cuGrid1TV1->model().removeRecord(record);
+    else
+        cuGrid1TV1->model().setRecord(record, rows.front());
 }
 
 void TCustomerNameEdit_f::cellEdited(int record, const QString &field)
@@ -480,6 +522,8 @@ CustomerEditRow TCustomerNameEdit_f::editRow(int record) const
     r.cu_memo = t("MEMO");
     r.oldNick = t("OLDNICK");
     r.oldDaNo = n("OLDDANO");
+    if (const auto it = loaded_.find(r.cu_no); it != loaded_.end())
+        r.loaded = it->second;
     return r;
 }
 
@@ -513,11 +557,29 @@ void TCustomerNameEdit_f::ac_savExecute()
         GaugeScope gauge(int(rows.size()), this);
         writeCustomerEdits(dm_.FDConnection1, rows, cb_customer->isChecked(), cb_employee->isChecked(),
                            [&gauge] { gauge.step(); });
+    } catch (const db::StaleRecord &stale) {
+        // Nothing was written; that customer shows what is stored, the other rows keep their edits.
+        QString nick;
+        for (const CustomerEditRow &r : rows)
+            if (QVariant(r.cu_no) == stale.key())
+                nick = r.oldNick;
+        QMessageBox::information(this, applicationTitle(),
+                                 (stale.deleted() ? kBulkEditDeletedElsewhere : kBulkEditChangedElsewhere).arg(nick));
+        reloadCustomer(stale.key().toInt());
+        return;
     } catch (const std::exception &e) {
         QMessageBox box(QMessageBox::Critical, applicationTitle(), kBulkEditFailed, QMessageBox::Ok, this);
         box.setDetailedText(QString::fromUtf8(e.what()));
         box.exec();
         return;
+    }
+    // What was written is what the rows read now, so a second apply compares with it.
+    for (const CustomerEditRow &r : rows) {
+        db::Params &read = loaded_[r.cu_no];
+        for (const db::ColumnChange &c : db::changedColumns(r.loaded, customerEditColumns(r)))
+            for (auto &[column, value] : read)
+                if (column == c.column)
+                    value = c.wanted;
     }
     if (btnAll_)
         btnAll_->click();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class QAbstractButton;
@@ -31,6 +33,11 @@ inline const QString kBulkEditNoLevel =
     QStringLiteral("출고등급을 선택하지 않은 데이터가 있습니다. 출고등급을 선택하세요.");
 inline const QString kBulkEditNoTax =
     QStringLiteral("과세구분을 선택하지 않은 데이터가 있습니다. 과세구분을 선택하세요.");
+inline const QString kBulkEditChangedElsewhere = QStringLiteral(
+    "다른 컴퓨터에서 그사이 거래처 \"%1\"의 자료를 변경하였으므로 아무것도 저장하지 않고 그 거래처의 저장된 "
+    "내용을 다시 불러왔습니다.");
+inline const QString kBulkEditDeletedElsewhere = QStringLiteral(
+    "다른 컴퓨터에서 그사이 거래처 \"%1\"을(를) 삭제하였으므로 아무것도 저장하지 않았습니다.");
 inline const QString kBulkEditFailed =
     QStringLiteral("거래처 일괄 수정을 저장하지 못하여 모든 변경을 취소했습니다.");
 
@@ -48,9 +55,19 @@ struct CustomerEditRow {
     QString cu_memo;
     QString oldNick;
     int oldDaNo = 0;
+    // The columns as the window read them (customerEditColumnNames); a save writes only those
+    // that differ, and only while the database still holds these values.
+    db::Params loaded;
 };
 
-// Writes the rows in one transaction: each customer row (texts cut to their CP949 widths),
+// The customer columns the bulk edit writes, in table order.
+const QStringList &customerEditColumnNames();
+// A row's value of each of those columns as it would be stored: texts cut, letters defaulted.
+db::Params customerEditColumns(const CustomerEditRow &row);
+
+// Writes the rows in one transaction: the columns of each customer row that differ from what
+// was loaded (texts cut to their CP949 widths; db::StaleRecord when another computer changed
+// one of them meanwhile),
 // then its nick copies when syncNick and the cut nick differs from the cut loaded one, then
 // its employee copies when syncEmployee and the employee changed. `step` runs after each row.
 // Any error rolls everything back and throws.
@@ -90,6 +107,11 @@ private:
     void FormCreate();
     void FormShow();
     void loadRows();
+    // The customers in trade that pass the condition (" and …"), as grid rows; remembers what
+    // each row read.
+    std::vector<std::vector<QVariant>> readRows(const QString &condition, const db::Params &params);
+    // One customer's row as stored again, after another computer changed it; gone when it is.
+    void reloadCustomer(int no);
     void cellEdited(int record, const QString &field);
 
     Tdbmdl_f &dm_;
@@ -97,6 +119,7 @@ private:
     grid::RegisterLayout *layout_ = nullptr;
     bool shown_ = false;
     QStringList levelNames_; // ki_price_a .. ki_price_f
+    std::unordered_map<int, db::Params> loaded_; // by cu_no
 };
 
 } // namespace kovantu::app

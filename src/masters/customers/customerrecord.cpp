@@ -37,49 +37,21 @@ QString wordOf(const QStringList &letters, const QStringList &words, const QStri
     return i < 0 ? QString() : words.at(i);
 }
 
-// The register's columns with their values, texts cut to their widths, in table order.
-db::Params customerParams(const CustomerValues &v)
+// Texts cut to their widths: the last guard before the database, whatever the caller did.
+QVariant cutValue(const QString &column, const QVariant &value)
 {
-    auto cut = [](const char *column, const QString &text) { return cutCustomerText(QLatin1String(column), text); };
-    return {
-        {"cu_code", cut("cu_code", v.cu_code)},
-        {"cu_name", cut("cu_name", v.cu_name)},
-        {"cu_nick", cut("cu_nick", v.cu_nick)},
-        {"cu_da_no", v.cu_da_no},
-        {"cu_bo_no", v.cu_bo_no},
-        {"cu_daepyo", cut("cu_daepyo", v.cu_daepyo)},
-        {"cu_saupcode", cut("cu_saupcode", v.cu_saupcode)},
-        {"cu_subcode", cut("cu_subcode", v.cu_subcode)},
-        {"cu_uptae", cut("cu_uptae", v.cu_uptae)},
-        {"cu_jongmok", cut("cu_jongmok", v.cu_jongmok)},
-        {"cu_cpost", cut("cu_cpost", v.cu_cpost)},
-        {"cu_cadd1", cut("cu_cadd1", v.cu_cadd1)},
-        {"cu_cadd2", cut("cu_cadd2", v.cu_cadd2)},
-        {"cu_tel1", cut("cu_tel1", v.cu_tel1)},
-        {"cu_tel2", cut("cu_tel2", v.cu_tel2)},
-        {"cu_fax", cut("cu_fax", v.cu_fax)},
-        {"cu_cudamdang", cut("cu_cudamdang", v.cu_cudamdang)},
-        {"cu_handphon", cut("cu_handphon", v.cu_handphon)},
-        {"cu_email", cut("cu_email", v.cu_email)},
-        {"cu_cudamdang2", cut("cu_cudamdang2", v.cu_cudamdang2)},
-        {"cu_handphon2", cut("cu_handphon2", v.cu_handphon2)},
-        {"cu_email2", cut("cu_email2", v.cu_email2)},
-        {"cu_class", v.cu_class},
-        {"cu_tax", v.cu_tax},
-        {"cu_gubun", v.cu_gubun},
-        {"cu_won", v.cu_won},
-        {"cu_safewon", v.cu_safewon},
-        {"cu_date", v.cu_date},
-        {"cu_memo", cut("cu_memo", v.cu_memo)},
-    };
+    return customerColumnWidth(column) > 0 && value.typeId() == QMetaType::QString
+               ? QVariant(cutCustomerText(column, value.toString()))
+               : value;
 }
 
-QStringList namesOf(const db::Params &params)
+// Columns a register save may never write: the key, and the present values and the in-trade
+// flag that the triggers and the toggle own.
+bool isProtectedColumn(const QString &column)
 {
-    QStringList names;
-    for (const auto &[name, value] : params)
-        names << name;
-    return names;
+    static const QStringList kProtected{QStringLiteral("cu_no"), QStringLiteral("cu_nowwon"),
+                                        QStringLiteral("cu_inout")};
+    return kProtected.contains(column, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -100,11 +72,6 @@ QString customerKindWord(const QString &letter)
     return wordOf(kCustomerKindLetters, kCustomerKindWords, letter);
 }
 
-QString taxTypeListWord(const QString &letter)
-{
-    return wordOf(kTaxTypeLetters, kTaxTypeListWords, letter);
-}
-
 QString customerKindLetter(const QString &word)
 {
     if (word == QStringLiteral("매입처"))
@@ -114,51 +81,42 @@ QString customerKindLetter(const QString &word)
     return QStringLiteral("O");
 }
 
-QString taxTypeLetter(const QString &word)
-{
-    if (word == QStringLiteral("별도"))
-        return QStringLiteral("O");
-    if (word == QStringLiteral("면세"))
-        return QStringLiteral("N");
-    if (word == QStringLiteral("영세") || word == QStringLiteral("영세율"))
-        return QStringLiteral("Z");
-    if (word == QStringLiteral("없음"))
-        return QStringLiteral("E");
-    return QStringLiteral("I");
-}
-
 bool isCustomerCodeTaken(db::Database &db, const QString &code)
 {
     QSqlQuery q = db::exec(db, QStringLiteral("select cu_no from customer where cu_code = :code"),
-                           {{QStringLiteral("code"), code}});
+                           {{QStringLiteral("code"), cutCustomerText(QStringLiteral("cu_code"), code)}});
     return q.next();
 }
 
-int insertCustomer(db::Database &db, const CustomerValues &v)
+int insertCustomer(db::Database &db, const db::Params &columns)
 {
-    db::Params p = customerParams(v);
-    QStringList columns = namesOf(p);
-    QStringList marks;
-    for (const QString &c : columns)
-        marks << QLatin1Char(':') + c;
-    p.emplace_back(QStringLiteral("cu_nowwon"), v.cu_won);
+    db::Params p;
+    QStringList names, marks;
+    double opening = 0;
+    for (const auto &[column, value] : columns) {
+        if (isProtectedColumn(column))
+            continue;
+        if (column.compare(QLatin1String("cu_won"), Qt::CaseInsensitive) == 0)
+            opening = db::asDouble(value);
+        names << column;
+        marks << QLatin1Char(':') + column;
+        p.emplace_back(column, cutValue(column, value));
+    }
+    p.emplace_back(QStringLiteral("cu_nowwon"), opening);
     p.emplace_back(QStringLiteral("cu_inout"), QStringLiteral("I"));
     return db::insertReturningKey(
         db,
         QStringLiteral("insert into customer (%1, cu_nowwon, cu_inout) values (%2, :cu_nowwon, :cu_inout)")
-            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         QStringLiteral("cu_no"), p);
 }
 
-void updateCustomer(db::Database &db, int no, const CustomerValues &v)
+bool updateCustomer(db::Database &db, int no, std::vector<db::ColumnChange> changes)
 {
-    db::Params p = customerParams(v);
-    QStringList sets;
-    for (const QString &c : namesOf(p))
-        sets << c + QStringLiteral(" = :") + c;
-    p.emplace_back(QStringLiteral("no"), no);
-    db::execWrite(db, QStringLiteral("update customer set %1 where cu_no = :no").arg(sets.join(QStringLiteral(", "))),
-                  p);
+    std::erase_if(changes, [](const db::ColumnChange &c) { return isProtectedColumn(c.column); });
+    for (db::ColumnChange &c : changes)
+        c.wanted = cutValue(c.column, c.wanted);
+    return db::updateChangedColumns(db, QStringLiteral("customer"), QStringLiteral("cu_no"), no, changes);
 }
 
 QStringList customerSearchColumns(int mode)

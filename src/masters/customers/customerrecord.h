@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/codewords.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/recordupdate.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kovantu::app {
 
@@ -21,52 +25,33 @@ QString cutCustomerText(const QString &column, const QString &text);
 
 // ---- code words of the stored letters ----
 
-// The stored letters of kind and tax type, in the order of their words below.
+// The stored letters of kind, in the order of their words below (tax types and price levels
+// are the program's, in app/codewords.h).
 inline const QStringList kCustomerKindLetters{QStringLiteral("O"), QStringLiteral("I"), QStringLiteral("M")};
-inline const QStringList kTaxTypeLetters{QStringLiteral("I"), QStringLiteral("O"), QStringLiteral("N"),
-                                         QStringLiteral("Z"), QStringLiteral("E")};
 // CustomerKind in list order: "매출처" O, "매입처" I, "혼합처" M.
 inline const QStringList kCustomerKindWords{QStringLiteral("매출처"), QStringLiteral("매입처"),
                                             QStringLiteral("혼합처")};
-// TaxType as lists show it: "포함" I, "별도" O, "면세" N, "영세" Z, "없음" E.
-inline const QStringList kTaxTypeListWords{QStringLiteral("포함"), QStringLiteral("별도"), QStringLiteral("면세"),
-                                           QStringLiteral("영세"), QStringLiteral("없음")};
-// TaxType as a choice box offers it, in the same order: the box names "Z" in full, "영세율".
-inline const QStringList kTaxTypeChoiceWords{QStringLiteral("포함"), QStringLiteral("별도"), QStringLiteral("면세"),
-                                             QStringLiteral("영세율"), QStringLiteral("없음")};
-inline const QStringList kPriceLevelLetters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                                            QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
 
 // The word of a stored letter; empty for a letter outside the set.
 QString customerKindWord(const QString &letter);
-QString taxTypeListWord(const QString &letter);
 // The letter of a word: "매입처" I, "혼합처" M, anything else O.
 QString customerKindLetter(const QString &word);
-// "별도" O, "면세" N, "영세" (or "영세율") Z, "없음" E, anything else I.
-QString taxTypeLetter(const QString &word);
 
 // ---- the register's write ----
 
-// A customer as the register saves it: texts as typed, kind, price level and tax type as their
-// letters, the employee and book keys as chosen.
-struct CustomerValues {
-    QString cu_code, cu_name, cu_nick;
-    int cu_da_no = 0, cu_bo_no = 0;
-    QString cu_daepyo, cu_saupcode, cu_subcode, cu_uptae, cu_jongmok, cu_cpost, cu_cadd1, cu_cadd2;
-    QString cu_tel1, cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email, cu_cudamdang2, cu_handphon2,
-        cu_email2;
-    QString cu_class, cu_tax, cu_gubun;
-    double cu_won = 0, cu_safewon = 0;
-    QString cu_date, cu_memo;
-};
-// Whether another customer already holds the code, compared as typed.
+// Whether another customer already holds the code as it would be stored: cut to its width
+// first, so a long code that cuts to a taken one is found here, not by the unique index.
 bool isCustomerCodeTaken(db::Database &db, const QString &code);
-// Inserts the customer (texts cut to their widths, the present balance equal to the opening one,
-// in trade) and returns its key from the insert itself. Runs inside the caller's transaction.
-int insertCustomer(db::Database &db, const CustomerValues &v);
-// Updates every column the register edits of customer `no`; the present balance and the
-// in-trade flag are the database's and the toggle's. Runs inside the caller's transaction.
-void updateCustomer(db::Database &db, int no, const CustomerValues &v);
+// Inserts the customer from its register columns (texts cut to their widths, the present
+// balance equal to the opening one, in trade) and returns its key from the insert itself. Runs
+// inside the caller's transaction.
+int insertCustomer(db::Database &db, const db::Params &columns);
+// Writes the register columns the user changed of customer `no`, only where each still holds
+// what the window read (db::updateChangedColumns; StaleRecord when another computer changed one
+// or deleted the customer). The present balance and the in-trade flag are never written here:
+// they belong to the database and to the toggle. False when there was nothing to write. Runs
+// inside the caller's transaction.
+bool updateCustomer(db::Database &db, int no, std::vector<db::ColumnChange> changes);
 
 // ---- the customer lists of the register, the picker and the bulk windows ----
 

@@ -22,6 +22,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -965,6 +966,167 @@ TEST_F(CustomerWindow, RendersTheRegister)
     EXPECT_EQ(w->no, a);
     EXPECT_EQ(w->cuGrid1->footerText(QStringLiteral("cu_nowwon")), QStringLiteral("130,000"));
     EXPECT_TRUE(w->grab().save(test::screenshotPath("customer_register.png")));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- two computers, one customer
+
+namespace {
+
+class CustomerTwoComputers : public CustomerWindow {
+protected:
+    CustomerTwoComputers()
+    {
+        other.FDConnection1.open(t.settings());
+        other.InfoSetting();
+        other.EmployeeSetting(QStringLiteral("boss"));
+    }
+    std::unique_ptr<Tcustomer_f> openOther()
+    {
+        auto w = std::make_unique<Tcustomer_f>(other, *folder);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    static void startEditing(Tcustomer_f &w, const QString &code)
+    {
+        choose(w, code);
+        w.btn_edt->click();
+    }
+    QString stored(const char *column, int cu)
+    {
+        return text(QStringLiteral("select %1 from customer where cu_no = :n").arg(QLatin1String(column)), {{"n", cu}});
+    }
+    app::Tdbmdl_f other{nullptr, QStringLiteral("-other")};
+};
+
+// Each computer writes only what it changed, and only where the stored value is still what it
+// read: changes of different columns both survive, the second change of one column is refused
+// and shown, and a deal saved meanwhile (which moves the present balance) is no conflict.
+TEST_F(CustomerTwoComputers, ChangesOfDifferentColumnsSurviveAndTheSecondChangeOfOneIsRefused)
+{
+    const int cu = addCustomer(QStringLiteral("S01"), QStringLiteral("공유 거래처"), 1000);
+    auto a = open();
+    auto b = openOther();
+
+    startEditing(*a, QStringLiteral("S01"));
+    startEditing(*b, QStringLiteral("S01"));
+    a->edt_tel1->setText(QStringLiteral("02-111-1111"));
+    b->edt_memo->setText(QStringLiteral("B의 메모"));
+    test::addDealHeader(other.FDConnection1, QStringLiteral("A"), cu, 5000);
+    {
+        BoxAnswerer boxes(QMessageBox::No);
+        a->btn_sav->click();
+        b->btn_sav->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(stored("cu_tel1", cu), QStringLiteral("02-111-1111"));
+    EXPECT_EQ(stored("cu_memo", cu), QStringLiteral("B의 메모"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("select cu_nowwon from customer where cu_no = :n"), {{"n", cu}}), 6000)
+        << "the balance the deal moved is not written back by either save";
+
+    startEditing(*a, QStringLiteral("S01"));
+    startEditing(*b, QStringLiteral("S01"));
+    a->edt_tel1->setText(QStringLiteral("A 전화"));
+    b->edt_tel1->setText(QStringLiteral("B 전화"));
+    b->edt_fax->setText(QStringLiteral("B 팩스"));
+    BoxAnswerer boxes(QMessageBox::No);
+    a->btn_sav->click();
+    ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    b->btn_sav->click();
+    EXPECT_EQ(boxes.texts(), QStringList{app::kRecordChangedElsewhere});
+    EXPECT_EQ(stored("cu_tel1", cu), QStringLiteral("A 전화"));
+    EXPECT_EQ(stored("cu_fax", cu), QString()) << "nothing of the refused save is written";
+    EXPECT_EQ(b->edt_tel1->text(), QStringLiteral("A 전화")) << "the refused window shows what is stored";
+    EXPECT_EQ(b->edt_fax->text(), QString());
+    EXPECT_FALSE(b->btn_sav->isEnabled());
+    const int row = recordOf(*b, QStringLiteral("S01"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(b->cuGrid1->value(row, QStringLiteral("cu_tel1")).toString(), QStringLiteral("A 전화"));
+}
+
+// A customer deleted by the other computer is not written again by a save that still shows it.
+TEST_F(CustomerTwoComputers, ASaveOfACustomerDeletedMeanwhileWritesNothingAndSaysSo)
+{
+    const int cu = addCustomer(QStringLiteral("S02"), QStringLiteral("지울 거래처"));
+    auto b = openOther();
+    startEditing(*b, QStringLiteral("S02"));
+    b->edt_memo->setText(QStringLiteral("늦은 메모"));
+    db::execWrite(db(), QStringLiteral("delete from customer where cu_no = :n"), {{"n", cu}});
+    BoxAnswerer boxes(QMessageBox::No);
+    b->btn_sav->click();
+    EXPECT_EQ(boxes.texts(), QStringList{app::kRecordDeletedElsewhere});
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer where cu_no = :n"), {{"n", cu}}), 0);
+    EXPECT_LT(recordOf(*b, QStringLiteral("S02")), 0);
+}
+
+// The in-trade toggle of a window that shows an outdated flag does not turn another computer's
+// toggle back.
+TEST_F(CustomerTwoComputers, TheInTradeToggleActsOnlyOnTheFlagItShowed)
+{
+    const int cu = addCustomer(QStringLiteral("S03"), QStringLiteral("정리"));
+    auto b = openOther();
+    choose(*b, QStringLiteral("S03"));
+    db::execWrite(db(), QStringLiteral("update customer set cu_inout = 'O' where cu_no = :n"), {{"n", cu}});
+    BoxAnswerer boxes(QMessageBox::Yes);
+    b->btn_inout->click();
+    EXPECT_EQ(boxes.texts().value(1), app::kRecordChangedElsewhere) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(stored("cu_inout", cu), QStringLiteral("O"));
+}
+
+// Types as an input method does: each character committed on its own (Hangul comes that way).
+void typeIn(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    for (const QChar c : text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(box, &commit);
+    }
+}
+
+// The boxes stop at their column's CP949 width while typing: Hangul takes two bytes.
+TEST_F(CustomerWindow, TextBoxesStopAtTheirColumnsByteWidth)
+{
+    auto w = open();
+    w->btn_new->click();
+    QString syllables;
+    for (int i = 0; i < 25; ++i)
+        syllables += QChar(0xAC00 + i);
+    w->edt_nick->clear();
+    typeIn(w->edt_nick, syllables);
+    EXPECT_EQ(w->edt_nick->text(), syllables.left(20));
+
+    w->edt_name->clear();
+    QTest::keyClicks(w->edt_name, QStringLiteral("ab"));
+    typeIn(w->edt_name, syllables.left(20));
+    EXPECT_EQ(w->edt_name->text(), QStringLiteral("ab") + syllables.left(19));
+
+    // A paste in the middle keeps what fits of the pasted text and the text around it.
+    w->edt_subcode->setText(QStringLiteral("12")); // 4 bytes
+    w->edt_subcode->setCursorPosition(1);
+    w->edt_subcode->insert(QStringLiteral("abc"));
+    EXPECT_EQ(w->edt_subcode->text(), QStringLiteral("1ab2"));
+}
+
+// A long code is checked as it will be stored: cut to 20 bytes it is an existing code.
+TEST_F(CustomerWindow, ALongCodeThatCutsToATakenCodeIsADuplicate)
+{
+    QString code;
+    for (int i = 0; i < 14; ++i)
+        code += QChar(0xAC00 + i);
+    addCustomer(code.left(10), QStringLiteral("있는 거래처"));
+    auto w = open();
+    w->btn_new->click();
+    w->edt_code->setText(code);
+    w->edt_nick->setText(QStringLiteral("새 거래처"));
+    w->edt_name->setText(QStringLiteral("새 상호"));
+    BoxAnswerer boxes;
+    w->btn_sav->click();
+    EXPECT_EQ(boxes.texts(), QStringList{app::kCustomerDuplicateCode});
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from customer")), 1);
+    EXPECT_TRUE(w->btn_sav->isEnabled()) << "the panel stays for another code";
 }
 
 } // namespace

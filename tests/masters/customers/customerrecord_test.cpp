@@ -121,15 +121,11 @@ class customerRecord : public ::testing::Test, public CustomerFixture {};
 // again; the in-trade flag is set on insert only; texts are cut to their widths.
 TEST_F(customerRecord, InsertStartsThePresentBalanceAndUpdateLeavesItToTheDatabase)
 {
-    app::CustomerValues v;
-    v.cu_code = QStringLiteral("N001");
-    v.cu_nick = hangul(25); // 50 bytes into 40
-    v.cu_name = QStringLiteral("새 거래처");
-    v.cu_class = QStringLiteral("B");
-    v.cu_tax = QStringLiteral("Z");
-    v.cu_gubun = QStringLiteral("M");
-    v.cu_won = 100000;
-    v.cu_date = QStringLiteral("2026-12-01");
+    const db::Params v{{"cu_code", QStringLiteral("N001")},     {"cu_nick", hangul(25)}, // 50 bytes into 40
+                       {"cu_name", QStringLiteral("새 거래처")}, {"cu_class", QStringLiteral("B")},
+                       {"cu_tax", QStringLiteral("Z")},          {"cu_gubun", QStringLiteral("M")},
+                       {"cu_won", 100000.0},                     {"cu_date", QStringLiteral("2026-12-01")},
+                       {"cu_nowwon", 1.0},                       {"cu_inout", QStringLiteral("O")}};
     int cu = 0;
     db::withTransaction(db(), [&] { cu = app::insertCustomer(db(), v); });
     ASSERT_GT(cu, 0);
@@ -141,14 +137,28 @@ TEST_F(customerRecord, InsertStartsThePresentBalanceAndUpdateLeavesItToTheDataba
     EXPECT_FALSE(app::isCustomerCodeTaken(db(), QStringLiteral("N00")));
 
     db::exec(db(), QStringLiteral("update customer set cu_inout = 'O' where cu_no = :c"), {{"c", cu}});
-    v.cu_won = 50000;
-    v.cu_memo = QStringLiteral("바뀜");
-    db::withTransaction(db(), [&] { app::updateCustomer(db(), cu, v); });
+    db::withTransaction(db(), [&] {
+        app::updateCustomer(db(), cu,
+                            {{QStringLiteral("cu_won"), 100000.0, 50000.0},
+                             {QStringLiteral("cu_memo"), QVariant(), QStringLiteral("바뀜")},
+                             {QStringLiteral("cu_inout"), QStringLiteral("O"), QStringLiteral("I")},
+                             {QStringLiteral("cu_nowwon"), 100000.0, 7.0}});
+    });
     EXPECT_EQ(customerText(cu, QStringLiteral("cu_memo")), QStringLiteral("바뀜"));
     EXPECT_EQ(customerText(cu, QStringLiteral("cu_inout")), QStringLiteral("O")) << "the toggle's, not the save's";
     EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select cu_nowwon from customer where cu_no = :c"), {{"c", cu}}),
               50000)
         << "the database follows the opening balance";
+}
+
+// The stored code is the cut one, so the duplicate check looks for the cut code: a 14-syllable
+// code whose first 10 syllables another customer holds is taken, whatever follows.
+TEST_F(customerRecord, DuplicateCheckComparesTheCodeAsItWouldBeStored)
+{
+    const int other = addNamedCustomer(QStringLiteral("x"));
+    db::exec(db(), QStringLiteral("update customer set cu_code = :c where cu_no = :n"), {{"c", hangul(10)}, {"n", other}});
+    EXPECT_TRUE(app::isCustomerCodeTaken(db(), hangul(14)));
+    EXPECT_FALSE(app::isCustomerCodeTaken(db(), hangul(9)));
 }
 
 TEST_F(customerRecord, RewriteTouchesOnlyThisCustomersCopiesAndOnlyWhatIsAsked)
@@ -456,7 +466,8 @@ TEST_F(customerBulkEdit, SyncBoxesOffAndNickEditedBackLeaveDealsAlone)
     db::exec(db(), QStringLiteral("update customer set cu_memo = 'elsewhere' where cu_no = :c"), {{"c", b}});
     window->ac_sav->trigger();
     EXPECT_TRUE(ticked(b));
-    EXPECT_EQ(customerText(b, QStringLiteral("cu_memo")), QString()); // ticked row is rewritten
+    // a column the grid did not change is not written: another computer's memo survives
+    EXPECT_EQ(customerText(b, QStringLiteral("cu_memo")), QStringLiteral("elsewhere"));
     EXPECT_EQ(copies(b), bBefore);                                     // but no name sync
     EXPECT_TRUE(boxes.texts().isEmpty());
 
@@ -586,6 +597,43 @@ TEST_F(customerBulkEdit, FailingApplyRollsBackEverythingSaysSoAndKeepsTheEdits)
     db::execDirect(db(), QStringLiteral("drop trigger kv_test_refuse"));
     window->ac_sav->trigger();
     EXPECT_EQ(customerText(b, QStringLiteral("cu_nick")), QStringLiteral("새 B"));
+    EXPECT_EQ(refreshed.count(), 1);
+}
+
+// Another computer's change of a column the grid also changed stops the whole apply: nothing is
+// written, that customer's row shows what is stored, and the other edits stay for another try.
+// A column the grid did not change may differ: it is neither compared nor written.
+TEST_F(customerBulkEdit, AChangeByAnotherComputerOfAnEditedColumnStopsTheApply)
+{
+    setLevelNames({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                   QStringLiteral("E"), QStringLiteral("F")});
+    const int e1 = addEmployee(QStringLiteral("E1"), QStringLiteral("김철수"));
+    const int a = addTradedCustomer(QStringLiteral("000001"), e1);
+    const int b = addTradedCustomer(QStringLiteral("000002"), e1);
+    open();
+    edit(a, "TEL1", QStringLiteral("02-1"));
+    edit(b, "TEL1", QStringLiteral("02-2"));
+    const std::unique_ptr<db::Database> elsewhere = t.openAnother();
+    db::execWrite(*elsewhere, QStringLiteral("update customer set cu_tel1 = '다른 곳', cu_memo = '메모' where cu_no = :c"),
+                  {{"c", b}});
+    db::execWrite(*elsewhere, QStringLiteral("update customer set cu_memo = '메모' where cu_no = :c"), {{"c", a}});
+
+    test::BoxAnswerer boxes;
+    QSignalSpy refreshed(&btnAll, &QPushButton::clicked);
+    window->ac_sav->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList{app::kBulkEditChangedElsewhere.arg(QStringLiteral("old 000002"))});
+    EXPECT_EQ(refreshed.count(), 0);
+    EXPECT_EQ(customerText(a, QStringLiteral("cu_tel1")), QString()) << "nothing of the apply is written";
+    EXPECT_EQ(customerText(b, QStringLiteral("cu_tel1")), QStringLiteral("다른 곳"));
+    EXPECT_EQ(cell(b, "TEL1"), QStringLiteral("다른 곳")) << "the refused row shows what is stored";
+    EXPECT_EQ(cell(a, "TEL1"), QStringLiteral("02-1"));
+    EXPECT_TRUE(ticked(a));
+
+    window->ac_sav->trigger();
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(customerText(a, QStringLiteral("cu_tel1")), QStringLiteral("02-1"));
+    EXPECT_EQ(customerText(a, QStringLiteral("cu_memo")), QStringLiteral("메모"));
+    EXPECT_EQ(customerText(b, QStringLiteral("cu_tel1")), QStringLiteral("다른 곳"));
     EXPECT_EQ(refreshed.count(), 1);
 }
 

@@ -1,4 +1,4 @@
-#include "masters/customers/customerbulk.h"
+#include "app/bulklist.h"
 
 #include "platform/apptitle.h"
 #include "platform/grid/grid.h"

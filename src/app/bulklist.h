@@ -13,8 +13,8 @@ class RegisterLayout;
 
 namespace kovantu::app {
 
-// The parts the bulk delete and the bulk edit share: both list every customer in trade in one
-// banded grid, ticked rows go on "적용".
+// The parts the bulk delete and bulk edit windows of the registers share: each lists its records
+// in one banded grid, ticked rows go on "적용".
 
 // 적용 (ac_sav) and 닫기 (ac_ext), owned by the window.
 struct BulkActions {

@@ -1,0 +1,1 @@
+# Product tests: one kovantu_test(...) line per program.
