@@ -8,6 +8,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +96,60 @@ void PickWriter::emptyList(const QString &gridName) const
 {
     if (auto *g = window_->findChild<grid::Grid *>(gridName))
         g->model().clear();
+}
+
+namespace {
+
+grid::Grid *listOf(QWidget *window, const QString &name)
+{
+    if (auto *g = window->findChild<grid::Grid *>(name))
+        return g;
+    if (auto *view = window->findChild<QAbstractItemView *>(name))
+        for (QWidget *w = view->parentWidget(); w && w != window; w = w->parentWidget())
+            if (auto *g = qobject_cast<grid::Grid *>(w))
+                return g;
+    return nullptr;
+}
+
+} // namespace
+
+bool PickWriter::focusedRow(const QString &gridName, const std::vector<std::pair<QString, QVariant>> &values) const
+{
+    grid::Grid *g = listOf(window_, gridName);
+    if (!g)
+        return false;
+    QAbstractItemView *view = g->view();
+    const QModelIndex at = view->currentIndex();
+    // The grid opens no persistent editors: a widget at the current cell is its open editor.
+    if (QWidget *editor = at.isValid() ? view->indexWidget(at) : nullptr) {
+        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(at);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    const int record = g->currentRecord();
+    if (record < 0)
+        return false;
+    grid::Record row = g->model().record(record);
+    for (const auto &[field, value] : values)
+        if (const int column = g->columnIndex(field); column >= 0)
+            row.at(size_t(column)) = value;
+    g->model().setRecord(record, std::move(row));
+    return true;
+}
+
+void PickWriter::editFocusedCell(const QString &gridName, const QString &field) const
+{
+    grid::Grid *g = listOf(window_, gridName);
+    const int column = g ? g->columnIndex(field) : -1;
+    if (column < 0 || g->currentRecord() < 0)
+        return;
+    const QModelIndex cell =
+        g->viewModel().indexOfRecord(g->currentRecord(), grid::GridViewModel::viewColumn(column));
+    if (!cell.isValid())
+        return;
+    g->view()->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    g->view()->setFocus(Qt::OtherFocusReason);
+    g->view()->edit(cell);
 }
 
 void focusDealByPage(const PickWriter &deal, const Tdbmdl_f &dm)

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -60,6 +61,13 @@ public:
     void focus(const QString &widget) const;
     // A list of the window (a platform grid) left without rows.
     void emptyList(const QString &grid) const;
+    // The focused row of a list of the window (a platform grid with that name, or whose view
+    // has it): an open cell editor is posted first, then the values go in as one change of the
+    // row; fields the list lacks are passed over. False when no data row is focused: nothing
+    // is written.
+    bool focusedRow(const QString &grid, const std::vector<std::pair<QString, QVariant>> &values) const;
+    // The focused row's cell of the field becomes the current cell, its editor open.
+    void editFocusedCell(const QString &grid, const QString &field) const;
 
 private:
     QWidget *window_;

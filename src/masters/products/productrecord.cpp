@@ -1,10 +1,32 @@
 #include "masters/products/productrecord.h"
 
+#include "app/settings.h"
 #include "platform/text/cp949.h"
 
 #include <QHash>
 
 namespace kovantu::app {
+
+namespace {
+
+// Texts cut to their widths: the last guard before the database, whatever the caller did.
+QVariant cutValue(const QString &column, const QVariant &value)
+{
+    return productColumnWidth(column) > 0 && value.typeId() == QMetaType::QString
+               ? QVariant(cutProductText(column, value.toString()))
+               : value;
+}
+
+// Columns a register save may never write: the key, the present stock the triggers keep and
+// the sale state the switch owns.
+bool isProtectedColumn(const QString &column)
+{
+    static const QStringList kProtected{QStringLiteral("pr_no"), QStringLiteral("pr_nowsu"),
+                                        QStringLiteral("pr_inout")};
+    return kProtected.contains(column, Qt::CaseInsensitive);
+}
+
+} // namespace
 
 int productColumnWidth(const QString &column)
 {
@@ -21,6 +43,118 @@ QString cutProductText(const QString &column, const QString &text)
 {
     const int w = productColumnWidth(column);
     return w > 0 ? text::cutCp949(text, w) : text;
+}
+
+bool isProductCodeTaken(db::Database &db, const QString &code)
+{
+    QSqlQuery q = db::exec(db, QStringLiteral("select first 1 pr_no from product where pr_code = :code"),
+                           {{QStringLiteral("code"), cutProductText(QStringLiteral("pr_code"), code)}});
+    return q.next();
+}
+
+bool isProductBarcodeTaken(db::Database &db, const QString &barcode)
+{
+    const QString cut = cutProductText(QStringLiteral("pr_barcode"), barcode);
+    if (cut.isEmpty())
+        return false;
+    QSqlQuery q = db::exec(db, QStringLiteral("select first 1 pr_no from product where pr_barcode = :bc"),
+                           {{QStringLiteral("bc"), cut}});
+    return q.next();
+}
+
+bool isProductCodeRefusal(const db::DbError &error)
+{
+    // The engine names the index in its message; what() holds the driver's and the engine's words.
+    return QString::fromUtf8(error.what()).contains(QLatin1String("UQ_PRODUCT_PR_CODE"), Qt::CaseInsensitive);
+}
+
+int insertProduct(db::Database &db, const db::Params &columns)
+{
+    db::Params p;
+    QStringList names, marks;
+    double opening = 0;
+    for (const auto &[column, value] : columns) {
+        if (isProtectedColumn(column))
+            continue;
+        if (column.compare(QLatin1String("pr_su"), Qt::CaseInsensitive) == 0)
+            opening = db::asDouble(value);
+        names << column;
+        marks << QLatin1Char(':') + column;
+        p.emplace_back(column, cutValue(column, value));
+    }
+    p.emplace_back(QStringLiteral("pr_nowsu"), opening);
+    p.emplace_back(QStringLiteral("pr_inout"), kProductOnSale);
+    return db::insertReturningKey(
+        db,
+        QStringLiteral("insert into product (%1, pr_nowsu, pr_inout) values (%2, :pr_nowsu, :pr_inout)")
+            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        QStringLiteral("pr_no"), p);
+}
+
+bool updateProduct(db::Database &db, int no, std::vector<db::ColumnChange> changes)
+{
+    std::erase_if(changes, [](const db::ColumnChange &c) { return isProtectedColumn(c.column); });
+    for (db::ColumnChange &c : changes)
+        c.wanted = cutValue(c.column, c.wanted);
+    return db::updateChangedColumns(db, QStringLiteral("product"), QStringLiteral("pr_no"), no, changes);
+}
+
+void switchProductSale(db::Database &db, int no, const QString &read, const QString &wanted)
+{
+    db::updateChangedColumns(db, QStringLiteral("product"), QStringLiteral("pr_no"), no,
+                             {{QStringLiteral("pr_inout"), read, wanted}});
+}
+
+bool productHasDealLines(db::Database &db, int product)
+{
+    QSqlQuery q = db::exec(db, QStringLiteral("select first 1 ch_no from maechul where ch_pr_no = :pr"),
+                           {{QStringLiteral("pr"), product}});
+    return q.next();
+}
+
+void deleteProductRow(db::Database &db, int product)
+{
+    db::execWrite(db, QStringLiteral("delete from product where pr_no = :pr"), {{QStringLiteral("pr"), product}});
+}
+
+ProductCopyCounts rewriteProductCopies(db::Database &db, int product, const ProductNames &names,
+                                       const std::function<void()> &step)
+{
+    const db::Params params{
+        {QStringLiteral("pr"), product},
+        {QStringLiteral("code"), text::cutCp949(names.code, 20)},
+        {QStringLiteral("pummyung"), text::cutCp949(names.pummyung, 40)},
+        {QStringLiteral("gukuk"), text::cutCp949(names.gukuk, 30)},
+        {QStringLiteral("danwi"), text::cutCp949(names.danwi, 30)},
+    };
+    auto run = [&](const QString &table, const QString &prefix) {
+        const int rows = db::execWrite(
+            db,
+            QStringLiteral("update %1 set %2_pr_code = :code, %2_pr_pummyung = :pummyung, %2_pr_gukuk = :gukuk, "
+                           "%2_pr_danwi = :danwi where %2_pr_no = :pr")
+                .arg(table, prefix),
+            params);
+        if (step)
+            step();
+        return rows;
+    };
+    ProductCopyCounts counts;
+    counts.maechul = run(QStringLiteral("maechul"), QStringLiteral("ch"));
+    counts.productEdit = run(QStringLiteral("product_edit"), QStringLiteral("pe"));
+    return counts;
+}
+
+QString productListOrder(const Settings &settings)
+{
+    switch (settings.listOrder()) {
+    case ListOrder::ByCode:
+        return QStringLiteral(" order by p.pr_code");
+    case ListOrder::ByName:
+        return QStringLiteral(" order by p.pr_pummyung, p.pr_gukuk");
+    case ListOrder::Other:
+        break;
+    }
+    return {};
 }
 
 } // namespace kovantu::app

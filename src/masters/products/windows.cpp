@@ -2,6 +2,11 @@
 
 #include "app/main.h"
 #include "app/mainmenu.h"
+#include "masters/products/product.h"
+#include "masters/products/productbulkedit.h"
+#include "masters/products/productdelete.h"
+#include "masters/products/productgroup.h"
+#include "masters/products/productgroupfind.h"
 #include "masters/products/producthooks.h"
 
 namespace kovantu::app {
@@ -12,8 +17,23 @@ ProductWindowHooks &productWindowHooks()
     return hooks;
 }
 
+void installProductHooks(Tdbmdl_f &dm, const ProgramFolder &folder)
+{
+    installProductDeleteWindows(dm);
+    installProductGroupHooks(dm, folder);
+    installProductBulkEditHook(dm, folder);
+}
+
 void registerProductWindows()
 {
+    // The menu item MProduct; the pickers reach the open register as "TProduct_f". The windows
+    // it opens are installed first: its buttons follow the hooks.
+    registerWindow(QStringLiteral("TProduct_f"), [](Tmain_f &m) {
+        installProductHooks(m.dataModule(), m.programFolder());
+        return new TProduct_f(m.dataModule(), m.programFolder());
+    });
+    registerWindow(QStringLiteral("TProductGroup_f"),
+                   [](Tmain_f &m) { return new TProductGroup_f(m.dataModule(), m.programFolder()); });
 }
 
 } // namespace kovantu::app

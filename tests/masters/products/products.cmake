@@ -1,1 +1,11 @@
 # Product tests: one kovantu_test(...) line per program.
+kovantu_test(test_productgroup masters/products/productgroup_test.cpp)
+kovantu_test(test_productgroupfind masters/products/productgroupfind_test.cpp)
+kovantu_test(test_productbulkedit masters/products/productbulkedit_test.cpp)
+kovantu_test(test_productdelete masters/products/productdelete_test.cpp)
+kovantu_test(test_productmerge masters/products/productmerge_test.cpp)
+kovantu_test(test_productbulkdelete masters/products/productbulkdelete_test.cpp)
+kovantu_test(test_productfind masters/products/productfind_test.cpp)
+kovantu_test(test_product masters/products/product_test.cpp)
+kovantu_test(test_productrecord masters/products/productrecord_test.cpp)
+kovantu_test(test_productexport masters/products/productexport_test.cpp)

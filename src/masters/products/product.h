@@ -1,0 +1,170 @@
+#pragma once
+
+#include "app/formbinding.h"
+#include "app/picking.h"
+#include "app/programfolder.h"
+#include "platform/db/query.h"
+#include "platform/grid/gridmodel.h"
+
+#include <QDialog>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace kovantu::grid {
+class Grid;
+class RegisterLayout;
+}
+
+namespace kovantu::app {
+
+class Tdbmdl_f;
+
+// The sentences shown when a write of the register failed and was rolled back.
+inline const QString kProductSaveFailed = QStringLiteral("품목을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
+inline const QString kProductDeleteFailed = QStringLiteral("품목을 삭제하지 못하여 모든 변경 내용을 취소하였습니다.");
+inline const QString kProductSwitchFailed =
+    QStringLiteral("품목의 판매/중단 분류를 바꾸지 못하여 모든 변경 내용을 취소하였습니다.");
+
+// What a failed read could not get; the database's own text follows on a new line.
+inline const QString kProductListReadFailed = QStringLiteral("품목 목록을 읽지 못하였습니다.");
+inline const QString kProductReadFailed = QStringLiteral("선택한 품목을 읽지 못하였습니다.");
+inline const QString kProductCodesReadFailed =
+    QStringLiteral("새 품목 코드를 제안하는 데 필요한 품목 코드를 읽지 못하였습니다.");
+inline const QString kProductRereadFailed =
+    QStringLiteral("품목은 저장하였으나 저장한 내용을 다시 읽지 못하였습니다.");
+inline const QString kProductDealsReadFailed = QStringLiteral("이 품목에 거래 내역이 있는지 읽지 못하였습니다.");
+
+// "품목 관리": the product register. Registers itself for the pickers as "TProduct_f".
+class TProduct_f : public QDialog, public PickTarget {
+    Q_OBJECT
+public:
+    explicit TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(), QWidget *parent = nullptr);
+    ~TProduct_f() override;
+
+    // ---- form fields
+    int no = 0;
+    QString code;
+    int PbNo = 0;
+    QString OldCode, OldPummyung, OldGukuk, OldDanwi;
+    QString InsEdtCheck = QStringLiteral("i");
+    int pr_SelLine = -1;
+
+    // ---- actions
+    QAction *ac_new, *ac_dannew, *ac_edt, *ac_del, *ac_sav, *ac_cnc, *ac_ext, *ac_help1, *ac_help2, *ac_blocname,
+        *ac_BlockDelete, *ac_ProductMerge, *ac_excelimport, *ac_excelexport, *ac_excelscreen, *ac_print,
+        *ac_SettingSave, *ac_SettingOriginal, *ac_GridExpand, *ac_GridCollapse, *ac_BunryuNew, *ac_BunryuClear;
+
+    // ---- controls
+    QLabel *lab_title;
+    QPushButton *btn_manage, *btn_print, *btn_excel, *btn_ext;
+    QPushButton *btn_new, *btn_edt, *btn_del, *btn_sav, *btn_cnc, *btn_help;
+    QLineEdit *edt_find;
+    QComboBox *cmb_find;
+    QPushButton *btn_find, *btn_all, *btn_inout;
+    QRadioButton *rb_in, *rb_out, *rb_every;
+    grid::Grid *prGrid1;
+    QMenu *pm_grid;
+    QWidget *pnl_edit;
+    QLineEdit *edt_code;
+    QCheckBox *chb_fill;
+    QLineEdit *edt_pummyung, *edt_gukuk, *edt_danwi, *edt_bunryu, *edt_barcode, *edt_memo;
+    QPushButton *btn_bunryuFind, *btn_bunryuClear, *btn_bunryu;
+    QDoubleSpinBox *ced_inprice, *ced_outprice, *ced_outprice_b, *ced_outprice_c, *ced_outprice_d,
+        *ced_outprice_e, *ced_outprice_f;
+    QLabel *lab_price_A, *lab_price_B, *lab_price_C, *lab_price_D, *lab_price_E, *lab_price_F;
+    QComboBox *cmb_tax;
+    QDoubleSpinBox *edt_su, *edt_baseprice, *edt_safesu;
+    QLabel *lab_note;
+
+    // ---- what other windows call
+    void Comp_Enabled_True();
+    void Comp_Enabled_False();
+    void Comp_Clear();
+    void Res_Work_Btn();
+    void Ins_Work_Btn();
+    void Edt_Work_Btn();
+    void Sel_Work_Btn();
+    // The list query of the view buttons and "모두": the shown view, no search text, in the list
+    // order setting; one record per product in the list's columns. Throws db::DbError.
+    std::vector<grid::Record> ListProducts();
+    // The same with the search mode and text of the search bar. Throws db::DbError.
+    std::vector<grid::Record> SearchProducts();
+    // Fills the list in one go, focuses the last row and shows the last product's tax type in
+    // the panel; the panel is not reloaded.
+    void FillProductGrid(std::vector<grid::Record> rows);
+    void LoadProduct();
+    QString layoutPath() const;
+    grid::RegisterLayout &listLayout();
+
+    void setFormValue(const QString &name, const QVariant &value) override;
+    void callMethod(const QString &name) override;
+
+    // The search modes in list order.
+    static QStringList searchModes();
+
+public slots:
+    void ac_newExecute();
+    void ac_dannewExecute();
+    void ac_edtExecute();
+    void ac_delExecute();
+    void ac_savExecute();
+    void ac_cncExecute();
+    void btn_inoutClick();
+    // 모두 and the view buttons; 찾기 and Enter in the search box.
+    void showAll();
+    void showFound();
+    void rowChosen(int record);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void startNew(bool clear);
+    QString listSql() const;
+    std::vector<grid::Record> readList(const QString &sql, const db::Params &params);
+    void showList(const std::function<std::vector<grid::Record>()> &read);
+    FormBinding productBinding();
+    // The product `no` as stored, with its group; none when it is gone.
+    std::optional<QSqlRecord> readStored();
+    void showStored(const QSqlRecord &rec);
+    // Reads the product again into the panel and its list row (appended for a new one).
+    void refreshShownRow(bool appended);
+    void showStaleRecord(bool deleted);
+    void afterDelete();
+    bool gate(const QString &right);
+    void openGroupFind(const QString &typed);
+    void applyNumberFormats();
+    void runPrint();
+    void runScreenExport();
+    void runImportExport();
+    void openHelp(const QString &page);
+    void setButtons(bool neu, bool edt, bool sav, bool del, bool panel);
+
+    Tdbmdl_f &dm_;
+    ProgramFolder folder_;
+    grid::RegisterLayout *layout_ = nullptr;
+    bool shown_ = false;
+    FormBinding binding_;
+    // The product last read by a row click or a save, for the sale/stop switch.
+    int loadedNo_ = 0;
+    QString loadedInout_;
+};
+
+} // namespace kovantu::app

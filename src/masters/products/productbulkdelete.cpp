@@ -1,0 +1,275 @@
+#include "masters/products/productbulkdelete.h"
+
+#include "app/bulklist.h"
+#include "app/codewords.h"
+#include "app/dbmdl.h"
+#include "app/programfolder.h"
+#include "app/settings.h"
+#include "app/styles.h"
+#include "masters/products/productdelete.h"
+#include "masters/products/productrecord.h"
+#include "platform/apptitle.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/gridlayout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace kovantu::app {
+
+void deleteProducts(db::Database &db, const std::vector<int> &products)
+{
+    db::withTransaction(db, [&] {
+        for (int pr : products)
+            DeleteProductKeepLines(db, pr);
+    });
+}
+
+namespace {
+
+using grid::ColumnKind;
+using grid::GridColumn;
+
+enum Band { ProductBand, GroupBand, PriceBand };
+
+// Display only: the cell cursor passes over every column but the tick.
+GridColumn column(const char *field, const QString &caption, int band, int width = 90)
+{
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.band = band;
+    c.width = width;
+    c.focusable = false;
+    return c;
+}
+
+GridColumn hidden(const char *field, const QString &caption, int band)
+{
+    GridColumn c = column(field, caption, band, 40);
+    c.hiddenKey = true;
+    c.visible = false;
+    c.customizable = false;
+    return c;
+}
+
+GridColumn number(const char *field, const QString &caption, int band, std::optional<int> decimals,
+                  text::NumberFormat designed)
+{
+    GridColumn c = column(field, caption, band);
+    c.kind = ColumnKind::Number;
+    c.numberFormat = decimals ? static_cast<text::NumberFormat>(*decimals) : designed;
+    return c;
+}
+
+// Database columns of the list query, in the order of the grid's columns after the tick.
+const char *const kListColumns[] = {
+    "pr_no",         "pr_code",       "pr_pummyung",   "pr_gukuk",      "pr_danwi",      "pr_safesu",
+    "pr_tex",        "pb_no",         "pb_code",       "pb_name",       "pr_inprice",    "pr_outprice",
+    "pr_outprice_b", "pr_outprice_c", "pr_outprice_d", "pr_outprice_e", "pr_outprice_f", "pr_memo",
+};
+
+std::vector<GridColumn> gridColumns(const Settings &settings)
+{
+    GridColumn tick = column("CHOICE", QString(), ProductBand, 28);
+    tick.kind = ColumnKind::Tick;
+    tick.editable = true;
+    tick.focusable = true;
+    GridColumn tax = column("TAX", QStringLiteral("과세구분"), ProductBand, 70);
+    tax.displayText = [](const QVariant &v) { return taxTypeListWord(v.toString()); };
+    const std::optional<int> qty = settings.quantityDecimals();
+    const std::optional<int> price = settings.priceDecimals();
+    std::vector<GridColumn> cols{
+        tick,
+        hidden("NO", QStringLiteral("NO"), ProductBand),
+        column("CODE", QStringLiteral("코드"), ProductBand, 80),
+        column("PUMMYUNG", QStringLiteral("품명"), ProductBand, 160),
+        column("GUKUK", QStringLiteral("규격"), ProductBand, 100),
+        column("DANWI", QStringLiteral("단위"), ProductBand, 60),
+        number("SAFESU", QStringLiteral("적정재고"), ProductBand, qty, text::NumberFormat::format_s3),
+        tax,
+        hidden("PBNO", QStringLiteral("번호"), GroupBand),
+        column("PBCODE", QStringLiteral("코드"), GroupBand, 70),
+        column("PBNAME", QStringLiteral("분류"), GroupBand, 100),
+        number("INPRICE", QStringLiteral("입고가"), PriceBand, price, text::NumberFormat::format_0),
+    };
+    const char *const prices[] = {"OUTPRICEA", "OUTPRICEB", "OUTPRICEC", "OUTPRICED", "OUTPRICEE", "OUTPRICEF"};
+    for (int i = 0; i < 6; ++i)
+        cols.push_back(number(prices[i], settings.priceLevelName(kPriceLevelLetters.at(i)), PriceBand, price,
+                              text::NumberFormat::format_0));
+    cols.push_back(column("MEMO", QStringLiteral("메모"), PriceBand, 160));
+    return cols;
+}
+
+std::vector<grid::GridBand> gridBands()
+{
+    return {grid::GridBand(QStringLiteral("품목")), grid::GridBand(QStringLiteral("품목분류")),
+            grid::GridBand(QStringLiteral("단가"))};
+}
+
+grid::CellStyle cellStyle(const GridStyle &s)
+{
+    return grid::CellStyle{s.background, s.text, s.bold};
+}
+
+
+} // namespace
+
+TProductBlockDelete_f::TProductBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QString layoutPath)
+    : QDialog(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("ProductBlockDelete_f"));
+    setWindowTitle(QStringLiteral("일괄 품목 삭제"));
+    resize(1100, 620);
+
+    lab_title = new QLabel(QStringLiteral("일괄 품목 삭제"), this);
+    lab_title->setObjectName(QStringLiteral("lab_title"));
+    QFont big = font();
+    big.setPixelSize(18);
+    big.setBold(true);
+    lab_title->setFont(big);
+
+    const BulkActions actions = bulkActions(this);
+    ac_sav = actions.save;
+    ac_ext = actions.close;
+    connect(ac_sav, &QAction::triggered, this, &TProductBlockDelete_f::ac_savExecute);
+    connect(ac_ext, &QAction::triggered, this, &TProductBlockDelete_f::ac_extExecute);
+    btn_sav = new QPushButton(ac_sav->text(), this);
+    btn_sav->setObjectName(QStringLiteral("btn_sav"));
+    btn_ext = new QPushButton(ac_ext->text(), this);
+    btn_ext->setObjectName(QStringLiteral("btn_ext"));
+    for (QPushButton *b : {btn_sav, btn_ext}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(80, 28);
+    }
+    connect(btn_sav, &QPushButton::clicked, ac_sav, &QAction::trigger);
+    connect(btn_ext, &QPushButton::clicked, ac_ext, &QAction::trigger);
+
+    auto *titleBar = new QHBoxLayout;
+    titleBar->addWidget(lab_title);
+    titleBar->addStretch(1);
+    titleBar->addWidget(btn_sav);
+    titleBar->addWidget(btn_ext);
+
+    prdGrid1TV1 = new grid::Grid(gridColumns(Settings(dm_.InfoData1)), gridBands(), this);
+    prdGrid1TV1->setObjectName(QStringLiteral("prdGrid1TV1"));
+    const GridStyle checked = GridStyles().GridStyleChecked;
+    prdGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
+        return m.isTicked(row, QStringLiteral("CHOICE")) ? cellStyle(checked) : grid::CellStyle{};
+    });
+
+    if (layoutPath.isEmpty())
+        layoutPath = ProgramFolder().filePath(QStringLiteral("TableConf/ProductBlockDelete1.ini"));
+    layout_ = new grid::RegisterLayout(prdGrid1TV1, layoutPath, grid::LayoutMessages::boxes(),
+                                       cellStyle(GridStyles().EditedGrid));
+    ac_SettingSave = layout_->saveAction();
+    ac_SettingOriginal = layout_->removeAction();
+    bulkLayoutMenu(*prdGrid1TV1, *layout_, this)->setObjectName(QStringLiteral("PopupMenu1"));
+
+    lab_note1 = new QLabel(QStringLiteral("- 품목을 삭제해도 해당 품목의 거래 내역(매입, 매출...)은 삭제되지 않으며, "
+                                          "삭제한 품목들의 기존 거래 내역은 근거 없는 거래로 남습니다."),
+                           this);
+    lab_note1->setObjectName(QStringLiteral("lab_note1"));
+    lab_note2 = new QLabel(QStringLiteral("- 중복된 품목 등록으로 인해 품목 삭제를 원하다면 병합을 권장합니다."), this);
+    lab_note2->setObjectName(QStringLiteral("lab_note2"));
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(10, 8, 10, 10);
+    v->addLayout(titleBar);
+    v->addWidget(prdGrid1TV1, 1);
+    v->addWidget(lab_note1);
+    v->addWidget(lab_note2);
+}
+
+void TProductBlockDelete_f::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TProductBlockDelete_f::FormShow()
+{
+    showBulkList(*this, *prdGrid1TV1, *layout_);
+    loadList();
+}
+
+void TProductBlockDelete_f::loadList()
+{
+    // Active and stopped products alike.
+    const QString sql =
+        QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, p.pr_tex, p.pr_inprice, "
+                       "p.pr_outprice, p.pr_outprice_b, p.pr_outprice_c, p.pr_outprice_d, p.pr_outprice_e, "
+                       "p.pr_outprice_f, p.pr_su, p.pr_nowsu, p.pr_safesu, p.pr_inout, p.pr_memo, "
+                       "pb.pb_no, pb.pb_code, pb.pb_name "
+                       "from product p left join pr_bunryu pb on (p.pr_pb_no = pb.pb_no)")
+        + productListOrder(Settings(dm_.InfoData1));
+    QSqlQuery q = db::exec(dm_.FDConnection1, sql);
+    std::vector<grid::Record> rows;
+    while (q.next()) {
+        grid::Record r{false};
+        for (const char *c : kListColumns) {
+            const QVariant v = q.value(QString::fromLatin1(c));
+            r.push_back(v.isNull() ? QVariant() : v);
+        }
+        rows.push_back(std::move(r));
+    }
+    prdGrid1TV1->setRows(std::move(rows));
+    prdGrid1TV1->focusFirstShown(); // the filter row stays in force across reloads
+}
+
+std::vector<int> TProductBlockDelete_f::chosenProducts() const
+{
+    // Only what the list shows: a ticked row the filter hides stays.
+    std::vector<int> records = prdGrid1TV1->tickedRecords(QStringLiteral("CHOICE"), true);
+    std::sort(records.begin(), records.end());
+    std::vector<int> keys;
+    for (int r : records)
+        keys.push_back(prdGrid1TV1->value(r, QStringLiteral("NO")).toInt());
+    return keys;
+}
+
+QString TProductBlockDelete_f::question() const
+{
+    return QStringLiteral("정말로 삭제 하시겠습니까?\n"
+                          "1) 표에서 선택한 품목들은 품목List에서 완전히 삭제되며,\n"
+                          "2) 선택한 품목들의 기존 거래 내역은 코드 없는 거래로 남습니다.\n")
+           + QStringLiteral("삭제할 품목 : %1개").arg(chosenProducts().size());
+}
+
+void TProductBlockDelete_f::ac_savExecute()
+{
+    if (QMessageBox::question(this, applicationTitle(), question(), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        deleteProducts(dm_.FDConnection1, chosenProducts());
+    } catch (const db::DbError &e) {
+        // Nothing of the run was kept; the ticks stay for another try.
+        QMessageBox box(QMessageBox::Warning, applicationTitle(), kProductBulkDeleteFailed, QMessageBox::Ok, this);
+        box.setDetailedText(e.text());
+        box.exec();
+        return;
+    }
+    loadList();
+    emit productsDeleted();
+}
+
+void TProductBlockDelete_f::ac_extExecute()
+{
+    reject();
+}
+
+} // namespace kovantu::app

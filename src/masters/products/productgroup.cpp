@@ -1,0 +1,705 @@
+#include "masters/products/productgroup.h"
+
+#include "app/codeproposal.h"
+#include "app/dbmdl.h"
+#include "app/gridactions.h"
+#include "app/libmain.h"
+#include "app/main.h"
+#include "app/settings.h"
+#include "app/smallwindows.h"
+#include "masters/products/producthooks.h"
+#include "masters/products/productrecord.h"
+#include "platform/db/transaction.h"
+#include "platform/errors.h"
+#include "platform/grid/grid.h"
+#include "platform/xlsx/workbook.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kovantu::app {
+
+// ---------------------------------------------------------------- the group rules
+
+namespace {
+
+QVariant cutGroupValue(const QString &column, const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString ? QVariant(cutProductText(column, value.toString())) : value;
+}
+
+} // namespace
+
+bool isProductGroupCodeTaken(db::Database &db, const QString &code)
+{
+    QSqlQuery q = db::exec(db, QStringLiteral("select pb_no from pr_bunryu where pb_code = :code"),
+                           {{QStringLiteral("code"), cutProductText(QStringLiteral("pb_code"), code)}});
+    return q.next();
+}
+
+bool isDuplicateProductGroupCode(const db::DbError &error)
+{
+    return error.text().contains(QLatin1String("UQ_PR_BUNRYU_PB_CODE"), Qt::CaseInsensitive)
+           || QString::fromUtf8(error.what()).contains(QLatin1String("UQ_PR_BUNRYU_PB_CODE"), Qt::CaseInsensitive);
+}
+
+int insertProductGroup(db::Database &db, const QString &code, const QString &name)
+{
+    return db::insertReturningKey(db, QStringLiteral("insert into pr_bunryu (pb_code, pb_name) values (:code, :name)"),
+                                  QStringLiteral("pb_no"),
+                                  {{QStringLiteral("code"), cutProductText(QStringLiteral("pb_code"), code)},
+                                   {QStringLiteral("name"), cutProductText(QStringLiteral("pb_name"), name)}});
+}
+
+bool updateProductGroup(db::Database &db, int no, std::vector<db::ColumnChange> changes)
+{
+    std::erase_if(changes, [](const db::ColumnChange &c) {
+        return c.column.compare(QLatin1String("pb_code"), Qt::CaseInsensitive) != 0
+               && c.column.compare(QLatin1String("pb_name"), Qt::CaseInsensitive) != 0;
+    });
+    for (db::ColumnChange &c : changes)
+        c.wanted = cutGroupValue(c.column, c.wanted);
+    return db::updateChangedColumns(db, QStringLiteral("pr_bunryu"), QStringLiteral("pb_no"), no, changes);
+}
+
+int deleteProductGroup(db::Database &db, int no)
+{
+    const int products = db::execWrite(db, QStringLiteral("update product set pr_pb_no = 0 where pr_pb_no = :no"),
+                                       {{QStringLiteral("no"), no}});
+    db::execWrite(db, QStringLiteral("delete from pr_bunryu where pb_no = :no"), {{QStringLiteral("no"), no}});
+    return products;
+}
+
+QString productGroupListOrder(const Settings &settings)
+{
+    switch (settings.listOrder()) {
+    case ListOrder::ByCode:
+        return QStringLiteral(" order by pb_code");
+    case ListOrder::ByName:
+        return QStringLiteral(" order by pb_name");
+    case ListOrder::Other:
+        break;
+    }
+    return {};
+}
+
+bool writeProductGroupImportWorkbook(const QString &path, const std::vector<std::pair<QString, QString>> &rows,
+                                     QString *error)
+{
+    xlsx::WorkbookWriter book(path);
+    book.addSheet(QStringLiteral("Sheet1"));
+    book.writeText(0, 0, QStringLiteral("코드"));
+    book.writeText(0, 1, QStringLiteral("분류명"));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        // String cells: Excel keeps "0012" as the text it is.
+        if (!rows[r].first.isEmpty())
+            book.writeText(r + 1, 0, rows[r].first);
+        if (!rows[r].second.isEmpty())
+            book.writeText(r + 1, 1, rows[r].second);
+    }
+    return book.close(error);
+}
+
+// ---------------------------------------------------------------- the register
+
+namespace {
+
+const QString F_NO = QStringLiteral("pbGrid1TV1NO");
+const QString F_CODE = QStringLiteral("pbGrid1TV1CODE");
+const QString F_NAME = QStringLiteral("pbGrid1TV1NAME");
+
+std::vector<grid::GridColumn> groupColumns()
+{
+    grid::GridColumn key;
+    key.field = F_NO;
+    key.caption = QStringLiteral("no");
+    key.visible = false;
+    key.hiddenKey = true;
+    key.customizable = false;
+    grid::GridColumn code;
+    code.field = F_CODE;
+    code.caption = QStringLiteral("코드");
+    code.width = 100;
+    grid::GridColumn name;
+    name.field = F_NAME;
+    name.caption = QStringLiteral("분류명");
+    name.width = 200;
+    name.footer = {grid::SummaryKind::Count, QStringLiteral("Count=#,##0")};
+    name.group = name.footer;
+    return {key, code, name};
+}
+
+grid::Record rowOf(const QSqlRecord &rec)
+{
+    return {db::asInt(rec.value(QStringLiteral("pb_no"))), db::asText(rec.value(QStringLiteral("pb_code"))),
+            db::asText(rec.value(QStringLiteral("pb_name")))};
+}
+
+Tmain_f *mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<Tmain_f *>(w))
+            return m;
+    return nullptr;
+}
+
+void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
+{
+    QMessageBox::critical(parent, applicationTitle(), what + QLatin1Char('\n') + e.text());
+}
+
+const char *kSelect = "select pb_no, pb_code, pb_name from pr_bunryu";
+
+} // namespace
+
+TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
+    : QDialog(parent), dm_(dm), folder_(folder)
+{
+    setObjectName(QStringLiteral("ProductGroup_f"));
+    setWindowTitle(QStringLiteral("품목 분류 관리"));
+
+    auto action = [this](const char *name, const char *text, QList<QKeySequence> keys = {}) {
+        auto *a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QLatin1String(name));
+        if (!keys.isEmpty()) {
+            a->setShortcuts(keys);
+            a->setShortcutContext(Qt::WindowShortcut);
+            addAction(a);
+        }
+        return a;
+    };
+    ac_new = action("ac_new", "등록", {QKeySequence(Qt::Key_F2)});
+    ac_edt = action("ac_edt", "수정", {QKeySequence(Qt::Key_F8)});
+    ac_del = action("ac_del", "삭제", {QKeySequence(Qt::Key_F9)});
+    ac_sav = action("ac_sav", "저장", {QKeySequence(Qt::Key_F3)});
+    ac_cnc = action("ac_cnc", "취소", {QKeySequence(Qt::Key_F4)});
+    ac_ext = action("ac_ext", "닫기", {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_X)});
+    ac_help = action("ac_help", "Help", {QKeySequence(Qt::Key_F1)});
+    ac_print = action("ac_print", "출력");
+    ac_excelscreen = action("ac_excelscreen", "화면");
+    ac_excelexport = action("ac_excelexport", "가져오기용");
+    ac_excelimport = action("ac_excelimport", "가져오기");
+
+    // ---- title strip
+    lab_title = new QLabel(QStringLiteral("품목 분류 관리"), this);
+    lab_title->setObjectName(QStringLiteral("lab_title"));
+    QFont tf = lab_title->font();
+    tf.setBold(true);
+    tf.setPointSize(12);
+    lab_title->setFont(tf);
+    btn_print = actionButton(QStringLiteral("btn_print"), ac_print, this);
+    btn_print->setToolTip(QStringLiteral("표 내용을 출력합니다."));
+    btn_excel = new QPushButton(QStringLiteral("엑셀"), this);
+    btn_excel->setObjectName(QStringLiteral("btn_excel"));
+    btn_excel->setAutoDefault(false);
+    btn_excel->setToolTip(QStringLiteral("등록된 품목 분류를 엑셀 파일로 내보내기 하거나, 엑셀에 정리된 품목 분류 "
+                                         "목록을 가져오기 할 수 있습니다."));
+    auto *excelMenu = new QMenu(btn_excel);
+    QMenu *exportMenu = excelMenu->addMenu(QStringLiteral("내보내기"));
+    exportMenu->addAction(ac_excelscreen);
+    exportMenu->addAction(ac_excelexport);
+    excelMenu->addAction(ac_excelimport);
+    btn_excel->setMenu(excelMenu);
+    btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
+    btn_ext->setToolTip(QStringLiteral("품목 분류 관리 창을 닫습니다."));
+    auto *title = new QHBoxLayout;
+    title->addWidget(lab_title);
+    title->addStretch(1);
+    for (QPushButton *b : {btn_print, btn_excel, btn_ext})
+        title->addWidget(b);
+
+    // ---- search strip
+    auto *grpFind = new QGroupBox(QStringLiteral("찾기"), this);
+    edt_find = new QLineEdit(grpFind);
+    edt_find->setObjectName(QStringLiteral("edt_find"));
+    cmb_find = new QComboBox(grpFind);
+    cmb_find->setObjectName(QStringLiteral("cmb_find"));
+    cmb_find->addItems({QStringLiteral("분류명으로"), QStringLiteral("코드로")});
+    btn_find = new QPushButton(QStringLiteral("찾기"), grpFind);
+    btn_find->setObjectName(QStringLiteral("btn_find"));
+    btn_all = new QPushButton(QStringLiteral("모두"), grpFind);
+    btn_all->setObjectName(QStringLiteral("btn_all"));
+    for (QPushButton *b : {btn_find, btn_all})
+        b->setAutoDefault(false);
+    auto *fl = new QHBoxLayout(grpFind);
+    fl->addWidget(edt_find, 1);
+    fl->addWidget(cmb_find);
+    fl->addWidget(btn_find);
+    fl->addWidget(btn_all);
+    connect(btn_find, &QPushButton::clicked, this, &TProductGroup_f::FindGroups);
+    connect(edt_find, &QLineEdit::returnPressed, this, &TProductGroup_f::FindGroups);
+    connect(btn_all, &QPushButton::clicked, this, &TProductGroup_f::ListGroups);
+
+    // ---- list
+    pbGrid1 = new grid::Grid(groupColumns(), {}, this);
+    pbGrid1->setObjectName(QStringLiteral("pbGrid1"));
+    pbGrid1->view()->setObjectName(QStringLiteral("pbGrid1TV1"));
+    pbGrid1->setToolTip(QStringLiteral("품목 분류 LIST."));
+    pbGrid1->setReadOnly(true);
+    connect(pbGrid1, &grid::Grid::recordClicked, this, &TProductGroup_f::rowChosen);
+    connect(pbGrid1, &grid::Grid::recordDoubleClicked, this, [this](int) { ac_edt->trigger(); });
+
+    // ---- edit panel
+    pnl_edit = new QWidget(this);
+    pnl_edit->setObjectName(QStringLiteral("pnl_edit"));
+    edt_code = new QLineEdit(pnl_edit);
+    edt_code->setObjectName(QStringLiteral("edt_code"));
+    edt_code->setToolTip(QStringLiteral("자동 생성 됨. F1을 눌러 도움말을 꼭 보세요."));
+    edt_code->installEventFilter(this);
+    chb_fill = new QCheckBox(QStringLiteral("채움"), pnl_edit);
+    chb_fill->setObjectName(QStringLiteral("chb_fill"));
+    chb_fill->setChecked(true);
+    chb_fill->setToolTip(QStringLiteral(
+        "체크 : 왼쪽 표에서 선택한 품목 분류 코드의 연속된 코드들 중에 비어 있는 코드를 생성합니다."));
+    edt_name = new QLineEdit(pnl_edit);
+    edt_name->setObjectName(QStringLiteral("edt_name"));
+    edt_name->installEventFilter(this);
+    binding_ = FormBinding({
+        FieldBinding::text(edt_code, QStringLiteral("pb_code"), productColumnWidth(QStringLiteral("pb_code"))),
+        FieldBinding::text(edt_name, QStringLiteral("pb_name"), productColumnWidth(QStringLiteral("pb_name"))),
+    });
+    auto *form = new QGridLayout(pnl_edit);
+    form->setContentsMargins(6, 6, 6, 6);
+    form->addWidget(new QLabel(QStringLiteral("*코드"), pnl_edit), 0, 0);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(edt_code, 1);
+    codeRow->addWidget(chb_fill);
+    form->addLayout(codeRow, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("*분류명"), pnl_edit), 1, 0);
+    form->addWidget(edt_name, 1, 1);
+    form->setRowStretch(2, 1);
+
+    // ---- right-hand buttons
+    btn_new = actionButton(QStringLiteral("btn_new"), ac_new, this);
+    btn_edt = actionButton(QStringLiteral("btn_edt"), ac_edt, this);
+    btn_del = actionButton(QStringLiteral("btn_del"), ac_del, this);
+    btn_sav = actionButton(QStringLiteral("btn_sav"), ac_sav, this);
+    btn_cnc = actionButton(QStringLiteral("btn_cnc"), ac_cnc, this);
+    btn_help = actionButton(QStringLiteral("btn_help"), ac_help, this);
+    btn_new->setToolTip(QStringLiteral("품목 분류 신규 등록."));
+    btn_edt->setToolTip(QStringLiteral("선택한 품목 분류 수정."));
+    btn_del->setToolTip(QStringLiteral("선택한 품목 분류 삭제."));
+    btn_sav->setToolTip(QStringLiteral("등록 및 수정 사항 저장."));
+    btn_cnc->setToolTip(QStringLiteral("등록 및 수정 작업 취소."));
+    btn_help->setToolTip(QStringLiteral("도움말."));
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b : {btn_new, btn_edt, btn_del, btn_sav, btn_cnc, btn_help}) {
+        b->setMinimumWidth(80);
+        side->addWidget(b);
+    }
+    side->addStretch(1);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(pbGrid1);
+    split->addWidget(pnl_edit);
+    split->setStretchFactor(0, 1);
+    split->setSizes({380, 260});
+    auto *body = new QHBoxLayout;
+    body->addWidget(split, 1);
+    body->addLayout(side);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(title);
+    layout->addWidget(grpFind);
+    layout->addLayout(body, 1);
+    resize(760, 520);
+
+    // ---- behaviour
+    connect(ac_new, &QAction::triggered, this, &TProductGroup_f::ac_newExecute);
+    connect(ac_edt, &QAction::triggered, this, &TProductGroup_f::ac_edtExecute);
+    connect(ac_del, &QAction::triggered, this, &TProductGroup_f::ac_delExecute);
+    connect(ac_sav, &QAction::triggered, this, &TProductGroup_f::ac_savExecute);
+    connect(ac_cnc, &QAction::triggered, this, &TProductGroup_f::ac_cncExecute);
+    connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
+    connect(ac_print, &QAction::triggered, this, &TProductGroup_f::runPrint);
+    connect(ac_excelscreen, &QAction::triggered, this, &TProductGroup_f::runScreenExport);
+    connect(ac_excelexport, &QAction::triggered, this, &TProductGroup_f::runImportExport);
+    connect(ac_excelimport, &QAction::triggered, this, [this] {
+        if (!gate(QStringLiteral("da_product_i")))
+            return;
+        if (productWindowHooks().groupImport) {
+            productWindowHooks().groupImport(this);
+            ListGroups();
+        }
+    });
+    // The import window is a later part of the program; until then its entry stays off.
+    ac_excelimport->setEnabled(bool(productWindowHooks().groupImport));
+}
+
+void TProductGroup_f::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TProductGroup_f::FormShow()
+{
+    setWindowTitle(QStringLiteral("품목 분류 관리"));
+    pbGrid1->setGroupByBoxVisible(true);
+    pbGrid1->setFooterVisible(true);
+    pbGrid1->setGroupFootersVisible(true);
+    pbGrid1->setFilterRowVisible(true);
+    pbGrid1->setColumnMoving(true);
+    pbGrid1->setSortingEnabled(true);
+    pbGrid1->setGroupingEnabled(true);
+    InsEdtCheck = QStringLiteral("i");
+    edt_find->clear();
+    cmb_find->setCurrentIndex(0);
+    clearPanel();
+    idleState();
+    ListGroups();
+}
+
+// ---------------------------------------------------------------- panel and buttons
+
+void TProductGroup_f::clearPanel()
+{
+    no = 0;
+    binding_.forget();
+    edt_code->clear();
+    edt_name->clear();
+}
+
+void TProductGroup_f::setButtons(bool neu, bool edt, bool sav, bool del, bool panel)
+{
+    for (auto [button, action, on] : {std::tuple{btn_new, ac_new, neu}, std::tuple{btn_edt, ac_edt, edt},
+                                      std::tuple{btn_sav, ac_sav, sav}, std::tuple{btn_del, ac_del, del}}) {
+        button->setEnabled(on);
+        action->setEnabled(on);
+    }
+    pnl_edit->setEnabled(panel);
+}
+
+void TProductGroup_f::idleState() { setButtons(true, false, false, false, false); }
+void TProductGroup_f::newState() { setButtons(false, false, true, false, true); }
+void TProductGroup_f::editState() { setButtons(false, true, true, true, true); }
+void TProductGroup_f::selectedState() { setButtons(true, true, false, true, false); }
+
+bool TProductGroup_f::gate(const QString &right)
+{
+    try {
+        CheckPermission(dm_, right);
+        return true;
+    } catch (const UserError &e) {
+        QMessageBox::information(this, applicationTitle(), e.message());
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- the list
+
+void TProductGroup_f::ListGroups()
+{
+    fillGrid(QString(), {});
+}
+
+void TProductGroup_f::FindGroups()
+{
+    const QString column = cmb_find->currentIndex() == 1 ? QStringLiteral("pb_code") : QStringLiteral("pb_name");
+    fillGrid(QStringLiteral(" where %1 containing :text").arg(column), {{QStringLiteral("text"), edt_find->text()}});
+}
+
+void TProductGroup_f::fillGrid(const QString &condition, const db::Params &params)
+{
+    std::vector<grid::Record> rows;
+    try {
+        QSqlQuery q = db::exec(dm_.FDConnection1,
+                               QString::fromLatin1(kSelect) + condition
+                                   + productGroupListOrder(Settings(dm_.InfoData1)),
+                               params);
+        while (q.next())
+            rows.push_back(rowOf(q.record()));
+    } catch (const db::DbError &e) {
+        showReadFailure(this, kProductGroupListReadFailed, e);
+        return;
+    }
+    pbGrid1->setRows(std::move(rows));
+    const std::vector<int> shown = pbGrid1->filteredRecords();
+    if (!shown.empty())
+        pbGrid1->focusRecord(shown.back());
+}
+
+std::optional<QSqlRecord> TProductGroup_f::readStored()
+{
+    QSqlQuery q = db::exec(dm_.FDConnection1, QString::fromLatin1(kSelect) + QStringLiteral(" where pb_no = :no"),
+                           {{QStringLiteral("no"), no}});
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
+void TProductGroup_f::rowChosen(int record)
+{
+    if (record < 0)
+        return;
+    pb_SelLine = record;
+    no = pbGrid1->value(record, F_NO).toInt();
+    code = pbGrid1->value(record, F_CODE).toString();
+    try {
+        if (const std::optional<QSqlRecord> rec = readStored())
+            binding_.load(*rec);
+    } catch (const db::DbError &e) {
+        showReadFailure(this, kProductGroupReadFailed, e);
+        return;
+    }
+    selectedState();
+}
+
+std::vector<std::pair<QString, QString>> TProductGroup_f::importRows(const std::function<void()> &step) const
+{
+    std::vector<std::pair<QString, QString>> rows;
+    for (int r : pbGrid1->filteredRecords()) {
+        rows.emplace_back(pbGrid1->value(r, F_CODE).toString(), pbGrid1->value(r, F_NAME).toString());
+        if (step)
+            step();
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------- new, edit, cancel
+
+void TProductGroup_f::ac_newExecute()
+{
+    if (!gate(QStringLiteral("da_product_i")))
+        return;
+    InsEdtCheck = QStringLiteral("i");
+    clearPanel();
+    newState();
+    const int focused = pbGrid1->currentRecord();
+    std::optional<QString> focusedCode;
+    if (focused >= 0)
+        focusedCode = pbGrid1->value(focused, F_CODE).toString();
+    try {
+        edt_code->setText(NextFreeCode(dm_.FDConnection1, kProductGroupCodes, focusedCode, chb_fill->isChecked()));
+    } catch (const db::DbError &e) {
+        showReadFailure(this, kProductGroupCodesReadFailed, e);
+    }
+    edt_name->setFocus();
+}
+
+void TProductGroup_f::ac_edtExecute()
+{
+    if (!gate(QStringLiteral("da_product_e")))
+        return;
+    InsEdtCheck = QStringLiteral("e");
+    editState();
+    edt_name->setFocus();
+}
+
+void TProductGroup_f::ac_cncExecute()
+{
+    clearPanel();
+    idleState();
+    btn_new->setFocus();
+}
+
+// ---------------------------------------------------------------- save and delete
+
+void TProductGroup_f::ac_savExecute()
+{
+    if (edt_code->text().isEmpty() || edt_name->text().isEmpty()) {
+        QMessageBox::information(this, applicationTitle(), kProductGroupRequired);
+        edt_name->setFocus();
+        return;
+    }
+    const bool insert = InsEdtCheck == QLatin1String("i");
+    if (!insert && InsEdtCheck != QLatin1String("e")) {
+        idleState();
+        btn_new->setFocus();
+        return;
+    }
+    if (!gate(insert ? QStringLiteral("da_product_i") : QStringLiteral("da_product_e")))
+        return;
+    db::Database &db = dm_.FDConnection1;
+    auto refuseDuplicate = [this] {
+        QMessageBox::information(this, applicationTitle(), kProductGroupDuplicateCode);
+        edt_code->setFocus();
+    };
+    // The code as it will be stored: the check compares that, not the typed text.
+    const QString newCode = binding_.value(QStringLiteral("pb_code")).toString();
+    try {
+        if ((insert || newCode != code) && isProductGroupCodeTaken(db, newCode)) {
+            refuseDuplicate();
+            return;
+        }
+    } catch (const db::DbError &) {
+        QMessageBox::warning(this, applicationTitle(), kProductGroupSaveFailed);
+        return;
+    }
+
+    int newNo = 0;
+    try {
+        db::withTransaction(db, [&] {
+            if (insert)
+                newNo = insertProductGroup(db, edt_code->text(), edt_name->text());
+            else
+                updateProductGroup(db, no, binding_.changes());
+        });
+    } catch (const db::StaleRecord &stale) {
+        showStaleRecord(stale.deleted());
+        return;
+    } catch (const db::DbError &e) {
+        // The panel stays as typed and editable.
+        if (isDuplicateProductGroupCode(e))
+            refuseDuplicate();
+        else
+            QMessageBox::warning(this, applicationTitle(), kProductGroupSaveFailed);
+        return;
+    }
+
+    if (insert)
+        no = newNo;
+    refreshShownRow(insert);
+    pnl_edit->setEnabled(false);
+    idleState();
+    btn_new->setFocus();
+}
+
+void TProductGroup_f::refreshShownRow(bool appended)
+{
+    std::optional<QSqlRecord> rec;
+    try {
+        rec = readStored();
+    } catch (const db::DbError &e) {
+        showReadFailure(this, kProductGroupReadFailed, e);
+    }
+    if (!rec)
+        return;
+    binding_.load(*rec);
+    const grid::Record row = rowOf(*rec);
+    code = row[1].toString();
+    if (appended) {
+        pb_SelLine = pbGrid1->model().appendRecord(row);
+        pbGrid1->view()->setFocus();
+        pbGrid1->view()->clearSelection();
+        pbGrid1->focusRecord(pb_SelLine);
+    } else if (pb_SelLine >= 0 && pb_SelLine < pbGrid1->recordCount()) {
+        pbGrid1->model().setRecord(pb_SelLine, row);
+    }
+}
+
+void TProductGroup_f::showStaleRecord(bool deleted)
+{
+    QMessageBox::information(this, applicationTitle(), deleted ? kRecordDeletedElsewhere : kRecordChangedElsewhere);
+    if (deleted) {
+        if (pb_SelLine >= 0 && pb_SelLine < pbGrid1->recordCount())
+            pbGrid1->model().removeRecord(pb_SelLine);
+        pb_SelLine = -1;
+        clearPanel();
+        idleState();
+        btn_new->setFocus();
+        return;
+    }
+    refreshShownRow(false);
+    selectedState();
+}
+
+void TProductGroup_f::ac_delExecute()
+{
+    if (!gate(QStringLiteral("da_product_e")))
+        return;
+    if (no <= 0)
+        return;
+    if (QMessageBox::question(this, applicationTitle(), QStringLiteral("정말로 삭제 하시겠습니까?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    db::Database &db = dm_.FDConnection1;
+    try {
+        db::withTransaction(db, [&] { deleteProductGroup(db, no); });
+    } catch (const db::DbError &) {
+        // The row and the panel stay as they were.
+        QMessageBox::warning(this, applicationTitle(), kProductGroupDeleteFailed);
+        return;
+    }
+    if (pb_SelLine >= 0 && pb_SelLine < pbGrid1->recordCount())
+        pbGrid1->model().removeRecord(pb_SelLine);
+    pb_SelLine = -1;
+    clearPanel();
+    idleState();
+    btn_new->setFocus();
+}
+
+// ---------------------------------------------------------------- print and exports
+
+void TProductGroup_f::runPrint()
+{
+    if (!gate(QStringLiteral("da_product_p")))
+        return;
+    SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
+    if (Tmain_f *m = mainWindow())
+        previewGrid(*m, *pbGrid1, QStringLiteral("품목 분류 LIST"), this);
+}
+
+void TProductGroup_f::runScreenExport()
+{
+    if (!gate(QStringLiteral("da_product_p")))
+        return;
+    if (Tmain_f *m = mainWindow())
+        exportGrid(*m, *pbGrid1, SaveTarget::desktopXlsx(QStringLiteral("품목 분류 관리")), this);
+}
+
+void TProductGroup_f::runImportExport()
+{
+    if (!gate(QStringLiteral("da_product_p")))
+        return;
+    std::vector<std::pair<QString, QString>> rows;
+    {
+        GaugeScope gauge(int(pbGrid1->filteredRecords().size()), this);
+        rows = importRows([&gauge] { gauge.step(); });
+    }
+    Tmain_f *m = mainWindow();
+    QFileDialog local(this);
+    QFileDialog &dialog = m ? *m->SaveDialog1 : local;
+    const QString path = runSaveDialog(dialog, SaveTarget::desktopXlsx(QStringLiteral("품목 분류 관리")));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeProductGroupImportWorkbook(path, rows, &error)) {
+        QMessageBox::warning(this, applicationTitle(), QStringLiteral("파일을 저장하지 못하였습니다.\n") + error);
+        return;
+    }
+    NoteSavedFile(path);
+    OfferOpenSavedFile(this);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TProductGroup_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == edt_name) {
+                btn_sav->setFocus();
+                return true;
+            }
+            if (watched == edt_code) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kovantu::app
