@@ -477,13 +477,12 @@ bool SignIn::CheckForUpdate()
     try {
         if (!openUpdateDatabase())
             return false;
-        ini::IniFile userIni(folder_.userIniPath());
-        userIni.load();
         dm_.UD_Query1.close();
         dm_.UD_Query1.clear();
         dm_.UD_Query1.add(QStringLiteral("select * from gsupdate"));
         dm_.UD_Query1.add(QStringLiteral("where ex_ver = :ver"));
-        dm_.UD_Query1.bind(QStringLiteral("ver"), userIni.value(QStringLiteral("Setting"), QStringLiteral("Ver")));
+        // A fresh folder has no stored version: the running program's own is the one to update.
+        dm_.UD_Query1.bind(QStringLiteral("ver"), programVersion(folder_));
         dm_.UD_Query1.open();
         const bool found = dm_.UD_Query1.recordCount() == 1;
         dm_.UDConnection1.close();

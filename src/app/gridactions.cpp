@@ -80,7 +80,7 @@ void previewGrid(Tmain_f &main, const grid::Grid &grid, const QString &title, QW
     report::PageFrame frame = main.dxPrintSM1StyleLand;
     frame.footerCentre = main.dataModule().setting(QStringLiteral("my_name"));
     const report::TableReport doc = grid::gridReport(grid, title, frame);
-    report::PreviewWindow preview(doc, parent);
+    report::PreviewWindow preview(doc, dialogOwner(parent, &main));
     preview.setDocumentName(title);
     preview.setPrinterName(SelectedReportPrinter());
     // Page setup in the preview lays the grid out again on the chosen paper.

@@ -11,6 +11,9 @@
 #include "app/smallwindows.h"
 #include "masters/customers/customer.h"
 #include "masters/customers/windows.h"
+#include "masters/products/product.h"
+#include "masters/products/productgroup.h"
+#include "masters/products/windows.h"
 #include "platform/db/query.h"
 #include "platform/ini/inifile.h"
 #include "support/boxanswerer.h"
@@ -325,6 +328,43 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheCustomerRegisterDoesSomething)
         {"ac_BooksClear", "empties the money-book box, which a fresh window shows empty already"},
         {"btn_booksclear", "empties the money-book box, which a fresh window shows empty already"},
     });
+}
+
+TEST_F(Controls, EveryEnabledButtonAndActionOfTheProductWindowsDoesSomething)
+{
+    app::Tmain_f form(dm, folder);
+    form.SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    app::installProductHooks(dm, folder);
+    const int group = db::insertReturningKey(
+        t.db(), QStringLiteral("insert into pr_bunryu (pb_code, pb_name) values ('0001', '식품')"),
+        QStringLiteral("pb_no"));
+    const int product = test::addProduct(t.db(), QStringLiteral("P01"), 0);
+    db::execWrite(t.db(), QStringLiteral("update product set pr_pb_no = :g, pr_pummyung = '품목' where pr_no = :p"),
+                  {{"g", group}, {"p", product}});
+    int added = 0;
+    const std::map<QString, const char *> layoutOnly{
+        {"ac_SettingSave", "keeps the list's layout in its file for the next opening, without a word"},
+        {"ac_SettingOriginal", "forgets the stored layout; the list shows it from the next opening"},
+        {"ac_GridExpand", "opens the groups of a grouped list; an ungrouped list has none"},
+        {"ac_GridCollapse", "closes the groups of a grouped list; an ungrouped list has none"},
+    };
+    everyControl("TProduct_f", [this, &added] {
+        auto w = std::make_unique<app::TProduct_f>(dm, folder);
+        w->show();
+        QApplication::processEvents();
+        emit w->prGrid1->recordClicked(0);
+        test::addProduct(t.db(), QStringLiteral("Z%1").arg(++added, 3, 10, QLatin1Char('0')), 0);
+        return w;
+    }, layoutOnly);
+    everyControl("TProductGroup_f", [this, &added] {
+        auto w = std::make_unique<app::TProductGroup_f>(dm, folder);
+        w->show();
+        QApplication::processEvents();
+        emit w->pbGrid1->recordClicked(0);
+        db::execWrite(t.db(), QStringLiteral("insert into pr_bunryu (pb_code, pb_name) values (:c, '새 분류')"),
+                      {{"c", QStringLiteral("9%1").arg(++added, 3, 10, QLatin1Char('0'))}});
+        return w;
+    }, layoutOnly);
 }
 
 TEST_F(Controls, EveryEnabledButtonOfTheSmallWindowsDoesSomething)

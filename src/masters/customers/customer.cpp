@@ -27,7 +27,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -1140,8 +1139,10 @@ void Tcustomer_f::ac_inoutExecute()
 {
     if (!gate(QStringLiteral("da_customer_e")))
         return;
-    if (loadedNo_ <= 0)
-        return; // no customer was shown yet
+    if (loadedNo_ <= 0) {
+        QMessageBox::information(this, applicationTitle(), kCustomerNoneChosen);
+        return;
+    }
     QString question, next;
     if (loadedInout_ == QLatin1String("O")) {
         question = QStringLiteral("거래정리처 입니다.\n거래중으로 분류 시키겠습니까?");

@@ -50,6 +50,8 @@ inline const QString kCustomerSaveFailed =
     QStringLiteral("거래처를 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
 inline const QString kCustomerToggleFailed =
     QStringLiteral("거래처의 거래중/거래정리 분류를 바꾸지 못하여 모든 변경 내용을 취소하였습니다.");
+inline const QString kCustomerNoneChosen =
+    QStringLiteral("거래중/거래정리로 분류할 거래처를 목록에서 먼저 선택하세요.");
 inline const QString kCustomerRequired =
     QStringLiteral("입력해야 할 곳이 모두 입력되지 않았습니다.\n [*] 가 있는 곳은 모두 입력하여야 합니다.");
 inline const QString kCustomerDuplicateCode =

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -1157,8 +1156,10 @@ void TProduct_f::btn_inoutClick()
 {
     if (!gate(QStringLiteral("da_product_e")))
         return;
-    if (loadedNo_ <= 0)
-        return; // no product was read since the window opened
+    if (loadedNo_ <= 0) {
+        QMessageBox::information(this, applicationTitle(), kProductNoneChosen);
+        return;
+    }
     QString question, next;
     if (loadedInout_ == kProductOnSale) {
         question = QStringLiteral("판매 픔목 입니다.\n판매 중단 품목으로 분류 시키겠습니까?");
@@ -1211,13 +1212,7 @@ void TProduct_f::openGroupFind(const QString &typed)
 
 void TProduct_f::openHelp(const QString &page)
 {
-    const QUrl url = helpPageUrl(folder_, page);
-    if (!url.isValid())
-        return;
-    if (Tmain_f *m = mainWindow(); m && m->openUrl)
-        m->openUrl(url);
-    else
-        QDesktopServices::openUrl(url);
+    openHelpPage(folder_, page, this);
 }
 
 void TProduct_f::runPrint()

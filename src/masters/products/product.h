@@ -35,6 +35,8 @@ namespace kovantu::app {
 class Tdbmdl_f;
 
 // The sentences shown when a write of the register failed and was rolled back.
+inline const QString kProductNoneChosen =
+    QStringLiteral("판매/중단으로 분류할 품목을 목록에서 먼저 선택하세요.");
 inline const QString kProductSaveFailed = QStringLiteral("품목을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
 inline const QString kProductDeleteFailed = QStringLiteral("품목을 삭제하지 못하여 모든 변경 내용을 취소하였습니다.");
 inline const QString kProductSwitchFailed =

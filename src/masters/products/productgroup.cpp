@@ -191,6 +191,8 @@ TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     ac_cnc = action("ac_cnc", "취소", {QKeySequence(Qt::Key_F4)});
     ac_ext = action("ac_ext", "닫기", {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_X)});
     ac_help = action("ac_help", "Help", {QKeySequence(Qt::Key_F1)});
+    // The group register has no help page of its own: a button that could only do nothing is off.
+    ac_help->setEnabled(false);
     ac_print = action("ac_print", "출력");
     ac_excelscreen = action("ac_excelscreen", "화면");
     ac_excelexport = action("ac_excelexport", "가져오기용");
