@@ -1,0 +1,1 @@
+# Deal entry tests: one kovantu_test(...) line per program.
