@@ -1,12 +1,24 @@
 #include "app/bulklist.h"
 
+#include "app/registerwindow.h"
+#include "app/styles.h"
 #include "platform/apptitle.h"
+#include "platform/db/database.h"
+#include "platform/db/recordupdate.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
 
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kovantu::app {
 
@@ -18,6 +30,20 @@ BulkActions bulkActions(QWidget *window)
     return a;
 }
 
+BulkButtons bulkButtons(QWidget *window, const BulkActions &actions)
+{
+    BulkButtons b{new QPushButton(actions.save->text(), window), new QPushButton(actions.close->text(), window)};
+    b.save->setObjectName(QStringLiteral("btn_sav"));
+    b.close->setObjectName(QStringLiteral("btn_ext"));
+    for (QPushButton *button : {b.save, b.close}) {
+        button->setAutoDefault(false);
+        button->setMinimumSize(80, 28);
+    }
+    QObject::connect(b.save, &QPushButton::clicked, actions.save, &QAction::trigger);
+    QObject::connect(b.close, &QPushButton::clicked, actions.close, &QAction::trigger);
+    return b;
+}
+
 QMenu *bulkLayoutMenu(grid::Grid &list, const grid::RegisterLayout &layout, QWidget *window)
 {
     auto *menu = new QMenu(window);
@@ -27,9 +53,17 @@ QMenu *bulkLayoutMenu(grid::Grid &list, const grid::RegisterLayout &layout, QWid
     return menu;
 }
 
-void showBulkList(QWidget &window, grid::Grid &list, grid::RegisterLayout &layout)
+grid::RegisterLayout *bulkDeleteLayout(grid::Grid &list, const QString &path, QWidget *window)
 {
-    window.setWindowTitle(applicationTitle());
+    const GridStyle edited = GridStyles().EditedGrid;
+    auto *layout = new grid::RegisterLayout(&list, path, grid::LayoutMessages::boxes(),
+                                            grid::CellStyle{edited.background, edited.text, edited.bold});
+    bulkLayoutMenu(list, *layout, window)->setObjectName(QStringLiteral("PopupMenu1"));
+    return layout;
+}
+
+void showListFeatures(grid::Grid &list)
+{
     list.setFilterRowVisible(true);
     list.setGroupByBoxVisible(true);
     list.setFooterVisible(true);
@@ -37,7 +71,182 @@ void showBulkList(QWidget &window, grid::Grid &list, grid::RegisterLayout &layou
     list.setColumnMoving(true);
     list.setSortingEnabled(true);
     list.setGroupingEnabled(true);
+}
+
+void showBulkList(QWidget &window, grid::Grid &list, grid::RegisterLayout &layout)
+{
+    window.setWindowTitle(applicationTitle());
+    showListFeatures(list);
     layout.restoreOnShow();
+}
+
+QLabel *boldTitle(QWidget *parent, const QString &objectName, const QString &text, int pixelSize)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    QFont big = parent->font();
+    big.setPixelSize(pixelSize);
+    big.setBold(true);
+    label->setFont(big);
+    return label;
+}
+
+void markTickedRows(grid::Grid &list)
+{
+    const GridStyle checked = GridStyles().GridStyleChecked;
+    const grid::CellStyle style{checked.background, checked.text, checked.bold};
+    list.model().setRowStyle([style](const grid::GridModel &m, int row) {
+        return m.isTicked(row, QStringLiteral("CHOICE")) ? style : grid::CellStyle{};
+    });
+}
+
+namespace {
+
+class NextCellOnEnter : public QObject {
+public:
+    explicit NextCellOnEnter(grid::Grid &list) : QObject(&list), list_(list) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (isEnterPress(event)) {
+            list_.focusNextCell();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    grid::Grid &list_;
+};
+
+} // namespace
+
+void enterMovesToNextCell(grid::Grid &list)
+{
+    list.view()->installEventFilter(new NextCellOnEnter(list));
+}
+
+std::vector<int> tickedShownKeys(const grid::Grid &list, const QString &keyField)
+{
+    std::vector<int> records = list.tickedRecords(QStringLiteral("CHOICE"), true);
+    std::sort(records.begin(), records.end());
+    std::vector<int> keys;
+    for (int r : records)
+        keys.push_back(list.value(r, keyField).toInt());
+    return keys;
+}
+
+grid::Record tickableRow(const QSqlQuery &q, std::span<const char *const> columns)
+{
+    grid::Record r{false};
+    for (const char *c : columns) {
+        const QVariant v = q.value(QString::fromLatin1(c));
+        r.push_back(v.isNull() ? QVariant() : v);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- the bulk edit windows
+
+grid::GridColumn bulkEditColumn(const QString &field, const QString &caption, int band, int width, bool editable)
+{
+    grid::GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.band = band;
+    c.width = width;
+    c.editable = editable;
+    return c;
+}
+
+grid::GridColumn bulkHiddenColumn(const QString &field)
+{
+    grid::GridColumn c;
+    c.field = field;
+    c.hiddenKey = true;
+    c.visible = false;
+    c.customizable = false;
+    return c;
+}
+
+QHBoxLayout *bulkEditHeader(QWidget *window, const QString &title, QWidget *sync, const BulkActions &actions)
+{
+    auto *header = new QLabel(title, window);
+    header->setObjectName(QStringLiteral("lbl_header"));
+    QFont hf = header->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.4);
+    header->setFont(hf);
+    auto toolButton = [window](QAction *a) {
+        auto *b = new QToolButton(window);
+        b->setDefaultAction(a);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(70);
+        return b;
+    };
+    auto *top = new QHBoxLayout;
+    top->addWidget(header);
+    top->addSpacing(20);
+    top->addWidget(sync);
+    top->addStretch();
+    top->addWidget(toolButton(actions.save));
+    top->addWidget(toolButton(actions.close));
+    return top;
+}
+
+db::Params readColumns(const QSqlQuery &q, const QStringList &names)
+{
+    db::Params read;
+    for (const QString &c : names)
+        read.emplace_back(c, q.value(c));
+    return read;
+}
+
+void takeWritten(db::Params &read, const std::vector<db::ColumnChange> &written)
+{
+    for (const db::ColumnChange &c : written)
+        for (auto &[column, value] : read)
+            if (column == c.column)
+                value = c.wanted;
+}
+
+// ---------------------------------------------------------------- the failure path
+
+void showFailure(QWidget *parent, QMessageBox::Icon icon, const QString &sentence, const QString &details)
+{
+    QMessageBox box(icon, applicationTitle(), sentence, QMessageBox::Ok, parent);
+    box.setDetailedText(details);
+    box.exec();
+}
+
+bool runOrShowFailure(QWidget *parent, const std::function<void()> &run, const QString &failed)
+{
+    try {
+        run();
+    } catch (const db::DbError &e) {
+        showFailure(parent, QMessageBox::Warning, failed, e.text());
+        return false;
+    }
+    return true;
+}
+
+bool confirmAndRun(QWidget *parent, const QString &question, const std::function<void()> &run,
+                   const QString &failed)
+{
+    if (QMessageBox::question(parent, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    return runOrShowFailure(parent, run, failed);
+}
+
+QLabel *choiceCell(QWidget *parent, const QString &text, const char *background, bool bold)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(26);
+    l->setContentsMargins(8, 2, 8, 2);
+    l->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #B0B0B0;%2")
+                         .arg(QLatin1String(background), bold ? QStringLiteral(" font-weight: bold;") : QString()));
+    return l;
 }
 
 } // namespace kovantu::app

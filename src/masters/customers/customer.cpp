@@ -1,5 +1,6 @@
 #include "masters/customers/customer.h"
 
+#include "app/bulklist.h"
 #include "app/codeproposal.h"
 #include "app/formbinding.h"
 #include "masters/customers/customerbulkdelete.h"
@@ -148,14 +149,6 @@ const char *kSelect =
     "from customer c left join damdang d on c.cu_da_no = d.da_no "
     "left join books b on c.cu_bo_no = b.bo_no";
 
-Tmain_f *mainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<Tmain_f *>(w))
-            return m;
-    return nullptr;
-}
-
 // An amount box the user empties holds 0; a plain spin box would go back to its old value.
 class AmountBox : public QDoubleSpinBox {
 public:
@@ -169,12 +162,6 @@ public:
     }
 };
 
-// What could not be read, then the database's own words on a line of their own.
-void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
-{
-    QMessageBox::critical(parent, applicationTitle(), what + QLatin1Char('\n') + e.text());
-}
-
 } // namespace
 
 QStringList Tcustomer_f::searchModes()
@@ -183,7 +170,7 @@ QStringList Tcustomer_f::searchModes()
 }
 
 Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
-    : QDialog(parent), dm_(dm), folder_(folder)
+    : RegisterWindow(dm, folder, parent)
 {
     setObjectName(QStringLiteral("customer_f"));
     setWindowTitle(QStringLiteral("거래처 관리"));
@@ -191,14 +178,7 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     setFont(QFont(QStringLiteral("굴림"), 9));
 
     auto action = [this](const char *name, const char *text, QKeySequence key = {}) {
-        auto *a = new QAction(QString::fromUtf8(text), this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        }
-        return a;
+        return makeAction(name, text, key.isEmpty() ? QList<QKeySequence>{} : QList<QKeySequence>{key});
     };
     ac_new = action("ac_new", "등록", QKeySequence(Qt::Key_F2));
     ac_newcopy = action("ac_newcopy", "복사등록", QKeySequence(Qt::CTRL | Qt::Key_F2));
@@ -225,12 +205,7 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     ac_BooksClear = action("ac_BooksClear", "X");
 
     // ---- title strip
-    lab_title = new QLabel(QStringLiteral("거래처 관리"), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont tf = lab_title->font();
-    tf.setBold(true);
-    tf.setPointSize(12);
-    lab_title->setFont(tf);
+    makeTitle(QStringLiteral("거래처 관리"));
     btn_manage = actionButton(QStringLiteral("btn_manage"), ac_blocname, this);
     btn_manage->setText(QStringLiteral("관리"));
     auto *manageMenu = new QMenu(btn_manage);
@@ -254,24 +229,8 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
         title->addWidget(b);
 
     // ---- search / view / manage strip
-    auto *grpFind = new QGroupBox(QStringLiteral("찾기"), this);
-    edt_find = new QLineEdit(grpFind);
-    edt_find->setObjectName(QStringLiteral("edt_find"));
+    QGroupBox *grpFind = makeSearchBox(searchModes(), [this] { FindCustomers(); }, [this] { ListCustomers(); });
     edt_find->setMinimumWidth(150);
-    cmb_find = new QComboBox(grpFind);
-    cmb_find->setObjectName(QStringLiteral("cmb_find"));
-    cmb_find->addItems(searchModes());
-    btn_find = new QPushButton(QStringLiteral("찾기"), grpFind);
-    btn_find->setObjectName(QStringLiteral("btn_find"));
-    btn_all = new QPushButton(QStringLiteral("모두"), grpFind);
-    btn_all->setObjectName(QStringLiteral("btn_all"));
-    for (QPushButton *b : {btn_find, btn_all})
-        b->setAutoDefault(false);
-    auto *fl = new QHBoxLayout(grpFind);
-    fl->addWidget(edt_find, 1);
-    fl->addWidget(cmb_find);
-    fl->addWidget(btn_find);
-    fl->addWidget(btn_all);
     auto *grpView = new QGroupBox(QStringLiteral("보기"), this);
     rb_in = new QRadioButton(QStringLiteral("거래중"), grpView);
     rb_in->setObjectName(QStringLiteral("rb_in"));
@@ -296,16 +255,10 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     strip->addWidget(grpView);
     strip->addWidget(grpManage);
 
-    connect(btn_find, &QPushButton::clicked, this, &Tcustomer_f::FindCustomers);
-    connect(edt_find, &QLineEdit::returnPressed, this, &Tcustomer_f::FindCustomers);
-    connect(btn_all, &QPushButton::clicked, this, &Tcustomer_f::ListCustomers);
     connect(btn_inout, &QPushButton::clicked, this, &Tcustomer_f::ac_inoutExecute);
 
     // ---- list
-    cuGrid1 = new grid::Grid(gridColumns(), {}, this);
-    cuGrid1->setObjectName(QStringLiteral("cuGrid1"));
-    cuGrid1->view()->setObjectName(QStringLiteral("cuGrid1TV1"));
-    cuGrid1->setReadOnly(true);
+    cuGrid1 = makeList(gridColumns(), QStringLiteral("cuGrid1"));
     const GridStyles styles;
     cuGrid1->model().setRowStyle([styles](const grid::GridModel &m, int row) {
         if (m.value(row, QStringLiteral("cu_inout")).toString() == QLatin1String("O"))
@@ -323,21 +276,8 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
             return grid::CellStyle{};
         return grid::CellStyle{{}, m.value(row, column).toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::black)};
     });
-    connect(cuGrid1, &grid::Grid::recordClicked, this, &Tcustomer_f::rowChosen);
-    connect(cuGrid1, &grid::Grid::recordDoubleClicked, this, [this](int) { ac_edt->trigger(); });
-
-    pm_grid = new QMenu(this);
-    pm_grid->setObjectName(QStringLiteral("pm_grid"));
-    pm_grid->addAction(ac_SettingSave);
-    pm_grid->addAction(ac_SettingOriginal);
-    pm_grid->addSeparator();
-    pm_grid->addAction(ac_GridExpand);
-    pm_grid->addAction(ac_GridCollapse);
-    pm_grid->addSeparator();
-    pm_grid->addAction(ac_new);
-    pm_grid->addAction(ac_edt);
-    pm_grid->addAction(ac_del);
-    pm_grid->addAction(ac_cnc);
+    pm_grid = makeListMenu(ac_SettingSave, ac_SettingOriginal, ac_GridExpand, ac_GridCollapse,
+                           [this]() -> grid::RegisterLayout & { return listLayout(); });
 
     // ---- edit panel
     pnl_edit = new QWidget(this);
@@ -417,6 +357,7 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     lab_note->setStyleSheet(QStringLiteral("color: red"));
     lab_note->setWordWrap(true);
     edt_memo = edit("edt_memo");
+    enterSaves_ = edt_memo;
     edt_books = edit("edt_books");
     edt_books->setReadOnly(true);
     btn_books = new QPushButton(QStringLiteral("..."), pnl_edit);
@@ -544,13 +485,8 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     resize(1006, 641);
 
     // ---- behaviour
-    connect(ac_new, &QAction::triggered, this, &Tcustomer_f::ac_newExecute);
+    connectWorkActions();
     connect(ac_newcopy, &QAction::triggered, this, &Tcustomer_f::ac_newcopyExecute);
-    connect(ac_edt, &QAction::triggered, this, &Tcustomer_f::ac_edtExecute);
-    connect(ac_del, &QAction::triggered, this, &Tcustomer_f::ac_delExecute);
-    connect(ac_sav, &QAction::triggered, this, &Tcustomer_f::ac_savExecute);
-    connect(ac_cnc, &QAction::triggered, this, &Tcustomer_f::ac_cncExecute);
-    connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
     connect(ac_help, &QAction::triggered, this, [this] { openHelpPage(folder_, QStringLiteral("Use3_1_1"), this); });
     connect(ac_print, &QAction::triggered, this, &Tcustomer_f::runPrint);
     connect(ac_excelscreen, &QAction::triggered, this, &Tcustomer_f::runScreenExport);
@@ -576,10 +512,6 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
         connect(&f, &TCustomerBlockDelete_f::customersDeleted, btn_all, &QPushButton::click);
         f.exec();
     });
-    connect(ac_SettingSave, &QAction::triggered, this, [this] { listLayout().save(); });
-    connect(ac_SettingOriginal, &QAction::triggered, this, [this] { listLayout().remove(); });
-    connect(ac_GridExpand, &QAction::triggered, cuGrid1, &grid::Grid::expandAll);
-    connect(ac_GridCollapse, &QAction::triggered, cuGrid1, &grid::Grid::collapseAll);
     connect(ac_AddrFind, &QAction::triggered, this, [this] {
         callerTags.AddressSearchCaller = QStringLiteral("1");
         if (customerWindowHooks().addressSearch)
@@ -623,20 +555,12 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     ac_BooksNew->setEnabled(bool(hooks.booksRegister));
     btn_books->setEnabled(bool(hooks.booksFind));
 
-    setPickWindow(QStringLiteral("Tcustomer_f"), this);
-}
-
-Tcustomer_f::~Tcustomer_f()
-{
-    if (pickWindow(QStringLiteral("Tcustomer_f")) == this)
-        setPickWindow(QStringLiteral("Tcustomer_f"), nullptr);
+    becomePickWindow(QStringLiteral("Tcustomer_f"));
 }
 
 grid::RegisterLayout &Tcustomer_f::listLayout()
 {
-    if (!layout_)
-        layout_ = new grid::RegisterLayout(cuGrid1, layoutPath());
-    return *layout_;
+    return savedLayout(layoutPath());
 }
 
 QString Tcustomer_f::layoutPath() const
@@ -644,26 +568,21 @@ QString Tcustomer_f::layoutPath() const
     return folder_.filePath(QStringLiteral("TableConf/Customer1.ini"));
 }
 
-void Tcustomer_f::showEvent(QShowEvent *event)
+grid::Grid &Tcustomer_f::registerList()
 {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
+    return *cuGrid1;
+}
+
+int &Tcustomer_f::selectedLine()
+{
+    return cu_SelLine;
 }
 
 void Tcustomer_f::FormShow()
 {
     setWindowTitle(QStringLiteral("거래처관리"));
     cuGrid1->setContextMenu(pm_grid);
-    cuGrid1->setGroupByBoxVisible(true);
-    cuGrid1->setFooterVisible(true);
-    cuGrid1->setGroupFootersVisible(true);
-    cuGrid1->setFilterRowVisible(true);
-    cuGrid1->setColumnMoving(true);
-    cuGrid1->setSortingEnabled(true);
-    cuGrid1->setGroupingEnabled(true);
+    showListFeatures(*cuGrid1);
     listLayout().restoreOnShow();
     InsEdtCheck = QStringLiteral("i");
     rb_in->setChecked(true);
@@ -684,16 +603,6 @@ void Tcustomer_f::FormShow()
 
 // ---------------------------------------------------------------- panel and buttons
 
-void Tcustomer_f::Comp_Enabled_True()
-{
-    pnl_edit->setEnabled(true);
-}
-
-void Tcustomer_f::Comp_Enabled_False()
-{
-    pnl_edit->setEnabled(false);
-}
-
 void Tcustomer_f::Comp_Clear()
 {
     no = DaNo = BoNO = DaOldNo = 0;
@@ -711,38 +620,6 @@ void Tcustomer_f::Comp_Clear()
         cmb_clas->addItem(dm_.setting(QLatin1String(c)));
     cmb_clas->setCurrentIndex(0);
     cmb_gubun->setCurrentIndex(0);
-}
-
-void Tcustomer_f::setButtons(bool neu, bool edt, bool sav, bool del, bool panel)
-{
-    btn_new->setEnabled(neu);
-    ac_new->setEnabled(neu);
-    btn_edt->setEnabled(edt);
-    ac_edt->setEnabled(edt);
-    btn_sav->setEnabled(sav);
-    ac_sav->setEnabled(sav);
-    btn_del->setEnabled(del);
-    ac_del->setEnabled(del);
-    if (panel)
-        Comp_Enabled_True();
-    else
-        Comp_Enabled_False();
-}
-
-void Tcustomer_f::Res_Work_Btn() { setButtons(true, false, false, false, false); }
-void Tcustomer_f::Ins_Work_Btn() { setButtons(false, false, true, false, true); }
-void Tcustomer_f::Edt_Work_Btn() { setButtons(false, true, true, true, true); }
-void Tcustomer_f::Sel_Work_Btn() { setButtons(true, true, false, true, false); }
-
-bool Tcustomer_f::gate(const QString &right)
-{
-    try {
-        CheckPermission(dm_, right);
-        return true;
-    } catch (const UserError &e) {
-        QMessageBox::information(this, applicationTitle(), e.message());
-        return false;
-    }
 }
 
 // ---------------------------------------------------------------- the list
@@ -818,10 +695,7 @@ void Tcustomer_f::fillGrid(const QString &sql, const db::Params &params)
         showReadFailure(this, kCustomerListReadFailed, e);
         return;
     }
-    cuGrid1->setRows(std::move(rows));
-    const std::vector<int> shown = cuGrid1->filteredRecords();
-    if (!shown.empty())
-        cuGrid1->focusRecord(shown.back());
+    fillList(std::move(rows));
 }
 
 void Tcustomer_f::rowChosen(int record)
@@ -901,14 +775,7 @@ void Tcustomer_f::showStored(const QSqlRecord &rec)
 
 void Tcustomer_f::LoadCustomer()
 {
-    std::optional<QSqlRecord> rec;
-    try {
-        rec = readStored();
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kCustomerReadFailed, e);
-        return;
-    }
-    if (rec)
+    if (const std::optional<QSqlRecord> rec = readStoredOrShow(kCustomerReadFailed))
         showStored(*rec);
 }
 
@@ -923,17 +790,7 @@ void Tcustomer_f::startNew(bool clear)
     if (clear)
         Comp_Clear();
     Ins_Work_Btn();
-    // The focused row's code; with no focused row (an empty list, or the filter row hiding
-    // every row) the proposal starts from the last code of the table.
-    const int focused = cuGrid1->currentRecord();
-    std::optional<QString> focusedCode;
-    if (focused >= 0)
-        focusedCode = cuGrid1->value(focused, QStringLiteral("cu_code")).toString();
-    try {
-        edt_code->setText(NextFreeCode(dm_.FDConnection1, kCustomerCodes, focusedCode, chb_fill->isChecked()));
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kCustomerCodesReadFailed, e);
-    }
+    proposeCode(kCustomerCodes, QStringLiteral("cu_code"), edt_code, chb_fill->isChecked(), kCustomerCodesReadFailed);
     edt_nick->setFocus();
 }
 
@@ -948,14 +805,6 @@ void Tcustomer_f::ac_edtExecute()
     Comp_Enabled_True();
     Edt_Work_Btn();
     edt_nick->setFocus();
-}
-
-void Tcustomer_f::ac_cncExecute()
-{
-    Comp_Enabled_False();
-    Comp_Clear();
-    Res_Work_Btn();
-    btn_new->setFocus();
 }
 
 // ---------------------------------------------------------------- save
@@ -1045,53 +894,17 @@ void Tcustomer_f::ac_savExecute()
     // committed: show what the database holds now
     if (insert)
         no = newNo;
-    refreshShownRow(insert);
-    Comp_Enabled_False();
-    Res_Work_Btn();
-    btn_new->setFocus();
+    showSaved(insert);
 }
 
 void Tcustomer_f::refreshShownRow(bool appended)
 {
-    std::optional<QSqlRecord> rec;
-    try {
-        rec = readStored();
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kCustomerRereadFailed, e);
-    }
+    const std::optional<QSqlRecord> rec = readStoredOrShow(kCustomerRereadFailed);
     if (!rec)
         return;
     showStored(*rec);
-    const std::vector<QVariant> row = rowOf(*rec, dm_);
-    if (appended) {
-        cu_SelLine = cuGrid1->model().appendRecord(row);
+    if (placeShownRow(rowOf(*rec, dm_), appended))
         code = OldCode;
-        cuGrid1->view()->setFocus();
-        cuGrid1->view()->clearSelection();
-        cuGrid1->focusRecord(cu_SelLine);
-    } else if (cu_SelLine >= 0 && cu_SelLine < cuGrid1->recordCount()) {
-        cuGrid1->model().setRecord(cu_SelLine, row);
-        code = OldCode;
-    }
-}
-
-void Tcustomer_f::showStaleRecord(bool deleted)
-{
-    QMessageBox::information(this, applicationTitle(), deleted ? kRecordDeletedElsewhere : kRecordChangedElsewhere);
-    if (deleted) {
-        if (cu_SelLine >= 0 && cu_SelLine < cuGrid1->recordCount())
-            cuGrid1->model().removeRecord(cu_SelLine);
-        cu_SelLine = -1;
-        Comp_Enabled_False();
-        Comp_Clear();
-        Res_Work_Btn();
-        btn_new->setFocus();
-        return;
-    }
-    // The stored values replace what was typed, in the panel and in the list.
-    refreshShownRow(false);
-    Comp_Enabled_False();
-    Sel_Work_Btn();
 }
 
 // ---------------------------------------------------------------- delete and in-trade flag
@@ -1108,31 +921,14 @@ void Tcustomer_f::ac_delExecute()
         showReadFailure(this, kCustomerDealsReadFailed, e);
         return;
     }
-    auto afterDelete = [this] {
-        if (cu_SelLine >= 0 && cu_SelLine < cuGrid1->recordCount())
-            cuGrid1->model().removeRecord(cu_SelLine);
-        cu_SelLine = -1;
-        Comp_Enabled_False();
-        Comp_Clear();
-        Res_Work_Btn();
-        btn_new->setFocus();
-    };
     if (hasDeals) {
         TCustomerDeleteMSG_f dialog(db, no, this);
-        connect(&dialog, &TCustomerDeleteMSG_f::customerDeleted, this, afterDelete);
+        connect(&dialog, &TCustomerDeleteMSG_f::customerDeleted, this, [this] { afterDelete(); });
         dialog.exec();
         return;
     }
-    if (QMessageBox::question(this, applicationTitle(), QStringLiteral("정말로 삭제 하시겠습니까?"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
-    try {
-        db::withTransaction(db, [&] { deleteCustomerRow(db, no); });
-    } catch (const db::DbError &) {
-        QMessageBox::warning(this, applicationTitle(), kCustomerDeleteFailed);
-        return;
-    }
-    afterDelete();
+    if (confirmDelete([&] { deleteCustomerRow(db, no); }, kCustomerDeleteFailed))
+        afterDelete();
 }
 
 void Tcustomer_f::ac_inoutExecute()
@@ -1193,19 +989,12 @@ void Tcustomer_f::openBooksFind(const QString &typed)
 
 void Tcustomer_f::runPrint()
 {
-    if (!gate(QStringLiteral("da_customer_p")))
-        return;
-    SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
-    if (Tmain_f *m = mainWindow())
-        previewGrid(*m, *cuGrid1, QStringLiteral("거래처 LIST"), this);
+    printList(QStringLiteral("da_customer_p"), QStringLiteral("거래처 LIST"));
 }
 
 void Tcustomer_f::runScreenExport()
 {
-    if (!gate(QStringLiteral("da_customer_p")))
-        return;
-    if (Tmain_f *m = mainWindow())
-        exportGrid(*m, *cuGrid1, SaveTarget::desktopXlsx(QStringLiteral("거래처 관리")), this);
+    exportScreen(QStringLiteral("da_customer_p"), QStringLiteral("거래처 관리"));
 }
 
 void Tcustomer_f::runImportExport()
@@ -1217,20 +1006,9 @@ void Tcustomer_f::runImportExport()
         GaugeScope gauge(int(cuGrid1->filteredRecords().size()), this);
         rows = customerImportRows(*cuGrid1, [&gauge](int) { gauge.step(); });
     }
-    // The main window's one save dialog, proposing the window's title on the desktop.
-    Tmain_f *m = mainWindow();
-    QFileDialog local(this);
-    QFileDialog &dialog = m ? *m->SaveDialog1 : local;
-    const QString path = runSaveDialog(dialog, SaveTarget::desktopXlsx(QStringLiteral("거래처 관리")));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!writeCustomerImportWorkbook(path, rows, &error)) {
-        QMessageBox::warning(this, applicationTitle(), QStringLiteral("파일을 저장하지 못하였습니다.\n") + error);
-        return;
-    }
-    NoteSavedFile(path);
-    OfferOpenSavedFile(this);
+    saveImportWorkbook(QStringLiteral("거래처 관리"), [&rows](const QString &path, QString *error) {
+        return writeCustomerImportWorkbook(path, rows, error);
+    });
 }
 
 // ---------------------------------------------------------------- what the pickers write
@@ -1247,38 +1025,23 @@ void Tcustomer_f::setFormValue(const QString &name, const QVariant &value)
 
 void Tcustomer_f::callMethod(const QString &name)
 {
-    if (name == QLatin1String("Comp_Enabled_False"))
-        Comp_Enabled_False();
-    else if (name == QLatin1String("Comp_Clear"))
-        Comp_Clear();
-    else if (name == QLatin1String("Res_Work_Btn"))
-        Res_Work_Btn();
+    callRegisterMethod(name);
 }
 
 bool Tcustomer_f::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == edt_memo) {
-                btn_sav->setFocus();
-                return true;
-            }
-            if (watched == edt_damdang) {
-                openEmployeeFind(edt_damdang->text());
-                return true;
-            }
-            if (watched == edt_books) {
-                openBooksFind(edt_books->text());
-                return true;
-            }
-            if (auto *w = qobject_cast<QWidget *>(watched); w && w->parentWidget() == pnl_edit) {
-                focusNextChild();
-                return true;
-            }
+    // The employee and book boxes open their pickers on Enter.
+    if (isEnterPress(event)) {
+        if (watched == edt_damdang) {
+            openEmployeeFind(edt_damdang->text());
+            return true;
+        }
+        if (watched == edt_books) {
+            openBooksFind(edt_books->text());
+            return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return RegisterWindow::eventFilter(watched, event);
 }
 
 } // namespace kovantu::app

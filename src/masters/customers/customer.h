@@ -3,6 +3,7 @@
 #include "masters/customers/customerfind.h"
 #include "app/formbinding.h"
 #include "app/programfolder.h"
+#include "app/registerwindow.h"
 #include "platform/db/query.h"
 
 #include <QDialog>
@@ -52,10 +53,8 @@ inline const QString kCustomerToggleFailed =
     QStringLiteral("거래처의 거래중/거래정리 분류를 바꾸지 못하여 모든 변경 내용을 취소하였습니다.");
 inline const QString kCustomerNoneChosen =
     QStringLiteral("거래중/거래정리로 분류할 거래처를 목록에서 먼저 선택하세요.");
-inline const QString kCustomerRequired =
-    QStringLiteral("입력해야 할 곳이 모두 입력되지 않았습니다.\n [*] 가 있는 곳은 모두 입력하여야 합니다.");
-inline const QString kCustomerDuplicateCode =
-    QStringLiteral("코드 중복입니다.\n코드를 확인하시고 새로운 코드로 등록하세요.");
+inline const QString kCustomerRequired = kRegisterRequired;
+inline const QString kCustomerDuplicateCode = kRegisterDuplicateCode;
 
 // What a failed read could not get; the database's own text follows on a new line.
 inline const QString kCustomerListReadFailed = QStringLiteral("거래처 목록을 읽지 못하였습니다.");
@@ -68,12 +67,11 @@ inline const QString kCustomerDealsReadFailed =
     QStringLiteral("이 거래처에 거래 내역이 있는지 읽지 못하였습니다.");
 
 // "거래처 관리": the customer register. Registers itself for the pickers as "Tcustomer_f".
-class Tcustomer_f : public QDialog, public PickTarget {
+class Tcustomer_f : public RegisterWindow, public PickTarget {
     Q_OBJECT
 public:
     explicit Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(),
                          QWidget *parent = nullptr);
-    ~Tcustomer_f() override;
 
     // ---- form fields
     QString InsEdtCheck = QStringLiteral("i");
@@ -86,22 +84,17 @@ public:
     QString OldCode, OldNick;
 
     // ---- actions
-    QAction *ac_new, *ac_newcopy, *ac_edt, *ac_del, *ac_sav, *ac_cnc, *ac_ext, *ac_help, *ac_print,
+    QAction *ac_newcopy, *ac_help, *ac_print,
         *ac_excelscreen, *ac_excelexport, *ac_excelimport, *ac_blocname, *ac_BlockDelete, *ac_SettingSave,
         *ac_SettingOriginal, *ac_GridExpand, *ac_GridCollapse, *ac_AddrFind, *ac_DamdangNew,
         *ac_DamdangClear, *ac_BooksNew, *ac_BooksClear;
 
-    // ---- controls
-    QLabel *lab_title;
+    // ---- controls (the work buttons and actions, the panel and the search box: RegisterWindow)
     QPushButton *btn_manage, *btn_print, *btn_excel, *btn_ext;
-    QPushButton *btn_new, *btn_edt, *btn_del, *btn_sav, *btn_cnc, *btn_help;
-    QLineEdit *edt_find;
-    QComboBox *cmb_find;
-    QPushButton *btn_find, *btn_all, *btn_inout;
+    QPushButton *btn_help, *btn_inout;
     QRadioButton *rb_in, *rb_out, *rb_every;
     grid::Grid *cuGrid1;
     QMenu *pm_grid;
-    QWidget *pnl_edit;
     QLineEdit *edt_code;
     QCheckBox *chb_fill;
     QLineEdit *edt_nick, *edt_name, *edt_daepyo, *med_saupcode, *edt_subcode, *edt_cpost, *edt_cadd1,
@@ -117,13 +110,7 @@ public:
     QPushButton *btn_books, *btn_booksclear, *btn_booksnew;
 
     // ---- what other windows call
-    void Comp_Enabled_True();
-    void Comp_Enabled_False();
-    void Comp_Clear();
-    void Res_Work_Btn();
-    void Ins_Work_Btn();
-    void Edt_Work_Btn();
-    void Sel_Work_Btn();
+    void Comp_Clear() override;
     void ListCustomers();
     void FindCustomers();
     void LoadCustomer();
@@ -137,43 +124,35 @@ public:
     static QStringList searchModes();
 
 public slots:
-    void ac_newExecute();
+    void ac_newExecute() override;
     void ac_newcopyExecute();
-    void ac_edtExecute();
-    void ac_delExecute();
-    void ac_savExecute();
-    void ac_cncExecute();
+    void ac_edtExecute() override;
+    void ac_delExecute() override;
+    void ac_savExecute() override;
     void ac_inoutExecute();
-    void rowChosen(int record);
+    void rowChosen(int record) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    grid::Grid &registerList() override;
+    int &selectedLine() override;
+    void refreshShownRow(bool appended) override;
 
 private:
-    grid::RegisterLayout *layout_ = nullptr;
-    void FormShow();
+    void FormShow() override;
     void startNew(bool clear);
     void fillGrid(const QString &sql, const db::Params &params);
     QString listSql() const;
     FormBinding customerBinding();
     // The customer `no` as stored, with its employee and book; none when it is gone.
-    std::optional<QSqlRecord> readStored();
+    std::optional<QSqlRecord> readStored() override;
     void showStored(const QSqlRecord &rec);
-    // Reads the customer again into the panel and its list row (appended for a new one).
-    void refreshShownRow(bool appended);
-    void showStaleRecord(bool deleted);
-    bool gate(const QString &right);
     void openEmployeeFind(const QString &typed = {});
     void openBooksFind(const QString &typed = {});
     void runPrint();
     void runScreenExport();
     void runImportExport();
-    void setButtons(bool neu, bool edt, bool sav, bool del, bool panel);
 
-    Tdbmdl_f &dm_;
-    ProgramFolder folder_;
-    bool shown_ = false;
     FormBinding binding_;
     QString loadedInout_; // cu_inout of the customer last read
     int loadedNo_ = 0;

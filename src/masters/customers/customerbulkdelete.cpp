@@ -158,42 +158,25 @@ std::vector<grid::GridBand> gridBands()
             grid::GridBand(QString(), true, QStringLiteral("other"))};
 }
 
-grid::CellStyle cellStyle(const GridStyle &s)
-{
-    return grid::CellStyle{s.background, s.text, s.bold};
-}
-
 } // namespace
 
 TCustomerBlockDelete_f::TCustomerBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QString layoutPath)
-    : QDialog(parent), dm_(dm)
+    : FirstShowDialog(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("CustomerBlockDelete_f"));
     setWindowTitle(QStringLiteral("일괄 거래처 삭제"));
     resize(1100, 620);
 
-    lab_title = new QLabel(QStringLiteral("일괄 거래처 삭제"), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont big = font();
-    big.setPixelSize(18);
-    big.setBold(true);
-    lab_title->setFont(big);
+    lab_title = boldTitle(this, QStringLiteral("lab_title"), QStringLiteral("일괄 거래처 삭제"), 18);
 
     const BulkActions actions = bulkActions(this);
     ac_sav = actions.save;
     ac_ext = actions.close;
     connect(ac_sav, &QAction::triggered, this, &TCustomerBlockDelete_f::ac_savExecute);
     connect(ac_ext, &QAction::triggered, this, &TCustomerBlockDelete_f::ac_extExecute);
-    btn_sav = new QPushButton(ac_sav->text(), this);
-    btn_sav->setObjectName(QStringLiteral("btn_sav"));
-    btn_ext = new QPushButton(ac_ext->text(), this);
-    btn_ext->setObjectName(QStringLiteral("btn_ext"));
-    for (QPushButton *b : {btn_sav, btn_ext}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 28);
-    }
-    connect(btn_sav, &QPushButton::clicked, ac_sav, &QAction::trigger);
-    connect(btn_ext, &QPushButton::clicked, ac_ext, &QAction::trigger);
+    const BulkButtons buttons = bulkButtons(this, actions);
+    btn_sav = buttons.save;
+    btn_ext = buttons.close;
 
     auto *titleBar = new QHBoxLayout;
     titleBar->addWidget(lab_title);
@@ -213,33 +196,19 @@ TCustomerBlockDelete_f::TCustomerBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QS
 
     cudGrid1TV1 = new grid::Grid(gridColumns(Settings(dm_.InfoData1)), gridBands(), this);
     cudGrid1TV1->setObjectName(QStringLiteral("cudGrid1TV1"));
-    const GridStyle checked = GridStyles().GridStyleChecked;
-    cudGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
-        return m.isTicked(row, QStringLiteral("CHOICE")) ? cellStyle(checked) : grid::CellStyle{};
-    });
+    markTickedRows(*cudGrid1TV1);
 
     if (layoutPath.isEmpty())
         layoutPath = ProgramFolder().filePath(QStringLiteral("TableConf/CustomerBlockDelete1.ini"));
-    layout_ = new grid::RegisterLayout(cudGrid1TV1, layoutPath, grid::LayoutMessages::boxes(),
-                                       cellStyle(GridStyles().EditedGrid));
+    layout_ = bulkDeleteLayout(*cudGrid1TV1, layoutPath, this);
     ac_SettingSave = layout_->saveAction();
     ac_SettingOriginal = layout_->removeAction();
-    bulkLayoutMenu(*cudGrid1TV1, *layout_, this)->setObjectName(QStringLiteral("PopupMenu1"));
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(10, 8, 10, 10);
     v->addLayout(titleBar);
     v->addLayout(rangeBar);
     v->addWidget(cudGrid1TV1, 1);
-}
-
-void TCustomerBlockDelete_f::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
 }
 
 void TCustomerBlockDelete_f::FormShow()
@@ -272,27 +241,15 @@ void TCustomerBlockDelete_f::loadList()
     sql += customerListOrder(Settings(dm_.InfoData1));
     QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
     std::vector<grid::Record> rows;
-    while (q.next()) {
-        grid::Record r{false};
-        for (const char *c : kListColumns) {
-            const QVariant v = q.value(QString::fromLatin1(c));
-            r.push_back(v.isNull() ? QVariant() : v);
-        }
-        rows.push_back(std::move(r));
-    }
+    while (q.next())
+        rows.push_back(tickableRow(q, kListColumns));
     cudGrid1TV1->setRows(std::move(rows));
     cudGrid1TV1->focusFirstShown(); // the filter row stays in force across reloads
 }
 
 std::vector<int> TCustomerBlockDelete_f::chosenCustomers() const
 {
-    // Only what the list shows: a ticked row the filter hides stays.
-    std::vector<int> records = cudGrid1TV1->tickedRecords(QStringLiteral("CHOICE"), true);
-    std::sort(records.begin(), records.end());
-    std::vector<int> keys;
-    for (int r : records)
-        keys.push_back(cudGrid1TV1->value(r, QStringLiteral("CUNO")).toInt());
-    return keys;
+    return tickedShownKeys(*cudGrid1TV1, QStringLiteral("CUNO"));
 }
 
 QString TCustomerBlockDelete_f::question() const
@@ -304,23 +261,17 @@ QString TCustomerBlockDelete_f::question() const
 
 void TCustomerBlockDelete_f::ac_savExecute()
 {
-    if (QMessageBox::question(this, applicationTitle(), question(), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
     const int index = cbx_DelRange->currentIndex();
-    if (index == 0 || index == 1) {
-        try {
-            deleteCustomers(dm_.FDConnection1, chosenCustomers(), BulkDeleteRange(index),
-                            TrashStamp::now(), restrictedEmployee());
-        } catch (const db::DbError &e) {
-            // Nothing of the run was kept; the ticks stay for another try.
-            QMessageBox box(QMessageBox::Warning, applicationTitle(), kCustomerDeleteFailed, QMessageBox::Ok,
-                            this);
-            box.setDetailedText(e.text());
-            box.exec();
-            return;
-        }
-    }
+    // A failed run kept nothing; the ticks stay for another try.
+    if (!confirmAndRun(
+            this, question(),
+            [&] {
+                if (index == 0 || index == 1)
+                    deleteCustomers(dm_.FDConnection1, chosenCustomers(), BulkDeleteRange(index),
+                                    TrashStamp::now(), restrictedEmployee());
+            },
+            kCustomerDeleteFailed))
+        return;
     loadList();
     emit customersDeleted();
 }

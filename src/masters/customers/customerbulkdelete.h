@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masters/customers/customerdelete.h"
+#include "app/registerwindow.h"
 #include "platform/db/database.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ void deleteCustomers(db::Database &db, const std::vector<int> &customers, BulkDe
 // "일괄 거래처 삭제": the customers in trade, ticked and deleted together. Only the ticked rows the
 // list shows (the filter row hides the others) are deleted, and an employee with da_view "N"
 // sees and deletes only his own customers. The question names how many will go.
-class TCustomerBlockDelete_f : public QDialog {
+class TCustomerBlockDelete_f : public FirstShowDialog {
     Q_OBJECT
 public:
     // layoutPath: the saved list layout; empty for TableConf/CustomerBlockDelete1.ini in the
@@ -71,16 +72,12 @@ public slots:
     void ac_extExecute();
     void loadList();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     std::optional<int> restrictedEmployee() const; // da_no when da_view is "N", else none
 
     Tdbmdl_f &dm_;
     grid::RegisterLayout *layout_;
-    bool shown_ = false;
 };
 
 } // namespace kovantu::app

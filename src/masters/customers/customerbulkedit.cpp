@@ -68,58 +68,37 @@ const TextColumn kRegistrationColumns[] = {
     {"FAX", "FAX", "cu_fax", kBandContact, 100},
 };
 
-GridColumn column(const QString &field, const QString &caption, int band, int width, bool editable = true)
-{
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.band = band;
-    c.width = width;
-    c.editable = editable;
-    return c;
-}
-
-GridColumn hidden(const QString &field)
-{
-    GridColumn c;
-    c.field = field;
-    c.hiddenKey = true;
-    c.visible = false;
-    c.customizable = false;
-    return c;
-}
-
 std::vector<GridColumn> buildColumns()
 {
     std::vector<GridColumn> cols;
-    GridColumn tick = column(QStringLiteral("CHOICE"), QString(), kBandFixed, 30);
+    GridColumn tick = bulkEditColumn(QStringLiteral("CHOICE"), QString(), kBandFixed, 30);
     tick.kind = ColumnKind::Tick;
     cols.push_back(tick);
-    GridColumn code = column(QStringLiteral("CODE"), QStringLiteral("거래처코드"), kBandFixed, 80, false);
+    GridColumn code = bulkEditColumn(QStringLiteral("CODE"), QStringLiteral("거래처코드"), kBandFixed, 80, false);
     code.focusable = false; // read-only: the cell cursor passes over it
     cols.push_back(code);
-    cols.push_back(column(QStringLiteral("NICK"), QStringLiteral("거래처명"), kBandNick, 150));
-    cols.push_back(column(QStringLiteral("DACODE"), QStringLiteral("코드"), kBandEmployee, 70));
-    cols.push_back(column(QStringLiteral("DANAME"), QStringLiteral("사원명"), kBandEmployee, 80));
-    cols.push_back(column(QStringLiteral("BOCODE"), QStringLiteral("코드"), kBandBook, 70));
-    cols.push_back(column(QStringLiteral("BONAME"), QStringLiteral("장부명"), kBandBook, 100));
+    cols.push_back(bulkEditColumn(QStringLiteral("NICK"), QStringLiteral("거래처명"), kBandNick, 150));
+    cols.push_back(bulkEditColumn(QStringLiteral("DACODE"), QStringLiteral("코드"), kBandEmployee, 70));
+    cols.push_back(bulkEditColumn(QStringLiteral("DANAME"), QStringLiteral("사원명"), kBandEmployee, 80));
+    cols.push_back(bulkEditColumn(QStringLiteral("BOCODE"), QStringLiteral("코드"), kBandBook, 70));
+    cols.push_back(bulkEditColumn(QStringLiteral("BONAME"), QStringLiteral("장부명"), kBandBook, 100));
     for (const TextColumn &t : kRegistrationColumns)
-        cols.push_back(column(QLatin1String(t.field), QString::fromUtf8(t.caption), t.band, t.width));
-    GridColumn gubun = column(QStringLiteral("GUBUN"), QStringLiteral("구분"), kBandLast, 70);
+        cols.push_back(bulkEditColumn(QLatin1String(t.field), QString::fromUtf8(t.caption), t.band, t.width));
+    GridColumn gubun = bulkEditColumn(QStringLiteral("GUBUN"), QStringLiteral("구분"), kBandLast, 70);
     gubun.items = kCustomerKindWords;
     cols.push_back(gubun);
     // Holds the stored letter; shows and lists the level names (FormShow).
-    cols.push_back(column(QStringLiteral("CLASS"), QStringLiteral("출고등급"), kBandLast, 80));
-    GridColumn tax = column(QStringLiteral("TAX"), QStringLiteral("과세구분"), kBandLast, 70);
+    cols.push_back(bulkEditColumn(QStringLiteral("CLASS"), QStringLiteral("출고등급"), kBandLast, 80));
+    GridColumn tax = bulkEditColumn(QStringLiteral("TAX"), QStringLiteral("과세구분"), kBandLast, 70);
     tax.items = kTaxTypeListWords;
     cols.push_back(tax);
-    GridColumn safe = column(QStringLiteral("SAFEWON"), QStringLiteral("적정잔액"), kBandLast, 90);
+    GridColumn safe = bulkEditColumn(QStringLiteral("SAFEWON"), QStringLiteral("적정잔액"), kBandLast, 90);
     safe.kind = ColumnKind::Number;
     safe.numberFormat = text::NumberFormat::format_0;
     cols.push_back(safe);
-    cols.push_back(column(QStringLiteral("MEMO"), QStringLiteral("메모"), kBandLast, 160));
+    cols.push_back(bulkEditColumn(QStringLiteral("MEMO"), QStringLiteral("메모"), kBandLast, 160));
     for (const char *f : {"CUNO", "DANO", "BONO", "OLDNICK", "OLDDANO", "TAXLETTER"})
-        cols.push_back(hidden(QLatin1String(f)));
+        cols.push_back(bulkHiddenColumn(QLatin1String(f)));
     return cols;
 }
 
@@ -209,7 +188,7 @@ void writeCustomerEdits(db::Database &db, const std::vector<CustomerEditRow> &ro
 // ---------------------------------------------------------------- the window
 
 TCustomerNameEdit_f::TCustomerNameEdit_f(Tdbmdl_f &dm, QAbstractButton *registerBtnAll, QWidget *parent)
-    : QDialog(parent), dm_(dm), btnAll_(registerBtnAll)
+    : FirstShowDialog(parent), dm_(dm), btnAll_(registerBtnAll)
 {
     setObjectName(QStringLiteral("TCustomerNameEdit_f"));
     cuGrid1TV1 = new grid::Grid(buildColumns(), buildBands(), this);
@@ -232,30 +211,8 @@ TCustomerNameEdit_f::TCustomerNameEdit_f(Tdbmdl_f &dm, QAbstractButton *register
     syncRow->addWidget(cb_employee);
     syncRow->addStretch();
 
-    auto *header = new QLabel(QStringLiteral("일괄 거래처 수정"), this);
-    header->setObjectName(QStringLiteral("lbl_header"));
-    QFont hf = header->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.4);
-    header->setFont(hf);
-
-    auto toolButton = [this](QAction *a) {
-        auto *b = new QToolButton(this);
-        b->setDefaultAction(a);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(70);
-        return b;
-    };
-    auto *top = new QHBoxLayout;
-    top->addWidget(header);
-    top->addSpacing(20);
-    top->addWidget(grp_sync);
-    top->addStretch();
-    top->addWidget(toolButton(ac_sav));
-    top->addWidget(toolButton(ac_ext));
-
     auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
+    main->addLayout(bulkEditHeader(this, QStringLiteral("일괄 거래처 수정"), grp_sync, actions));
     main->addWidget(cuGrid1TV1, 1);
 
     layout_ = new grid::RegisterLayout(cuGrid1TV1,
@@ -265,15 +222,9 @@ TCustomerNameEdit_f::TCustomerNameEdit_f(Tdbmdl_f &dm, QAbstractButton *register
     ac_layoutRemove = layout_->removeAction();
     bulkLayoutMenu(*cuGrid1TV1, *layout_, this);
 
-    const GridStyle checked = GridStyles{}.GridStyleChecked;
-    cuGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
-        grid::CellStyle s;
-        if (m.isTicked(row, QStringLiteral("CHOICE")))
-            s.background = checked.background;
-        return s;
-    });
+    markTickedRows(*cuGrid1TV1);
     connect(cuGrid1TV1, &grid::Grid::valueEdited, this, &TCustomerNameEdit_f::cellEdited);
-    cuGrid1TV1->view()->installEventFilter(this);
+    enterMovesToNextCell(*cuGrid1TV1);
 
     resize(1180, 640);
     FormCreate();
@@ -281,32 +232,10 @@ TCustomerNameEdit_f::TCustomerNameEdit_f(Tdbmdl_f &dm, QAbstractButton *register
 
 TCustomerNameEdit_f::~TCustomerNameEdit_f() = default;
 
-bool TCustomerNameEdit_f::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter moves to the next shown cell of the row that the cursor may enter.
-    if (watched == cuGrid1TV1->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cuGrid1TV1->focusNextCell();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TCustomerNameEdit_f::FormCreate()
 {
     cb_customer->setChecked(true);
     cb_employee->setChecked(true);
-}
-
-void TCustomerNameEdit_f::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
 }
 
 void TCustomerNameEdit_f::FormShow()
@@ -402,10 +331,7 @@ std::vector<grid::Record> TCustomerNameEdit_f::readRows(const QString &condition
         put("TAXLETTER", taxTypeListWord(text("cu_tax")).isEmpty() ? QString() : text("cu_tax"));
         rows.push_back(std::move(r));
         // What the save compares with: the columns as stored, not as the grid words them.
-        db::Params read;
-        for (const QString &c : customerEditColumnNames())
-            read.emplace_back(c, q.value(c));
-        loaded_[no] = std::move(read);
+        loaded_[no] = readColumns(q, customerEditColumnNames());
     }
     return rows;
 }
@@ -426,16 +352,16 @@ void TCustomerNameEdit_f::reloadCustomer(int no)
             record = r;
     if (record < 0)
         return;
-    loaded_.erase(no);
     std::vector<grid::Record> rows;
     try {
         rows = readRows(QStringLiteral(" and c.cu_no = :no"), {{QStringLiteral("no"), no}});
     } catch (const db::DbError &) {
         return; // the list keeps the row; the next save compares with what was read before
     }
-    if (rows.empty())
+    if (rows.empty()) {
+        loaded_.erase(no);
         cuGrid1TV1->model().removeRecord(record);
-    else
+    } else
         cuGrid1TV1->model().setRecord(record, rows.front());
 }
 
@@ -568,19 +494,11 @@ void TCustomerNameEdit_f::ac_savExecute()
         reloadCustomer(stale.key().toInt());
         return;
     } catch (const std::exception &e) {
-        QMessageBox box(QMessageBox::Critical, applicationTitle(), kBulkEditFailed, QMessageBox::Ok, this);
-        box.setDetailedText(QString::fromUtf8(e.what()));
-        box.exec();
+        showFailure(this, QMessageBox::Critical, kBulkEditFailed, QString::fromUtf8(e.what()));
         return;
     }
-    // What was written is what the rows read now, so a second apply compares with it.
-    for (const CustomerEditRow &r : rows) {
-        db::Params &read = loaded_[r.cu_no];
-        for (const db::ColumnChange &c : db::changedColumns(r.loaded, customerEditColumns(r)))
-            for (auto &[column, value] : read)
-                if (column == c.column)
-                    value = c.wanted;
-    }
+    for (const CustomerEditRow &r : rows)
+        takeWritten(loaded_[r.cu_no], db::changedColumns(r.loaded, customerEditColumns(r)));
     if (btnAll_)
         btnAll_->click();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/registerwindow.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -75,7 +76,7 @@ void writeCustomerEdits(db::Database &db, const std::vector<CustomerEditRow> &ro
                         bool syncEmployee, const std::function<void()> &step = {});
 
 // "일괄 거래처 수정": every customer in trade in one editable grid; "적용" writes the ticked rows.
-class TCustomerNameEdit_f : public QDialog {
+class TCustomerNameEdit_f : public FirstShowDialog {
     Q_OBJECT
 public:
     // registerBtnAll: the register's button that reloads its list, clicked after a save.
@@ -99,13 +100,9 @@ public slots:
     void ac_savExecute();
     void ac_extExecute();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void loadRows();
     // The customers in trade that pass the condition (" and …"), as grid rows; remembers what
     // each row read.
@@ -117,7 +114,6 @@ private:
     Tdbmdl_f &dm_;
     QPointer<QAbstractButton> btnAll_;
     grid::RegisterLayout *layout_ = nullptr;
-    bool shown_ = false;
     QStringList levelNames_; // ki_price_a .. ki_price_f
     std::unordered_map<int, db::Params> loaded_; // by cu_no
 };

@@ -1,5 +1,6 @@
 #include "masters/customers/customerdelete.h"
 
+#include "app/bulklist.h"
 #include "app/libmain.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -54,7 +55,6 @@ const struct {
     {"delmcsum", "ds_cu_no"},    {"delmc", "dh_cu_no"},   {"delsg", "du_cu_no"},
     {"estimate", "es_cu_no"},    {"balju", "ba_cu_no"},
 };
-
 
 } // namespace
 
@@ -111,34 +111,14 @@ void DeleteCustomerKeepDeals(db::Database &db, int customer)
 
 // ---- TCustomerDeleteMSG_f ----
 
-namespace {
-
-QLabel *cell(QWidget *parent, const QString &text, const char *background, bool bold = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(26);
-    l->setContentsMargins(8, 2, 8, 2);
-    l->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #B0B0B0;%2")
-                         .arg(QLatin1String(background),
-                              bold ? QStringLiteral(" font-weight: bold;") : QString()));
-    return l;
-}
-
-} // namespace
-
 TCustomerDeleteMSG_f::TCustomerDeleteMSG_f(db::Database &db, int no, QWidget *parent)
     : QDialog(parent), no(no), db_(db)
 {
     setObjectName(QStringLiteral("CustomerDeleteMSG_f"));
     setWindowTitle(QStringLiteral("거래처 삭제"));
 
-    lab_title = new QLabel(QStringLiteral("선택한 거래처의 거래 내역이 있습니다."), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont big = font();
-    big.setPixelSize(16);
-    big.setBold(true);
-    lab_title->setFont(big);
+    lab_title =
+        boldTitle(this, QStringLiteral("lab_title"), QStringLiteral("선택한 거래처의 거래 내역이 있습니다."), 16);
     lab_question = new QLabel(
         QStringLiteral("해당 거래처와 함께 거래 내역(매입, 매출, 수금, 지불...)까지 모두 삭제하겠습니까?"), this);
     lab_question->setObjectName(QStringLiteral("lab_question"));
@@ -149,9 +129,9 @@ TCustomerDeleteMSG_f::TCustomerDeleteMSG_f(db::Database &db, int no, QWidget *pa
     const char *red = "#FFE1E1";
     auto *table = new QGridLayout;
     table->setSpacing(0);
-    table->addWidget(cell(this, QString(), grey), 0, 0);
-    table->addWidget(cell(this, QStringLiteral("모두"), grey, true), 0, 1);
-    table->addWidget(cell(this, QStringLiteral("거래처만"), grey, true), 0, 2);
+    table->addWidget(choiceCell(this, QString(), grey), 0, 0);
+    table->addWidget(choiceCell(this, QStringLiteral("모두"), grey, true), 0, 1);
+    table->addWidget(choiceCell(this, QStringLiteral("거래처만"), grey, true), 0, 2);
     const struct {
         const char *row, *all, *customerOnly;
         bool allRed, customerRed;
@@ -164,9 +144,9 @@ TCustomerDeleteMSG_f::TCustomerDeleteMSG_f(db::Database &db, int no, QWidget *pa
     };
     int r = 1;
     for (const auto &row : rows) {
-        table->addWidget(cell(this, QString::fromUtf8(row.row), grey, true), r, 0);
-        table->addWidget(cell(this, QString::fromUtf8(row.all), row.allRed ? red : white), r, 1);
-        table->addWidget(cell(this, QString::fromUtf8(row.customerOnly), row.customerRed ? red : white), r, 2);
+        table->addWidget(choiceCell(this, QString::fromUtf8(row.row), grey, true), r, 0);
+        table->addWidget(choiceCell(this, QString::fromUtf8(row.all), row.allRed ? red : white), r, 1);
+        table->addWidget(choiceCell(this, QString::fromUtf8(row.customerOnly), row.customerRed ? red : white), r, 2);
         ++r;
     }
 
@@ -228,19 +208,17 @@ void TCustomerDeleteMSG_f::ac_cncExecute()
 
 void TCustomerDeleteMSG_f::run(bool withDeals)
 {
-    try {
+    const auto remove = [&] {
         db::withTransaction(db_, [&] {
             if (withDeals)
                 DeleteCustomerAndDeals(db_, no);
             else
                 DeleteCustomerKeepDeals(db_, no);
         });
-    } catch (const db::DbError &e) {
-        QMessageBox box(QMessageBox::Warning, applicationTitle(), kCustomerDeleteFailed, QMessageBox::Ok, this);
-        box.setDetailedText(e.text());
-        box.exec();
-        return; // the register stays as it was; the user may choose again or cancel
-    }
+    };
+    // After a failure the register stays as it was; the user may choose again or cancel.
+    if (!runOrShowFailure(this, remove, kCustomerDeleteFailed))
+        return;
     emit customerDeleted(no);
     accept();
 }

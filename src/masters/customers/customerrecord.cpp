@@ -1,5 +1,6 @@
 #include "masters/customers/customerrecord.h"
 
+#include "app/registerrecord.h"
 #include "app/settings.h"
 #include "platform/db/query.h"
 #include "platform/text/cp949.h"
@@ -37,21 +38,14 @@ QString wordOf(const QStringList &letters, const QStringList &words, const QStri
     return i < 0 ? QString() : words.at(i);
 }
 
-// Texts cut to their widths: the last guard before the database, whatever the caller did.
-QVariant cutValue(const QString &column, const QVariant &value)
+// A register save never writes the key, nor the present values and the in-trade flag that the
+// triggers and the toggle own.
+const RegisterTable &customerTable()
 {
-    return customerColumnWidth(column) > 0 && value.typeId() == QMetaType::QString
-               ? QVariant(cutCustomerText(column, value.toString()))
-               : value;
-}
-
-// Columns a register save may never write: the key, and the present values and the in-trade
-// flag that the triggers and the toggle own.
-bool isProtectedColumn(const QString &column)
-{
-    static const QStringList kProtected{QStringLiteral("cu_no"), QStringLiteral("cu_nowwon"),
-                                        QStringLiteral("cu_inout")};
-    return kProtected.contains(column, Qt::CaseInsensitive);
+    static const RegisterTable t{QStringLiteral("customer"), QStringLiteral("cu_no"),
+                                 {QStringLiteral("cu_no"), QStringLiteral("cu_nowwon"), QStringLiteral("cu_inout")},
+                                 cutCustomerText};
+    return t;
 }
 
 } // namespace
@@ -90,33 +84,19 @@ bool isCustomerCodeTaken(db::Database &db, const QString &code)
 
 int insertCustomer(db::Database &db, const db::Params &columns)
 {
-    db::Params p;
-    QStringList names, marks;
+    // The present balance starts at the opening one.
     double opening = 0;
-    for (const auto &[column, value] : columns) {
-        if (isProtectedColumn(column))
-            continue;
+    for (const auto &[column, value] : columns)
         if (column.compare(QLatin1String("cu_won"), Qt::CaseInsensitive) == 0)
             opening = db::asDouble(value);
-        names << column;
-        marks << QLatin1Char(':') + column;
-        p.emplace_back(column, cutValue(column, value));
-    }
-    p.emplace_back(QStringLiteral("cu_nowwon"), opening);
-    p.emplace_back(QStringLiteral("cu_inout"), QStringLiteral("I"));
-    return db::insertReturningKey(
-        db,
-        QStringLiteral("insert into customer (%1, cu_nowwon, cu_inout) values (%2, :cu_nowwon, :cu_inout)")
-            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        QStringLiteral("cu_no"), p);
+    return insertRegisterRow(db, customerTable(), columns,
+                             {{QStringLiteral("cu_nowwon"), opening},
+                              {QStringLiteral("cu_inout"), QStringLiteral("I")}});
 }
 
 bool updateCustomer(db::Database &db, int no, std::vector<db::ColumnChange> changes)
 {
-    std::erase_if(changes, [](const db::ColumnChange &c) { return isProtectedColumn(c.column); });
-    for (db::ColumnChange &c : changes)
-        c.wanted = cutValue(c.column, c.wanted);
-    return db::updateChangedColumns(db, QStringLiteral("customer"), QStringLiteral("cu_no"), no, changes);
+    return updateRegisterRow(db, customerTable(), no, std::move(changes));
 }
 
 QStringList customerSearchColumns(int mode)

@@ -1,5 +1,6 @@
 #include "masters/products/product.h"
 
+#include "app/bulklist.h"
 #include "app/codeproposal.h"
 #include "app/dbmdl.h"
 #include "app/gridactions.h"
@@ -174,14 +175,6 @@ private:
     std::vector<Col> kinds_;
 };
 
-Tmain_f *mainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<Tmain_f *>(w))
-            return m;
-    return nullptr;
-}
-
 // A number box the user empties holds 0; a plain spin box would go back to its old value.
 class NumberBox : public QDoubleSpinBox {
 public:
@@ -202,11 +195,6 @@ int decimalsOf(const QString &setting)
     return kKnown.indexOf(setting);
 }
 
-void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
-{
-    QMessageBox::critical(parent, applicationTitle(), what + QLatin1Char('\n') + e.text());
-}
-
 } // namespace
 
 QStringList TProduct_f::searchModes()
@@ -215,7 +203,7 @@ QStringList TProduct_f::searchModes()
 }
 
 TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
-    : QDialog(parent), dm_(dm), folder_(folder)
+    : RegisterWindow(dm, folder, parent)
 {
     setObjectName(QStringLiteral("product_f"));
     setWindowTitle(QStringLiteral("품목 관리"));
@@ -223,14 +211,7 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
     setFont(QFont(QStringLiteral("굴림"), 9));
 
     auto action = [this](const char *name, const char *text, QKeySequence key = {}) {
-        auto *a = new QAction(QString::fromUtf8(text), this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        }
-        return a;
+        return makeAction(name, text, key.isEmpty() ? QList<QKeySequence>{} : QList<QKeySequence>{key});
     };
     ac_new = action("ac_new", "등록", QKeySequence(Qt::Key_F2));
     ac_dannew = action("ac_dannew", "복사등록", QKeySequence(Qt::CTRL | Qt::Key_F2));
@@ -256,12 +237,7 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
     ac_BunryuClear = action("ac_BunryuClear", "X");
 
     // ---- title strip
-    lab_title = new QLabel(QStringLiteral("품목 관리"), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont tf = lab_title->font();
-    tf.setBold(true);
-    tf.setPointSize(12);
-    lab_title->setFont(tf);
+    makeTitle(QStringLiteral("품목 관리"));
     btn_manage = actionButton(QStringLiteral("btn_manage"), ac_blocname, this);
     btn_manage->setText(QStringLiteral("관리"));
     auto *manageMenu = new QMenu(btn_manage);
@@ -283,22 +259,8 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
     btn_ext->setToolTip(QStringLiteral("품목관리 창을 닫습니다."));
 
     // ---- search / view / manage strip
-    auto *grpFind = new QGroupBox(QStringLiteral("찾기"), this);
-    edt_find = new QLineEdit(grpFind);
-    edt_find->setObjectName(QStringLiteral("edt_find"));
+    QGroupBox *grpFind = makeSearchBox(searchModes(), [this] { showFound(); }, [this] { showAll(); });
     edt_find->setMinimumWidth(150);
-    cmb_find = new QComboBox(grpFind);
-    cmb_find->setObjectName(QStringLiteral("cmb_find"));
-    cmb_find->addItems(searchModes());
-    btn_find = new QPushButton(QStringLiteral("찾기"), grpFind);
-    btn_find->setObjectName(QStringLiteral("btn_find"));
-    btn_all = new QPushButton(QStringLiteral("모두"), grpFind);
-    btn_all->setObjectName(QStringLiteral("btn_all"));
-    auto *fl = new QHBoxLayout(grpFind);
-    fl->addWidget(edt_find, 1);
-    fl->addWidget(cmb_find);
-    fl->addWidget(btn_find);
-    fl->addWidget(btn_all);
     auto *grpView = new QGroupBox(QStringLiteral("보기"), this);
     rb_in = new QRadioButton(QStringLiteral("판매"), grpView);
     rb_in->setObjectName(QStringLiteral("rb_in"));
@@ -317,23 +279,16 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
     btn_inout->setObjectName(QStringLiteral("btn_inout"));
     auto *ml = new QHBoxLayout(grpManage);
     ml->addWidget(btn_inout);
-    for (QPushButton *b : {btn_find, btn_all, btn_inout})
-        b->setAutoDefault(false);
+    btn_inout->setAutoDefault(false);
     auto *strip = new QHBoxLayout;
     strip->addWidget(grpFind, 1);
     strip->addWidget(grpView);
     strip->addWidget(grpManage);
 
-    connect(btn_find, &QPushButton::clicked, this, &TProduct_f::showFound);
-    connect(edt_find, &QLineEdit::returnPressed, this, &TProduct_f::showFound);
-    connect(btn_all, &QPushButton::clicked, this, &TProduct_f::showAll);
     connect(btn_inout, &QPushButton::clicked, this, &TProduct_f::btn_inoutClick);
 
     // ---- list
-    prGrid1 = new grid::Grid(gridColumns(), {}, this);
-    prGrid1->setObjectName(QStringLiteral("prGrid1"));
-    prGrid1->view()->setObjectName(QStringLiteral("prGrid1TV1"));
-    prGrid1->setReadOnly(true);
+    prGrid1 = makeList(gridColumns(), QStringLiteral("prGrid1"));
     prGrid1->setToolTip(QStringLiteral("품목 LIST."));
     const GridStyles styles;
     prGrid1->model().setRowStyle([styles](const grid::GridModel &m, int row) {
@@ -347,21 +302,8 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
             return grid::CellStyle{};
         return grid::CellStyle{{}, m.value(row, column).toDouble() < 0 ? styles.RedText.text : styles.BlackText.text};
     });
-    connect(prGrid1, &grid::Grid::recordClicked, this, &TProduct_f::rowChosen);
-    connect(prGrid1, &grid::Grid::recordDoubleClicked, this, [this](int) { ac_edt->trigger(); });
-
-    pm_grid = new QMenu(this);
-    pm_grid->setObjectName(QStringLiteral("pm_grid"));
-    pm_grid->addAction(ac_SettingSave);
-    pm_grid->addAction(ac_SettingOriginal);
-    pm_grid->addSeparator();
-    pm_grid->addAction(ac_GridExpand);
-    pm_grid->addAction(ac_GridCollapse);
-    pm_grid->addSeparator();
-    pm_grid->addAction(ac_new);
-    pm_grid->addAction(ac_edt);
-    pm_grid->addAction(ac_del);
-    pm_grid->addAction(ac_cnc);
+    pm_grid = makeListMenu(ac_SettingSave, ac_SettingOriginal, ac_GridExpand, ac_GridCollapse,
+                           [this]() -> grid::RegisterLayout & { return listLayout(); });
 
     // ---- edit panel
     pnl_edit = new QWidget(this);
@@ -456,6 +398,7 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
     lab_note->setObjectName(QStringLiteral("lab_note"));
     lab_note->setStyleSheet(QStringLiteral("color: red"));
     edt_memo = edit("edt_memo");
+    enterSaves_ = edt_memo;
     binding_ = productBinding();
     // The group box holds the picker's search text, as long as a group name.
     limitToCp949(edt_bunryu, productColumnWidth(QStringLiteral("pb_name")));
@@ -572,13 +515,8 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
     resize(1040, 660);
 
     // ---- behaviour
-    connect(ac_new, &QAction::triggered, this, &TProduct_f::ac_newExecute);
+    connectWorkActions();
     connect(ac_dannew, &QAction::triggered, this, &TProduct_f::ac_dannewExecute);
-    connect(ac_edt, &QAction::triggered, this, &TProduct_f::ac_edtExecute);
-    connect(ac_del, &QAction::triggered, this, &TProduct_f::ac_delExecute);
-    connect(ac_sav, &QAction::triggered, this, &TProduct_f::ac_savExecute);
-    connect(ac_cnc, &QAction::triggered, this, &TProduct_f::ac_cncExecute);
-    connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
     connect(ac_help1, &QAction::triggered, this, [this] { openHelp(QStringLiteral("Use3_1_2")); });
     connect(ac_help2, &QAction::triggered, this, [this] { openHelp(QStringLiteral("Use3_1_9")); });
     connect(ac_print, &QAction::triggered, this, &TProduct_f::runPrint);
@@ -602,10 +540,6 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
         if (gate(QStringLiteral("da_product_e")) && productWindowHooks().merge)
             productWindowHooks().merge(this);
     });
-    connect(ac_SettingSave, &QAction::triggered, this, [this] { listLayout().save(); });
-    connect(ac_SettingOriginal, &QAction::triggered, this, [this] { listLayout().remove(); });
-    connect(ac_GridExpand, &QAction::triggered, prGrid1, &grid::Grid::expandAll);
-    connect(ac_GridCollapse, &QAction::triggered, prGrid1, &grid::Grid::collapseAll);
     connect(ac_BunryuNew, &QAction::triggered, this, [this] {
         if (productWindowHooks().groupRegister)
             productWindowHooks().groupRegister(this);
@@ -629,20 +563,12 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
     ac_BunryuNew->setEnabled(bool(hooks.groupRegister));
     btn_bunryuFind->setEnabled(bool(hooks.groupFind));
 
-    setPickWindow(QStringLiteral("TProduct_f"), this);
-}
-
-TProduct_f::~TProduct_f()
-{
-    if (pickWindow(QStringLiteral("TProduct_f")) == this)
-        setPickWindow(QStringLiteral("TProduct_f"), nullptr);
+    becomePickWindow(QStringLiteral("TProduct_f"));
 }
 
 grid::RegisterLayout &TProduct_f::listLayout()
 {
-    if (!layout_)
-        layout_ = new grid::RegisterLayout(prGrid1, layoutPath());
-    return *layout_;
+    return savedLayout(layoutPath());
 }
 
 QString TProduct_f::layoutPath() const
@@ -650,26 +576,21 @@ QString TProduct_f::layoutPath() const
     return folder_.filePath(QStringLiteral("TableConf/Product1.ini"));
 }
 
-void TProduct_f::showEvent(QShowEvent *event)
+grid::Grid &TProduct_f::registerList()
 {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
+    return *prGrid1;
+}
+
+int &TProduct_f::selectedLine()
+{
+    return pr_SelLine;
 }
 
 void TProduct_f::FormShow()
 {
     setWindowTitle(QStringLiteral("품목 관리"));
     prGrid1->setContextMenu(pm_grid);
-    prGrid1->setGroupByBoxVisible(true);
-    prGrid1->setFooterVisible(true);
-    prGrid1->setGroupFootersVisible(true);
-    prGrid1->setFilterRowVisible(true);
-    prGrid1->setColumnMoving(true);
-    prGrid1->setSortingEnabled(true);
-    prGrid1->setGroupingEnabled(true);
+    showListFeatures(*prGrid1);
     listLayout().restoreOnShow();
     InsEdtCheck = QStringLiteral("i");
     rb_in->setChecked(true);
@@ -723,16 +644,6 @@ void TProduct_f::applyNumberFormats()
 
 // ---------------------------------------------------------------- panel and buttons
 
-void TProduct_f::Comp_Enabled_True()
-{
-    pnl_edit->setEnabled(true);
-}
-
-void TProduct_f::Comp_Enabled_False()
-{
-    pnl_edit->setEnabled(false);
-}
-
 void TProduct_f::Comp_Clear()
 {
     no = 0;
@@ -747,38 +658,6 @@ void TProduct_f::Comp_Clear()
     for (QDoubleSpinBox *b : {ced_inprice, ced_outprice, ced_outprice_b, ced_outprice_c, ced_outprice_d,
                               ced_outprice_e, ced_outprice_f, edt_su, edt_baseprice, edt_safesu})
         b->setValue(0);
-}
-
-void TProduct_f::setButtons(bool neu, bool edt, bool sav, bool del, bool panel)
-{
-    btn_new->setEnabled(neu);
-    ac_new->setEnabled(neu);
-    btn_edt->setEnabled(edt);
-    ac_edt->setEnabled(edt);
-    btn_sav->setEnabled(sav);
-    ac_sav->setEnabled(sav);
-    btn_del->setEnabled(del);
-    ac_del->setEnabled(del);
-    if (panel)
-        Comp_Enabled_True();
-    else
-        Comp_Enabled_False();
-}
-
-void TProduct_f::Res_Work_Btn() { setButtons(true, false, false, false, false); }
-void TProduct_f::Ins_Work_Btn() { setButtons(false, false, true, false, true); }
-void TProduct_f::Edt_Work_Btn() { setButtons(false, true, true, true, true); }
-void TProduct_f::Sel_Work_Btn() { setButtons(true, true, false, true, false); }
-
-bool TProduct_f::gate(const QString &right)
-{
-    try {
-        CheckPermission(dm_, right);
-        return true;
-    } catch (const UserError &e) {
-        QMessageBox::information(this, applicationTitle(), e.message());
-        return false;
-    }
 }
 
 // ---------------------------------------------------------------- the list
@@ -836,10 +715,7 @@ void TProduct_f::FillProductGrid(std::vector<grid::Record> rows)
 {
     const int taxColumn = prGrid1->columnIndex(QStringLiteral("pr_tex"));
     const QString lastTax = rows.empty() ? QString() : rows.back().at(size_t(taxColumn)).toString();
-    prGrid1->setRows(std::move(rows));
-    const std::vector<int> shown = prGrid1->filteredRecords();
-    if (!shown.empty())
-        prGrid1->focusRecord(shown.back());
+    fillList(std::move(rows));
     if (const int i = kTaxTypeLetters.indexOf(lastTax); i >= 0)
         cmb_tax->setCurrentIndex(i);
 }
@@ -936,14 +812,7 @@ void TProduct_f::showStored(const QSqlRecord &rec)
 
 void TProduct_f::LoadProduct()
 {
-    std::optional<QSqlRecord> rec;
-    try {
-        rec = readStored();
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kProductReadFailed, e);
-        return;
-    }
-    if (rec)
+    if (const std::optional<QSqlRecord> rec = readStoredOrShow(kProductReadFailed))
         showStored(*rec);
 }
 
@@ -958,15 +827,7 @@ void TProduct_f::startNew(bool clear)
     if (clear)
         Comp_Clear();
     Ins_Work_Btn();
-    const int focused = prGrid1->currentRecord();
-    std::optional<QString> focusedCode;
-    if (focused >= 0)
-        focusedCode = prGrid1->value(focused, QStringLiteral("pr_code")).toString();
-    try {
-        edt_code->setText(NextFreeCode(dm_.FDConnection1, kProductCodes, focusedCode, chb_fill->isChecked()));
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kProductCodesReadFailed, e);
-    }
+    proposeCode(kProductCodes, QStringLiteral("pr_code"), edt_code, chb_fill->isChecked(), kProductCodesReadFailed);
     (clear ? edt_pummyung : edt_gukuk)->setFocus();
 }
 
@@ -981,14 +842,6 @@ void TProduct_f::ac_edtExecute()
     Comp_Enabled_True();
     Edt_Work_Btn();
     edt_pummyung->setFocus();
-}
-
-void TProduct_f::ac_cncExecute()
-{
-    Comp_Enabled_False();
-    Comp_Clear();
-    Res_Work_Btn();
-    btn_new->setFocus();
 }
 
 // ---------------------------------------------------------------- save
@@ -1066,60 +919,20 @@ void TProduct_f::ac_savExecute()
 
     if (insert)
         no = newNo;
-    refreshShownRow(insert);
-    Comp_Enabled_False();
-    Res_Work_Btn();
-    btn_new->setFocus();
+    showSaved(insert);
 }
 
 void TProduct_f::refreshShownRow(bool appended)
 {
-    std::optional<QSqlRecord> rec;
-    try {
-        rec = readStored();
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kProductRereadFailed, e);
-    }
+    const std::optional<QSqlRecord> rec = readStoredOrShow(kProductRereadFailed);
     if (!rec)
         return;
     showStored(*rec);
-    const grid::Record row = RowBuilder(*rec).row([&rec](int i) { return rec->value(i); });
-    if (appended) {
-        pr_SelLine = prGrid1->model().appendRecord(row);
-        prGrid1->view()->setFocus();
-        prGrid1->view()->clearSelection();
-        prGrid1->focusRecord(pr_SelLine);
-    } else if (pr_SelLine >= 0 && pr_SelLine < prGrid1->recordCount()) {
-        prGrid1->model().setRecord(pr_SelLine, row);
-    }
+    placeShownRow(RowBuilder(*rec).row([&rec](int i) { return rec->value(i); }), appended);
     code = OldCode;
 }
 
-void TProduct_f::showStaleRecord(bool deleted)
-{
-    QMessageBox::information(this, applicationTitle(), deleted ? kRecordDeletedElsewhere : kRecordChangedElsewhere);
-    if (deleted) {
-        afterDelete();
-        return;
-    }
-    // The stored values replace what was typed, in the panel and in the list.
-    refreshShownRow(false);
-    Comp_Enabled_False();
-    Sel_Work_Btn();
-}
-
 // ---------------------------------------------------------------- delete and sale/stop
-
-void TProduct_f::afterDelete()
-{
-    if (pr_SelLine >= 0 && pr_SelLine < prGrid1->recordCount())
-        prGrid1->model().removeRecord(pr_SelLine);
-    pr_SelLine = -1;
-    Comp_Enabled_False();
-    Comp_Clear();
-    Res_Work_Btn();
-    btn_new->setFocus();
-}
 
 void TProduct_f::ac_delExecute()
 {
@@ -1139,17 +952,8 @@ void TProduct_f::ac_delExecute()
             afterDelete();
         return;
     }
-    if (QMessageBox::question(this, applicationTitle(), QStringLiteral("정말로 삭제 하시겠습니까?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    try {
-        db::withTransaction(db, [&] { deleteProductRow(db, no); });
-    } catch (const db::DbError &) {
-        QMessageBox::warning(this, applicationTitle(), kProductDeleteFailed);
-        return;
-    }
-    afterDelete();
+    if (confirmDelete([&] { deleteProductRow(db, no); }, kProductDeleteFailed))
+        afterDelete();
 }
 
 void TProduct_f::btn_inoutClick()
@@ -1217,19 +1021,12 @@ void TProduct_f::openHelp(const QString &page)
 
 void TProduct_f::runPrint()
 {
-    if (!gate(QStringLiteral("da_product_p")))
-        return;
-    SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
-    if (Tmain_f *m = mainWindow())
-        previewGrid(*m, *prGrid1, lab_title->text(), this);
+    printList(QStringLiteral("da_product_p"), lab_title->text());
 }
 
 void TProduct_f::runScreenExport()
 {
-    if (!gate(QStringLiteral("da_product_p")))
-        return;
-    if (Tmain_f *m = mainWindow())
-        exportGrid(*m, *prGrid1, SaveTarget::desktopXlsx(QStringLiteral("품목 관리")), this);
+    exportScreen(QStringLiteral("da_product_p"), QStringLiteral("품목 관리"));
 }
 
 void TProduct_f::runImportExport()
@@ -1244,19 +1041,9 @@ void TProduct_f::runImportExport()
     QStringList priceNames;
     for (const QString &s : kPriceSettings)
         priceNames << dm_.setting(s);
-    Tmain_f *m = mainWindow();
-    QFileDialog local(this);
-    QFileDialog &dialog = m ? *m->SaveDialog1 : local;
-    const QString path = runSaveDialog(dialog, SaveTarget::desktopXlsx(QStringLiteral("품목 관리")));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!writeProductImportWorkbook(path, productImportHeaders(priceNames), rows, &error)) {
-        QMessageBox::warning(this, applicationTitle(), QStringLiteral("파일을 저장하지 못하였습니다.\n") + error);
-        return;
-    }
-    NoteSavedFile(path);
-    OfferOpenSavedFile(this);
+    saveImportWorkbook(QStringLiteral("품목 관리"), [&](const QString &path, QString *error) {
+        return writeProductImportWorkbook(path, productImportHeaders(priceNames), rows, error);
+    });
 }
 
 // ---------------------------------------------------------------- what the pickers write
@@ -1271,34 +1058,17 @@ void TProduct_f::setFormValue(const QString &name, const QVariant &value)
 
 void TProduct_f::callMethod(const QString &name)
 {
-    if (name == QLatin1String("Comp_Enabled_False"))
-        Comp_Enabled_False();
-    else if (name == QLatin1String("Comp_Clear"))
-        Comp_Clear();
-    else if (name == QLatin1String("Res_Work_Btn"))
-        Res_Work_Btn();
+    callRegisterMethod(name);
 }
 
 bool TProduct_f::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == edt_memo) {
-                btn_sav->setFocus();
-                return true;
-            }
-            if (watched == edt_bunryu) {
-                openGroupFind(edt_bunryu->text());
-                return true;
-            }
-            if (auto *w = qobject_cast<QWidget *>(watched); w && w->parentWidget() == pnl_edit) {
-                focusNextChild();
-                return true;
-            }
-        }
+    // The group box opens its picker on Enter.
+    if (isEnterPress(event) && watched == edt_bunryu) {
+        openGroupFind(edt_bunryu->text());
+        return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return RegisterWindow::eventFilter(watched, event);
 }
 
 } // namespace kovantu::app

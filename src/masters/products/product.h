@@ -3,6 +3,7 @@
 #include "app/formbinding.h"
 #include "app/picking.h"
 #include "app/programfolder.h"
+#include "app/registerwindow.h"
 #include "platform/db/query.h"
 #include "platform/grid/gridmodel.h"
 
@@ -52,11 +53,10 @@ inline const QString kProductRereadFailed =
 inline const QString kProductDealsReadFailed = QStringLiteral("이 품목에 거래 내역이 있는지 읽지 못하였습니다.");
 
 // "품목 관리": the product register. Registers itself for the pickers as "TProduct_f".
-class TProduct_f : public QDialog, public PickTarget {
+class TProduct_f : public RegisterWindow, public PickTarget {
     Q_OBJECT
 public:
     explicit TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(), QWidget *parent = nullptr);
-    ~TProduct_f() override;
 
     // ---- form fields
     int no = 0;
@@ -67,21 +67,16 @@ public:
     int pr_SelLine = -1;
 
     // ---- actions
-    QAction *ac_new, *ac_dannew, *ac_edt, *ac_del, *ac_sav, *ac_cnc, *ac_ext, *ac_help1, *ac_help2, *ac_blocname,
+    QAction *ac_dannew, *ac_help1, *ac_help2, *ac_blocname,
         *ac_BlockDelete, *ac_ProductMerge, *ac_excelimport, *ac_excelexport, *ac_excelscreen, *ac_print,
         *ac_SettingSave, *ac_SettingOriginal, *ac_GridExpand, *ac_GridCollapse, *ac_BunryuNew, *ac_BunryuClear;
 
-    // ---- controls
-    QLabel *lab_title;
+    // ---- controls (the work buttons and actions, the panel and the search box: RegisterWindow)
     QPushButton *btn_manage, *btn_print, *btn_excel, *btn_ext;
-    QPushButton *btn_new, *btn_edt, *btn_del, *btn_sav, *btn_cnc, *btn_help;
-    QLineEdit *edt_find;
-    QComboBox *cmb_find;
-    QPushButton *btn_find, *btn_all, *btn_inout;
+    QPushButton *btn_help, *btn_inout;
     QRadioButton *rb_in, *rb_out, *rb_every;
     grid::Grid *prGrid1;
     QMenu *pm_grid;
-    QWidget *pnl_edit;
     QLineEdit *edt_code;
     QCheckBox *chb_fill;
     QLineEdit *edt_pummyung, *edt_gukuk, *edt_danwi, *edt_bunryu, *edt_barcode, *edt_memo;
@@ -94,13 +89,7 @@ public:
     QLabel *lab_note;
 
     // ---- what other windows call
-    void Comp_Enabled_True();
-    void Comp_Enabled_False();
-    void Comp_Clear();
-    void Res_Work_Btn();
-    void Ins_Work_Btn();
-    void Edt_Work_Btn();
-    void Sel_Work_Btn();
+    void Comp_Clear() override;
     // The list query of the view buttons and "모두": the shown view, no search text, in the list
     // order setting; one record per product in the list's columns. Throws db::DbError.
     std::vector<grid::Record> ListProducts();
@@ -120,49 +109,40 @@ public:
     static QStringList searchModes();
 
 public slots:
-    void ac_newExecute();
+    void ac_newExecute() override;
     void ac_dannewExecute();
-    void ac_edtExecute();
-    void ac_delExecute();
-    void ac_savExecute();
-    void ac_cncExecute();
+    void ac_edtExecute() override;
+    void ac_delExecute() override;
+    void ac_savExecute() override;
     void btn_inoutClick();
     // 모두 and the view buttons; 찾기 and Enter in the search box.
     void showAll();
     void showFound();
-    void rowChosen(int record);
+    void rowChosen(int record) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    grid::Grid &registerList() override;
+    int &selectedLine() override;
+    void refreshShownRow(bool appended) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void startNew(bool clear);
     QString listSql() const;
     std::vector<grid::Record> readList(const QString &sql, const db::Params &params);
     void showList(const std::function<std::vector<grid::Record>()> &read);
     FormBinding productBinding();
     // The product `no` as stored, with its group; none when it is gone.
-    std::optional<QSqlRecord> readStored();
+    std::optional<QSqlRecord> readStored() override;
     void showStored(const QSqlRecord &rec);
-    // Reads the product again into the panel and its list row (appended for a new one).
-    void refreshShownRow(bool appended);
-    void showStaleRecord(bool deleted);
-    void afterDelete();
-    bool gate(const QString &right);
     void openGroupFind(const QString &typed);
     void applyNumberFormats();
     void runPrint();
     void runScreenExport();
     void runImportExport();
     void openHelp(const QString &page);
-    void setButtons(bool neu, bool edt, bool sav, bool del, bool panel);
 
-    Tdbmdl_f &dm_;
-    ProgramFolder folder_;
-    grid::RegisterLayout *layout_ = nullptr;
-    bool shown_ = false;
     FormBinding binding_;
     // The product last read by a row click or a save, for the sale/stop switch.
     int loadedNo_ = 0;

@@ -117,43 +117,25 @@ std::vector<grid::GridBand> gridBands()
             grid::GridBand(QStringLiteral("단가"))};
 }
 
-grid::CellStyle cellStyle(const GridStyle &s)
-{
-    return grid::CellStyle{s.background, s.text, s.bold};
-}
-
-
 } // namespace
 
 TProductBlockDelete_f::TProductBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QString layoutPath)
-    : QDialog(parent), dm_(dm)
+    : FirstShowDialog(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("ProductBlockDelete_f"));
     setWindowTitle(QStringLiteral("일괄 품목 삭제"));
     resize(1100, 620);
 
-    lab_title = new QLabel(QStringLiteral("일괄 품목 삭제"), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont big = font();
-    big.setPixelSize(18);
-    big.setBold(true);
-    lab_title->setFont(big);
+    lab_title = boldTitle(this, QStringLiteral("lab_title"), QStringLiteral("일괄 품목 삭제"), 18);
 
     const BulkActions actions = bulkActions(this);
     ac_sav = actions.save;
     ac_ext = actions.close;
     connect(ac_sav, &QAction::triggered, this, &TProductBlockDelete_f::ac_savExecute);
     connect(ac_ext, &QAction::triggered, this, &TProductBlockDelete_f::ac_extExecute);
-    btn_sav = new QPushButton(ac_sav->text(), this);
-    btn_sav->setObjectName(QStringLiteral("btn_sav"));
-    btn_ext = new QPushButton(ac_ext->text(), this);
-    btn_ext->setObjectName(QStringLiteral("btn_ext"));
-    for (QPushButton *b : {btn_sav, btn_ext}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 28);
-    }
-    connect(btn_sav, &QPushButton::clicked, ac_sav, &QAction::trigger);
-    connect(btn_ext, &QPushButton::clicked, ac_ext, &QAction::trigger);
+    const BulkButtons buttons = bulkButtons(this, actions);
+    btn_sav = buttons.save;
+    btn_ext = buttons.close;
 
     auto *titleBar = new QHBoxLayout;
     titleBar->addWidget(lab_title);
@@ -163,18 +145,13 @@ TProductBlockDelete_f::TProductBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QStr
 
     prdGrid1TV1 = new grid::Grid(gridColumns(Settings(dm_.InfoData1)), gridBands(), this);
     prdGrid1TV1->setObjectName(QStringLiteral("prdGrid1TV1"));
-    const GridStyle checked = GridStyles().GridStyleChecked;
-    prdGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
-        return m.isTicked(row, QStringLiteral("CHOICE")) ? cellStyle(checked) : grid::CellStyle{};
-    });
+    markTickedRows(*prdGrid1TV1);
 
     if (layoutPath.isEmpty())
         layoutPath = ProgramFolder().filePath(QStringLiteral("TableConf/ProductBlockDelete1.ini"));
-    layout_ = new grid::RegisterLayout(prdGrid1TV1, layoutPath, grid::LayoutMessages::boxes(),
-                                       cellStyle(GridStyles().EditedGrid));
+    layout_ = bulkDeleteLayout(*prdGrid1TV1, layoutPath, this);
     ac_SettingSave = layout_->saveAction();
     ac_SettingOriginal = layout_->removeAction();
-    bulkLayoutMenu(*prdGrid1TV1, *layout_, this)->setObjectName(QStringLiteral("PopupMenu1"));
 
     lab_note1 = new QLabel(QStringLiteral("- 품목을 삭제해도 해당 품목의 거래 내역(매입, 매출...)은 삭제되지 않으며, "
                                           "삭제한 품목들의 기존 거래 내역은 근거 없는 거래로 남습니다."),
@@ -189,15 +166,6 @@ TProductBlockDelete_f::TProductBlockDelete_f(Tdbmdl_f &dm, QWidget *parent, QStr
     v->addWidget(prdGrid1TV1, 1);
     v->addWidget(lab_note1);
     v->addWidget(lab_note2);
-}
-
-void TProductBlockDelete_f::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
 }
 
 void TProductBlockDelete_f::FormShow()
@@ -218,27 +186,15 @@ void TProductBlockDelete_f::loadList()
         + productListOrder(Settings(dm_.InfoData1));
     QSqlQuery q = db::exec(dm_.FDConnection1, sql);
     std::vector<grid::Record> rows;
-    while (q.next()) {
-        grid::Record r{false};
-        for (const char *c : kListColumns) {
-            const QVariant v = q.value(QString::fromLatin1(c));
-            r.push_back(v.isNull() ? QVariant() : v);
-        }
-        rows.push_back(std::move(r));
-    }
+    while (q.next())
+        rows.push_back(tickableRow(q, kListColumns));
     prdGrid1TV1->setRows(std::move(rows));
     prdGrid1TV1->focusFirstShown(); // the filter row stays in force across reloads
 }
 
 std::vector<int> TProductBlockDelete_f::chosenProducts() const
 {
-    // Only what the list shows: a ticked row the filter hides stays.
-    std::vector<int> records = prdGrid1TV1->tickedRecords(QStringLiteral("CHOICE"), true);
-    std::sort(records.begin(), records.end());
-    std::vector<int> keys;
-    for (int r : records)
-        keys.push_back(prdGrid1TV1->value(r, QStringLiteral("NO")).toInt());
-    return keys;
+    return tickedShownKeys(*prdGrid1TV1, QStringLiteral("NO"));
 }
 
 QString TProductBlockDelete_f::question() const
@@ -251,18 +207,10 @@ QString TProductBlockDelete_f::question() const
 
 void TProductBlockDelete_f::ac_savExecute()
 {
-    if (QMessageBox::question(this, applicationTitle(), question(), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    // A failed run kept nothing; the ticks stay for another try.
+    if (!confirmAndRun(this, question(), [this] { deleteProducts(dm_.FDConnection1, chosenProducts()); },
+                       kProductBulkDeleteFailed))
         return;
-    try {
-        deleteProducts(dm_.FDConnection1, chosenProducts());
-    } catch (const db::DbError &e) {
-        // Nothing of the run was kept; the ticks stay for another try.
-        QMessageBox box(QMessageBox::Warning, applicationTitle(), kProductBulkDeleteFailed, QMessageBox::Ok, this);
-        box.setDetailedText(e.text());
-        box.exec();
-        return;
-    }
     loadList();
     emit productsDeleted();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/registerwindow.h"
 #include "platform/db/database.h"
 
 #include <QAction>
@@ -32,7 +33,7 @@ void deleteProducts(db::Database &db, const std::vector<int> &products);
 // "일괄 품목 삭제": every product, active or not, ticked and deleted together. Only the ticked
 // rows the list shows (the filter row hides the others) are deleted, and the question names how
 // many.
-class TProductBlockDelete_f : public QDialog {
+class TProductBlockDelete_f : public FirstShowDialog {
     Q_OBJECT
 public:
     // layoutPath: the saved list layout; empty for TableConf/ProductBlockDelete1.ini in the
@@ -64,15 +65,11 @@ public slots:
     void ac_extExecute();
     void loadList();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
 
     Tdbmdl_f &dm_;
     grid::RegisterLayout *layout_;
-    bool shown_ = false;
 };
 
 } // namespace kovantu::app

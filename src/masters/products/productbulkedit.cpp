@@ -41,62 +41,41 @@ const char *const kPriceFields[6] = {"OUTPRICEA", "OUTPRICEB", "OUTPRICEC", "OUT
 const char *const kPriceColumns[6] = {"pr_outprice",   "pr_outprice_b", "pr_outprice_c",
                                       "pr_outprice_d", "pr_outprice_e", "pr_outprice_f"};
 
-GridColumn column(const QString &field, const QString &caption, int band, int width, bool editable = true)
-{
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.band = band;
-    c.width = width;
-    c.editable = editable;
-    return c;
-}
-
 GridColumn numberColumn(const QString &field, const QString &caption, int band)
 {
-    GridColumn c = column(field, caption, band, 80);
+    GridColumn c = bulkEditColumn(field, caption, band, 80);
     c.kind = ColumnKind::Number;
     c.numberFormat = text::NumberFormat::format_0;
-    return c;
-}
-
-GridColumn hidden(const QString &field)
-{
-    GridColumn c;
-    c.field = field;
-    c.hiddenKey = true;
-    c.visible = false;
-    c.customizable = false;
     return c;
 }
 
 std::vector<GridColumn> buildColumns()
 {
     std::vector<GridColumn> cols;
-    GridColumn tick = column(QStringLiteral("CHOICE"), QString(), kBandProduct, 30);
+    GridColumn tick = bulkEditColumn(QStringLiteral("CHOICE"), QString(), kBandProduct, 30);
     tick.kind = ColumnKind::Tick;
     cols.push_back(tick);
-    cols.push_back(hidden(QStringLiteral("NO")));
-    GridColumn code = column(QStringLiteral("CODE"), QStringLiteral("코드"), kBandProduct, 80, false);
+    cols.push_back(bulkHiddenColumn(QStringLiteral("NO")));
+    GridColumn code = bulkEditColumn(QStringLiteral("CODE"), QStringLiteral("코드"), kBandProduct, 80, false);
     code.focusable = false; // never written: the cell cursor passes over it
     cols.push_back(code);
-    cols.push_back(column(QStringLiteral("PUMMYUNG"), QStringLiteral("품명"), kBandProduct, 160));
-    cols.push_back(column(QStringLiteral("GUKUK"), QStringLiteral("규격"), kBandProduct, 90));
-    cols.push_back(column(QStringLiteral("DANWI"), QStringLiteral("단위"), kBandProduct, 60));
-    cols.push_back(hidden(QStringLiteral("PBNO")));
-    cols.push_back(column(QStringLiteral("PBCODE"), QStringLiteral("코드"), kBandGroup, 70));
-    cols.push_back(column(QStringLiteral("PBNAME"), QStringLiteral("분류"), kBandGroup, 100));
+    cols.push_back(bulkEditColumn(QStringLiteral("PUMMYUNG"), QStringLiteral("품명"), kBandProduct, 160));
+    cols.push_back(bulkEditColumn(QStringLiteral("GUKUK"), QStringLiteral("규격"), kBandProduct, 90));
+    cols.push_back(bulkEditColumn(QStringLiteral("DANWI"), QStringLiteral("단위"), kBandProduct, 60));
+    cols.push_back(bulkHiddenColumn(QStringLiteral("PBNO")));
+    cols.push_back(bulkEditColumn(QStringLiteral("PBCODE"), QStringLiteral("코드"), kBandGroup, 70));
+    cols.push_back(bulkEditColumn(QStringLiteral("PBNAME"), QStringLiteral("분류"), kBandGroup, 100));
     cols.push_back(numberColumn(QStringLiteral("SAFESU"), QStringLiteral("적정재고"), kBandStock));
-    GridColumn tax = column(QStringLiteral("TAX"), QStringLiteral("과세구분"), kBandStock, 70);
+    GridColumn tax = bulkEditColumn(QStringLiteral("TAX"), QStringLiteral("과세구분"), kBandStock, 70);
     tax.items = kTaxTypeListWords;
     cols.push_back(tax);
     cols.push_back(numberColumn(QStringLiteral("INPRICE"), QStringLiteral("입고가"), kBandPrice));
     for (const char *f : kPriceFields)
         cols.push_back(numberColumn(QLatin1String(f), QString(), kBandPrice)); // captions: the settings
-    cols.push_back(column(QStringLiteral("MEMO"), QStringLiteral("메모"), kBandLast, 160));
+    cols.push_back(bulkEditColumn(QStringLiteral("MEMO"), QStringLiteral("메모"), kBandLast, 160));
     for (const char *f : {"OLDPUMMYUNG", "OLDGUKUK", "OLDDANWI"})
-        cols.push_back(hidden(QLatin1String(f)));
-    cols.push_back(column(QStringLiteral("barcode"), QStringLiteral("바코드"), kBandLast, 110));
+        cols.push_back(bulkHiddenColumn(QLatin1String(f)));
+    cols.push_back(bulkEditColumn(QStringLiteral("barcode"), QStringLiteral("바코드"), kBandLast, 110));
     return cols;
 }
 
@@ -177,7 +156,7 @@ void writeProductEdits(db::Database &db, const std::vector<ProductEditRow> &rows
 
 TProductNameEdit_f::TProductNameEdit_f(Tdbmdl_f &dm, QAbstractButton *registerBtnAll, QWidget *parent,
                                        const ProgramFolder &folder)
-    : QDialog(parent), dm_(dm), btnAll_(registerBtnAll)
+    : FirstShowDialog(parent), dm_(dm), btnAll_(registerBtnAll)
 {
     setObjectName(QStringLiteral("TProductNameEdit_f"));
     preGrid1TV1 = new grid::Grid(buildColumns(), buildBands(), this);
@@ -199,28 +178,8 @@ TProductNameEdit_f::TProductNameEdit_f(Tdbmdl_f &dm, QAbstractButton *registerBt
     syncRow->addWidget(cb_product);
     syncRow->addStretch();
 
-    auto *header = new QLabel(QStringLiteral("일괄 품목 수정"), this);
-    header->setObjectName(QStringLiteral("lbl_header"));
-    QFont hf = header->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.4);
-    header->setFont(hf);
-    auto toolButton = [this](QAction *a) {
-        auto *b = new QToolButton(this);
-        b->setDefaultAction(a);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(70);
-        return b;
-    };
-    auto *top = new QHBoxLayout;
-    top->addWidget(header);
-    top->addSpacing(20);
-    top->addWidget(grp_sync);
-    top->addStretch();
-    top->addWidget(toolButton(ac_sav));
-    top->addWidget(toolButton(ac_ext));
     auto *main = new QVBoxLayout(this);
-    main->addLayout(top);
+    main->addLayout(bulkEditHeader(this, QStringLiteral("일괄 품목 수정"), grp_sync, actions));
     main->addWidget(preGrid1TV1, 1);
 
     layout_ = new grid::RegisterLayout(preGrid1TV1, folder.filePath(QStringLiteral("TableConf/ProductNameEdit1.ini")));
@@ -231,41 +190,13 @@ TProductNameEdit_f::TProductNameEdit_f(Tdbmdl_f &dm, QAbstractButton *registerBt
     ac_SettingOriginal->setObjectName(QStringLiteral("ac_SettingOriginal"));
     bulkLayoutMenu(*preGrid1TV1, *layout_, this);
 
-    const GridStyle checked = GridStyles{}.GridStyleChecked;
-    preGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
-        grid::CellStyle s;
-        if (m.isTicked(row, QStringLiteral("CHOICE")))
-            s.background = checked.background;
-        return s;
-    });
+    markTickedRows(*preGrid1TV1);
     connect(preGrid1TV1, &grid::Grid::valueEdited, this, &TProductNameEdit_f::cellEdited);
-    preGrid1TV1->view()->installEventFilter(this);
+    enterMovesToNextCell(*preGrid1TV1);
     resize(1180, 640);
 }
 
 TProductNameEdit_f::~TProductNameEdit_f() = default;
-
-bool TProductNameEdit_f::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter moves to the next shown cell of the row that the cursor may enter.
-    if (watched == preGrid1TV1->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            preGrid1TV1->focusNextCell();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TProductNameEdit_f::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-}
 
 void TProductNameEdit_f::FormShow()
 {
@@ -340,10 +271,7 @@ std::vector<grid::Record> TProductNameEdit_f::readRows(const QString &condition,
         put("barcode", text("pr_barcode"));
         rows.push_back(std::move(r));
         // What the save compares with: the columns as stored.
-        db::Params read;
-        for (const QString &c : productEditColumnNames())
-            read.emplace_back(c, q.value(c));
-        loaded_[no] = std::move(read);
+        loaded_[no] = readColumns(q, productEditColumnNames());
     }
     return rows;
 }
@@ -470,20 +398,13 @@ void TProductNameEdit_f::ac_savExecute()
         return;
     } catch (const std::exception &e) {
         // Rows and ticks stay as they are; the register was not changed, so it is not reloaded.
-        QMessageBox box(QMessageBox::Critical, applicationTitle(), kProductBulkEditFailed, QMessageBox::Ok, this);
-        box.setDetailedText(QString::fromUtf8(e.what()));
-        box.exec();
+        showFailure(this, QMessageBox::Critical, kProductBulkEditFailed, QString::fromUtf8(e.what()));
         return;
     }
     // What was written is what the rows read now, so a second save compares with it. The old
     // names stay: a second save repeats the copies' rewrite with the same texts.
-    for (const ProductEditRow &r : rows) {
-        db::Params &read = loaded_[r.pr_no];
-        for (const db::ColumnChange &c : db::changedColumns(r.loaded, productEditColumns(r)))
-            for (auto &[column, value] : read)
-                if (column == c.column)
-                    value = c.wanted;
-    }
+    for (const ProductEditRow &r : rows)
+        takeWritten(loaded_[r.pr_no], db::changedColumns(r.loaded, productEditColumns(r)));
     if (btnAll_)
         btnAll_->click();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/programfolder.h"
+#include "app/registerwindow.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -69,7 +70,7 @@ void writeProductEdits(db::Database &db, const std::vector<ProductEditRow> &rows
                        const std::function<void()> &step = {});
 
 // "일괄 품목 수정": every product on sale in one editable grid; "저장" writes the ticked rows.
-class TProductNameEdit_f : public QDialog {
+class TProductNameEdit_f : public FirstShowDialog {
     Q_OBJECT
 public:
     // registerBtnAll: the register's "모두", clicked after a save that committed.
@@ -89,12 +90,8 @@ public slots:
     void ac_savExecute();
     void ac_extExecute();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void loadRows();
     std::vector<std::vector<QVariant>> readRows(const QString &condition, const db::Params &params);
     void reloadProduct(int no);
@@ -103,7 +100,6 @@ private:
     Tdbmdl_f &dm_;
     QPointer<QAbstractButton> btnAll_;
     grid::RegisterLayout *layout_ = nullptr;
-    bool shown_ = false;
     std::unordered_map<int, db::Params> loaded_; // by pr_no
 };
 

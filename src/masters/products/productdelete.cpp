@@ -1,5 +1,6 @@
 #include "masters/products/productdelete.h"
 
+#include "app/bulklist.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "masters/products/productbulkdelete.h"
@@ -60,18 +61,6 @@ const char *const kGrey = "#D9D9D9";
 const char *const kWhite = "#FFFFFF";
 const char *const kLightRed = "#FFE1E1";
 
-QLabel *cell(QWidget *parent, const QString &text, const char *background, bool bold = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(26);
-    l->setContentsMargins(8, 2, 8, 2);
-    l->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #B0B0B0;%2")
-                         .arg(QLatin1String(background),
-                              bold ? QStringLiteral(" font-weight: bold;") : QString()));
-    return l;
-}
-
 } // namespace
 
 TProductDeleteMSG_f::TProductDeleteMSG_f(Tdbmdl_f &dm, int no, QWidget *parent)
@@ -83,12 +72,8 @@ TProductDeleteMSG_f::TProductDeleteMSG_f(Tdbmdl_f &dm, int no, QWidget *parent)
     auto *lab_info = new QLabel(
         QStringLiteral("품목을 삭제해도 해당 품목의 거래 내역(매입, 매출...)은 삭제되지 않습니다."), this);
     lab_info->setObjectName(QStringLiteral("lab_info"));
-    auto *lab_title = new QLabel(QStringLiteral("선택한 품목의 거래 내역이 있습니다."), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont big = font();
-    big.setPixelSize(16);
-    big.setBold(true);
-    lab_title->setFont(big);
+    auto *lab_title =
+        boldTitle(this, QStringLiteral("lab_title"), QStringLiteral("선택한 품목의 거래 내역이 있습니다."), 16);
     auto *lab_advice = new QLabel(
         QStringLiteral("중복된 품목 등록으로 인해 품목 삭제를 원하다면 병합을 권장합니다."), this);
     lab_advice->setObjectName(QStringLiteral("lab_advice"));
@@ -97,12 +82,12 @@ TProductDeleteMSG_f::TProductDeleteMSG_f(Tdbmdl_f &dm, int no, QWidget *parent)
     // ("병합된 품목의 거래로 남음", "근거없는 거래로 남음").
     auto *table = new QGridLayout;
     table->setSpacing(0);
-    table->addWidget(cell(this, QString(), kGrey), 0, 0);
-    table->addWidget(cell(this, QStringLiteral("품목 병합"), kGrey, true), 0, 1, 1, 2);
-    table->addWidget(cell(this, QStringLiteral("품목 삭제"), kGrey, true), 0, 3, 1, 2);
-    table->addWidget(cell(this, QStringLiteral("품목"), kGrey, true), 1, 0);
-    table->addWidget(cell(this, QStringLiteral("삭제(병합)"), kLightRed), 1, 1, 1, 2);
-    table->addWidget(cell(this, QStringLiteral("삭제"), kWhite), 1, 3, 1, 2);
+    table->addWidget(choiceCell(this, QString(), kGrey), 0, 0);
+    table->addWidget(choiceCell(this, QStringLiteral("품목 병합"), kGrey, true), 0, 1, 1, 2);
+    table->addWidget(choiceCell(this, QStringLiteral("품목 삭제"), kGrey, true), 0, 3, 1, 2);
+    table->addWidget(choiceCell(this, QStringLiteral("품목"), kGrey, true), 1, 0);
+    table->addWidget(choiceCell(this, QStringLiteral("삭제(병합)"), kLightRed), 1, 1, 1, 2);
+    table->addWidget(choiceCell(this, QStringLiteral("삭제"), kWhite), 1, 3, 1, 2);
     const struct {
         const char *row, *merge, *remove;
     } rows[] = {
@@ -114,14 +99,14 @@ TProductDeleteMSG_f::TProductDeleteMSG_f(Tdbmdl_f &dm, int no, QWidget *parent)
     const int first = 2;
     int r = first;
     for (const auto &row : rows) {
-        table->addWidget(cell(this, QString::fromUtf8(row.row), kGrey, true), r, 0);
-        table->addWidget(cell(this, QString::fromUtf8(row.merge), kWhite), r, 2);
-        table->addWidget(cell(this, QString::fromUtf8(row.remove), kWhite), r, 4);
+        table->addWidget(choiceCell(this, QString::fromUtf8(row.row), kGrey, true), r, 0);
+        table->addWidget(choiceCell(this, QString::fromUtf8(row.merge), kWhite), r, 2);
+        table->addWidget(choiceCell(this, QString::fromUtf8(row.remove), kWhite), r, 4);
         ++r;
     }
     const int lower = r - first;
-    table->addWidget(cell(this, QStringLiteral("병합된 품목의"), kWhite), first, 1, lower, 1);
-    table->addWidget(cell(this, QStringLiteral("근거없는"), kWhite), first, 3, lower, 1);
+    table->addWidget(choiceCell(this, QStringLiteral("병합된 품목의"), kWhite), first, 1, lower, 1);
+    table->addWidget(choiceCell(this, QStringLiteral("근거없는"), kWhite), first, 3, lower, 1);
 
     ac_merge = new QAction(QStringLiteral("병합"), this);
     ac_merge->setObjectName(QStringLiteral("ac_merge"));
@@ -190,15 +175,12 @@ void TProductDeleteMSG_f::ac_mergeExecute()
 
 void TProductDeleteMSG_f::ac_productExecute()
 {
-    try {
+    const auto remove = [this] {
         db::withTransaction(dm_.FDConnection1, [&] { DeleteProductKeepLines(dm_.FDConnection1, no); });
-    } catch (const db::DbError &e) {
-        QMessageBox box(QMessageBox::Warning, applicationTitle(), kProductDeleteKeepLinesFailed, QMessageBox::Ok,
-                        this);
-        box.setDetailedText(e.text());
-        box.exec();
-        return; // the register keeps its row; the user may choose again or cancel
-    }
+    };
+    // After a failure the register keeps its row; the user may choose again or cancel.
+    if (!runOrShowFailure(this, remove, kProductDeleteKeepLinesFailed))
+        return;
     deleted_ = true;
     emit productDeleted(no);
     accept();

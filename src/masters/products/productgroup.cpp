@@ -1,5 +1,6 @@
 #include "masters/products/productgroup.h"
 
+#include "app/bulklist.h"
 #include "app/codeproposal.h"
 #include "app/dbmdl.h"
 #include "app/gridactions.h"
@@ -151,38 +152,18 @@ grid::Record rowOf(const QSqlRecord &rec)
             db::asText(rec.value(QStringLiteral("pb_name")))};
 }
 
-Tmain_f *mainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<Tmain_f *>(w))
-            return m;
-    return nullptr;
-}
-
-void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
-{
-    QMessageBox::critical(parent, applicationTitle(), what + QLatin1Char('\n') + e.text());
-}
-
 const char *kSelect = "select pb_no, pb_code, pb_name from pr_bunryu";
 
 } // namespace
 
 TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
-    : QDialog(parent), dm_(dm), folder_(folder)
+    : RegisterWindow(dm, folder, parent)
 {
     setObjectName(QStringLiteral("ProductGroup_f"));
     setWindowTitle(QStringLiteral("품목 분류 관리"));
 
     auto action = [this](const char *name, const char *text, QList<QKeySequence> keys = {}) {
-        auto *a = new QAction(QString::fromUtf8(text), this);
-        a->setObjectName(QLatin1String(name));
-        if (!keys.isEmpty()) {
-            a->setShortcuts(keys);
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        }
-        return a;
+        return makeAction(name, text, keys);
     };
     ac_new = action("ac_new", "등록", {QKeySequence(Qt::Key_F2)});
     ac_edt = action("ac_edt", "수정", {QKeySequence(Qt::Key_F8)});
@@ -199,12 +180,7 @@ TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     ac_excelimport = action("ac_excelimport", "가져오기");
 
     // ---- title strip
-    lab_title = new QLabel(QStringLiteral("품목 분류 관리"), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont tf = lab_title->font();
-    tf.setBold(true);
-    tf.setPointSize(12);
-    lab_title->setFont(tf);
+    makeTitle(QStringLiteral("품목 분류 관리"));
     btn_print = actionButton(QStringLiteral("btn_print"), ac_print, this);
     btn_print->setToolTip(QStringLiteral("표 내용을 출력합니다."));
     btn_excel = new QPushButton(QStringLiteral("엑셀"), this);
@@ -227,35 +203,12 @@ TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
         title->addWidget(b);
 
     // ---- search strip
-    auto *grpFind = new QGroupBox(QStringLiteral("찾기"), this);
-    edt_find = new QLineEdit(grpFind);
-    edt_find->setObjectName(QStringLiteral("edt_find"));
-    cmb_find = new QComboBox(grpFind);
-    cmb_find->setObjectName(QStringLiteral("cmb_find"));
-    cmb_find->addItems({QStringLiteral("분류명으로"), QStringLiteral("코드로")});
-    btn_find = new QPushButton(QStringLiteral("찾기"), grpFind);
-    btn_find->setObjectName(QStringLiteral("btn_find"));
-    btn_all = new QPushButton(QStringLiteral("모두"), grpFind);
-    btn_all->setObjectName(QStringLiteral("btn_all"));
-    for (QPushButton *b : {btn_find, btn_all})
-        b->setAutoDefault(false);
-    auto *fl = new QHBoxLayout(grpFind);
-    fl->addWidget(edt_find, 1);
-    fl->addWidget(cmb_find);
-    fl->addWidget(btn_find);
-    fl->addWidget(btn_all);
-    connect(btn_find, &QPushButton::clicked, this, &TProductGroup_f::FindGroups);
-    connect(edt_find, &QLineEdit::returnPressed, this, &TProductGroup_f::FindGroups);
-    connect(btn_all, &QPushButton::clicked, this, &TProductGroup_f::ListGroups);
+    QGroupBox *grpFind = makeSearchBox({QStringLiteral("분류명으로"), QStringLiteral("코드로")},
+                                       [this] { FindGroups(); }, [this] { ListGroups(); });
 
     // ---- list
-    pbGrid1 = new grid::Grid(groupColumns(), {}, this);
-    pbGrid1->setObjectName(QStringLiteral("pbGrid1"));
-    pbGrid1->view()->setObjectName(QStringLiteral("pbGrid1TV1"));
+    pbGrid1 = makeList(groupColumns(), QStringLiteral("pbGrid1"));
     pbGrid1->setToolTip(QStringLiteral("품목 분류 LIST."));
-    pbGrid1->setReadOnly(true);
-    connect(pbGrid1, &grid::Grid::recordClicked, this, &TProductGroup_f::rowChosen);
-    connect(pbGrid1, &grid::Grid::recordDoubleClicked, this, [this](int) { ac_edt->trigger(); });
 
     // ---- edit panel
     pnl_edit = new QWidget(this);
@@ -272,6 +225,7 @@ TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     edt_name = new QLineEdit(pnl_edit);
     edt_name->setObjectName(QStringLiteral("edt_name"));
     edt_name->installEventFilter(this);
+    enterSaves_ = edt_name;
     binding_ = FormBinding({
         FieldBinding::text(edt_code, QStringLiteral("pb_code"), productColumnWidth(QStringLiteral("pb_code"))),
         FieldBinding::text(edt_name, QStringLiteral("pb_name"), productColumnWidth(QStringLiteral("pb_name"))),
@@ -323,12 +277,7 @@ TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     resize(760, 520);
 
     // ---- behaviour
-    connect(ac_new, &QAction::triggered, this, &TProductGroup_f::ac_newExecute);
-    connect(ac_edt, &QAction::triggered, this, &TProductGroup_f::ac_edtExecute);
-    connect(ac_del, &QAction::triggered, this, &TProductGroup_f::ac_delExecute);
-    connect(ac_sav, &QAction::triggered, this, &TProductGroup_f::ac_savExecute);
-    connect(ac_cnc, &QAction::triggered, this, &TProductGroup_f::ac_cncExecute);
-    connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
+    connectWorkActions();
     connect(ac_print, &QAction::triggered, this, &TProductGroup_f::runPrint);
     connect(ac_excelscreen, &QAction::triggered, this, &TProductGroup_f::runScreenExport);
     connect(ac_excelexport, &QAction::triggered, this, &TProductGroup_f::runImportExport);
@@ -344,67 +293,36 @@ TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     ac_excelimport->setEnabled(bool(productWindowHooks().groupImport));
 }
 
-void TProductGroup_f::showEvent(QShowEvent *event)
+grid::Grid &TProductGroup_f::registerList()
 {
-    QDialog::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
+    return *pbGrid1;
+}
+
+int &TProductGroup_f::selectedLine()
+{
+    return pb_SelLine;
 }
 
 void TProductGroup_f::FormShow()
 {
     setWindowTitle(QStringLiteral("품목 분류 관리"));
-    pbGrid1->setGroupByBoxVisible(true);
-    pbGrid1->setFooterVisible(true);
-    pbGrid1->setGroupFootersVisible(true);
-    pbGrid1->setFilterRowVisible(true);
-    pbGrid1->setColumnMoving(true);
-    pbGrid1->setSortingEnabled(true);
-    pbGrid1->setGroupingEnabled(true);
+    showListFeatures(*pbGrid1);
     InsEdtCheck = QStringLiteral("i");
     edt_find->clear();
     cmb_find->setCurrentIndex(0);
-    clearPanel();
-    idleState();
+    Comp_Clear();
+    Res_Work_Btn();
     ListGroups();
 }
 
 // ---------------------------------------------------------------- panel and buttons
 
-void TProductGroup_f::clearPanel()
+void TProductGroup_f::Comp_Clear()
 {
     no = 0;
     binding_.forget();
     edt_code->clear();
     edt_name->clear();
-}
-
-void TProductGroup_f::setButtons(bool neu, bool edt, bool sav, bool del, bool panel)
-{
-    for (auto [button, action, on] : {std::tuple{btn_new, ac_new, neu}, std::tuple{btn_edt, ac_edt, edt},
-                                      std::tuple{btn_sav, ac_sav, sav}, std::tuple{btn_del, ac_del, del}}) {
-        button->setEnabled(on);
-        action->setEnabled(on);
-    }
-    pnl_edit->setEnabled(panel);
-}
-
-void TProductGroup_f::idleState() { setButtons(true, false, false, false, false); }
-void TProductGroup_f::newState() { setButtons(false, false, true, false, true); }
-void TProductGroup_f::editState() { setButtons(false, true, true, true, true); }
-void TProductGroup_f::selectedState() { setButtons(true, true, false, true, false); }
-
-bool TProductGroup_f::gate(const QString &right)
-{
-    try {
-        CheckPermission(dm_, right);
-        return true;
-    } catch (const UserError &e) {
-        QMessageBox::information(this, applicationTitle(), e.message());
-        return false;
-    }
 }
 
 // ---------------------------------------------------------------- the list
@@ -434,10 +352,7 @@ void TProductGroup_f::fillGrid(const QString &condition, const db::Params &param
         showReadFailure(this, kProductGroupListReadFailed, e);
         return;
     }
-    pbGrid1->setRows(std::move(rows));
-    const std::vector<int> shown = pbGrid1->filteredRecords();
-    if (!shown.empty())
-        pbGrid1->focusRecord(shown.back());
+    fillList(std::move(rows));
 }
 
 std::optional<QSqlRecord> TProductGroup_f::readStored()
@@ -463,7 +378,7 @@ void TProductGroup_f::rowChosen(int record)
         showReadFailure(this, kProductGroupReadFailed, e);
         return;
     }
-    selectedState();
+    Sel_Work_Btn();
 }
 
 std::vector<std::pair<QString, QString>> TProductGroup_f::importRows(const std::function<void()> &step) const
@@ -484,17 +399,9 @@ void TProductGroup_f::ac_newExecute()
     if (!gate(QStringLiteral("da_product_i")))
         return;
     InsEdtCheck = QStringLiteral("i");
-    clearPanel();
-    newState();
-    const int focused = pbGrid1->currentRecord();
-    std::optional<QString> focusedCode;
-    if (focused >= 0)
-        focusedCode = pbGrid1->value(focused, F_CODE).toString();
-    try {
-        edt_code->setText(NextFreeCode(dm_.FDConnection1, kProductGroupCodes, focusedCode, chb_fill->isChecked()));
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kProductGroupCodesReadFailed, e);
-    }
+    Comp_Clear();
+    Ins_Work_Btn();
+    proposeCode(kProductGroupCodes, F_CODE, edt_code, chb_fill->isChecked(), kProductGroupCodesReadFailed);
     edt_name->setFocus();
 }
 
@@ -503,15 +410,8 @@ void TProductGroup_f::ac_edtExecute()
     if (!gate(QStringLiteral("da_product_e")))
         return;
     InsEdtCheck = QStringLiteral("e");
-    editState();
+    Edt_Work_Btn();
     edt_name->setFocus();
-}
-
-void TProductGroup_f::ac_cncExecute()
-{
-    clearPanel();
-    idleState();
-    btn_new->setFocus();
 }
 
 // ---------------------------------------------------------------- save and delete
@@ -525,7 +425,7 @@ void TProductGroup_f::ac_savExecute()
     }
     const bool insert = InsEdtCheck == QLatin1String("i");
     if (!insert && InsEdtCheck != QLatin1String("e")) {
-        idleState();
+        Res_Work_Btn();
         btn_new->setFocus();
         return;
     }
@@ -570,49 +470,18 @@ void TProductGroup_f::ac_savExecute()
 
     if (insert)
         no = newNo;
-    refreshShownRow(insert);
-    pnl_edit->setEnabled(false);
-    idleState();
-    btn_new->setFocus();
+    showSaved(insert);
 }
 
 void TProductGroup_f::refreshShownRow(bool appended)
 {
-    std::optional<QSqlRecord> rec;
-    try {
-        rec = readStored();
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kProductGroupReadFailed, e);
-    }
+    const std::optional<QSqlRecord> rec = readStoredOrShow(kProductGroupReadFailed);
     if (!rec)
         return;
     binding_.load(*rec);
     const grid::Record row = rowOf(*rec);
     code = row[1].toString();
-    if (appended) {
-        pb_SelLine = pbGrid1->model().appendRecord(row);
-        pbGrid1->view()->setFocus();
-        pbGrid1->view()->clearSelection();
-        pbGrid1->focusRecord(pb_SelLine);
-    } else if (pb_SelLine >= 0 && pb_SelLine < pbGrid1->recordCount()) {
-        pbGrid1->model().setRecord(pb_SelLine, row);
-    }
-}
-
-void TProductGroup_f::showStaleRecord(bool deleted)
-{
-    QMessageBox::information(this, applicationTitle(), deleted ? kRecordDeletedElsewhere : kRecordChangedElsewhere);
-    if (deleted) {
-        if (pb_SelLine >= 0 && pb_SelLine < pbGrid1->recordCount())
-            pbGrid1->model().removeRecord(pb_SelLine);
-        pb_SelLine = -1;
-        clearPanel();
-        idleState();
-        btn_new->setFocus();
-        return;
-    }
-    refreshShownRow(false);
-    selectedState();
+    placeShownRow(row, appended);
 }
 
 void TProductGroup_f::ac_delExecute()
@@ -621,43 +490,21 @@ void TProductGroup_f::ac_delExecute()
         return;
     if (no <= 0)
         return;
-    if (QMessageBox::question(this, applicationTitle(), QStringLiteral("정말로 삭제 하시겠습니까?"),
-                              QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
     db::Database &db = dm_.FDConnection1;
-    try {
-        db::withTransaction(db, [&] { deleteProductGroup(db, no); });
-    } catch (const db::DbError &) {
-        // The row and the panel stay as they were.
-        QMessageBox::warning(this, applicationTitle(), kProductGroupDeleteFailed);
-        return;
-    }
-    if (pb_SelLine >= 0 && pb_SelLine < pbGrid1->recordCount())
-        pbGrid1->model().removeRecord(pb_SelLine);
-    pb_SelLine = -1;
-    clearPanel();
-    idleState();
-    btn_new->setFocus();
+    if (confirmDelete([&] { deleteProductGroup(db, no); }, kProductGroupDeleteFailed))
+        afterDelete();
 }
 
 // ---------------------------------------------------------------- print and exports
 
 void TProductGroup_f::runPrint()
 {
-    if (!gate(QStringLiteral("da_product_p")))
-        return;
-    SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
-    if (Tmain_f *m = mainWindow())
-        previewGrid(*m, *pbGrid1, QStringLiteral("품목 분류 LIST"), this);
+    printList(QStringLiteral("da_product_p"), QStringLiteral("품목 분류 LIST"));
 }
 
 void TProductGroup_f::runScreenExport()
 {
-    if (!gate(QStringLiteral("da_product_p")))
-        return;
-    if (Tmain_f *m = mainWindow())
-        exportGrid(*m, *pbGrid1, SaveTarget::desktopXlsx(QStringLiteral("품목 분류 관리")), this);
+    exportScreen(QStringLiteral("da_product_p"), QStringLiteral("품목 분류 관리"));
 }
 
 void TProductGroup_f::runImportExport()
@@ -669,39 +516,9 @@ void TProductGroup_f::runImportExport()
         GaugeScope gauge(int(pbGrid1->filteredRecords().size()), this);
         rows = importRows([&gauge] { gauge.step(); });
     }
-    Tmain_f *m = mainWindow();
-    QFileDialog local(this);
-    QFileDialog &dialog = m ? *m->SaveDialog1 : local;
-    const QString path = runSaveDialog(dialog, SaveTarget::desktopXlsx(QStringLiteral("품목 분류 관리")));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!writeProductGroupImportWorkbook(path, rows, &error)) {
-        QMessageBox::warning(this, applicationTitle(), QStringLiteral("파일을 저장하지 못하였습니다.\n") + error);
-        return;
-    }
-    NoteSavedFile(path);
-    OfferOpenSavedFile(this);
-}
-
-// ---------------------------------------------------------------- keys
-
-bool TProductGroup_f::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == edt_name) {
-                btn_sav->setFocus();
-                return true;
-            }
-            if (watched == edt_code) {
-                focusNextChild();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    saveImportWorkbook(QStringLiteral("품목 분류 관리"), [&rows](const QString &path, QString *error) {
+        return writeProductGroupImportWorkbook(path, rows, error);
+    });
 }
 
 } // namespace kovantu::app

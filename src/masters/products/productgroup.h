@@ -2,6 +2,7 @@
 
 #include "app/formbinding.h"
 #include "app/programfolder.h"
+#include "app/registerwindow.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/recordupdate.h"
@@ -34,10 +35,8 @@ class Tdbmdl_f;
 
 // ---------------------------------------------------------------- the group rules
 
-inline const QString kProductGroupRequired =
-    QStringLiteral("입력해야 할 곳이 모두 입력되지 않았습니다.\n [*] 가 있는 곳은 모두 입력하여야 합니다.");
-inline const QString kProductGroupDuplicateCode =
-    QStringLiteral("코드 중복입니다.\n코드를 확인하시고 새로운 코드로 등록하세요.");
+inline const QString kProductGroupRequired = kRegisterRequired;
+inline const QString kProductGroupDuplicateCode = kRegisterDuplicateCode;
 inline const QString kProductGroupSaveFailed =
     QStringLiteral("품목 분류를 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
 inline const QString kProductGroupDeleteFailed =
@@ -70,7 +69,7 @@ QString productGroupListOrder(const Settings &settings);
 // ---------------------------------------------------------------- the register
 
 // "품목 분류 관리": the product group register.
-class TProductGroup_f : public QDialog {
+class TProductGroup_f : public RegisterWindow {
     Q_OBJECT
 public:
     explicit TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder = ProgramFolder(),
@@ -83,21 +82,16 @@ public:
     int pb_SelLine = -1;
 
     // ---- actions
-    QAction *ac_new, *ac_edt, *ac_del, *ac_sav, *ac_cnc, *ac_ext, *ac_help, *ac_print, *ac_excelscreen,
-        *ac_excelexport, *ac_excelimport;
+    QAction *ac_help, *ac_print, *ac_excelscreen, *ac_excelexport, *ac_excelimport;
 
-    // ---- controls
-    QLabel *lab_title;
+    // ---- controls (the work buttons and actions, the panel and the search box: RegisterWindow)
     QPushButton *btn_print, *btn_excel, *btn_ext;
-    QPushButton *btn_new, *btn_edt, *btn_del, *btn_sav, *btn_cnc, *btn_help;
-    QLineEdit *edt_find;
-    QComboBox *cmb_find;
-    QPushButton *btn_find, *btn_all;
+    QPushButton *btn_help;
     grid::Grid *pbGrid1;
-    QWidget *pnl_edit;
     QLineEdit *edt_code, *edt_name;
     QCheckBox *chb_fill;
 
+    void Comp_Clear() override;
     void ListGroups();
     void FindGroups();
 
@@ -106,37 +100,25 @@ public:
     std::vector<std::pair<QString, QString>> importRows(const std::function<void()> &step = {}) const;
 
 public slots:
-    void ac_newExecute();
-    void ac_edtExecute();
-    void ac_delExecute();
-    void ac_savExecute();
-    void ac_cncExecute();
-    void rowChosen(int record);
+    void ac_newExecute() override;
+    void ac_edtExecute() override;
+    void ac_delExecute() override;
+    void ac_savExecute() override;
+    void rowChosen(int record) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    grid::Grid &registerList() override;
+    int &selectedLine() override;
+    void refreshShownRow(bool appended) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void fillGrid(const QString &condition, const db::Params &params);
-    std::optional<QSqlRecord> readStored();
-    void refreshShownRow(bool appended);
-    void showStaleRecord(bool deleted);
-    void clearPanel();
-    bool gate(const QString &right);
+    std::optional<QSqlRecord> readStored() override;
     void runPrint();
     void runScreenExport();
     void runImportExport();
-    void setButtons(bool neu, bool edt, bool sav, bool del, bool panel);
-    void idleState();
-    void newState();
-    void editState();
-    void selectedState();
 
-    Tdbmdl_f &dm_;
-    ProgramFolder folder_;
-    bool shown_ = false;
     FormBinding binding_;
 };
 

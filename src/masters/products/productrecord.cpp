@@ -1,5 +1,6 @@
 #include "masters/products/productrecord.h"
 
+#include "app/registerrecord.h"
 #include "app/settings.h"
 #include "platform/text/cp949.h"
 
@@ -9,21 +10,14 @@ namespace kovantu::app {
 
 namespace {
 
-// Texts cut to their widths: the last guard before the database, whatever the caller did.
-QVariant cutValue(const QString &column, const QVariant &value)
+// A register save never writes the key, the present stock the triggers keep, nor the sale
+// state the switch owns.
+const RegisterTable &productTable()
 {
-    return productColumnWidth(column) > 0 && value.typeId() == QMetaType::QString
-               ? QVariant(cutProductText(column, value.toString()))
-               : value;
-}
-
-// Columns a register save may never write: the key, the present stock the triggers keep and
-// the sale state the switch owns.
-bool isProtectedColumn(const QString &column)
-{
-    static const QStringList kProtected{QStringLiteral("pr_no"), QStringLiteral("pr_nowsu"),
-                                        QStringLiteral("pr_inout")};
-    return kProtected.contains(column, Qt::CaseInsensitive);
+    static const RegisterTable t{QStringLiteral("product"), QStringLiteral("pr_no"),
+                                 {QStringLiteral("pr_no"), QStringLiteral("pr_nowsu"), QStringLiteral("pr_inout")},
+                                 cutProductText};
+    return t;
 }
 
 } // namespace
@@ -70,33 +64,18 @@ bool isProductCodeRefusal(const db::DbError &error)
 
 int insertProduct(db::Database &db, const db::Params &columns)
 {
-    db::Params p;
-    QStringList names, marks;
+    // The present stock starts at the opening one.
     double opening = 0;
-    for (const auto &[column, value] : columns) {
-        if (isProtectedColumn(column))
-            continue;
+    for (const auto &[column, value] : columns)
         if (column.compare(QLatin1String("pr_su"), Qt::CaseInsensitive) == 0)
             opening = db::asDouble(value);
-        names << column;
-        marks << QLatin1Char(':') + column;
-        p.emplace_back(column, cutValue(column, value));
-    }
-    p.emplace_back(QStringLiteral("pr_nowsu"), opening);
-    p.emplace_back(QStringLiteral("pr_inout"), kProductOnSale);
-    return db::insertReturningKey(
-        db,
-        QStringLiteral("insert into product (%1, pr_nowsu, pr_inout) values (%2, :pr_nowsu, :pr_inout)")
-            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        QStringLiteral("pr_no"), p);
+    return insertRegisterRow(db, productTable(), columns,
+                             {{QStringLiteral("pr_nowsu"), opening}, {QStringLiteral("pr_inout"), kProductOnSale}});
 }
 
 bool updateProduct(db::Database &db, int no, std::vector<db::ColumnChange> changes)
 {
-    std::erase_if(changes, [](const db::ColumnChange &c) { return isProtectedColumn(c.column); });
-    for (db::ColumnChange &c : changes)
-        c.wanted = cutValue(c.column, c.wanted);
-    return db::updateChangedColumns(db, QStringLiteral("product"), QStringLiteral("pr_no"), no, changes);
+    return updateRegisterRow(db, productTable(), no, std::move(changes));
 }
 
 void switchProductSale(db::Database &db, int no, const QString &read, const QString &wanted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/codewords.h"
+#include "app/registertexts.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/recordupdate.h"
@@ -31,10 +32,8 @@ inline const QString kProductStopped = QStringLiteral("O");
 
 // ---- what the register's save tells ----
 
-inline const QString kProductRequired =
-    QStringLiteral("입력해야 할 곳이 모두 입력되지 않았습니다.\n [*] 가 있는 곳은 모두 입력하여야 합니다.");
-inline const QString kProductDuplicateCode =
-    QStringLiteral("코드 중복입니다.\n코드를 확인하시고 새로운 코드로 등록하세요.");
+inline const QString kProductRequired = kRegisterRequired;
+inline const QString kProductDuplicateCode = kRegisterDuplicateCode;
 inline const QString kProductDuplicateBarcode =
     QStringLiteral("바코드 중복입니다.\n바코드를 확인하시고 새로운 바코드로 등록하세요.");
 

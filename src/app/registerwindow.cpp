@@ -1,0 +1,390 @@
+#include "app/registerwindow.h"
+
+#include "app/codeproposal.h"
+#include "app/dbmdl.h"
+#include "app/formbinding.h"
+#include "app/gridactions.h"
+#include "app/libmain.h"
+#include "app/main.h"
+#include "app/picking.h"
+#include "platform/apptitle.h"
+#include "platform/db/transaction.h"
+#include "platform/errors.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/gridlayout.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <optional>
+
+namespace kovantu::app {
+
+void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
+{
+    QMessageBox::critical(parent, applicationTitle(), what + QLatin1Char('\n') + e.text());
+}
+
+bool isEnterPress(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void FirstShowDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+RegisterWindow::RegisterWindow(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
+    : FirstShowDialog(parent), dm_(dm), folder_(folder)
+{
+}
+
+RegisterWindow::~RegisterWindow()
+{
+    if (!pickClass_.isEmpty() && pickWindow(pickClass_) == this)
+        setPickWindow(pickClass_, nullptr);
+}
+
+void RegisterWindow::becomePickWindow(const QString &className)
+{
+    pickClass_ = className;
+    setPickWindow(className, this);
+}
+
+grid::RegisterLayout &RegisterWindow::savedLayout(const QString &path)
+{
+    if (!layout_)
+        layout_ = new grid::RegisterLayout(&registerList(), path);
+    return *layout_;
+}
+
+QAction *RegisterWindow::makeAction(const char *name, const char *text, const QList<QKeySequence> &keys)
+{
+    auto *a = new QAction(QString::fromUtf8(text), this);
+    a->setObjectName(QLatin1String(name));
+    if (!keys.isEmpty()) {
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    return a;
+}
+
+QLabel *RegisterWindow::makeTitle(const QString &text)
+{
+    lab_title = new QLabel(text, this);
+    lab_title->setObjectName(QStringLiteral("lab_title"));
+    QFont tf = lab_title->font();
+    tf.setBold(true);
+    tf.setPointSize(12);
+    lab_title->setFont(tf);
+    return lab_title;
+}
+
+QGroupBox *RegisterWindow::makeSearchBox(const QStringList &modes, const std::function<void()> &find,
+                                         const std::function<void()> &all)
+{
+    auto *grpFind = new QGroupBox(QStringLiteral("찾기"), this);
+    edt_find = new QLineEdit(grpFind);
+    edt_find->setObjectName(QStringLiteral("edt_find"));
+    cmb_find = new QComboBox(grpFind);
+    cmb_find->setObjectName(QStringLiteral("cmb_find"));
+    cmb_find->addItems(modes);
+    btn_find = new QPushButton(QStringLiteral("찾기"), grpFind);
+    btn_find->setObjectName(QStringLiteral("btn_find"));
+    btn_all = new QPushButton(QStringLiteral("모두"), grpFind);
+    btn_all->setObjectName(QStringLiteral("btn_all"));
+    for (QPushButton *b : {btn_find, btn_all})
+        b->setAutoDefault(false);
+    auto *fl = new QHBoxLayout(grpFind);
+    fl->addWidget(edt_find, 1);
+    fl->addWidget(cmb_find);
+    fl->addWidget(btn_find);
+    fl->addWidget(btn_all);
+    connect(btn_find, &QPushButton::clicked, this, find);
+    connect(edt_find, &QLineEdit::returnPressed, this, find);
+    connect(btn_all, &QPushButton::clicked, this, all);
+    return grpFind;
+}
+
+grid::Grid *RegisterWindow::makeList(std::vector<grid::GridColumn> columns, const QString &objectName)
+{
+    auto *list = new grid::Grid(std::move(columns), {}, this);
+    list->setObjectName(objectName);
+    list->view()->setObjectName(objectName + QStringLiteral("TV1"));
+    list->setReadOnly(true);
+    connect(list, &grid::Grid::recordClicked, this, &RegisterWindow::rowChosen);
+    connect(list, &grid::Grid::recordDoubleClicked, this, [this](int) { ac_edt->trigger(); });
+    return list;
+}
+
+QMenu *RegisterWindow::makeListMenu(QAction *save, QAction *remove, QAction *expand, QAction *collapse,
+                                    const std::function<grid::RegisterLayout &()> &layout)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pm_grid"));
+    menu->addAction(save);
+    menu->addAction(remove);
+    menu->addSeparator();
+    menu->addAction(expand);
+    menu->addAction(collapse);
+    menu->addSeparator();
+    for (QAction *a : {ac_new, ac_edt, ac_del, ac_cnc})
+        menu->addAction(a);
+    connect(save, &QAction::triggered, this, [layout] { layout().save(); });
+    connect(remove, &QAction::triggered, this, [layout] { layout().remove(); });
+    connect(expand, &QAction::triggered, this, [this] { registerList().expandAll(); });
+    connect(collapse, &QAction::triggered, this, [this] { registerList().collapseAll(); });
+    return menu;
+}
+
+void RegisterWindow::connectWorkActions()
+{
+    connect(ac_new, &QAction::triggered, this, &RegisterWindow::ac_newExecute);
+    connect(ac_edt, &QAction::triggered, this, &RegisterWindow::ac_edtExecute);
+    connect(ac_del, &QAction::triggered, this, &RegisterWindow::ac_delExecute);
+    connect(ac_sav, &QAction::triggered, this, &RegisterWindow::ac_savExecute);
+    connect(ac_cnc, &QAction::triggered, this, &RegisterWindow::ac_cncExecute);
+    connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
+}
+
+// ---------------------------------------------------------------- panel and buttons
+
+void RegisterWindow::Comp_Enabled_True()
+{
+    pnl_edit->setEnabled(true);
+}
+
+void RegisterWindow::Comp_Enabled_False()
+{
+    pnl_edit->setEnabled(false);
+}
+
+void RegisterWindow::setButtons(bool neu, bool edt, bool sav, bool del, bool panel)
+{
+    for (auto [button, action, on] : {std::tuple{btn_new, ac_new, neu}, std::tuple{btn_edt, ac_edt, edt},
+                                      std::tuple{btn_sav, ac_sav, sav}, std::tuple{btn_del, ac_del, del}}) {
+        button->setEnabled(on);
+        action->setEnabled(on);
+    }
+    if (panel)
+        Comp_Enabled_True();
+    else
+        Comp_Enabled_False();
+}
+
+void RegisterWindow::Res_Work_Btn() { setButtons(true, false, false, false, false); }
+void RegisterWindow::Ins_Work_Btn() { setButtons(false, false, true, false, true); }
+void RegisterWindow::Edt_Work_Btn() { setButtons(false, true, true, true, true); }
+void RegisterWindow::Sel_Work_Btn() { setButtons(true, true, false, true, false); }
+
+void RegisterWindow::ac_cncExecute()
+{
+    Comp_Enabled_False();
+    Comp_Clear();
+    Res_Work_Btn();
+    btn_new->setFocus();
+}
+
+bool RegisterWindow::gate(const QString &right)
+{
+    try {
+        CheckPermission(dm_, right);
+        return true;
+    } catch (const UserError &e) {
+        QMessageBox::information(this, applicationTitle(), e.message());
+        return false;
+    }
+}
+
+bool RegisterWindow::callRegisterMethod(const QString &name)
+{
+    if (name == QLatin1String("Comp_Enabled_False"))
+        Comp_Enabled_False();
+    else if (name == QLatin1String("Comp_Clear"))
+        Comp_Clear();
+    else if (name == QLatin1String("Res_Work_Btn"))
+        Res_Work_Btn();
+    else
+        return false;
+    return true;
+}
+
+bool RegisterWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isEnterPress(event)) {
+        if (enterSaves_ && watched == enterSaves_) {
+            btn_sav->setFocus();
+            return true;
+        }
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->parentWidget() == pnl_edit) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- the list and its rows
+
+void RegisterWindow::fillList(std::vector<grid::Record> rows)
+{
+    grid::Grid &list = registerList();
+    list.setRows(std::move(rows));
+    const std::vector<int> shown = list.filteredRecords();
+    if (!shown.empty())
+        list.focusRecord(shown.back());
+}
+
+bool RegisterWindow::placeShownRow(const grid::Record &row, bool appended)
+{
+    grid::Grid &list = registerList();
+    int &line = selectedLine();
+    if (appended) {
+        line = list.model().appendRecord(row);
+        list.view()->setFocus();
+        list.view()->clearSelection();
+        list.focusRecord(line);
+        return true;
+    }
+    if (line >= 0 && line < list.recordCount()) {
+        list.model().setRecord(line, row);
+        return true;
+    }
+    return false;
+}
+
+void RegisterWindow::proposeCode(const CodeTable &table, const QString &codeField, QLineEdit *box, bool fill,
+                                 const QString &readFailed)
+{
+    // With no focused row (an empty list, or the filter row hiding every row) the proposal
+    // starts from the last code of the table.
+    grid::Grid &list = registerList();
+    const int focused = list.currentRecord();
+    std::optional<QString> focusedCode;
+    if (focused >= 0)
+        focusedCode = list.value(focused, codeField).toString();
+    try {
+        box->setText(NextFreeCode(dm_.FDConnection1, table, focusedCode, fill));
+    } catch (const db::DbError &e) {
+        showReadFailure(this, readFailed, e);
+    }
+}
+
+std::optional<QSqlRecord> RegisterWindow::readStoredOrShow(const QString &failed)
+{
+    try {
+        return readStored();
+    } catch (const db::DbError &e) {
+        showReadFailure(this, failed, e);
+        return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------- after a write
+
+void RegisterWindow::showSaved(bool appended)
+{
+    refreshShownRow(appended);
+    Res_Work_Btn();
+    btn_new->setFocus();
+}
+
+void RegisterWindow::showStaleRecord(bool deleted)
+{
+    QMessageBox::information(this, applicationTitle(), deleted ? kRecordDeletedElsewhere : kRecordChangedElsewhere);
+    if (deleted) {
+        afterDelete();
+        return;
+    }
+    // The stored values replace what was typed, in the panel and in the list.
+    refreshShownRow(false);
+    Sel_Work_Btn();
+}
+
+void RegisterWindow::afterDelete()
+{
+    grid::Grid &list = registerList();
+    int &line = selectedLine();
+    if (line >= 0 && line < list.recordCount())
+        list.model().removeRecord(line);
+    line = -1;
+    Comp_Enabled_False();
+    Comp_Clear();
+    Res_Work_Btn();
+    btn_new->setFocus();
+}
+
+bool RegisterWindow::confirmDelete(const std::function<void()> &remove, const QString &failed)
+{
+    if (QMessageBox::question(this, applicationTitle(), QStringLiteral("정말로 삭제 하시겠습니까?"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    try {
+        db::withTransaction(dm_.FDConnection1, remove);
+    } catch (const db::DbError &) {
+        // The row and the panel stay as they were.
+        QMessageBox::warning(this, applicationTitle(), failed);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- print and exports
+
+void RegisterWindow::printList(const QString &right, const QString &title)
+{
+    if (!gate(right))
+        return;
+    SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
+    if (Tmain_f *m = programMainWindow())
+        previewGrid(*m, registerList(), title, this);
+}
+
+void RegisterWindow::exportScreen(const QString &right, const QString &fileName)
+{
+    if (!gate(right))
+        return;
+    if (Tmain_f *m = programMainWindow())
+        exportGrid(*m, registerList(), SaveTarget::desktopXlsx(fileName), this);
+}
+
+void RegisterWindow::saveImportWorkbook(const QString &fileName,
+                                        const std::function<bool(const QString &path, QString *error)> &write)
+{
+    // The main window's one save dialog, proposing the window's title on the desktop.
+    Tmain_f *m = programMainWindow();
+    QFileDialog local(this);
+    QFileDialog &dialog = m ? *m->SaveDialog1 : local;
+    const QString path = runSaveDialog(dialog, SaveTarget::desktopXlsx(fileName));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!write(path, &error)) {
+        QMessageBox::warning(this, applicationTitle(), QStringLiteral("파일을 저장하지 못하였습니다.\n") + error);
+        return;
+    }
+    NoteSavedFile(path);
+    OfferOpenSavedFile(this);
+}
+
+} // namespace kovantu::app
