@@ -1,0 +1,57 @@
+#include "deals/entry/batchpayment.h"
+
+#include "deals/entry/dealsave.h"
+#include "platform/db/transaction.h"
+#include "platform/text/cp949.h"
+
+#include <stdexcept>
+
+namespace kovantu::app {
+
+using text::cutCp949;
+
+BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BatchPaymentRow &r = rows[i];
+        if (r.date.isEmpty())
+            return {int(i), kBatchNoDate};
+        if (r.bo_no == 0)
+            return {int(i), kBatchNoBook};
+        if (r.amount == 0)
+            return {int(i), kBatchNoAmount};
+    }
+    return {};
+}
+
+std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows)
+{
+    if (kind != QLatin1String("E") && kind != QLatin1String("F"))
+        throw std::invalid_argument("batch money kind must be E or F");
+    std::vector<int> keys;
+    db::withTransaction(db, [&] {
+        keys.clear(); // a repeated attempt starts over
+        for (const BatchPaymentRow &r : rows) {
+            DealHeader h;
+            h.date = r.date;
+            h.cu_no = r.cu_no;
+            h.da_no = r.da_no;
+            h.detail = cutCp949(r.boname, 100);
+            h.salesum = r.amount;
+            h.kind = kind;
+            h.memo = r.memo;
+            h.maech = QStringLiteral(""); // an empty key, not none: a null QString binds as NULL
+            h.cucode = r.cucode;
+            h.cunick = r.cunick;
+            h.dacode = r.dacode;
+            h.daname = r.daname;
+            h.writeStamps = false;
+            const int dno = InsertMoneyHeader(db, h);
+            InsertMoneyRows(db, h, dno, {MoneyRow{r.bocode, r.boname, r.amount, r.bo_no}});
+            keys.push_back(dno);
+        }
+    });
+    return keys;
+}
+
+} // namespace kovantu::app

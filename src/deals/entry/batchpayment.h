@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/db/database.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kovantu::app {
+
+inline const QString kBatchNoDate =
+    QStringLiteral("날짜를 선택하지 않은 데이터가 있습니다. 날짜를 선택하세요.");
+inline const QString kBatchNoBook =
+    QStringLiteral("결제 장부를 선택하지 않은 데이터가 있습니다. 결제 장부를 선택하세요.");
+inline const QString kBatchNoAmount =
+    QStringLiteral("금액을 입력하지 않은 데이터가 있습니다. 금액을 입력하세요.");
+inline const QString kBatchCollectionFailed =
+    QStringLiteral("일괄 수금을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
+inline const QString kBatchPaymentFailed =
+    QStringLiteral("일괄 지불을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
+
+// One ticked customer of the batch window as it is written: texts as shown (cut on write).
+struct BatchPaymentRow {
+    QString date; // "yyyy-mm-dd"; empty when none was chosen
+    int cu_no = 0;
+    QString cucode, cunick;
+    int da_no = 0;
+    QString dacode, daname;
+    int bo_no = 0;
+    QString bocode, boname;
+    double amount = 0; // 0 also stands for no amount
+    QString memo;
+};
+
+// The first row that may not be written, with the message for it; row -1 when all may.
+// Each row is checked for date, then book, then amount before the next row is looked at.
+struct BatchRefusal {
+    int row = -1;
+    QString message;
+};
+BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows);
+
+// Writes, in one transaction, per row one money header of kind "E" (수금) or "F" (지불) and
+// its money row linked by the header's own key: no stamps, an empty group key, the book name
+// as the summary. Gives the header keys in row order. Any error rolls every row back and
+// throws (db::DbError; std::invalid_argument for another kind).
+std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows);
+
+} // namespace kovantu::app

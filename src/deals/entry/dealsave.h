@@ -1,0 +1,87 @@
+#pragma once
+
+#include "deals/entry/dealstate.h"
+#include "platform/db/database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace kovantu::app {
+
+// Who writes and when: the computer's date "yyyy-mm-dd" and the first 20 characters of the
+// signed-in login ID. Passed in, so a test fixes the day and the user.
+struct DealStamp {
+    QString date;
+    QString id;
+    // Today and LoginItem.customerID.
+    static DealStamp now();
+    static DealStamp of(const QDate &day, const QString &loginId);
+};
+
+// What one header insert writes, and what its lines and rows copy from it. The writers cut the
+// memo and the four copies to their CP949 widths; `detail` is written as given (the entry
+// window does not cut its summary; a caller that must, cuts it first).
+struct DealHeader {
+    QString date;     // cs_date, and the lines' date
+    int cu_no = 0;
+    int da_no = 0;
+    QString detail;   // cs_detail
+    double supplyamt = 0; // goods header only
+    double vatamt = 0;    // goods header only
+    double salesum = 0;
+    QString kind;     // DealKind: goods A-D, money E/F, discount G/H
+    QString memo;     // cs_memo, 100 bytes
+    QString maech;    // DealGroupKey, also on every line and row
+    bool myung = false; // goods header only: cs_myung "Y"/"N"
+    bool tax = false;   // goods header only: cs_tax "Y"/"N"
+    QString cucode, cunick, dacode, daname; // copies on the header and its details
+    // cs_insdate, cs_insid, cs_edtdate, cs_edtid; none of them is written when false.
+    bool writeStamps = true;
+    QString insdate, insid, edtdate, edtid;
+};
+
+// The part writers. Each runs inside the caller's transaction and starts none; a failure throws
+// db::DbError with the database's text and the caller's transaction rolls everything back.
+// The header writers give the key the database assigned to that very header.
+int InsertGoodsHeader(db::Database &db, const DealHeader &header);
+int InsertMoneyHeader(db::Database &db, const DealHeader &header);
+int InsertDiscountHeader(db::Database &db, const DealHeader &header);
+
+// One insert per row, first row first, with `dno` as the header key and the header's date,
+// customer, employee, kind, group key and copies. Goods lines of an estimate passed into a
+// sale (`workKind` "EstimateSale") or an order passed into a purchase ("OrderBuy") also mark
+// the estimate or order line they came from (EDNO > 0) as delivered on the deal date.
+void InsertGoodsLines(db::Database &db, const DealHeader &header, int dno, const std::vector<GoodsLine> &lines,
+                      const QString &workKind = {});
+// su_gmcode 1 for E, 3 for F.
+void InsertMoneyRows(db::Database &db, const DealHeader &header, int dno, const std::vector<MoneyRow> &rows);
+// su_gbcode_last from each row's code as it is (also one outside the table); su_gmcode 4 for G,
+// 2 for H; no book.
+void InsertDiscountRows(db::Database &db, const DealHeader &header, int dno, const std::vector<DiscountRow> &rows);
+
+// The state of estimate `es_no` from its lines (N none delivered, M some, Y all), and the same
+// for purchase order `ba_no`. Inside the caller's transaction.
+void UpdateEstimateState(db::Database &db, int es_no);
+void UpdateOrderState(db::Database &db, int ba_no);
+
+// The message of a save refused because all three grids are empty while a stored deal is open:
+// the rewrite would remove the stored deal without passing it to the trash.
+extern const QString kDealSaveEmptyRefused;
+
+// Writes the deal held in `state` as one transaction: in place (memos and issued boxes of a
+// stored deal whose lines, rows and header boxes are untouched) or by deleting the stored
+// headers and inserting the parts again, goods before money before discount, with a new group
+// key when two or three parts are written. The estimate or order passed into the deal
+// (`SelectNO` under WorkKind "EstimateSale" / "OrderBuy") gets its state in the same transaction.
+//
+// After a commit: MaSelectNO, SuSelectNO, HaSelectNO hold the new header keys (0 for a stored
+// part removed because its grid is now empty), `maech` the new group key, and the held stamps
+// those just written. On failure nothing of the deal changed in the database or in `state` and
+// the exception passes on: db::DbError (the database's text), db::StaleRecord (a stored header
+// to delete or update is gone: another computer changed the deal, nothing was written) or
+// UserError (kDealSaveEmptyRefused).
+void SaveDeal(db::Database &db, DealEntryState &state, const DealStamp &stamp = DealStamp::now());
+
+} // namespace kovantu::app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/settings.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kovantu::app {
+
+// A line's tax type, numbered as the tax box lists it (and as kTaxTypeLetters orders the letters).
+enum class TaxType { Included = 0, Excluded = 1, Exempt = 2, ZeroRated = 3, NoTax = 4 };
+
+// The tax type a customer's tax letter gives a new line: "O" Excluded, "N" Exempt, "Z" ZeroRated,
+// "E" NoTax; any other text, "I" and the empty text included, Included.
+TaxType taxTypeOfLetter(const QString &letter);
+
+// Supply value, VAT and total of one goods line, whole numbers.
+struct LineAmounts {
+    double supply = 0;
+    double vat = 0;
+    double total = 0;
+    friend bool operator==(const LineAmounts &, const LineAmounts &) = default;
+};
+
+// The amounts of a line from its quantity and unit price (as their boxes hold them: up to three
+// decimals, anything finer is rounded half away from zero), its tax type (nullopt: the box has no
+// choice) and the two rounding settings.
+//
+// A zero quantity or price gives zeros whatever else is set. Otherwise, without a tax type the
+// result is nullopt: the caller leaves the three boxes as they are. Quantity × price is rounded by
+// `amount` (Other counts as HalfUp), the VAT by `vat` (Other and Up count as HalfUp); rounding goes
+// away from zero on the side of the sign of quantity × price, so returns mirror sales.
+// 포함: total = rounded amount, VAT = its 1/11 rounded, supply = total − VAT.
+// 별도: supply = rounded amount, VAT = its 1/10 rounded, total = supply + VAT.
+// 면세, 영세, 없음: supply = total = rounded amount, VAT 0.
+std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, std::optional<TaxType> taxType,
+                                           Rounding amount, Rounding vat);
+// The same with the rounding settings (ki_total_handle, ki_vat_handle) of the settings row.
+std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, std::optional<TaxType> taxType,
+                                           const Settings &settings);
+
+// The total after the user corrected the supply value or the VAT by hand: supply + VAT, summed as
+// the decimals the boxes hold so that no binary residue shows.
+double correctedTotal(double supply, double vat);
+
+} // namespace kovantu::app

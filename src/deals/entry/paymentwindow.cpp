@@ -1,0 +1,460 @@
+#include "deals/entry/paymentwindow.h"
+
+#include "app/dbmdl.h"
+#include "app/libmain.h"
+#include "app/settings.h"
+#include "app/styles.h"
+#include "deals/entry/dealopener.h"
+#include "masters/customers/customerrecord.h"
+#include "platform/apptitle.h"
+#include "platform/db/query.h"
+#include "platform/grid/grid.h"
+#include "platform/text/datetext.h"
+#include "platform/text/numberformat.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QTreeView>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace kovantu::app {
+
+namespace {
+
+using grid::ColumnKind;
+using grid::GridColumn;
+
+constexpr int kBandChoice = 0, kBandCustomer = 1, kBandDate = 2, kBandEmployee = 3, kBandBook = 4,
+              kBandAmount = 5;
+
+const QString fChoice = QStringLiteral("moGrid1TV1choice");
+const QString fCucode = QStringLiteral("moGrid1TV1cucode");
+const QString fCunick = QStringLiteral("moGrid1TV1cunick");
+const QString fNowwon = QStringLiteral("moGrid1TV1nowwon");
+const QString fDate = QStringLiteral("moGrid1TV1date");
+const QString fDacode = QStringLiteral("moGrid1TV1dacode");
+const QString fDaname = QStringLiteral("moGrid1TV1daname");
+const QString fBocode = QStringLiteral("moGrid1TV1bocode");
+const QString fBoname = QStringLiteral("moGrid1TV1boname");
+const QString fSum = QStringLiteral("moGrid1TV1sum");
+const QString fMemo = QStringLiteral("moGrid1TV1memo");
+const QString fCuno = QStringLiteral("moGrid1TV1cuno");
+const QString fDano = QStringLiteral("moGrid1TV1dano");
+const QString fBono = QStringLiteral("moGrid1TV1bono");
+
+GridColumn column(const QString &field, const QString &caption, int band, int width, bool editable)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.band = band;
+    c.width = width;
+    c.editable = editable;
+    return c;
+}
+
+GridColumn hidden(const QString &field, const QString &caption)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.hiddenKey = true;
+    c.visible = false;
+    c.customizable = false;
+    return c;
+}
+
+std::vector<GridColumn> buildColumns()
+{
+    std::vector<GridColumn> cols;
+    GridColumn tick = column(fChoice, QString(), kBandChoice, 30, true);
+    tick.kind = ColumnKind::Tick;
+    cols.push_back(tick);
+    cols.push_back(column(fCucode, QStringLiteral("코드"), kBandCustomer, 70, false));
+    cols.push_back(column(fCunick, QStringLiteral("거래처명"), kBandCustomer, 150, false));
+    GridColumn balance = column(fNowwon, QStringLiteral("잔액"), kBandCustomer, 100, false);
+    balance.kind = ColumnKind::Number;
+    balance.numberFormat = text::NumberFormat::format_0;
+    cols.push_back(balance);
+    GridColumn date = column(fDate, QStringLiteral("거래일자"), kBandDate, 90, true);
+    date.kind = ColumnKind::Date;
+    date.maxLength = 10;
+    cols.push_back(date);
+    cols.push_back(column(fDacode, QStringLiteral("코드"), kBandEmployee, 70, true));
+    cols.push_back(column(fDaname, QStringLiteral("담당사원"), kBandEmployee, 90, true));
+    cols.push_back(column(fBocode, QStringLiteral("코드"), kBandBook, 70, true));
+    cols.push_back(column(fBoname, QStringLiteral("결제장부"), kBandBook, 110, true));
+    // Held as text so that an emptied amount stays apart from a typed 0; shown as a number.
+    GridColumn sum = column(fSum, QStringLiteral("금액"), kBandAmount, 100, true);
+    sum.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    sum.displayText = [](const QVariant &v) {
+        return v.isNull() ? QString() : text::formatValue(text::NumberFormat::format_0, v.toDouble());
+    };
+    cols.push_back(sum);
+    cols.push_back(column(fMemo, QStringLiteral("메모"), kBandAmount, 200, true));
+    cols.push_back(hidden(fCuno, QStringLiteral("거래처번호")));
+    cols.push_back(hidden(fDano, QStringLiteral("담당자번호")));
+    cols.push_back(hidden(fBono, QStringLiteral("장부번호")));
+    return cols;
+}
+
+std::vector<grid::GridBand> buildBands()
+{
+    return {grid::GridBand(QString(), true, QStringLiteral("choice")),
+            grid::GridBand(QStringLiteral("거래처")),
+            grid::GridBand(QString(), true, QStringLiteral("date")),
+            grid::GridBand(QStringLiteral("담당사원")),
+            grid::GridBand(QStringLiteral("장부")),
+            grid::GridBand(QString(), true, QStringLiteral("amount"))};
+}
+
+QString today()
+{
+    return text::dateText(QDate::currentDate());
+}
+
+// A typed date in its stored form; a text that is no date gives today, an empty one stays empty.
+QString typedDate(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyyMMdd")}) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return text::dateText(d);
+    }
+    return today();
+}
+
+// A typed amount as a whole number; null when nothing (or no number) was typed.
+QVariant typedAmount(const QString &typed)
+{
+    QString t = typed.trimmed();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (t.isEmpty() || !ok || !std::isfinite(d))
+        return {};
+    return std::round(d);
+}
+
+} // namespace
+
+DealOpener *paymentOpener(const QString &dealOpenMode)
+{
+    QString className;
+    if (dealOpenMode == QLatin1String("DealManagement"))
+        className = QStringLiteral("TDealManagement_f");
+    else if (dealOpenMode == QLatin1String("PeriodManagement"))
+        className = QStringLiteral("TPeriodManagement_f");
+    else
+        return nullptr;
+    return dealOpener(className);
+}
+
+TPayment_f::TPayment_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
+    : QDialog(parent), dm_(dm), folder_(folder)
+{
+    setObjectName(QStringLiteral("TPayment_f"));
+
+    auto action = [this](const char *name, const QString &caption) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        addAction(a);
+        return a;
+    };
+    ac_saveclose = action("ac_saveclose", QStringLiteral("완료닫기"));
+    ac_help = action("ac_help", QStringLiteral("Help[F1]"));
+    ac_help->setShortcut(QKeySequence(Qt::Key_F1));
+    ac_close = action("ac_close", QStringLiteral("취소닫기"));
+    connect(ac_saveclose, &QAction::triggered, this, &TPayment_f::ac_savecloseExecute);
+    connect(ac_help, &QAction::triggered, this, &TPayment_f::ac_helpExecute);
+    connect(ac_close, &QAction::triggered, this, &TPayment_f::ac_closeExecute);
+
+    auto *title = new QWidget(this);
+    title->setObjectName(QStringLiteral("pnl_title"));
+    lab_gerae = new QLabel(title);
+    lab_gerae->setObjectName(QStringLiteral("lab_gerae"));
+    QFont f = lab_gerae->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    lab_gerae->setFont(f);
+    auto *top = new QHBoxLayout(title);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(lab_gerae);
+    top->addStretch();
+    top->addWidget(actionButton(QStringLiteral("btn_saveclose"), ac_saveclose, title));
+    top->addWidget(actionButton(QStringLiteral("btn_help"), ac_help, title));
+    top->addWidget(actionButton(QStringLiteral("btn_close"), ac_close, title));
+
+    moGrid1TV1 = new grid::Grid(buildColumns(), buildBands(), this);
+    moGrid1TV1->setObjectName(QStringLiteral("moGrid1TV1"));
+    moGrid1TV1->setIndicatorVisible(true);
+    const GridStyle checked = GridStyles{}.GridStyleChecked;
+    moGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
+        grid::CellStyle s;
+        if (m.isTicked(row, fChoice))
+            s.background = checked.background;
+        return s;
+    });
+    connect(moGrid1TV1, &grid::Grid::valueEdited, this, &TPayment_f::cellEdited);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(title);
+    main->addWidget(moGrid1TV1, 1);
+    resize(1100, 600);
+}
+
+TPayment_f::~TPayment_f() = default;
+
+void TPayment_f::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TPayment_f::FormShow()
+{
+    setWindowTitle(applicationTitle());
+    if (DealOpener *ledger = paymentOpener(callerTags.DealOpenMode))
+        su_gerae = ledger->su_gerae;
+    if (su_gerae == QLatin1String("E"))
+        lab_gerae->setText(QStringLiteral("일괄 수금"));
+    else if (su_gerae == QLatin1String("F"))
+        lab_gerae->setText(QStringLiteral("일괄 지불"));
+    moGrid1TV1->setFilterRowVisible(true);
+    try {
+        FillCustomerGrid();
+        FillEmployeeList();
+        FillBookList();
+    } catch (const db::DbError &e) {
+        QMessageBox box(QMessageBox::Critical, applicationTitle(),
+                        QStringLiteral("거래처 목록을 읽지 못했습니다."), QMessageBox::Ok, this);
+        box.setDetailedText(e.text());
+        box.exec();
+    }
+}
+
+void TPayment_f::FillCustomerGrid()
+{
+    const QString sql =
+        QStringLiteral("select c.cu_no, c.cu_code, c.cu_nick, c.cu_nowwon, d.da_no, d.da_code, d.da_name, "
+                       "b.bo_no, b.bo_code, b.bo_name "
+                       "from customer c left join damdang d on (c.cu_da_no = d.da_no) "
+                       "left join books b on (c.cu_bo_no = b.bo_no) "
+                       "where (c.cu_inout = 'I')") +
+        customerListOrder(Settings(dm_.InfoData1));
+    const grid::GridModel &m = moGrid1TV1->model();
+    const QString date = today();
+    std::vector<grid::Record> rows;
+    QSqlQuery q = db::exec(dm_.FDConnection1, sql);
+    while (q.next()) {
+        grid::Record r(size_t(m.columnCount()));
+        auto put = [&](const QString &field, const QVariant &v) { r[size_t(m.columnIndex(field))] = v; };
+        auto text = [&](const char *c) { return db::asText(q.value(QLatin1String(c))); };
+        auto key = [&](const char *c) { return db::asInt(q.value(QLatin1String(c))); };
+        put(fChoice, false);
+        put(fCucode, text("cu_code"));
+        put(fCunick, text("cu_nick"));
+        put(fNowwon, db::asDouble(q.value(QStringLiteral("cu_nowwon"))));
+        put(fDate, date);
+        put(fDacode, text("da_code"));
+        put(fDaname, text("da_name"));
+        put(fBocode, text("bo_code"));
+        put(fBoname, text("bo_name"));
+        put(fSum, QVariant());
+        put(fMemo, QString());
+        put(fCuno, key("cu_no"));
+        put(fDano, key("da_no"));
+        put(fBono, key("bo_no"));
+        rows.push_back(std::move(r));
+    }
+    moGrid1TV1->setRows(std::move(rows));
+    moGrid1TV1->focusFirstShown();
+}
+
+void TPayment_f::FillEmployeeList()
+{
+    dm_.loadPersonData1();
+    QStringList items{QString()};
+    QVariantList codes{QString()}, names{QString()};
+    for (const PersonRow &p : dm_.PersonData1) {
+        items << p.m_dacode + QStringLiteral("  ") + p.m_daname;
+        codes << p.m_dacode;
+        names << p.m_daname;
+    }
+    grid::GridModel &m = moGrid1TV1->model();
+    m.updateColumn(m.columnIndex(fDacode), [&](GridColumn &c) {
+        c.items = items;
+        c.itemValues = codes;
+    });
+    m.updateColumn(m.columnIndex(fDaname), [&](GridColumn &c) {
+        c.items = items;
+        c.itemValues = names;
+    });
+}
+
+void TPayment_f::FillBookList()
+{
+    dm_.loadBooksData1();
+    QStringList items{QString()};
+    QVariantList codes{QString()}, names{QString()};
+    for (const BookRow &b : dm_.BooksData1) {
+        items << b.m_bocode + QStringLiteral("  ") + b.m_boname;
+        codes << b.m_bocode;
+        names << b.m_boname;
+    }
+    grid::GridModel &m = moGrid1TV1->model();
+    m.updateColumn(m.columnIndex(fBocode), [&](GridColumn &c) {
+        c.items = items;
+        c.itemValues = codes;
+    });
+    m.updateColumn(m.columnIndex(fBoname), [&](GridColumn &c) {
+        c.items = items;
+        c.itemValues = names;
+    });
+}
+
+void TPayment_f::cellEdited(int record, const QString &field)
+{
+    grid::GridModel &m = moGrid1TV1->model();
+    const QVariant v = m.value(record, field);
+
+    // A lookup fills the partner box and the key from the picked record; clearing it (or a
+    // text the list lacks) leaves none.
+    auto lookup = [&](const QString &keyField, const QString &partnerField, const auto &list, auto chosenOf,
+                      auto partnerOf, auto keyOf) {
+        int key = 0;
+        QString partner;
+        const QString chosen = v.toString();
+        if (!chosen.isEmpty())
+            for (const auto &row : list)
+                if (chosenOf(row) == chosen) {
+                    key = keyOf(row);
+                    partner = partnerOf(row);
+                    break;
+                }
+        if (key == 0)
+            m.setValue(record, field, QString());
+        m.setValue(record, partnerField, partner);
+        m.setValue(record, keyField, key);
+    };
+    const auto daNo = [](const PersonRow &p) { return p.m_dano; };
+    const auto daCode = [](const PersonRow &p) { return p.m_dacode; };
+    const auto daName = [](const PersonRow &p) { return p.m_daname; };
+    const auto boNo = [](const BookRow &b) { return b.m_bono; };
+    const auto boCode = [](const BookRow &b) { return b.m_bocode; };
+    const auto boName = [](const BookRow &b) { return b.m_boname; };
+
+    if (field == fDacode)
+        lookup(fDano, fDaname, dm_.PersonData1, daCode, daName, daNo);
+    else if (field == fDaname)
+        lookup(fDano, fDacode, dm_.PersonData1, daName, daCode, daNo);
+    else if (field == fBocode)
+        lookup(fBono, fBoname, dm_.BooksData1, boCode, boName, boNo);
+    else if (field == fBoname)
+        lookup(fBono, fBocode, dm_.BooksData1, boName, boCode, boNo);
+    else if (field == fDate)
+        m.setValue(record, fDate, typedDate(v.toString()));
+    else if (field == fSum) {
+        const QVariant amount = typedAmount(v.toString());
+        m.setValue(record, fSum, amount);
+        m.setTicked(record, fChoice, !amount.isNull());
+    }
+}
+
+BatchPaymentRow TPayment_f::paymentRow(int record) const
+{
+    const grid::GridModel &m = moGrid1TV1->model();
+    auto t = [&](const QString &field) { return m.value(record, field).toString(); };
+    auto n = [&](const QString &field) { return m.value(record, field).toInt(); };
+    BatchPaymentRow r;
+    r.date = t(fDate);
+    r.cu_no = n(fCuno);
+    r.cucode = t(fCucode);
+    r.cunick = t(fCunick);
+    r.da_no = n(fDano);
+    r.dacode = t(fDacode);
+    r.daname = t(fDaname);
+    r.bo_no = n(fBono);
+    r.bocode = t(fBocode);
+    r.boname = t(fBoname);
+    r.amount = m.value(record, fSum).toDouble();
+    r.memo = t(fMemo);
+    return r;
+}
+
+void TPayment_f::ac_savecloseExecute()
+{
+    // An open cell editor holds what was typed last; the grid opens no persistent editors.
+    QAbstractItemView *view = moGrid1TV1->view();
+    if (QWidget *editor = view->currentIndex().isValid() ? view->indexWidget(view->currentIndex()) : nullptr) {
+        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    const std::vector<int> ticked = moGrid1TV1->model().tickedRecords(fChoice);
+    if (ticked.empty()) {
+        close();
+        return;
+    }
+    std::vector<BatchPaymentRow> rows;
+    rows.reserve(ticked.size());
+    for (int r : ticked)
+        rows.push_back(paymentRow(r));
+
+    const BatchRefusal refusal = checkBatchPayments(rows);
+    if (refusal.row >= 0) {
+        QMessageBox::information(this, applicationTitle(), refusal.message);
+        const int record = ticked[size_t(refusal.row)];
+        const std::vector<int> shown = moGrid1TV1->filteredRecords();
+        if (std::find(shown.begin(), shown.end(), record) == shown.end())
+            moGrid1TV1->clearFilter();
+        moGrid1TV1->focusRecord(record);
+        return;
+    }
+
+    try {
+        writeBatchPayments(dm_.FDConnection1, su_gerae, rows);
+    } catch (const std::exception &e) {
+        // Nothing was written; the ticks and amounts stay for another try.
+        const QString details = dynamic_cast<const db::DbError *>(&e)
+                                    ? static_cast<const db::DbError &>(e).text()
+                                    : QString::fromUtf8(e.what());
+        QMessageBox box(QMessageBox::Critical, applicationTitle(),
+                        su_gerae == QLatin1String("F") ? kBatchPaymentFailed : kBatchCollectionFailed,
+                        QMessageBox::Ok, this);
+        box.setDetailedText(details);
+        box.exec();
+        return;
+    }
+    if (DealOpener *ledger = paymentOpener(callerTags.DealOpenMode))
+        ledger->WriteContentsToGrid();
+    close();
+}
+
+void TPayment_f::ac_closeExecute()
+{
+    close();
+}
+
+void TPayment_f::ac_helpExecute()
+{
+    openHelpPage(folder_, QStringLiteral("Use1_1"), this);
+}
+
+} // namespace kovantu::app
