@@ -1,6 +1,7 @@
 #include "deals/entry/dealloaders.h"
 
 #include "app/codewords.h"
+#include "deals/entry/lineamount.h"
 #include "platform/db/query.h"
 
 #include <QSqlQuery>
@@ -200,8 +201,8 @@ void LoadDiscountRows(db::Database &db, DealEntryState &s)
 
 int taxBoxIndex(const QString &letter)
 {
-    const qsizetype i = letter.isEmpty() ? -1 : kTaxTypeLetters.indexOf(letter);
-    return i < 0 ? 0 : int(i);
+    // The box lists the tax types in the order of their letters.
+    return int(taxTypeOfLetter(letter));
 }
 
 LoadedCustomer LoadCustomer(db::Database &db, DealEntryState &s, TaxTypeSource source)
