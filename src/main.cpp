@@ -6,6 +6,7 @@
 #include "app/smallwindows.h"
 #include "masters/customers/windows.h"
 #include "masters/products/windows.h"
+#include "books/windows.h"
 #include "deals/entry/windows.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
 
     app::registerCustomerWindows();
     app::registerProductWindows();
+    app::registerBookWindows();
     app::registerDealEntryWindows();
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);

@@ -1,0 +1,1 @@
+# Money-book and title tests: one kovantu_test(...) line per program.
