@@ -10,7 +10,7 @@ packages=(
   libssl-dev
   fonts-nanum qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev libzip-dev libpugixml-dev poppler-utils xvfb xdotool openbox
+  libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev poppler-utils xvfb xdotool openbox
 )
 
 missing=()

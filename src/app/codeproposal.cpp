@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <utility>
 
 namespace kovantu::app {
 namespace {
@@ -78,34 +79,41 @@ QString NextFreeCode(db::Database &db, const CodeTable &reg, const std::optional
     const QString prefix = start.left(cut);
 
     // STARTING WITH compares literally: "%" and "_" in a prefix are plain characters.
+    const QString prefixMatch = reg.ignoreCase
+        ? QStringLiteral("select %1 from %2 where upper(%1) starting with upper(cast(:prefix as varchar(80))) "
+                         "order by %1")
+        : QStringLiteral("select %1 from %2 where %1 starting with :prefix order by %1");
     QSqlQuery q = prefix.isEmpty()
         ? db::exec(db, QStringLiteral("select %1 from %2 where substring(%1 from 1 for 1) between '0' and '9' "
                                       "order by %1").arg(code, table))
-        : db::exec(db, QStringLiteral("select %1 from %2 where %1 starting with :prefix order by %1").arg(code, table),
-                   {{"prefix", prefix}});
+        : db::exec(db, prefixMatch.arg(code, table), {{"prefix", prefix}});
     QStringList candidates;
     while (q.next())
         candidates << q.value(0).toString();
-    const QSet<QString> taken(candidates.cbegin(), candidates.cend());
+    const auto key = [&reg](const QString &c) { return reg.ignoreCase ? c.toUpper() : c; };
+    QSet<QString> takenKeys;
+    for (const QString &c : std::as_const(candidates))
+        takenKeys.insert(key(c));
+    const auto taken = [&](const QString &c) { return takenKeys.contains(key(c)); };
     const auto tailOf = [&](const QString &c) { return c.mid(prefix.size()); };
 
     QString proposal;
     if (fill) {
         proposal = start;
-        for (qsizetype i = 0; i < candidates.size() && taken.contains(proposal); ++i) {
+        for (qsizetype i = 0; i < candidates.size() && taken(proposal); ++i) {
             const QString next = incrementTail(tailOf(proposal));
             if (next.isEmpty())
                 return {};
             proposal = prefix + next;
         }
-        return taken.contains(proposal) ? QString() : proposal;
+        return taken(proposal) ? QString() : proposal;
     }
     for (qsizetype i = candidates.size() - 1; i >= 0 && proposal.isEmpty(); --i)
         if (const QString next = incrementTail(tailOf(candidates[i])); !next.isEmpty())
             proposal = prefix + next;
     if (proposal.isEmpty())
         proposal = prefix + incrementTail(tailOf(start));
-    while (!proposal.isEmpty() && taken.contains(proposal)) {
+    while (!proposal.isEmpty() && taken(proposal)) {
         const QString next = incrementTail(tailOf(proposal));
         proposal = next.isEmpty() ? QString() : prefix + next;
     }

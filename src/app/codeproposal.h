@@ -8,20 +8,22 @@
 
 namespace kovantu::app {
 
-// A register whose records carry a code: its table, code and key columns, and the width of
-// the first code of an empty table.
+// A register whose records carry a code: its table, code and key columns, the width of the
+// first code of an empty table, and whether codes differing only in letter case are one code
+// (the prefix match and the test whether a code exists).
 struct CodeTable {
     const char *table;
     const char *codeColumn;
     const char *keyColumn;
     int firstWidth;
+    bool ignoreCase = false;
 };
 inline constexpr CodeTable kCustomerCodes{"customer", "cu_code", "cu_no", 6};
 inline constexpr CodeTable kProductCodes{"product", "pr_code", "pr_no", 6};
 inline constexpr CodeTable kProductGroupCodes{"pr_bunryu", "pb_code", "pb_no", 4};
 inline constexpr CodeTable kEmployeeCodes{"damdang", "da_code", "da_no", 6};
-inline constexpr CodeTable kBookCodes{"books", "bo_code", "bo_no", 4};
-inline constexpr CodeTable kAccountTitleCodes{"acount", "ac_code", "ac_no", 6};
+inline constexpr CodeTable kBookCodes{"books", "bo_code", "bo_no", 4, true};
+inline constexpr CodeTable kAccountTitleCodes{"acount", "ac_code", "ac_no", 6, true};
 
 // The tail plus one, zero-padded to the tail's length when it fits (0099 → 0100, 99 → 100);
 // empty when the tail is not a number that a 32-bit integer holds, or its increment is not.

@@ -10,6 +10,9 @@
 #include "app/settingswindow.h"
 #include "app/smallwindows.h"
 #include "masters/customers/customer.h"
+#include "books/accounttitle.h"
+#include "books/books.h"
+#include "books/windows.h"
 #include "masters/customers/windows.h"
 #include "masters/products/product.h"
 #include "masters/products/productgroup.h"
@@ -363,6 +366,40 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheProductWindowsDoesSomething)
         emit w->pbGrid1->recordClicked(0);
         db::execWrite(t.db(), QStringLiteral("insert into pr_bunryu (pb_code, pb_name) values (:c, '새 분류')"),
                       {{"c", QStringLiteral("9%1").arg(++added, 3, 10, QLatin1Char('0'))}});
+        return w;
+    }, layoutOnly);
+}
+
+TEST_F(Controls, EveryEnabledButtonAndActionOfTheBookAndTitleRegistersDoesSomething)
+{
+    app::Tmain_f form(dm, folder);
+    form.SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    app::registerBookWindows();
+    test::addBook(t.db(), QStringLiteral("B01"), 1000);
+    int added = 0;
+    const std::map<QString, const char *> layoutOnly{
+        {"ac_SettingSave", "keeps the list's layout in its file for the next opening, without a word"},
+        {"ac_SettingOriginal", "forgets the stored layout; the list shows it from the next opening"},
+        {"ac_GridExpand", "opens the groups of a grouped list; an ungrouped list has none"},
+        {"ac_GridCollapse", "closes the groups of a grouped list; an ungrouped list has none"},
+    };
+    everyControl("TBooks_f", [this, &added] {
+        auto w = std::make_unique<app::TBooks_f>(dm, folder);
+        w->show();
+        QApplication::processEvents();
+        emit w->boGrid1->recordClicked(0);
+        test::addBook(t.db(), QStringLiteral("Z%1").arg(++added, 3, 10, QLatin1Char('0')), 0);
+        return w;
+    }, layoutOnly);
+    everyControl("TAccountTitle_f", [this, &added] {
+        auto w = std::make_unique<app::TAccountTitle_f>(dm, folder);
+        w->show();
+        QApplication::processEvents();
+        // A title of the user's own: the built-in ones refuse editing with a message anyway.
+        const int last = w->acGrid1->recordCount() - 1;
+        emit w->acGrid1->recordClicked(last);
+        db::execWrite(t.db(), QStringLiteral("insert into acount (ac_code, ac_gwamok, ac_won) values (:c, '새 항목', 0)"),
+                      {{"c", QStringLiteral("9%1").arg(++added, 5, 10, QLatin1Char('0'))}});
         return w;
     }, layoutOnly);
 }

@@ -183,6 +183,12 @@ void WorkbookWriter::addSheet(const QString &name)
     d_->addSheet(name);
 }
 
+void WorkbookWriter::activateSheet()
+{
+    if (lxw_worksheet *ws = d_->current())
+        worksheet_activate(ws);
+}
+
 void WorkbookWriter::setColumnWidth(int column, double characters)
 {
     lxw_worksheet *ws = d_->current();

@@ -32,6 +32,8 @@ public:
     // Starts a new sheet and makes it the one written to; the first call is made for you
     // with the name "Sheet1" if you write before adding one.
     void addSheet(const QString &name);
+    // The current sheet becomes the one Excel shows when it opens the workbook.
+    void activateSheet();
     void setColumnWidth(int column, double characters);
     void writeText(int row, int column, const QString &text, const CellFormat &format = {});
     void writeNumber(int row, int column, double value, const CellFormat &format = {});
@@ -57,8 +59,10 @@ struct Cell {
     double number = 0;
 };
 
-// Reads the first sheet of an .xlsx workbook (libzip + pugixml): shared and inline strings,
-// numbers, booleans. Formulas read as their cached values.
+// Reads the active sheet of an .xlsx workbook (libzip + pugixml): shared and inline strings,
+// numbers, booleans; formulas read as their cached values. An old .xls workbook (told by its
+// content, not its name) is read through freexl, which does not tell the active sheet: its
+// first sheet is read.
 class WorkbookReader {
 public:
     bool open(const QString &path, QString *error = nullptr);
@@ -69,6 +73,7 @@ public:
     Cell cell(int row, int column) const;
 
 private:
+    bool openXls(const QString &path, QString *error);
     QStringList sheetNames_;
     std::vector<std::vector<Cell>> rows_;
 };

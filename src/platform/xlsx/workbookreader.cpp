@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <freexl.h>
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -248,7 +250,89 @@ std::vector<Relationship> relationships(const pugi::xml_document &doc, const QSt
     return out;
 }
 
+// An .xls workbook is an OLE2 compound file; an .xlsx one is a zip archive.
+bool isCompoundFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(8) == QByteArray::fromHex("d0cf11e0a1b11ae1");
+}
+
 } // namespace
+
+bool WorkbookReader::openXls(const QString &path, QString *errorOut)
+{
+    auto failed = [&](const QString &message) {
+        if (errorOut)
+            *errorOut = message;
+        sheetNames_.clear();
+        rows_.clear();
+        return false;
+    };
+    const void *handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    // freexl wants closing even after a failed open.
+    const std::unique_ptr<const void, int (*)(const void *)> closer(handle, freexl_close);
+    const QString shown = QDir::toNativeSeparators(path);
+    // freexl may give no handle for a workbook it cannot parse and still answer OK.
+    if (opened != FREEXL_OK || !handle)
+        return failed(QStringLiteral("엑셀 97-2003 통합문서(.xls)를 읽을 수 없습니다: %1 (freexl %2)").arg(shown).arg(opened));
+
+    unsigned int sheets = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    for (unsigned short i = 0; i < sheets; ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(handle, i, &name) == FREEXL_OK && name)
+            sheetNames_ << QString::fromUtf8(name);
+    }
+    if (sheetNames_.isEmpty() || freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+        return failed(QStringLiteral("통합문서에 시트가 없습니다: %1").arg(shown));
+
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
+        return failed(QStringLiteral("시트의 크기를 읽을 수 없습니다: %1").arg(shown));
+    for (unsigned int r = 0; r < rowCount; ++r) {
+        for (unsigned short c = 0; c < columnCount; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                return failed(QStringLiteral("셀 %1을(를) 읽을 수 없습니다.").arg(cellName(int(r), c)));
+            Cell cell;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                cell.kind = Cell::Number;
+                cell.number = v.value.int_value;
+                cell.text = numberText(cell.number);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell.kind = Cell::Number;
+                cell.number = v.value.double_value;
+                cell.text = numberText(cell.number);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                cell.kind = Cell::Text;
+                cell.text = QString::fromUtf8(v.value.text_value);
+                break;
+            default:
+                continue;
+            }
+            if (cell.kind == Cell::Text && cell.text.isEmpty())
+                continue;
+            if (size_t(r) >= rows_.size())
+                rows_.resize(size_t(r) + 1);
+            std::vector<Cell> &cells = rows_[size_t(r)];
+            if (size_t(c) >= cells.size())
+                cells.resize(size_t(c) + 1);
+            cells[size_t(c)] = std::move(cell);
+        }
+    }
+    return true;
+}
 
 bool WorkbookReader::open(const QString &path, QString *errorOut)
 {
@@ -262,6 +346,9 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
         rows_.clear();
         return false;
     };
+
+    if (isCompoundFile(path))
+        return openXls(path, errorOut);
 
     Archive zip;
     if (!zip.open(path, &error))
@@ -295,14 +382,20 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
     pugi::xml_document workbook;
     if (!load(workbookPart, workbook, true))
         return failed(error);
+    // The sheet Excel shows on opening: bookViews/workbookView@activeTab, the first without one.
+    int activeTab = 0;
+    if (const pugi::xml_node view = child(child(child(workbook, "workbook"), "bookViews"), "workbookView"))
+        parseValue(attr(view, "activeTab"), &activeTab);
     QString firstSheetId;
+    QStringList sheetIds;
     for (pugi::xml_node s : child(child(workbook, "workbook"), "sheets").children()) {
         if (!is(s, "sheet"))
             continue;
-        if (sheetNames_.isEmpty())
-            firstSheetId = QString::fromUtf8(attr(s, "id"));
+        sheetIds << QString::fromUtf8(attr(s, "id"));
         sheetNames_ << QString::fromUtf8(attr(s, "name"));
     }
+    if (!sheetIds.isEmpty())
+        firstSheetId = sheetIds.value(activeTab >= 0 && activeTab < sheetIds.size() ? activeTab : 0);
     if (sheetNames_.isEmpty())
         return failed(QStringLiteral("통합문서에 시트가 없습니다: %1").arg(QDir::toNativeSeparators(path)));
 

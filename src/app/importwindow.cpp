@@ -1,0 +1,353 @@
+#include "app/importwindow.h"
+
+#include "app/dbmdl.h"
+#include "app/libmain.h"
+#include "app/main.h"
+#include "app/smallwindows.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/grid/grid.h"
+#include "platform/text/cp949.h"
+#include "platform/xlsx/workbook.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kovantu::app {
+
+namespace {
+
+const QString kPurple = QStringLiteral("#800080");
+
+QString removeLeadingBlanks(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return text.mid(i);
+}
+
+std::vector<grid::GridColumn> gridColumns(const ImportDescription &d)
+{
+    std::vector<grid::GridColumn> out;
+    bool counted = false;
+    for (const ImportColumn &c : d.columns) {
+        grid::GridColumn g;
+        g.field = c.field;
+        g.caption = c.caption;
+        g.width = c.width;
+        g.editable = c.editable;
+        if (c.number) {
+            g.kind = grid::ColumnKind::Number;
+            g.numberFormat = text::NumberFormat::format_0;
+            g.footer = {grid::SummaryKind::Sum, QStringLiteral("#,##0")};
+            g.group = g.footer;
+        } else if (!counted) {
+            // The row count stands under the first column.
+            counted = true;
+            g.footer = {grid::SummaryKind::Count, QStringLiteral("#,##0 개")};
+            g.group = g.footer;
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+} // namespace
+
+QString importCellText(const xlsx::WorkbookReader &reader, int row, int column, int bytes)
+{
+    return text::cutCp949(removeLeadingBlanks(reader.cell(row, column).text), bytes);
+}
+
+double importCellNumber(const xlsx::WorkbookReader &reader, int row, int column)
+{
+    const xlsx::Cell c = reader.cell(row, column);
+    if (c.kind == xlsx::Cell::Number)
+        return c.number;
+    // The preview's number column takes a text that reads as a number, and 0 for any other.
+    QString t = c.text;
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+std::vector<int> importKeysWithCode(db::Database &db, const QString &table, const QString &keyColumn,
+                                    const QString &codeColumn, const QString &code)
+{
+    QSqlQuery q = db::exec(db, QStringLiteral("select %1, %2 from %3 where %2 = :code order by %1")
+                                   .arg(keyColumn, codeColumn, table),
+                           {{QStringLiteral("code"), code}});
+    std::vector<int> keys;
+    while (q.next())
+        if (db::asText(q.value(1)) == code)
+            keys.push_back(db::asInt(q.value(0)));
+    return keys;
+}
+
+ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows, const ImportSteps &steps,
+                            const std::function<void()> &step)
+{
+    ImportWriteResult result;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QString refused = steps.check(rows[size_t(i)], i);
+        if (!refused.isEmpty()) {
+            result.failedRow = i;
+            result.failure = refused;
+            return result;
+        }
+    }
+    int current = -1;
+    try {
+        db::withTransaction(db, [&] {
+            // A repeated attempt starts over: its notices are the ones that count.
+            result.notices.clear();
+            for (current = 0; current < int(rows.size()); ++current) {
+                const QString notice = steps.writeRow(db, rows[size_t(current)]);
+                if (!notice.isEmpty())
+                    result.notices << notice;
+                if (step)
+                    step();
+            }
+            current = -1;
+        });
+        result.written = true;
+    } catch (const db::DbError &e) {
+        result.notices.clear();
+        result.failedRow = current;
+        result.failure = (current >= 0 ? steps.writeFailure(rows[size_t(current)]) : steps.commitFailure) +
+                         QStringLiteral("\n\n") + e.text();
+    }
+    return result;
+}
+
+ImportWindow::ImportWindow(Tdbmdl_f &dm, const ProgramFolder &folder, ImportDescription description,
+                           QWidget *parent)
+    : QDialog(parent), dm_(dm), folder_(folder), desc_(std::move(description))
+{
+    setObjectName(desc_.className);
+    setWindowTitle(desc_.caption);
+    resize(1016, 620);
+
+    auto action = [this](const char *name, const QString &text) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        addAction(a);
+        return a;
+    };
+    AcOpen = action("AcOpen", QStringLiteral("1. 편집할 Excel 문서 열기"));
+    AcCall = action("AcCall", QStringLiteral("2. Excel Data 불러오기"));
+    AcImport = action("AcImport", QStringLiteral("3. 코반투로 넣기"));
+    AcExit = action("AcExit", QStringLiteral("닫기"));
+    AcExit->setShortcut(Qt::Key_Escape);
+    connect(AcOpen, &QAction::triggered, this, &ImportWindow::AcOpenExecute);
+    connect(AcCall, &QAction::triggered, this, &ImportWindow::AcCallExecute);
+    connect(AcImport, &QAction::triggered, this, &ImportWindow::AcImportExecute);
+    connect(AcExit, &QAction::triggered, this, &ImportWindow::AcExitExecute);
+
+    auto *titleBar = new QFrame(this);
+    titleBar->setObjectName(QStringLiteral("pnl_title"));
+    titleBar->setAutoFillBackground(true);
+    titleBar->setStyleSheet(QStringLiteral("#pnl_title { background: white; }"));
+    lab_title = new QLabel(desc_.title, titleBar);
+    lab_title->setObjectName(QStringLiteral("lab_title"));
+    QFont bold = lab_title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    lab_title->setFont(bold);
+    lab_template = new QLabel(desc_.templateLabel, titleBar);
+    lab_template->setObjectName(QStringLiteral("lab_template"));
+    lab_template->setStyleSheet(QStringLiteral("color: %1;").arg(kPurple));
+    btn_exit = actionButton(QStringLiteral("btn_exit"), AcExit, titleBar);
+    auto *titleLayout = new QHBoxLayout(titleBar);
+    titleLayout->addWidget(lab_title);
+    titleLayout->addSpacing(16);
+    titleLayout->addWidget(lab_template, 1);
+    titleLayout->addWidget(btn_exit);
+
+    btn_open = actionButton(QStringLiteral("btn_open"), AcOpen, this);
+    btn_call = actionButton(QStringLiteral("btn_call"), AcCall, this);
+    btn_import = actionButton(QStringLiteral("btn_import"), AcImport, this);
+    auto *steps = new QHBoxLayout;
+    for (QPushButton *b : {btn_open, btn_call, btn_import}) {
+        b->setMinimumHeight(30);
+        steps->addWidget(b, 1);
+    }
+
+    grid = new grid::Grid(gridColumns(desc_));
+    grid->setObjectName(desc_.gridName);
+    grid->setFooterVisible(true);
+    grid->setSortingEnabled(false);
+    grid->setGroupByBoxVisible(false);
+
+    // The navigator: rows added here have no code, which the write refuses by name.
+    btn_append = new QPushButton(QStringLiteral("+ 추가"));
+    btn_append->setObjectName(QStringLiteral("btn_append"));
+    btn_delete = new QPushButton(QStringLiteral("- 삭제"));
+    btn_delete->setObjectName(QStringLiteral("btn_delete"));
+    for (QPushButton *b : {btn_append, btn_delete})
+        b->setAutoDefault(false);
+    connect(btn_append, &QPushButton::clicked, this, [this] {
+        ImportRow row(desc_.columns.size());
+        for (size_t c = 0; c < desc_.columns.size(); ++c)
+            if (desc_.columns[c].number)
+                row[c] = 0.0;
+        grid->focusRecord(grid->model().appendRecord(row));
+    });
+    connect(btn_delete, &QPushButton::clicked, this, [this] {
+        if (const int r = grid->currentRecord(); r >= 0)
+            grid->model().removeRecord(r);
+    });
+    auto *navigator = new QHBoxLayout;
+    navigator->addWidget(btn_append);
+    navigator->addWidget(btn_delete);
+    navigator->addStretch(1);
+
+    auto *upper = new QWidget;
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->addWidget(grid, 1);
+    upperLayout->addLayout(navigator);
+
+    memo = new QPlainTextEdit;
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setReadOnly(true);
+    memo->setStyleSheet(QStringLiteral("color: %1;").arg(kPurple));
+    memo->setPlainText(desc_.guidance.join(QLatin1Char('\n')));
+
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(upper);
+    splitter->addWidget(memo);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(titleBar);
+    layout->addLayout(steps);
+    layout->addWidget(splitter, 1);
+
+    chooseWorkbook = [this](QWidget *owner) {
+        return QFileDialog::getOpenFileName(owner, QString(), folder_.filePath(QStringLiteral("exceldata")),
+                                            QStringLiteral("Excel File;Excel 통합문서 (*.xls *.xlsx);;All Files (*)"));
+    };
+}
+
+ImportWindow::~ImportWindow() = default;
+
+QString ImportWindow::templatePath() const
+{
+    return folder_.filePath(QStringLiteral("exceldata/") + desc_.templateName);
+}
+
+void ImportWindow::AcOpenExecute()
+{
+    const QUrl url = QUrl::fromLocalFile(templatePath());
+    if (Tmain_f *main = programMainWindow(); main && main->openUrl)
+        main->openUrl(url);
+    else
+        openOrExplain(url, this);
+}
+
+void ImportWindow::AcCallExecute()
+{
+    const QString path = chooseWorkbook ? chooseWorkbook(this) : QString();
+    if (!path.isEmpty())
+        readWorkbook(path);
+}
+
+void ImportWindow::readWorkbook(const QString &path)
+{
+    xlsx::WorkbookReader reader;
+    QString error;
+    if (!reader.open(path, &error)) {
+        QMessageBox::critical(this, applicationTitle(), error);
+        return;
+    }
+    std::vector<grid::Record> rows;
+    QString stop;
+    QString failure;
+    {
+        GaugeScope gauge(reader.rowCount(), this);
+        grid->model().clear();
+        for (int r = 1; r < reader.rowCount(); ++r) {
+            ImportRowReading read;
+            try {
+                read = desc_.readRow(reader, r);
+            } catch (const std::exception &) {
+                failure = desc_.readFailure(r + 1);
+                break;
+            }
+            if (read.outcome == ImportRowReading::Skip)
+                continue;
+            read.row.resize(desc_.columns.size());
+            rows.push_back(std::move(read.row));
+            if (read.outcome == ImportRowReading::Stop) {
+                stop = read.message;
+                break;
+            }
+            gauge.step();
+        }
+        grid->setRows(std::move(rows));
+    }
+    if (!stop.isEmpty())
+        QMessageBox::critical(this, applicationTitle(), stop);
+    if (!failure.isEmpty())
+        QMessageBox::information(this, applicationTitle(), failure);
+}
+
+std::vector<ImportRow> ImportWindow::previewRows() const
+{
+    std::vector<ImportRow> rows;
+    const grid::GridModel &m = grid->model();
+    rows.reserve(size_t(m.recordCount()));
+    for (int r = 0; r < m.recordCount(); ++r)
+        rows.push_back(m.record(r));
+    return rows;
+}
+
+void ImportWindow::AcImportExecute()
+{
+    // An editor still open holds a value the preview has not taken yet.
+    if (QWidget *editor = grid->view()->focusWidget(); editor && editor != grid->view())
+        grid->view()->setFocus();
+    const std::vector<ImportRow> rows = previewRows();
+    if (rows.empty()) {
+        QMessageBox::information(this, applicationTitle(), kImportNothingToWrite);
+        return;
+    }
+    ImportWriteResult result;
+    {
+        GaugeScope gauge(int(rows.size()), this);
+        result = desc_.write(dm_.FDConnection1, rows, [&gauge] { gauge.step(); });
+    }
+    for (const QString &notice : result.notices)
+        QMessageBox::information(this, applicationTitle(), notice);
+    if (!result.written) {
+        QMessageBox::information(this, applicationTitle(), result.failure);
+        if (result.failedRow >= 0)
+            grid->focusRecord(result.failedRow);
+        return;
+    }
+    // Only a committed run is reported as done and leaves the preview.
+    QMessageBox::information(this, applicationTitle(), desc_.completed);
+    grid->model().clear();
+}
+
+void ImportWindow::AcExitExecute()
+{
+    close();
+}
+
+} // namespace kovantu::app

@@ -1,0 +1,313 @@
+#include "app/importwindow.h"
+
+#include "app/dbmdl.h"
+#include "app/libmain.h"
+#include "books/booksimport.h"
+#include "platform/apptitle.h"
+#include "platform/grid/grid.h"
+#include "platform/xlsx/workbook.h"
+#include "support/boxanswerer.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace kovantu;
+using test::BoxAnswerer;
+
+namespace {
+
+// A two-column import whose write is the test's: what the window does around it is the subject.
+app::ImportDescription description(std::function<app::ImportWriteResult(int previewRowsDuringWrite)> write,
+                                   const app::ImportWindow *const *window)
+{
+    app::ImportDescription d;
+    d.className = QStringLiteral("TTestImport_f");
+    d.caption = d.title = QStringLiteral("시험 가져오기");
+    d.templateName = app::kBooksTemplate;
+    d.gridName = QStringLiteral("tsGrid1TV1");
+    d.columns = {{QStringLiteral("code"), QStringLiteral("코드"), 60, false, false},
+                 {QStringLiteral("won"), QStringLiteral("금액"), 80, true}};
+    d.readRow = [](const xlsx::WorkbookReader &sheet, int r) {
+        app::ImportRowReading read;
+        read.outcome = sheet.cell(r, 0).text.isEmpty() ? app::ImportRowReading::Skip : app::ImportRowReading::Row;
+        read.row = {sheet.cell(r, 0).text, app::importCellNumber(sheet, r, 1)};
+        return read;
+    };
+    d.readFailure = [](int) { return QString(); };
+    d.write = [write, window](db::Database &, const std::vector<app::ImportRow> &, const std::function<void()> &) {
+        return write((*window)->grid->recordCount());
+    };
+    d.completed = QStringLiteral("완료");
+    return d;
+}
+
+class ImportWindowTest : public ::testing::Test {
+protected:
+    ImportWindowTest()
+    {
+        setApplicationTitle(QStringLiteral("Kovantu v1.0"));
+        dm.FDConnection1.open(t.settings());
+        folder = std::make_unique<app::ProgramFolder>(home.filePath(QStringLiteral("Kovantu")));
+    }
+    QString sheet(const char *name, int rows, bool activateSecond = false)
+    {
+        const QString path = home.filePath(QLatin1String(name));
+        xlsx::WorkbookWriter w(path);
+        w.addSheet(QStringLiteral("first"));
+        w.writeText(0, 0, QStringLiteral("코드"));
+        w.writeText(1, 0, QStringLiteral("FIRST"));
+        w.addSheet(QStringLiteral("second"));
+        w.writeText(0, 0, QStringLiteral("코드"));
+        for (int r = 1; r <= rows; ++r) {
+            w.writeText(r, 0, QStringLiteral("S%1").arg(r));
+            w.writeNumber(r, 1, r * 10);
+        }
+        if (activateSecond)
+            w.activateSheet();
+        EXPECT_TRUE(w.close());
+        return path;
+    }
+
+    test::TestDatabase t;
+    app::Tdbmdl_f dm;
+    QTemporaryDir home;
+    std::unique_ptr<app::ProgramFolder> folder;
+};
+
+TEST_F(ImportWindowTest, ReadsTheSheetExcelShowsOnOpening)
+{
+    xlsx::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(sheet("active.xlsx", 3, true)));
+    EXPECT_EQ(reader.rowCount(), 4);
+    EXPECT_EQ(reader.cell(1, 0).text, QStringLiteral("S1"));
+    ASSERT_TRUE(reader.open(sheet("first.xlsx", 3)));
+    EXPECT_EQ(reader.cell(1, 0).text, QStringLiteral("FIRST"));
+}
+
+// Success is told and the preview emptied only after the write committed; a write that did
+// not commit leaves every row for another try.
+TEST_F(ImportWindowTest, ReportsSuccessOnlyAfterTheCommitAndKeepsThePreviewOtherwise)
+{
+    struct Case {
+        const char *name;
+        app::ImportWriteResult result;
+        QStringList boxes;
+        int rowsAfter;
+        int focused;
+    };
+    app::ImportWriteResult committed;
+    committed.written = true;
+    committed.notices = {QStringLiteral("건너뜀")};
+    app::ImportWriteResult commitFailed;
+    commitFailed.failure = QStringLiteral("저장 실패");
+    app::ImportWriteResult rowFailed;
+    rowFailed.failedRow = 2;
+    rowFailed.failure = QStringLiteral("3행 실패");
+    const std::vector<Case> cases{
+        {"committed", committed, {QStringLiteral("건너뜀"), QStringLiteral("완료")}, 0, -1},
+        {"commit failed", commitFailed, {QStringLiteral("저장 실패")}, 4, 0},
+        {"a row failed", rowFailed, {QStringLiteral("3행 실패")}, 4, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const app::ImportWindow *window = nullptr;
+        int rowsDuringWrite = -1;
+        app::ImportWindow w(dm, *folder, description(
+                                             [&](int rows) {
+                                                 rowsDuringWrite = rows;
+                                                 return c.result;
+                                             },
+                                             &window));
+        window = &w;
+        w.show();
+        w.chooseWorkbook = [&](QWidget *) { return sheet("rows.xlsx", 4, true); };
+        w.btn_call->click();
+        ASSERT_EQ(w.grid->recordCount(), 4);
+        w.grid->focusRecord(0);
+        BoxAnswerer boxes;
+        w.btn_import->click();
+        EXPECT_EQ(rowsDuringWrite, 4);
+        EXPECT_EQ(boxes.texts(), c.boxes);
+        EXPECT_EQ(w.grid->recordCount(), c.rowsAfter);
+        if (c.rowsAfter) {
+            EXPECT_EQ(w.grid->currentRecord(), c.focused);
+        }
+    }
+}
+
+TEST_F(ImportWindowTest, StepOneOpensTheShippedTemplateWhichHoldsOnlyTheHeaderRow)
+{
+    ASSERT_TRUE(folder->ensure());
+    QList<QUrl> opened;
+    const auto saved = app::desktopOpener();
+    app::desktopOpener() = [&](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    app::TBooksImport_f w(dm, *folder);
+    BoxAnswerer boxes;
+    w.btn_open->click();
+    app::desktopOpener() = saved;
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), w.templatePath());
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // The templates follow the layouts the imports read.
+    const std::vector<std::pair<QString, QStringList>> templates{
+        {app::kBooksTemplate, {"코드", "장부명", "기초잔액", "장부구분", "메모"}},
+        {app::kAccountTitlesTemplate, {"코드", "항목", "기초금액"}}};
+    for (const auto &[name, headers] : templates) {
+        SCOPED_TRACE(name.toStdString());
+        xlsx::WorkbookReader reader;
+        ASSERT_TRUE(reader.open(folder->filePath(QStringLiteral("exceldata/") + name)));
+        EXPECT_EQ(reader.rowCount(), 1);
+        QStringList read;
+        for (int c = 0; c < reader.columnCount(); ++c)
+            read << reader.cell(0, c).text;
+        EXPECT_EQ(read, headers);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The smallest BIFF8 workbook in an OLE2 compound file, as Excel 97-2003 saved them: one sheet
+// whose text cells come from the shared string table and whose numbers are NUMBER records.
+class XlsBuilder {
+public:
+    void text(int row, int column, const QString &value)
+    {
+        cells_.push_back({row, column, value, 0, true});
+    }
+    void number(int row, int column, double value) { cells_.push_back({row, column, {}, value, false}); }
+
+    QByteArray file() const
+    {
+        QStringList strings;
+        for (const Cell &c : cells_)
+            if (c.isText && !strings.contains(c.text))
+                strings << c.text;
+
+        // Streams under 4096 bytes would live in the mini stream; an unused filler string in
+        // the shared string table keeps this one in ordinary sectors.
+        const QByteArray filler(4200, 'x');
+        QByteArray sst = u32(quint32(strings.size() + 1)) + u32(quint32(strings.size() + 1));
+        for (const QString &s : strings)
+            sst += u16(quint16(s.size())) + char(1) + utf16(s);
+        sst += u16(quint16(filler.size())) + char(0) + filler;
+        QByteArray sheetName = utf16(QStringLiteral("Sheet1"));
+
+        // Globals; BOUNDSHEET names where the sheet's BOF starts, known once the globals are laid.
+        auto globals = [&](quint32 sheetAt) {
+            return record(0x0809, u16(0x0600) + u16(0x0005) + u16(0) + u16(1997) + u32(0) + u32(0x0600)) +
+                   record(0x0042, u16(1200)) +
+                   record(0x0085, u32(sheetAt) + u16(0) + char(6) + char(1) + sheetName) + record(0x00FC, sst) +
+                   record(0x000A, {});
+        };
+        const QByteArray head = globals(0);
+        QByteArray sheet = record(0x0809, u16(0x0600) + u16(0x0010) + u16(0) + u16(1997) + u32(0) + u32(0x0600));
+        int rows = 0, columns = 0;
+        for (const Cell &c : cells_) {
+            rows = std::max(rows, c.row + 1);
+            columns = std::max(columns, c.column + 1);
+        }
+        sheet += record(0x0200, u32(0) + u32(quint32(rows)) + u16(0) + u16(quint16(columns)) + u16(0));
+        for (const Cell &c : cells_) {
+            const QByteArray at = u16(quint16(c.row)) + u16(quint16(c.column)) + u16(0);
+            if (c.isText)
+                sheet += record(0x00FD, at + u32(quint32(strings.indexOf(c.text))));
+            else
+                sheet += record(0x0203, at + QByteArray(reinterpret_cast<const char *>(&c.number), 8));
+        }
+        sheet += record(0x000A, {});
+        const QByteArray stream = globals(quint32(head.size())) + sheet;
+        return compound(stream);
+    }
+
+private:
+    struct Cell {
+        int row, column;
+        QString text;
+        double number;
+        bool isText;
+    };
+    static QByteArray u16(quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); }
+    static QByteArray u32(quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
+    static QByteArray utf16(const QString &s)
+    {
+        return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+    }
+    static QByteArray record(quint16 type, const QByteArray &data) { return u16(type) + u16(quint16(data.size())) + data; }
+
+    static QByteArray compound(QByteArray stream)
+    {
+        const quint32 end = 0xFFFFFFFE, free = 0xFFFFFFFF, none = 0xFFFFFFFF;
+        const int streamSectors = int((stream.size() + 511) / 512);
+        stream.resize(streamSectors * 512, '\0');
+        QByteArray header = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(16, '\0') + u16(0x003E) +
+                            u16(0x0003) + u16(0xFFFE) + u16(9) + u16(6) + QByteArray(6, '\0') + u32(0) + u32(1) +
+                            u32(1) + u32(0) + u32(4096) + u32(end) + u32(0) + u32(end) + u32(0) + u32(0);
+        while (header.size() < 512)
+            header += u32(free);
+        QByteArray fat = u32(0xFFFFFFFD) + u32(end);
+        for (int i = 0; i < streamSectors; ++i)
+            fat += u32(i + 1 < streamSectors ? quint32(3 + i) : end);
+        while (fat.size() < 512)
+            fat += u32(free);
+        auto entry = [&](const QString &name, char type, quint32 child, quint32 start, quint32 size) {
+            QByteArray e = utf16(name) + u16(0);
+            const quint16 nameBytes = quint16(name.isEmpty() ? 0 : e.size());
+            e.resize(64, '\0');
+            e += u16(nameBytes) + type + char(1) + u32(none) + u32(none) + u32(child) + QByteArray(16, '\0') + u32(0) +
+                 QByteArray(16, '\0') + u32(start) + u32(size) + u32(0);
+            return e;
+        };
+        QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, end, 0) +
+                               entry(QStringLiteral("Workbook"), 2, none, 2, quint32(stream.size())) +
+                               entry({}, 0, none, 0, 0) + entry({}, 0, none, 0, 0);
+        return header + fat + directory + stream;
+    }
+
+    std::vector<Cell> cells_;
+};
+
+TEST_F(ImportWindowTest, ReadsOldXlsWorkbooksThroughTheSameWindow)
+{
+    XlsBuilder xls;
+    const QStringList headers{"코드", "장부명", "기초잔액", "장부구분"};
+    for (int c = 0; c < headers.size(); ++c)
+        xls.text(0, c, headers[c]);
+    xls.text(1, 0, QStringLiteral("0007"));
+    xls.text(1, 1, QStringLiteral("옛 통장"));
+    xls.number(1, 2, 12345);
+    xls.text(1, 3, QStringLiteral("통장"));
+    // Named .xlsx on purpose: the content tells the format.
+    const QString path = home.filePath(QStringLiteral("old.xlsx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xls.file());
+    f.close();
+
+    xlsx::WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    EXPECT_EQ(reader.sheetNames(), QStringList{QStringLiteral("Sheet1")});
+    EXPECT_EQ(reader.rowCount(), 2);
+
+    app::TBooksImport_f w(dm, *folder);
+    w.chooseWorkbook = [&](QWidget *) { return path; };
+    BoxAnswerer boxes;
+    w.btn_call->click();
+    ASSERT_EQ(w.grid->recordCount(), 1);
+    EXPECT_EQ(w.previewRows()[0], (app::ImportRow{"0007", "옛 통장", 12345.0, "통장", ""}));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+} // namespace
