@@ -8,6 +8,7 @@
 #include "app/main.h"
 #include "app/picking.h"
 #include "platform/apptitle.h"
+#include "platform/db/recordupdate.h"
 #include "platform/db/transaction.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
@@ -24,7 +25,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
+#include <QSqlQuery>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -99,6 +103,34 @@ QLabel *RegisterWindow::makeTitle(const QString &text)
     return lab_title;
 }
 
+QLayout *RegisterWindow::makeTitleStrip(const QString &title, QAction *print, QAction *screen,
+                                        QAction *importSheet, QAction *import, const QString &excelTip,
+                                        const QString &closeTip, QPushButton *&printButton,
+                                        QPushButton *&excelButton, QPushButton *&closeButton)
+{
+    makeTitle(title);
+    printButton = actionButton(QStringLiteral("btn_print"), print, this);
+    printButton->setToolTip(QStringLiteral("표 내용을 출력합니다."));
+    excelButton = new QPushButton(QStringLiteral("엑셀"), this);
+    excelButton->setObjectName(QStringLiteral("btn_excel"));
+    excelButton->setAutoDefault(false);
+    excelButton->setToolTip(excelTip);
+    auto *excelMenu = new QMenu(excelButton);
+    QMenu *exportMenu = excelMenu->addMenu(QStringLiteral("내보내기"));
+    exportMenu->addAction(screen);
+    exportMenu->addAction(importSheet);
+    excelMenu->addAction(import);
+    excelButton->setMenu(excelMenu);
+    closeButton = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
+    closeButton->setToolTip(closeTip);
+    auto *strip = new QHBoxLayout;
+    strip->addWidget(lab_title);
+    strip->addStretch(1);
+    for (QPushButton *b : {printButton, excelButton, closeButton})
+        strip->addWidget(b);
+    return strip;
+}
+
 QGroupBox *RegisterWindow::makeSearchBox(const QStringList &modes, const std::function<void()> &find,
                                          const std::function<void()> &all)
 {
@@ -154,6 +186,47 @@ QMenu *RegisterWindow::makeListMenu(QAction *save, QAction *remove, QAction *exp
     connect(expand, &QAction::triggered, this, [this] { registerList().expandAll(); });
     connect(collapse, &QAction::triggered, this, [this] { registerList().collapseAll(); });
     return menu;
+}
+
+QVBoxLayout *RegisterWindow::makeWorkButtons(QAction *help, QPushButton *&helpButton, const QString &what)
+{
+    btn_new = actionButton(QStringLiteral("btn_new"), ac_new, this);
+    btn_edt = actionButton(QStringLiteral("btn_edt"), ac_edt, this);
+    btn_del = actionButton(QStringLiteral("btn_del"), ac_del, this);
+    btn_sav = actionButton(QStringLiteral("btn_sav"), ac_sav, this);
+    btn_cnc = actionButton(QStringLiteral("btn_cnc"), ac_cnc, this);
+    helpButton = actionButton(QStringLiteral("btn_help"), help, this);
+    btn_new->setToolTip(what + QStringLiteral(" 신규 등록."));
+    btn_edt->setToolTip(QStringLiteral("선택한 %1 수정.").arg(what));
+    btn_del->setToolTip(QStringLiteral("선택한 %1 삭제.").arg(what));
+    btn_sav->setToolTip(QStringLiteral("등록 및 수정 사항 저장."));
+    btn_cnc->setToolTip(QStringLiteral("등록 및 수정 작업 취소."));
+    helpButton->setToolTip(QStringLiteral("도움말."));
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b : {btn_new, btn_edt, btn_del, btn_sav, btn_cnc, helpButton}) {
+        b->setMinimumWidth(80);
+        side->addWidget(b);
+    }
+    side->addStretch(1);
+    return side;
+}
+
+void RegisterWindow::layOutRegister(QLayout *title, QWidget *find, QWidget *list, const QList<int> &sizes,
+                                    QLayout *side)
+{
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(list);
+    split->addWidget(pnl_edit);
+    split->setStretchFactor(0, 1);
+    split->setSizes(sizes);
+    auto *body = new QHBoxLayout;
+    body->addWidget(split, 1);
+    body->addLayout(side);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(title);
+    layout->addWidget(find);
+    layout->addLayout(body, 1);
 }
 
 void RegisterWindow::connectWorkActions()
@@ -245,6 +318,45 @@ bool RegisterWindow::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- the list and its rows
 
+void RegisterWindow::fillListFrom(const QString &sql, const db::Params &params,
+                                  const std::function<grid::Record(const QSqlRecord &)> &rowOf,
+                                  const QString &failed)
+{
+    std::vector<grid::Record> rows;
+    try {
+        QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
+        while (q.next())
+            rows.push_back(rowOf(q.record()));
+    } catch (const db::DbError &e) {
+        showReadFailure(this, failed, e);
+        return;
+    }
+    fillList(std::move(rows));
+}
+
+QString RegisterWindow::searchCondition(const QStringList &modeColumns) const
+{
+    const QString column = modeColumns.value(cmb_find->currentIndex(), modeColumns.first());
+    return QStringLiteral(" where %1 containing :text").arg(column);
+}
+
+db::Params RegisterWindow::searchParams() const
+{
+    return {{QStringLiteral("text"), edt_find->text()}};
+}
+
+bool RegisterWindow::loadStored(const std::function<void(const QSqlRecord &)> &load, const QString &failed)
+{
+    try {
+        if (const std::optional<QSqlRecord> rec = readStored())
+            load(*rec);
+    } catch (const db::DbError &e) {
+        showReadFailure(this, failed, e);
+        return false;
+    }
+    return true;
+}
+
 void RegisterWindow::fillList(std::vector<grid::Record> rows)
 {
     grid::Grid &list = registerList();
@@ -289,6 +401,14 @@ void RegisterWindow::proposeCode(const CodeTable &table, const QString &codeFiel
     }
 }
 
+std::optional<QSqlRecord> RegisterWindow::readFirst(const QString &sql, const db::Params &params)
+{
+    QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
 std::optional<QSqlRecord> RegisterWindow::readStoredOrShow(const QString &failed)
 {
     try {
@@ -306,6 +426,29 @@ void RegisterWindow::showSaved(bool appended)
     refreshShownRow(appended);
     Res_Work_Btn();
     btn_new->setFocus();
+}
+
+void RegisterWindow::saveRecord(bool insert, int &key, const std::function<int()> &write,
+                                const std::function<void(const db::DbError &)> &failed)
+{
+    int newKey = 0;
+    try {
+        db::withTransaction(dm_.FDConnection1, [&] { newKey = write(); });
+    } catch (const db::StaleRecord &stale) {
+        showStaleRecord(stale.deleted());
+        return;
+    } catch (const db::DbError &e) {
+        failed(e);
+        return;
+    }
+    if (insert)
+        key = newKey;
+    showSaved(insert);
+}
+
+std::function<void(const db::DbError &)> RegisterWindow::warnSaveFailed(const QString &text)
+{
+    return [this, text](const db::DbError &) { QMessageBox::warning(this, applicationTitle(), text); };
 }
 
 void RegisterWindow::showStaleRecord(bool deleted)

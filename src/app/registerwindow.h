@@ -2,6 +2,7 @@
 
 #include "app/programfolder.h"
 #include "app/registertexts.h"
+#include "platform/db/query.h"
 #include "platform/grid/gridmodel.h"
 
 #include <QDialog>
@@ -18,10 +19,12 @@ class QAction;
 class QComboBox;
 class QEvent;
 class QGroupBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace kovantu::db {
@@ -108,6 +111,8 @@ protected:
     virtual std::optional<QSqlRecord> readStored() = 0;
     // Reads the record again into the panel and its list row (appended for a new one).
     virtual void refreshShownRow(bool appended) = 0;
+    // The first record `sql` reads; none when it reads none. Throws db::DbError.
+    std::optional<QSqlRecord> readFirst(const QString &sql, const db::Params &params);
     // readStored, a failure shown with `failed` (then none).
     std::optional<QSqlRecord> readStoredOrShow(const QString &failed);
 
@@ -115,6 +120,10 @@ protected:
     QAction *makeAction(const char *name, const char *text, const QList<QKeySequence> &keys = {});
     // The bold title at the window's top left, as lab_title.
     QLabel *makeTitle(const QString &text);
+    // The title strip: the title, then 출력, 엑셀 (내보내기 화면 and 가져오기용, 가져오기) and 닫기.
+    QLayout *makeTitleStrip(const QString &title, QAction *print, QAction *screen, QAction *importSheet,
+                            QAction *import, const QString &excelTip, const QString &closeTip,
+                            QPushButton *&printButton, QPushButton *&excelButton, QPushButton *&closeButton);
     // "찾기": the search box and its modes, 찾기 (also Enter in the box) and 모두.
     QGroupBox *makeSearchBox(const QStringList &modes, const std::function<void()> &find,
                              const std::function<void()> &all);
@@ -125,6 +134,10 @@ protected:
     // collapse, then the work actions.
     QMenu *makeListMenu(QAction *save, QAction *remove, QAction *expand, QAction *collapse,
                         const std::function<grid::RegisterLayout &()> &layout);
+    // 신규 to 도움말 down the right-hand side, the tool tips naming what the register holds.
+    QVBoxLayout *makeWorkButtons(QAction *help, QPushButton *&helpButton, const QString &what);
+    // The title, the search box, then the list and pnl_edit side by side beside the buttons.
+    void layOutRegister(QLayout *title, QWidget *find, QWidget *list, const QList<int> &sizes, QLayout *side);
     // The work actions onto their slots; 닫기 closes.
     void connectWorkActions();
 
@@ -132,6 +145,13 @@ protected:
     bool gate(const QString &right);
     // After a committed write: the stored record in the panel and its row, the panel locked.
     void showSaved(bool appended);
+    // Writes the panel in one transaction (`write` answers a new record's key, stored in `key`),
+    // then showSaved. A record changed or deleted elsewhere meanwhile is shown as such; another
+    // failure goes to `failed` and the panel stays as typed.
+    void saveRecord(bool insert, int &key, const std::function<int()> &write,
+                    const std::function<void(const db::DbError &)> &failed);
+    // The save failure `text`, for saveRecord.
+    std::function<void(const db::DbError &)> warnSaveFailed(const QString &text);
     // A write found the record changed or deleted by another computer meanwhile.
     void showStaleRecord(bool deleted);
     // The record is gone: its row leaves the list, the panel empties.
@@ -140,6 +160,16 @@ protected:
     // (`failed` is shown and nothing changes).
     bool confirmDelete(const std::function<void()> &remove, const QString &failed);
 
+    // The list's rows read by `sql`, a row of each record; a failed read is shown with `failed`
+    // and the list stays as it was.
+    void fillListFrom(const QString &sql, const db::Params &params,
+                      const std::function<grid::Record(const QSqlRecord &)> &rowOf, const QString &failed);
+    // The search box's text in the column of the chosen mode: the condition and its parameter.
+    QString searchCondition(const QStringList &modeColumns) const;
+    db::Params searchParams() const;
+    // The record as stored into the panel by `load`, nothing when it is gone; false when the read
+    // failed (shown with `failed`).
+    bool loadStored(const std::function<void(const QSqlRecord &)> &load, const QString &failed);
     // The list's rows in one go, the cursor on the last shown row.
     void fillList(std::vector<grid::Record> rows);
     // The row of the record just read: appended and focused, or replacing the chosen row.

@@ -143,27 +143,11 @@ TAccountTitle_f::TAccountTitle_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     ac_SettingOriginal = action("ac_SettingOriginal", "형식 제거");
 
     // ---- title strip
-    makeTitle(kTitle);
-    btn_print = actionButton(QStringLiteral("btn_print"), ac_print, this);
-    btn_print->setToolTip(QStringLiteral("표 내용을 출력합니다."));
-    btn_excel = new QPushButton(QStringLiteral("엑셀"), this);
-    btn_excel->setObjectName(QStringLiteral("btn_excel"));
-    btn_excel->setAutoDefault(false);
-    btn_excel->setToolTip(QStringLiteral("등록된 금전 출납 항목을 엑셀 파일로 내보내기 하거나, 엑셀에 정리된 금전 "
-                                         "출납 항목 목록을 가져오기 할 수 있습니다."));
-    auto *excelMenu = new QMenu(btn_excel);
-    QMenu *exportMenu = excelMenu->addMenu(QStringLiteral("내보내기"));
-    exportMenu->addAction(ac_excelscreen);
-    exportMenu->addAction(ac_excelexport);
-    excelMenu->addAction(ac_excelimport);
-    btn_excel->setMenu(excelMenu);
-    btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
-    btn_ext->setToolTip(QStringLiteral("금전 출납 항목 관리 창을 닫습니다."));
-    auto *title = new QHBoxLayout;
-    title->addWidget(lab_title);
-    title->addStretch(1);
-    for (QPushButton *b : {btn_print, btn_excel, btn_ext})
-        title->addWidget(b);
+    QLayout *title = makeTitleStrip(
+        kTitle, ac_print, ac_excelscreen, ac_excelexport, ac_excelimport,
+        QStringLiteral("등록된 금전 출납 항목을 엑셀 파일로 내보내기 하거나, 엑셀에 정리된 금전 출납 "
+                       "항목 목록을 가져오기 할 수 있습니다."),
+        QStringLiteral("금전 출납 항목 관리 창을 닫습니다."), btn_print, btn_excel, btn_ext);
 
     // ---- search strip
     QGroupBox *grpFind = makeSearchBox({QStringLiteral("항목으로"), QStringLiteral("코드로")},
@@ -226,38 +210,8 @@ TAccountTitle_f::TAccountTitle_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     form->setRowStretch(3, 1);
 
     // ---- right-hand buttons
-    btn_new = actionButton(QStringLiteral("btn_new"), ac_new, this);
-    btn_edt = actionButton(QStringLiteral("btn_edt"), ac_edt, this);
-    btn_del = actionButton(QStringLiteral("btn_del"), ac_del, this);
-    btn_sav = actionButton(QStringLiteral("btn_sav"), ac_sav, this);
-    btn_cnc = actionButton(QStringLiteral("btn_cnc"), ac_cnc, this);
-    btn_help = actionButton(QStringLiteral("btn_help"), ac_help, this);
-    btn_new->setToolTip(QStringLiteral("금전 출납 항목 신규 등록."));
-    btn_edt->setToolTip(QStringLiteral("선택한 금전 출납 항목 수정."));
-    btn_del->setToolTip(QStringLiteral("선택한 금전 출납 항목 삭제."));
-    btn_sav->setToolTip(QStringLiteral("등록 및 수정 사항 저장."));
-    btn_cnc->setToolTip(QStringLiteral("등록 및 수정 작업 취소."));
-    btn_help->setToolTip(QStringLiteral("도움말."));
-    auto *side = new QVBoxLayout;
-    for (QPushButton *b : {btn_new, btn_edt, btn_del, btn_sav, btn_cnc, btn_help}) {
-        b->setMinimumWidth(80);
-        side->addWidget(b);
-    }
-    side->addStretch(1);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(acGrid1);
-    split->addWidget(pnl_edit);
-    split->setStretchFactor(0, 1);
-    split->setSizes({380, 280});
-    auto *body = new QHBoxLayout;
-    body->addWidget(split, 1);
-    body->addLayout(side);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(title);
-    layout->addWidget(grpFind);
-    layout->addLayout(body, 1);
+    QVBoxLayout *side = makeWorkButtons(ac_help, btn_help, QStringLiteral("금전 출납 항목"));
+    layOutRegister(title, grpFind, acGrid1, {380, 280}, side);
     resize(780, 520);
 
     // ---- behaviour
@@ -336,34 +290,19 @@ void TAccountTitle_f::ListTitles()
 
 void TAccountTitle_f::FindTitles()
 {
-    const QString column = cmb_find->currentIndex() == 1 ? QStringLiteral("ac_code") : QStringLiteral("ac_gwamok");
-    fillGrid(QStringLiteral(" where %1 containing :text").arg(column), {{QStringLiteral("text"), edt_find->text()}});
+    fillGrid(searchCondition({QStringLiteral("ac_gwamok"), QStringLiteral("ac_code")}), searchParams());
 }
 
 void TAccountTitle_f::fillGrid(const QString &condition, const db::Params &params)
 {
-    std::vector<grid::Record> rows;
-    try {
-        QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QString::fromLatin1(kSelect) + condition
-                                   + accountTitleListOrder(Settings(dm_.InfoData1)),
-                               params);
-        while (q.next())
-            rows.push_back(rowOf(q.record()));
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kAccountTitleListReadFailed, e);
-        return;
-    }
-    fillList(std::move(rows));
+    fillListFrom(QString::fromLatin1(kSelect) + condition + accountTitleListOrder(Settings(dm_.InfoData1)), params,
+                 rowOf, kAccountTitleListReadFailed);
 }
 
 std::optional<QSqlRecord> TAccountTitle_f::readStored()
 {
-    QSqlQuery q = db::exec(dm_.FDConnection1, QString::fromLatin1(kSelect) + QStringLiteral(" where ac_no = :no"),
-                           {{QStringLiteral("no"), no}});
-    if (!q.next())
-        return std::nullopt;
-    return q.record();
+    return readFirst(QString::fromLatin1(kSelect) + QStringLiteral(" where ac_no = :no"),
+                     {{QStringLiteral("no"), no}});
 }
 
 void TAccountTitle_f::rowChosen(int record)
@@ -373,13 +312,8 @@ void TAccountTitle_f::rowChosen(int record)
     ac_SelLine = record;
     no = acGrid1->value(record, F_NO).toInt();
     code = acGrid1->value(record, F_CODE).toString();
-    try {
-        if (const std::optional<QSqlRecord> rec = readStored())
-            binding_.load(*rec);
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kAccountTitleReadFailed, e);
+    if (!loadStored([this](const QSqlRecord &rec) { binding_.load(rec); }, kAccountTitleReadFailed))
         return;
-    }
     Comp_Enabled_False();
     Sel_Work_Btn();
 }
@@ -458,26 +392,15 @@ void TAccountTitle_f::ac_savExecute()
         return;
     }
 
-    int newNo = 0;
-    try {
-        db::withTransaction(db, [&] {
+    saveRecord(
+        insert, no,
+        [&] {
             if (insert)
-                newNo = insertAccountTitle(db, edt_code->text(), edt_gwamok->text(), ced_won->value());
-            else
-                updateAccountTitle(db, no, binding_.changes());
-        });
-    } catch (const db::StaleRecord &stale) {
-        showStaleRecord(stale.deleted());
-        return;
-    } catch (const db::DbError &) {
-        // The panel stays as typed and editable.
-        QMessageBox::warning(this, applicationTitle(), kAccountTitleSaveFailed);
-        return;
-    }
-
-    if (insert)
-        no = newNo;
-    showSaved(insert);
+                return insertAccountTitle(db, edt_code->text(), edt_gwamok->text(), ced_won->value());
+            updateAccountTitle(db, no, binding_.changes());
+            return 0;
+        },
+        warnSaveFailed(kAccountTitleSaveFailed));
 }
 
 void TAccountTitle_f::refreshShownRow(bool appended)

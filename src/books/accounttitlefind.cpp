@@ -2,6 +2,7 @@
 
 #include "app/dbmdl.h"
 #include "app/settings.h"
+#include "books/titlerecord.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 
@@ -32,19 +33,6 @@ std::vector<grid::GridColumn> titleColumns()
     return {PickerDialog::keyColumn(F_NO, QStringLiteral("순서")),
             PickerDialog::listColumn(F_CODE, QStringLiteral("코드"), 80),
             PickerDialog::listColumn(F_GWAMOK, QStringLiteral("항목"), 180), won};
-}
-
-QString titleListOrder(const Settings &settings)
-{
-    switch (settings.listOrder()) {
-    case ListOrder::ByCode:
-        return QStringLiteral(" order by ac_code");
-    case ListOrder::ByName:
-        return QStringLiteral(" order by ac_gwamok");
-    case ListOrder::Other:
-        break;
-    }
-    return {};
 }
 
 } // namespace
@@ -88,7 +76,7 @@ void TAccountTitleFind_f::fill(const QString &condition, const db::Params &param
         QSqlQuery q = db::exec(dm_.FDConnection1,
                                QStringLiteral("select ac_no, ac_code, ac_gwamok, ac_won from acount "
                                               "where ac_no not in (1, 2, 3, 4)")
-                                   + condition + titleListOrder(Settings(dm_.InfoData1)),
+                                   + condition + accountTitleListOrder(Settings(dm_.InfoData1)),
                                params);
         while (q.next())
             rows.push_back({db::asInt(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2)),

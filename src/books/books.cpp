@@ -120,27 +120,11 @@ TBooks_f::TBooks_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
     ac_GridCollapse = action("ac_GridCollapse", "그룹 접기");
 
     // ---- title strip
-    makeTitle(QStringLiteral("장부 관리"));
-    btn_print = actionButton(QStringLiteral("btn_print"), ac_print, this);
-    btn_print->setToolTip(QStringLiteral("표 내용을 출력합니다."));
-    btn_excel = new QPushButton(QStringLiteral("엑셀"), this);
-    btn_excel->setObjectName(QStringLiteral("btn_excel"));
-    btn_excel->setAutoDefault(false);
-    btn_excel->setToolTip(QStringLiteral("등록된 장부를 엑셀 파일로 내보내기 하거나, 엑셀에 정리된 장부 목록을 "
-                                         "가져오기 할 수 있습니다."));
-    auto *excelMenu = new QMenu(btn_excel);
-    QMenu *exportMenu = excelMenu->addMenu(QStringLiteral("내보내기"));
-    exportMenu->addAction(ac_excelscreen);
-    exportMenu->addAction(ac_excelexport);
-    excelMenu->addAction(ac_excelimport);
-    btn_excel->setMenu(excelMenu);
-    btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
-    btn_ext->setToolTip(QStringLiteral("장부 관리 창을 닫습니다."));
-    auto *title = new QHBoxLayout;
-    title->addWidget(lab_title);
-    title->addStretch(1);
-    for (QPushButton *b : {btn_print, btn_excel, btn_ext})
-        title->addWidget(b);
+    QLayout *title = makeTitleStrip(
+        QStringLiteral("장부 관리"), ac_print, ac_excelscreen, ac_excelexport, ac_excelimport,
+        QStringLiteral("등록된 장부를 엑셀 파일로 내보내기 하거나, 엑셀에 정리된 장부 목록을 가져오기 할 "
+                       "수 있습니다."),
+        QStringLiteral("장부 관리 창을 닫습니다."), btn_print, btn_excel, btn_ext);
 
     // ---- search strip
     QGroupBox *grpFind = makeSearchBox({QStringLiteral("장부명으로"), QStringLiteral("코드로")},
@@ -225,38 +209,8 @@ TBooks_f::TBooks_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
     form->setRowStretch(6, 1);
 
     // ---- right-hand buttons
-    btn_new = actionButton(QStringLiteral("btn_new"), ac_new, this);
-    btn_edt = actionButton(QStringLiteral("btn_edt"), ac_edt, this);
-    btn_del = actionButton(QStringLiteral("btn_del"), ac_del, this);
-    btn_sav = actionButton(QStringLiteral("btn_sav"), ac_sav, this);
-    btn_cnc = actionButton(QStringLiteral("btn_cnc"), ac_cnc, this);
-    btn_help = actionButton(QStringLiteral("btn_help"), ac_help, this);
-    btn_new->setToolTip(QStringLiteral("장부 신규 등록."));
-    btn_edt->setToolTip(QStringLiteral("선택한 장부 수정."));
-    btn_del->setToolTip(QStringLiteral("선택한 장부 삭제."));
-    btn_sav->setToolTip(QStringLiteral("등록 및 수정 사항 저장."));
-    btn_cnc->setToolTip(QStringLiteral("등록 및 수정 작업 취소."));
-    btn_help->setToolTip(QStringLiteral("도움말."));
-    auto *side = new QVBoxLayout;
-    for (QPushButton *b : {btn_new, btn_edt, btn_del, btn_sav, btn_cnc, btn_help}) {
-        b->setMinimumWidth(80);
-        side->addWidget(b);
-    }
-    side->addStretch(1);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(boGrid1);
-    split->addWidget(pnl_edit);
-    split->setStretchFactor(0, 1);
-    split->setSizes({560, 300});
-    auto *body = new QHBoxLayout;
-    body->addWidget(split, 1);
-    body->addLayout(side);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(title);
-    layout->addWidget(grpFind);
-    layout->addLayout(body, 1);
+    QVBoxLayout *side = makeWorkButtons(ac_help, btn_help, QStringLiteral("장부"));
+    layOutRegister(title, grpFind, boGrid1, {560, 300}, side);
     resize(980, 560);
 
     // ---- behaviour
@@ -342,33 +296,19 @@ void TBooks_f::FindBooks()
         ListBooks();
         return;
     }
-    const QString column = cmb_find->currentIndex() == 1 ? QStringLiteral("bo_code") : QStringLiteral("bo_name");
-    fillGrid(QStringLiteral(" where %1 containing :text").arg(column), {{QStringLiteral("text"), edt_find->text()}});
+    fillGrid(searchCondition({QStringLiteral("bo_name"), QStringLiteral("bo_code")}), searchParams());
 }
 
 void TBooks_f::fillGrid(const QString &condition, const db::Params &params)
 {
-    std::vector<grid::Record> rows;
-    try {
-        QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QString::fromLatin1(kSelect) + condition + bookListOrder(Settings(dm_.InfoData1)),
-                               params);
-        while (q.next())
-            rows.push_back(rowOf(q.record()));
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kBooksListReadFailed, e);
-        return;
-    }
-    fillList(std::move(rows));
+    fillListFrom(QString::fromLatin1(kSelect) + condition + bookListOrder(Settings(dm_.InfoData1)), params, rowOf,
+                 kBooksListReadFailed);
 }
 
 std::optional<QSqlRecord> TBooks_f::readStored()
 {
-    QSqlQuery q = db::exec(dm_.FDConnection1, QString::fromLatin1(kSelect) + QStringLiteral(" where bo_no = :no"),
-                           {{QStringLiteral("no"), no}});
-    if (!q.next())
-        return std::nullopt;
-    return q.record();
+    return readFirst(QString::fromLatin1(kSelect) + QStringLiteral(" where bo_no = :no"),
+                     {{QStringLiteral("no"), no}});
 }
 
 void TBooks_f::rowChosen(int record)
@@ -378,13 +318,8 @@ void TBooks_f::rowChosen(int record)
     ag_SelLine = record;
     no = boGrid1->value(record, kBooksFieldNo).toInt();
     code = boGrid1->value(record, kBooksFieldCode).toString();
-    try {
-        if (const std::optional<QSqlRecord> rec = readStored())
-            loadPanel(*rec);
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kBooksReadFailed, e);
+    if (!loadStored([this](const QSqlRecord &rec) { loadPanel(rec); }, kBooksReadFailed))
         return;
-    }
     Sel_Work_Btn();
 }
 
@@ -460,32 +395,21 @@ void TBooks_f::ac_savExecute()
         && QMessageBox::question(this, applicationTitle(), kBookRenameQuestion, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
 
-    int newNo = 0;
-    try {
-        db::withTransaction(db, [&] {
-            if (insert) {
-                newNo = insertBook(db, {edt_code->text(), edt_name->text(),
-                                        binding_.value(QStringLiteral("bo_type")).toString(), ced_bgbalance->value(),
-                                        edt_memo->text()});
-                return;
-            }
+    saveRecord(
+        insert, no,
+        [&] {
+            if (insert)
+                return insertBook(db, {edt_code->text(), edt_name->text(),
+                                       binding_.value(QStringLiteral("bo_type")).toString(), ced_bgbalance->value(),
+                                       edt_memo->text()});
             updateBookChanges(db, no, binding_.changes());
             if (rewriteCopies) {
                 GaugeScope gauge(2, this);
                 rewriteBookCopies(db, no, newCode, newName, [&gauge] { gauge.step(); });
             }
-        });
-    } catch (const db::StaleRecord &stale) {
-        showStaleRecord(stale.deleted());
-        return;
-    } catch (const db::DbError &) {
-        // The panel stays as typed and editable.
-        QMessageBox::warning(this, applicationTitle(), kBookSaveFailed);
-        return;
-    }
-    if (insert)
-        no = newNo;
-    showSaved(insert);
+            return 0;
+        },
+        warnSaveFailed(kBookSaveFailed));
 }
 
 // ---------------------------------------------------------------- delete

@@ -4,6 +4,7 @@
 #include "app/libmain.h"
 #include "app/settings.h"
 #include "app/styles.h"
+#include "books/bookrecord.h"
 #include "masters/customers/customer.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
@@ -53,19 +54,6 @@ std::vector<grid::GridColumn> bookColumns()
             PickerDialog::listColumn(F_TYPE, QStringLiteral("장부구분"), 80),
             balance,
             PickerDialog::listColumn(F_MEMO, QStringLiteral("메모"), 200)};
-}
-
-QString bookListOrder(const Settings &settings)
-{
-    switch (settings.listOrder()) {
-    case ListOrder::ByCode:
-        return QStringLiteral(" order by bo_code");
-    case ListOrder::ByName:
-        return QStringLiteral(" order by bo_name");
-    case ListOrder::Other:
-        break;
-    }
-    return {};
 }
 
 // Tag -> the class of the window it names.

@@ -864,13 +864,11 @@ void Tcustomer_f::ac_savExecute()
             employee.employee = DaNo;
     }
 
-    int newNo = 0;
-    try {
-        db::withTransaction(db, [&] {
-            if (insert) {
-                newNo = insertCustomer(db, binding_.values());
-                return;
-            }
+    saveRecord(
+        insert, no,
+        [&] {
+            if (insert)
+                return insertCustomer(db, binding_.values());
             updateCustomer(db, no, binding_.changes());
             // One gauge per rewrite: a step per table for code and nick; the employee's look-up
             // and then a step per table for the employee.
@@ -882,19 +880,9 @@ void Tcustomer_f::ac_savExecute()
                 GaugeScope gauge(4, this);
                 rewriteCustomerCopies(db, no, employee, [&gauge] { gauge.step(); });
             }
-        });
-    } catch (const db::StaleRecord &stale) {
-        showStaleRecord(stale.deleted());
-        return;
-    } catch (const db::DbError &) {
-        QMessageBox::warning(this, applicationTitle(), kCustomerSaveFailed);
-        return;
-    }
-
-    // committed: show what the database holds now
-    if (insert)
-        no = newNo;
-    showSaved(insert);
+            return 0;
+        },
+        warnSaveFailed(kCustomerSaveFailed));
 }
 
 void Tcustomer_f::refreshShownRow(bool appended)

@@ -893,33 +893,24 @@ void TProduct_f::ac_savExecute()
                       QMessageBox::Yes | QMessageBox::No)
                   == QMessageBox::Yes;
 
-    int newNo = 0;
-    try {
-        db::withTransaction(db, [&] {
-            if (insert) {
-                newNo = insertProduct(db, binding_.values());
-                return;
-            }
+    saveRecord(
+        insert, no,
+        [&] {
+            if (insert)
+                return insertProduct(db, binding_.values());
             updateProduct(db, no, binding_.changes());
             if (rewrite) {
                 GaugeScope gauge(2, this);
                 rewriteProductCopies(db, no, names, [&gauge] { gauge.step(); });
             }
+            return 0;
+        },
+        [this, &refuse](const db::DbError &e) {
+            if (isProductCodeRefusal(e))
+                refuse(kProductDuplicateCode);
+            else
+                QMessageBox::warning(this, applicationTitle(), kProductSaveFailed);
         });
-    } catch (const db::StaleRecord &stale) {
-        showStaleRecord(stale.deleted());
-        return;
-    } catch (const db::DbError &e) {
-        if (isProductCodeRefusal(e))
-            refuse(kProductDuplicateCode);
-        else
-            QMessageBox::warning(this, applicationTitle(), kProductSaveFailed);
-        return;
-    }
-
-    if (insert)
-        no = newNo;
-    showSaved(insert);
 }
 
 void TProduct_f::refreshShownRow(bool appended)

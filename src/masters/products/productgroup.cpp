@@ -180,27 +180,11 @@ TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     ac_excelimport = action("ac_excelimport", "가져오기");
 
     // ---- title strip
-    makeTitle(QStringLiteral("품목 분류 관리"));
-    btn_print = actionButton(QStringLiteral("btn_print"), ac_print, this);
-    btn_print->setToolTip(QStringLiteral("표 내용을 출력합니다."));
-    btn_excel = new QPushButton(QStringLiteral("엑셀"), this);
-    btn_excel->setObjectName(QStringLiteral("btn_excel"));
-    btn_excel->setAutoDefault(false);
-    btn_excel->setToolTip(QStringLiteral("등록된 품목 분류를 엑셀 파일로 내보내기 하거나, 엑셀에 정리된 품목 분류 "
-                                         "목록을 가져오기 할 수 있습니다."));
-    auto *excelMenu = new QMenu(btn_excel);
-    QMenu *exportMenu = excelMenu->addMenu(QStringLiteral("내보내기"));
-    exportMenu->addAction(ac_excelscreen);
-    exportMenu->addAction(ac_excelexport);
-    excelMenu->addAction(ac_excelimport);
-    btn_excel->setMenu(excelMenu);
-    btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
-    btn_ext->setToolTip(QStringLiteral("품목 분류 관리 창을 닫습니다."));
-    auto *title = new QHBoxLayout;
-    title->addWidget(lab_title);
-    title->addStretch(1);
-    for (QPushButton *b : {btn_print, btn_excel, btn_ext})
-        title->addWidget(b);
+    QLayout *title = makeTitleStrip(
+        QStringLiteral("품목 분류 관리"), ac_print, ac_excelscreen, ac_excelexport, ac_excelimport,
+        QStringLiteral("등록된 품목 분류를 엑셀 파일로 내보내기 하거나, 엑셀에 정리된 품목 분류 목록을 "
+                       "가져오기 할 수 있습니다."),
+        QStringLiteral("품목 분류 관리 창을 닫습니다."), btn_print, btn_excel, btn_ext);
 
     // ---- search strip
     QGroupBox *grpFind = makeSearchBox({QStringLiteral("분류명으로"), QStringLiteral("코드로")},
@@ -242,38 +226,8 @@ TProductGroup_f::TProductGroup_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     form->setRowStretch(2, 1);
 
     // ---- right-hand buttons
-    btn_new = actionButton(QStringLiteral("btn_new"), ac_new, this);
-    btn_edt = actionButton(QStringLiteral("btn_edt"), ac_edt, this);
-    btn_del = actionButton(QStringLiteral("btn_del"), ac_del, this);
-    btn_sav = actionButton(QStringLiteral("btn_sav"), ac_sav, this);
-    btn_cnc = actionButton(QStringLiteral("btn_cnc"), ac_cnc, this);
-    btn_help = actionButton(QStringLiteral("btn_help"), ac_help, this);
-    btn_new->setToolTip(QStringLiteral("품목 분류 신규 등록."));
-    btn_edt->setToolTip(QStringLiteral("선택한 품목 분류 수정."));
-    btn_del->setToolTip(QStringLiteral("선택한 품목 분류 삭제."));
-    btn_sav->setToolTip(QStringLiteral("등록 및 수정 사항 저장."));
-    btn_cnc->setToolTip(QStringLiteral("등록 및 수정 작업 취소."));
-    btn_help->setToolTip(QStringLiteral("도움말."));
-    auto *side = new QVBoxLayout;
-    for (QPushButton *b : {btn_new, btn_edt, btn_del, btn_sav, btn_cnc, btn_help}) {
-        b->setMinimumWidth(80);
-        side->addWidget(b);
-    }
-    side->addStretch(1);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(pbGrid1);
-    split->addWidget(pnl_edit);
-    split->setStretchFactor(0, 1);
-    split->setSizes({380, 260});
-    auto *body = new QHBoxLayout;
-    body->addWidget(split, 1);
-    body->addLayout(side);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(title);
-    layout->addWidget(grpFind);
-    layout->addLayout(body, 1);
+    QVBoxLayout *side = makeWorkButtons(ac_help, btn_help, QStringLiteral("품목 분류"));
+    layOutRegister(title, grpFind, pbGrid1, {380, 260}, side);
     resize(760, 520);
 
     // ---- behaviour
@@ -334,34 +288,19 @@ void TProductGroup_f::ListGroups()
 
 void TProductGroup_f::FindGroups()
 {
-    const QString column = cmb_find->currentIndex() == 1 ? QStringLiteral("pb_code") : QStringLiteral("pb_name");
-    fillGrid(QStringLiteral(" where %1 containing :text").arg(column), {{QStringLiteral("text"), edt_find->text()}});
+    fillGrid(searchCondition({QStringLiteral("pb_name"), QStringLiteral("pb_code")}), searchParams());
 }
 
 void TProductGroup_f::fillGrid(const QString &condition, const db::Params &params)
 {
-    std::vector<grid::Record> rows;
-    try {
-        QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QString::fromLatin1(kSelect) + condition
-                                   + productGroupListOrder(Settings(dm_.InfoData1)),
-                               params);
-        while (q.next())
-            rows.push_back(rowOf(q.record()));
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kProductGroupListReadFailed, e);
-        return;
-    }
-    fillList(std::move(rows));
+    fillListFrom(QString::fromLatin1(kSelect) + condition + productGroupListOrder(Settings(dm_.InfoData1)), params,
+                 rowOf, kProductGroupListReadFailed);
 }
 
 std::optional<QSqlRecord> TProductGroup_f::readStored()
 {
-    QSqlQuery q = db::exec(dm_.FDConnection1, QString::fromLatin1(kSelect) + QStringLiteral(" where pb_no = :no"),
-                           {{QStringLiteral("no"), no}});
-    if (!q.next())
-        return std::nullopt;
-    return q.record();
+    return readFirst(QString::fromLatin1(kSelect) + QStringLiteral(" where pb_no = :no"),
+                     {{QStringLiteral("no"), no}});
 }
 
 void TProductGroup_f::rowChosen(int record)
@@ -371,13 +310,8 @@ void TProductGroup_f::rowChosen(int record)
     pb_SelLine = record;
     no = pbGrid1->value(record, F_NO).toInt();
     code = pbGrid1->value(record, F_CODE).toString();
-    try {
-        if (const std::optional<QSqlRecord> rec = readStored())
-            binding_.load(*rec);
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kProductGroupReadFailed, e);
+    if (!loadStored([this](const QSqlRecord &rec) { binding_.load(rec); }, kProductGroupReadFailed))
         return;
-    }
     Sel_Work_Btn();
 }
 
@@ -448,29 +382,20 @@ void TProductGroup_f::ac_savExecute()
         return;
     }
 
-    int newNo = 0;
-    try {
-        db::withTransaction(db, [&] {
+    saveRecord(
+        insert, no,
+        [&] {
             if (insert)
-                newNo = insertProductGroup(db, edt_code->text(), edt_name->text());
+                return insertProductGroup(db, edt_code->text(), edt_name->text());
+            updateProductGroup(db, no, binding_.changes());
+            return 0;
+        },
+        [this, &refuseDuplicate](const db::DbError &e) {
+            if (isDuplicateProductGroupCode(e))
+                refuseDuplicate();
             else
-                updateProductGroup(db, no, binding_.changes());
+                QMessageBox::warning(this, applicationTitle(), kProductGroupSaveFailed);
         });
-    } catch (const db::StaleRecord &stale) {
-        showStaleRecord(stale.deleted());
-        return;
-    } catch (const db::DbError &e) {
-        // The panel stays as typed and editable.
-        if (isDuplicateProductGroupCode(e))
-            refuseDuplicate();
-        else
-            QMessageBox::warning(this, applicationTitle(), kProductGroupSaveFailed);
-        return;
-    }
-
-    if (insert)
-        no = newNo;
-    showSaved(insert);
 }
 
 void TProductGroup_f::refreshShownRow(bool appended)
