@@ -470,7 +470,7 @@ TEST_F(ProductWindow, ViewsAndSearchesDecideTheListAndTakeTheTextLiterally)
         {2, "", {"C30"}},            // no text: the products without one (stopped ones not in view)
         {1, "a1", {"XA10"}},         // code containing, any case
         {0, "%", {"B20"}},           // a per cent sign is a character
-        {0, "_", {"C30"}},           // so is an underscore, found in the specification
+        {0, "_", {"C30"}},           // so is an underscore, found in the 규격 column
         {0, "", {"B20", "C30", "XA10"}},
     };
     for (const Case &c : cases) {
