@@ -122,16 +122,13 @@ public:
             q_.bindValue(i++, v);
         if (!q_.exec())
             throw db::DbError(QStringLiteral("insert into ") + table_, q_.lastError());
-        ++rows_;
     }
-    qint64 rows() const { return rows_; }
 
 private:
     QString table_;
     QString sql_;
     int width_ = 0;
     QSqlQuery q_;
-    qint64 rows_ = 0;
 };
 
 class Loader {

@@ -373,8 +373,15 @@ BENCHMARK(BM_BareClient)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (const QByteArray n = qgetenv("KOVANTU_BENCH_DEALS"); !n.isEmpty())
-        deals = std::max(1, n.toInt());
+    if (const QByteArray n = qgetenv("KOVANTU_BENCH_DEALS"); !n.isEmpty()) {
+        bool ok = false;
+        deals = n.toInt(&ok);
+        if (!ok || deals < 1) {
+            std::fprintf(stderr, "KOVANTU_BENCH_DEALS must be a whole number of at least 1, not \"%s\"\n",
+                         n.constData());
+            return 2;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     try {
         benchmark::RunSpecifiedBenchmarks();

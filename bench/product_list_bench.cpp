@@ -103,9 +103,11 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// A failed check is said at once on stderr; the sides after it are not run.
 bool fail(benchmark::State &state, const char *name, const QString &why)
 {
     failures[name] = why.toStdString();
+    std::fprintf(stderr, "CHECK FAILED: %s: %s\n", name, why.toUtf8().constData());
     state.SkipWithError(why.toUtf8().constData());
     return false;
 }
@@ -335,7 +337,8 @@ void BM_RenameSync_Bare(benchmark::State &state)
     Clock clock(state);
     for (auto _ : state) {
         const app::ProductNames n = renamed(i++);
-        d.transaction();
+        if (!d.transaction())
+            throw db::DbError(QStringLiteral("rename: start transaction"), d.lastError());
         auto run = [&](const QString &sql) {
             QSqlQuery q(d);
             q.prepare(sql);
@@ -344,13 +347,17 @@ void BM_RenameSync_Bare(benchmark::State &state)
             q.bindValue(QStringLiteral(":gukuk"), n.gukuk);
             q.bindValue(QStringLiteral(":danwi"), n.danwi);
             q.bindValue(QStringLiteral(":pr"), kovantu::bench::kHundredLineProduct);
-            if (!q.exec())
-                throw db::DbError(QStringLiteral("rename"), q.lastError());
+            if (!q.exec()) {
+                const db::DbError error(QStringLiteral("rename"), q.lastError());
+                d.rollback();
+                throw error;
+            }
             return q.numRowsAffected();
         };
         lines = run(kRenameLines);
         adjustments = run(kRenameAdjustments);
-        d.commit();
+        if (!d.commit())
+            throw db::DbError(QStringLiteral("rename: commit"), d.lastError());
     }
     clock.stop("rename sync bare");
     const int named = copiesNamed(renamed(i - 1).pummyung);
@@ -433,7 +440,8 @@ void summary()
         std::printf("  a message box came up: %s\n", qPrintable(box));
 }
 
-// A side that throws (a database error) is reported as failed, never as fast.
+// A side that throws (a database error) is reported as failed, never as fast; once a side has
+// failed, the rest of the run is skipped and the program ends with 1.
 struct Entry {
     const char *name, *key;
     void (*run)(benchmark::State &);
@@ -455,6 +463,10 @@ void registerAll()
 {
     for (const Entry &e : kEntries)
         benchmark::RegisterBenchmark(e.name, [&e](benchmark::State &state) {
+            if (!failures.empty()) {
+                state.SkipWithError("not run: an earlier side failed its check");
+                return;
+            }
             try {
                 e.run(state);
             } catch (const std::exception &ex) {

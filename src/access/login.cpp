@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -324,7 +323,7 @@ TLogin_f::TLogin_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tmain_f *mainForm,
     ComFind_Timer->setObjectName(QStringLiteral("ComFind_Timer"));
     ComFind_Timer->setInterval(1000);
 
-    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    openUrl = [this](const QUrl &url) { openOrExplain(url, this); };
     openSettings = [this] {
         TSetting_f settings(dm_, folder_, this);
         settings.exec();
@@ -610,9 +609,9 @@ void TLogin_f::openSupport()
 {
     ini::IniFile userIni(folder_.userIniPath());
     userIni.load();
-    const QString address = installationSettings(userIni).supportUrl;
-    if (!address.isEmpty() && openUrl)
-        openUrl(QUrl(address));
+    // An installation without a support page is told so rather than left with a silent button.
+    if (openUrl)
+        openUrl(QUrl(installationSettings(userIni).supportUrl));
 }
 
 void TLogin_f::finish(bool confirmed)

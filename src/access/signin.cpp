@@ -255,17 +255,15 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
 
     // 3. Settings.
     try {
-        dm_.InfoSetting();
-    } catch (const db::DbError &e) {
-        if (db::isUnreadable(e))
-            throw Damaged{file, e.text()};
+        unlessUnreadable(file, [&] { dm_.InfoSetting(); });
+    } catch (const db::DbError &) {
         ui_.information(kSettingsFailed);
         ui_.quit();
         return SignInOutcome::Ended;
     }
 
     // 4.–6. Status bar, e-tax fields and menus.
-    setStatusPanel(0, QStringLiteral("사업장 : ") + dm_.setting(QStringLiteral("my_name")));
+    setStatusPanel(0, businessPanelText(dm_.setting(QStringLiteral("my_name"))));
     const QString connected = dm_.setting(QStringLiteral("ki_connected"));
     if (main_) {
         main_->e_channel = QString::fromLatin1(install_.smileEdiChannel);

@@ -94,7 +94,6 @@ public:
 
 private:
     SignInOutcome run(const QString &loginId, const QString &password);
-    void connect(const db::ConnectionSettings &settings);
     bool openUpdateDatabase();
     void insertAccount(const QString &loginId, bool approved);
     void setStatusPanel(int panel, const QString &text);

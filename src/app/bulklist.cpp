@@ -147,6 +147,26 @@ grid::Record tickableRow(const QSqlQuery &q, std::span<const char *const> column
 
 // ---------------------------------------------------------------- the bulk edit windows
 
+grid::GridColumn bulkDeleteColumn(const char *field, const QString &caption, int band, int width)
+{
+    grid::GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.band = band;
+    c.width = width;
+    c.focusable = false;
+    return c;
+}
+
+grid::GridColumn bulkDeleteHiddenColumn(const char *field, int band, const QString &caption)
+{
+    grid::GridColumn c = bulkDeleteColumn(field, caption.isEmpty() ? QString::fromLatin1(field) : caption, band, 40);
+    c.hiddenKey = true;
+    c.visible = false;
+    c.customizable = false;
+    return c;
+}
+
 grid::GridColumn bulkEditColumn(const QString &field, const QString &caption, int band, int width, bool editable)
 {
     grid::GridColumn c;

@@ -76,6 +76,13 @@ std::vector<int> tickedShownKeys(const grid::Grid &list, const QString &keyField
 // A list row of a bulk window: an unticked "CHOICE", then the query's columns as read.
 grid::Record tickableRow(const QSqlQuery &q, std::span<const char *const> columns);
 
+// ---- the bulk delete windows
+
+// A display-only column of a delete list: the cell cursor passes over it.
+grid::GridColumn bulkDeleteColumn(const char *field, const QString &caption, int band, int width = 90);
+// A key column the delete list keeps hidden, in `band`; its caption is the field's name unless given.
+grid::GridColumn bulkDeleteHiddenColumn(const char *field, int band, const QString &caption = {});
+
 // ---- the bulk edit windows
 
 // A column of the edit grid, and a key column the grid keeps hidden.

@@ -9,12 +9,9 @@
 #include "platform/grid/gridexport.h"
 #include "platform/report/preview.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QMessageBox>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -22,8 +19,7 @@ namespace kovantu::app {
 
 QString desktopFolder()
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+    return report::desktopOrHomeFolder();
 }
 
 SaveTarget SaveTarget::desktopXlsx(const QString &proposedName)

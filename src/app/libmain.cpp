@@ -443,7 +443,12 @@ bool openHelpPage(const ProgramFolder &folder, const QString &page, QWidget *par
         QMessageBox::information(dialogOwner(parent), applicationTitle(), kHelpAddressMissing);
         return false;
     }
-    // Pages go the main window's way, which tells why when nothing opens them.
+    return openThroughMainWindow(url, parent);
+}
+
+bool openThroughMainWindow(const QUrl &url, QWidget *parent)
+{
+    // The main window's way tells why when nothing opens the address.
     if (Tmain_f *main = programMainWindow(); main && main->openUrl) {
         main->openUrl(url);
         return true;

@@ -187,8 +187,11 @@ std::function<bool(const QUrl &)> &desktopOpener();
 // it says why in one sentence that names the address (an empty address: that none is set)
 // and returns false, so no button ever does nothing without a word.
 bool openOrExplain(const QUrl &url, QWidget *parent);
-// A help page of the installation, through the main window's opener where there is one, or
-// the notice that no help address is configured.
+// An address or a file through the main window's opener where there is one (true once handed
+// over), else openOrExplain.
+bool openThroughMainWindow(const QUrl &url, QWidget *parent);
+// A help page of the installation through openThroughMainWindow, or the notice that no help
+// address is configured.
 bool openHelpPage(const ProgramFolder &folder, const QString &page, QWidget *parent);
 inline const QString kHelpAddressMissing =
     QStringLiteral("도움말 주소가 설정되어 있지 않아 도움말을 열 수 없습니다.");

@@ -227,12 +227,12 @@ void Tmain_f::SetDateFormat()
 
 void Tmain_f::refreshBusinessName()
 {
-    statusPanels[0]->setText(QStringLiteral("사업장 : ") + dm_.setting(QStringLiteral("my_name")));
+    statusPanels[0]->setText(businessPanelText(dm_.setting(QStringLiteral("my_name"))));
 }
 
 void Tmain_f::setStatusTexts(const QString &business, const QString &user, const QString &roleText)
 {
-    statusPanels[0]->setText(QStringLiteral("사업장 : ") + business);
+    statusPanels[0]->setText(businessPanelText(business));
     statusPanels[1]->setText(QStringLiteral("사용자 : ") + user);
     if (!roleText.isEmpty())
         statusPanels[2]->setText(roleText);

@@ -28,6 +28,12 @@ class Tspla_f;
 class Tmain_f;
 Tmain_f *programMainWindow();
 
+// Status bar panel 0: the business's name after its label.
+inline QString businessPanelText(const QString &name)
+{
+    return QStringLiteral("사업장 : ") + name;
+}
+
 // The first non-loopback IPv4 address of this computer, empty when there is none.
 QString GetLocalIPAddress();
 

@@ -13,37 +13,37 @@ const QString kTitleCondition = QStringLiteral("입력 조건 : [필수입력], 
 
 QString titleMissing(int sheetRow)
 {
-    return QStringLiteral("입출금 항목 가져오기 중 오류가 발생했습니다.\n오류 위치 : B열 %1행.\n").arg(sheetRow) +
+    return QStringLiteral("입출금 항목 가져오기 중 오류가 발생했습니다.\r오류 위치 : B열 %1행.\r").arg(sheetRow) +
            kTitleCondition;
 }
 
 QString readFailure(int sheetRow)
 {
-    return QStringLiteral("[오류 위치]\n엑셀 문서 %1 열\n\n예기치 않은 오류가 발생하여 엑셀 문서의 금전출납 항목 LIST "
-                          "가져오기를 완료하지 못했습니다.\n엑셀 문서 %1 열의 데이터를 확인하고 수정한 뒤 다시 작업을 "
+    return QStringLiteral("[오류 위치]\r엑셀 문서 %1 열\r\r예기치 않은 오류가 발생하여 엑셀 문서의 금전출납 항목 LIST "
+                          "가져오기를 완료하지 못했습니다.\r엑셀 문서 %1 열의 데이터를 확인하고 수정한 뒤 다시 작업을 "
                           "진행하세요.")
         .arg(sheetRow);
 }
 
 QString duplicateCode(const QString &code)
 {
-    return QStringLiteral("[오류]\n코드 = %1인 금전출납 항목이 2개 이상 등록되어 있습니다.\n금전출납 항목 코드가 %1 인 "
-                          "데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.\n금전출납 항목 코드가 %1 인 데이터는 "
+    return QStringLiteral("[오류]\r코드 = %1인 금전출납 항목이 2개 이상 등록되어 있습니다.\r금전출납 항목 코드가 %1 인 "
+                          "데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.\r금전출납 항목 코드가 %1 인 데이터는 "
                           "작업을 건너 뛰겠습니다.")
         .arg(code);
 }
 
 QString builtIn(const QString &code)
 {
-    return QStringLiteral("[기본 항목은 수정하거나 신규로 입력할 수 없습니다.]\n코드 = %1는 기본 항목입니다. 0001 ~ "
-                          "0004번이 아닌 코드로 입력하세요.\n금전출납 항목 코드가 %1 인 데이터는 작업을 건너 뛰겠습니다.")
+    return QStringLiteral("[기본 항목은 수정하거나 신규로 입력할 수 없습니다.]\r코드 = %1는 기본 항목입니다. 0001 ~ "
+                          "0004번이 아닌 코드로 입력하세요.\r금전출납 항목 코드가 %1 인 데이터는 작업을 건너 뛰겠습니다.")
         .arg(code);
 }
 
 QString writeFailure(const QString &code, const QString &title)
 {
-    return QStringLiteral("[오류 위치]\n코드 = %1\n금전출납 항목 = %2\n\n예기치 않은 오류가 발생하여 금전출납 항목 등록을 "
-                          "완료하지 못했습니다.\n금전출납 항목 코드가 %1 인 데이터를 확인하고 수정한 뒤 다시 작업을 "
+    return QStringLiteral("[오류 위치]\r코드 = %1\r금전출납 항목 = %2\r\r예기치 않은 오류가 발생하여 금전출납 항목 등록을 "
+                          "완료하지 못했습니다.\r금전출납 항목 코드가 %1 인 데이터를 확인하고 수정한 뒤 다시 작업을 "
                           "진행하세요.")
         .arg(code, title);
 }
@@ -100,8 +100,7 @@ ImportWriteResult importAccountTitles(db::Database &db, const std::vector<Import
             return builtIn(code);
         const QString title = text(row, TitleName);
         const double won = row.at(TitleAmount).toDouble();
-        const std::vector<int> found = importKeysWithCode(db, QStringLiteral("acount"), QStringLiteral("ac_no"),
-                                                          QStringLiteral("ac_code"), code);
+        const std::vector<int> found = accountTitlesWithCode(db, code);
         if (found.size() > 1)
             return duplicateCode(code);
         if (found.size() == 1)

@@ -1,5 +1,6 @@
 #include "books/bookrecord.h"
 
+#include "app/importwindow.h"
 #include "app/registerrecord.h"
 #include "app/settings.h"
 #include "platform/text/cp949.h"
@@ -58,12 +59,8 @@ QString bookTypeCode(const QString &caption)
 
 std::vector<int> booksWithCode(db::Database &db, const QString &code)
 {
-    QSqlQuery q = db::exec(db, QStringLiteral("select bo_no from books where bo_code = :code order by bo_no"),
-                           {{QStringLiteral("code"), cutBookText(QStringLiteral("bo_code"), code)}});
-    std::vector<int> keys;
-    while (q.next())
-        keys.push_back(db::asInt(q.value(0)));
-    return keys;
+    return importKeysWithCode(db, QStringLiteral("books"), QStringLiteral("bo_no"), QStringLiteral("bo_code"),
+                              cutBookText(QStringLiteral("bo_code"), code));
 }
 
 bool isBookCodeTaken(db::Database &db, const QString &code)

@@ -59,7 +59,8 @@ struct BookValues {
 };
 
 // The keys of the books whose code equals the code as it would be stored (cut to 20 bytes),
-// compared exactly; an import tells none, one and several apart with it.
+// compared exactly (trailing blanks and letter case count); an import tells none, one and
+// several apart with it.
 std::vector<int> booksWithCode(db::Database &db, const QString &code);
 // Whether a book already holds the code as it would be stored (cut to 20 bytes first).
 bool isBookCodeTaken(db::Database &db, const QString &code);

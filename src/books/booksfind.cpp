@@ -31,18 +31,6 @@ const QString F_MEMO = QStringLiteral("bfGrid1TV1MEMO");
 const QString kByName = QStringLiteral("장부명으로");
 const QString kByCode = QStringLiteral("코드로");
 
-// BookType letter -> the name the list shows and the pick hands over; a stored letter outside
-// the set shows as nothing.
-QString bookTypeName(const QString &type)
-{
-    static const QHash<QString, QString> names{
-        {QStringLiteral("1"), QStringLiteral("현금")},     {QStringLiteral("2"), QStringLiteral("통장")},
-        {QStringLiteral("3"), QStringLiteral("카드매출")}, {QStringLiteral("4"), QStringLiteral("신용카드")},
-        {QStringLiteral("5"), QStringLiteral("받을어음")}, {QStringLiteral("6"), QStringLiteral("지급어음")},
-    };
-    return names.value(type);
-}
-
 std::vector<grid::GridColumn> bookColumns()
 {
     grid::GridColumn balance = PickerDialog::listColumn(F_PRBALANCE, QStringLiteral("현잔액"), 100);
@@ -122,7 +110,7 @@ void TBooksFind_f::fill(const QString &condition, const db::Params &params)
                                params);
         while (q.next())
             rows.push_back({db::asInt(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2)),
-                            bookTypeName(db::asText(q.value(3))),
+                            bookTypeCaption(db::asText(q.value(3))),
                             double(std::llround(db::asDouble(q.value(4)))), db::asText(q.value(5))});
         return rows;
     });

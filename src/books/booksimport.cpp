@@ -15,34 +15,34 @@ const QString kTypeCondition =
 
 QString nameMissing(int sheetRow)
 {
-    return QStringLiteral("장부명 가져오기 중 오류가 발생했습니다.\n오류 위치 : B열 %1행.\n").arg(sheetRow) +
+    return QStringLiteral("장부명 가져오기 중 오류가 발생했습니다.\r오류 위치 : B열 %1행.\r").arg(sheetRow) +
            kNameCondition;
 }
 
 QString typeRefused(int sheetRow)
 {
-    return QStringLiteral("장부구분 가져오기 중 오류가 발생했습니다.\n오류 위치 : D열 %1행.\n").arg(sheetRow) +
+    return QStringLiteral("장부구분 가져오기 중 오류가 발생했습니다.\r오류 위치 : D열 %1행.\r").arg(sheetRow) +
            kTypeCondition;
 }
 
 QString readFailure(int sheetRow)
 {
-    return QStringLiteral("[오류 위치]\n엑셀 문서 %1 열\n\n예기치 않은 오류가 발생하여 엑셀 문서의 장부 LIST 가져오기를 "
-                          "완료하지 못했습니다.\n엑셀 문서 %1 열의 데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.")
+    return QStringLiteral("[오류 위치]\r엑셀 문서 %1 열\r\r예기치 않은 오류가 발생하여 엑셀 문서의 장부 LIST 가져오기를 "
+                          "완료하지 못했습니다.\r엑셀 문서 %1 열의 데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.")
         .arg(sheetRow);
 }
 
 QString duplicateCode(const QString &code)
 {
-    return QStringLiteral("[오류]\n코드 = %1인 장부명이 2개 이상 등록되어 있습니다.\n장부 코드가 %1 인 데이터를 확인하고 "
-                          "수정한 뒤 다시 작업을 진행하세요.\n장부 코드가 %1 인 데이터는 작업을 건너 뛰겠습니다.")
+    return QStringLiteral("[오류]\r코드 = %1인 장부명이 2개 이상 등록되어 있습니다.\r장부 코드가 %1 인 데이터를 확인하고 "
+                          "수정한 뒤 다시 작업을 진행하세요.\r장부 코드가 %1 인 데이터는 작업을 건너 뛰겠습니다.")
         .arg(code);
 }
 
 QString writeFailure(const QString &code, const QString &name)
 {
-    return QStringLiteral("[오류 위치]\n코드 = %1\n장부명 = %2\n\n예기치 않은 오류가 발생하여 장부 등록을 완료하지 "
-                          "못했습니다.\n장부 코드가 %1 인 데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.")
+    return QStringLiteral("[오류 위치]\r코드 = %1\r장부명 = %2\r\r예기치 않은 오류가 발생하여 장부 등록을 완료하지 "
+                          "못했습니다.\r장부 코드가 %1 인 데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.")
         .arg(code, name);
 }
 
@@ -95,6 +95,8 @@ ImportRowReading readBookRow(const xlsx::WorkbookReader &sheet, int r)
 
 QStringList moneyImportGuidance(const QString &word, const QString &templateLine, const ProgramFolder &folder)
 {
+    // The subject particle after the word: "장부가", "금전출납 항목이".
+    const QString particle = word == QStringLiteral("장부") ? QStringLiteral("가") : QStringLiteral("이");
     return {
         QStringLiteral("****** [ Excel 문서 작성시 유의 사항 ]******"),
         templateLine,
@@ -102,7 +104,7 @@ QStringList moneyImportGuidance(const QString &word, const QString &templateLine
             .arg(word),
         QStringLiteral(" Excel Data의 내용중 %1 코드가 코반투에 이미 등록된 코드라면 Excel Data의 내용으로 등록된 %1%2 "
                        "수정되고,  등록되지 않은 코드라면 신규로 등록됩니다. ")
-            .arg(word, word == QStringLiteral("장부") ? QStringLiteral("가") : QStringLiteral("이")),
+            .arg(word, particle),
         QStringLiteral("- 편집할 Excel 문서의 제목에 표시된 조건에 무조건 맞춰야 합니다."),
         QStringLiteral("- 모든 쎌에는 값이 있어야 합니다. (예 : 잔액이 없는 경우에도 무조건 0이 입력되야 합니다.)"),
         QString(),
@@ -119,7 +121,7 @@ QStringList moneyImportGuidance(const QString &word, const QString &templateLine
         QString(),
         QStringLiteral("3. 코반투로 넣기."),
         QStringLiteral("순으로 진행하시면 코반투에 %1%2 등록및 수정됩니다.")
-            .arg(word, word == QStringLiteral("장부") ? QStringLiteral("가") : QStringLiteral("이")),
+            .arg(word, particle),
         QString(),
         QStringLiteral(" ***********[ Excel 문서의 위치 ]***********"),
         QStringLiteral("%1 에 Excel 문서가 있으므로 편집하거나 불러오기 할 때 사용하십시오.")
@@ -149,8 +151,7 @@ ImportWriteResult importBooks(db::Database &db, const std::vector<ImportRow> &ro
         book.type = bookTypeCode(text(row, BookType));
         book.opening = row.at(BookOpening).toDouble();
         book.memo = text(row, BookMemo);
-        const std::vector<int> found =
-            importKeysWithCode(db, QStringLiteral("books"), QStringLiteral("bo_no"), QStringLiteral("bo_code"), book.code);
+        const std::vector<int> found = booksWithCode(db, book.code);
         if (found.size() > 1)
             return duplicateCode(book.code);
         if (found.size() == 1)

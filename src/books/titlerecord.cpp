@@ -1,5 +1,6 @@
 #include "books/titlerecord.h"
 
+#include "app/importwindow.h"
 #include "app/registerrecord.h"
 #include "app/settings.h"
 #include "platform/text/cp949.h"
@@ -54,17 +55,15 @@ bool isBuiltInAccountTitleCode(const QString &code)
 
 bool isAccountTitleCodeTaken(db::Database &db, const QString &code)
 {
-    return !accountTitlesWithCode(db, code).empty();
+    QSqlQuery q = db::exec(db, QStringLiteral("select first 1 ac_no from acount where ac_code = :code"),
+                           {{QStringLiteral("code"), cutAccountTitleText(QStringLiteral("ac_code"), code)}});
+    return q.next();
 }
 
 std::vector<int> accountTitlesWithCode(db::Database &db, const QString &code)
 {
-    QSqlQuery q = db::exec(db, QStringLiteral("select ac_no from acount where ac_code = :code order by ac_no"),
-                           {{QStringLiteral("code"), cutAccountTitleText(QStringLiteral("ac_code"), code)}});
-    std::vector<int> keys;
-    while (q.next())
-        keys.push_back(db::asInt(q.value(0)));
-    return keys;
+    return importKeysWithCode(db, QStringLiteral("acount"), QStringLiteral("ac_no"), QStringLiteral("ac_code"),
+                              cutAccountTitleText(QStringLiteral("ac_code"), code));
 }
 
 int insertAccountTitle(db::Database &db, const QString &code, const QString &name, double won)

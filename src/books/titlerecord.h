@@ -40,7 +40,8 @@ bool isBuiltInAccountTitleCode(const QString &code);
 // Whether a title already holds the code as it would be stored: cut to 20 bytes first, so a
 // long code that cuts to a taken one is found here.
 bool isAccountTitleCodeTaken(db::Database &db, const QString &code);
-// The keys of the titles whose code equals the code as it would be stored, exactly.
+// The keys of the titles whose code equals the code as it would be stored, exactly (trailing
+// blanks and letter case count).
 std::vector<int> accountTitlesWithCode(db::Database &db, const QString &code);
 // Inserts a title (code and name cut to 20 bytes) and returns the key of this very row. Runs
 // inside the caller's transaction.

@@ -178,6 +178,20 @@ std::vector<Control> controlsOf(QWidget *window)
     return controls;
 }
 
+// The list actions of every register's window that change nothing visible at once.
+const std::map<QString, const char *> kListLayoutOnly{
+    {"ac_SettingSave", "keeps the list's layout in its file for the next opening, without a word"},
+    {"ac_SettingOriginal", "forgets the stored layout; the list shows it from the next opening"},
+    {"ac_GridExpand", "opens the groups of a grouped list; an ungrouped list has none"},
+    {"ac_GridCollapse", "closes the groups of a grouped list; an ungrouped list has none"},
+};
+
+std::map<QString, const char *> withListLayout(std::map<QString, const char *> silent)
+{
+    silent.insert(kListLayoutOnly.begin(), kListLayoutOnly.end());
+    return silent;
+}
+
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override
@@ -321,16 +335,12 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheCustomerRegisterDoesSomething)
         emit w->cuGrid1->recordClicked(0);
         test::addCustomer(t.db(), QStringLiteral("Z%1").arg(++added, 3, 10, QLatin1Char('0')), 0);
         return w;
-    }, {
-        {"ac_SettingSave", "keeps the list's layout in its file for the next opening, without a word"},
-        {"ac_SettingOriginal", "forgets the stored layout; the list shows it from the next opening"},
-        {"ac_GridExpand", "opens the groups of a grouped list; an ungrouped list has none"},
-        {"ac_GridCollapse", "closes the groups of a grouped list; an ungrouped list has none"},
+    }, withListLayout({
         {"ac_DamdangClear", "empties the employee box, which a fresh window shows empty already"},
         {"btn_damdangclear", "empties the employee box, which a fresh window shows empty already"},
         {"ac_BooksClear", "empties the money-book box, which a fresh window shows empty already"},
         {"btn_booksclear", "empties the money-book box, which a fresh window shows empty already"},
-    });
+    }));
 }
 
 TEST_F(Controls, EveryEnabledButtonAndActionOfTheProductWindowsDoesSomething)
@@ -345,12 +355,6 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheProductWindowsDoesSomething)
     db::execWrite(t.db(), QStringLiteral("update product set pr_pb_no = :g, pr_pummyung = '품목' where pr_no = :p"),
                   {{"g", group}, {"p", product}});
     int added = 0;
-    const std::map<QString, const char *> layoutOnly{
-        {"ac_SettingSave", "keeps the list's layout in its file for the next opening, without a word"},
-        {"ac_SettingOriginal", "forgets the stored layout; the list shows it from the next opening"},
-        {"ac_GridExpand", "opens the groups of a grouped list; an ungrouped list has none"},
-        {"ac_GridCollapse", "closes the groups of a grouped list; an ungrouped list has none"},
-    };
     everyControl("TProduct_f", [this, &added] {
         auto w = std::make_unique<app::TProduct_f>(dm, folder);
         w->show();
@@ -358,7 +362,7 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheProductWindowsDoesSomething)
         emit w->prGrid1->recordClicked(0);
         test::addProduct(t.db(), QStringLiteral("Z%1").arg(++added, 3, 10, QLatin1Char('0')), 0);
         return w;
-    }, layoutOnly);
+    }, kListLayoutOnly);
     everyControl("TProductGroup_f", [this, &added] {
         auto w = std::make_unique<app::TProductGroup_f>(dm, folder);
         w->show();
@@ -367,7 +371,7 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheProductWindowsDoesSomething)
         db::execWrite(t.db(), QStringLiteral("insert into pr_bunryu (pb_code, pb_name) values (:c, '새 분류')"),
                       {{"c", QStringLiteral("9%1").arg(++added, 3, 10, QLatin1Char('0'))}});
         return w;
-    }, layoutOnly);
+    }, kListLayoutOnly);
 }
 
 TEST_F(Controls, EveryEnabledButtonAndActionOfTheBookAndTitleRegistersDoesSomething)
@@ -377,12 +381,6 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheBookAndTitleRegistersDoesSometh
     app::registerBookWindows();
     test::addBook(t.db(), QStringLiteral("B01"), 1000);
     int added = 0;
-    const std::map<QString, const char *> layoutOnly{
-        {"ac_SettingSave", "keeps the list's layout in its file for the next opening, without a word"},
-        {"ac_SettingOriginal", "forgets the stored layout; the list shows it from the next opening"},
-        {"ac_GridExpand", "opens the groups of a grouped list; an ungrouped list has none"},
-        {"ac_GridCollapse", "closes the groups of a grouped list; an ungrouped list has none"},
-    };
     everyControl("TBooks_f", [this, &added] {
         auto w = std::make_unique<app::TBooks_f>(dm, folder);
         w->show();
@@ -390,7 +388,7 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheBookAndTitleRegistersDoesSometh
         emit w->boGrid1->recordClicked(0);
         test::addBook(t.db(), QStringLiteral("Z%1").arg(++added, 3, 10, QLatin1Char('0')), 0);
         return w;
-    }, layoutOnly);
+    }, kListLayoutOnly);
     everyControl("TAccountTitle_f", [this, &added] {
         auto w = std::make_unique<app::TAccountTitle_f>(dm, folder);
         w->show();
@@ -401,7 +399,7 @@ TEST_F(Controls, EveryEnabledButtonAndActionOfTheBookAndTitleRegistersDoesSometh
         db::execWrite(t.db(), QStringLiteral("insert into acount (ac_code, ac_gwamok, ac_won) values (:c, '새 항목', 0)"),
                       {{"c", QStringLiteral("9%1").arg(++added, 5, 10, QLatin1Char('0'))}});
         return w;
-    }, layoutOnly);
+    }, kListLayoutOnly);
 }
 
 TEST_F(Controls, EveryEnabledButtonOfTheSmallWindowsDoesSomething)

@@ -128,7 +128,7 @@ TEST_F(MoneyImport, BookReadingRulesAndWhereReadingStops)
         QString message;
     };
     const QString dMessage = QStringLiteral(
-        "장부구분 가져오기 중 오류가 발생했습니다.\n오류 위치 : D열 5행.\n"
+        "장부구분 가져오기 중 오류가 발생했습니다.\r오류 위치 : D열 5행.\r"
         "입력 조건 : [필수입력], [현금, 통장, 카드매출, 신용카드, 받을어음, 지급어음 중 선택].");
     const std::vector<Case> cases{
         {"blank type prefix accepted, trailing blank refused, blank codes skipped",
@@ -148,7 +148,7 @@ TEST_F(MoneyImport, BookReadingRulesAndWhereReadingStops)
          {"현금", ""},
          {"1000", ""},
          {"현금", ""},
-         QStringLiteral("장부명 가져오기 중 오류가 발생했습니다.\n오류 위치 : B열 3행.\n"
+         QStringLiteral("장부명 가져오기 중 오류가 발생했습니다.\r오류 위치 : B열 3행.\r"
                         "입력 조건 : [필수입력], [한글15자], [특수문자 입력 안됨].")},
         {"a number code and a text amount with separators",
          {{1001, "숫자코드", "1,500", "받을어음", 12}},
@@ -190,8 +190,8 @@ TEST_F(MoneyImport, UpsertsByExactCodeAndMovesThePresentBalanceByTheChange)
     w->btn_import->click();
 
     EXPECT_EQ(boxes.texts(),
-              (QStringList{QStringLiteral("[오류]\n코드 = D1인 장부명이 2개 이상 등록되어 있습니다.\n장부 코드가 D1 인 "
-                                          "데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.\n장부 코드가 D1 인 "
+              (QStringList{QStringLiteral("[오류]\r코드 = D1인 장부명이 2개 이상 등록되어 있습니다.\r장부 코드가 D1 인 "
+                                          "데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.\r장부 코드가 D1 인 "
                                           "데이터는 작업을 건너 뛰겠습니다."),
                            kBooksDone}));
     EXPECT_EQ(w->grid->recordCount(), 0);
@@ -223,8 +223,8 @@ TEST_F(MoneyImport, AnErrorOnTheFifthOfTenRowsWritesNothingAndKeepsThePreview)
     EXPECT_EQ(w->grid->currentRecord(), 4);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.startsWith(
-        QStringLiteral("[오류 위치]\n코드 = E05\n장부명 = 장부 5\n\n예기치 않은 오류가 발생하여 장부 등록을 완료하지 "
-                       "못했습니다.\n장부 코드가 E05 인 데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.")))
+        QStringLiteral("[오류 위치]\r코드 = E05\r장부명 = 장부 5\r\r예기치 않은 오류가 발생하여 장부 등록을 완료하지 "
+                       "못했습니다.\r장부 코드가 E05 인 데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.")))
         << boxes.shown[0].text.toStdString();
     EXPECT_FALSE(boxes.texts().contains(kBooksDone));
 }
@@ -325,11 +325,11 @@ TEST_F(MoneyImport, TitlesSkipBuiltInAndDuplicateCodesAndUpdateByCode)
         ASSERT_EQ(w->grid->recordCount(), 4);
         w->btn_import->click();
         EXPECT_EQ(boxes.texts(),
-                  (QStringList{QStringLiteral("[기본 항목은 수정하거나 신규로 입력할 수 없습니다.]\n코드 = 0002는 기본 "
-                                              "항목입니다. 0001 ~ 0004번이 아닌 코드로 입력하세요.\n금전출납 항목 코드가 "
+                  (QStringList{QStringLiteral("[기본 항목은 수정하거나 신규로 입력할 수 없습니다.]\r코드 = 0002는 기본 "
+                                              "항목입니다. 0001 ~ 0004번이 아닌 코드로 입력하세요.\r금전출납 항목 코드가 "
                                               "0002 인 데이터는 작업을 건너 뛰겠습니다."),
-                               QStringLiteral("[오류]\n코드 = T9인 금전출납 항목이 2개 이상 등록되어 있습니다.\n금전출납 "
-                                              "항목 코드가 T9 인 데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.\n"
+                               QStringLiteral("[오류]\r코드 = T9인 금전출납 항목이 2개 이상 등록되어 있습니다.\r금전출납 "
+                                              "항목 코드가 T9 인 데이터를 확인하고 수정한 뒤 다시 작업을 진행하세요.\r"
                                               "금전출납 항목 코드가 T9 인 데이터는 작업을 건너 뛰겠습니다."),
                                QStringLiteral("금전출납 항목 등록을 완료 하였습니다.")}));
         auto titles = [&] {
@@ -345,8 +345,8 @@ TEST_F(MoneyImport, TitlesSkipBuiltInAndDuplicateCodesAndUpdateByCode)
     BoxAnswerer again;
     read(*w, writeSheet(file("titles2.xlsx"), kTitleHeaders, {{"T3", "가", 1}, {"T4", QVariant(), 2}, {"T5", "안 읽힘"}}));
     EXPECT_EQ(column(*w, app::TitleCode), (QStringList{"T3", "T4"}));
-    EXPECT_EQ(again.texts(), QStringList{QStringLiteral("입출금 항목 가져오기 중 오류가 발생했습니다.\n오류 위치 : B열 "
-                                                        "3행.\n입력 조건 : [필수입력], [한글10자], [특수문자 입력 안됨].")});
+    EXPECT_EQ(again.texts(), QStringList{QStringLiteral("입출금 항목 가져오기 중 오류가 발생했습니다.\r오류 위치 : B열 "
+                                                        "3행.\r입력 조건 : [필수입력], [한글10자], [특수문자 입력 안됨].")});
 }
 
 TEST_F(MoneyImport, PreviewPicture)

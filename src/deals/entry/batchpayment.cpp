@@ -10,6 +10,11 @@ namespace kovantu::app {
 
 using text::cutCp949;
 
+const QString &batchFailedMessage(const QString &kind)
+{
+    return kind == QLatin1String("F") ? kBatchPaymentFailed : kBatchCollectionFailed;
+}
+
 BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows)
 {
     for (size_t i = 0; i < rows.size(); ++i) {

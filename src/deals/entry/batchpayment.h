@@ -19,6 +19,9 @@ inline const QString kBatchCollectionFailed =
 inline const QString kBatchPaymentFailed =
     QStringLiteral("일괄 지불을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
 
+// The message of a batch whose write failed: payment for kind "F", collection for any other.
+const QString &batchFailedMessage(const QString &kind);
+
 // One ticked customer of the batch window as it is written: texts as shown (cut on write).
 struct BatchPaymentRow {
     QString date; // "yyyy-mm-dd"; empty when none was chosen

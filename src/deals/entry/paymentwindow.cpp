@@ -1,5 +1,6 @@
 #include "deals/entry/paymentwindow.h"
 
+#include "app/bulklist.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/settings.h"
@@ -51,56 +52,41 @@ const QString fCuno = QStringLiteral("moGrid1TV1cuno");
 const QString fDano = QStringLiteral("moGrid1TV1dano");
 const QString fBono = QStringLiteral("moGrid1TV1bono");
 
-GridColumn column(const QString &field, const QString &caption, int band, int width, bool editable)
-{
-    GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.band = band;
-    c.width = width;
-    c.editable = editable;
-    return c;
-}
-
 GridColumn hidden(const QString &field, const QString &caption)
 {
-    GridColumn c;
-    c.field = field;
+    GridColumn c = bulkHiddenColumn(field);
     c.caption = caption;
-    c.hiddenKey = true;
-    c.visible = false;
-    c.customizable = false;
     return c;
 }
 
 std::vector<GridColumn> buildColumns()
 {
     std::vector<GridColumn> cols;
-    GridColumn tick = column(fChoice, QString(), kBandChoice, 30, true);
+    GridColumn tick = bulkEditColumn(fChoice, QString(), kBandChoice, 30, true);
     tick.kind = ColumnKind::Tick;
     cols.push_back(tick);
-    cols.push_back(column(fCucode, QStringLiteral("코드"), kBandCustomer, 70, false));
-    cols.push_back(column(fCunick, QStringLiteral("거래처명"), kBandCustomer, 150, false));
-    GridColumn balance = column(fNowwon, QStringLiteral("잔액"), kBandCustomer, 100, false);
+    cols.push_back(bulkEditColumn(fCucode, QStringLiteral("코드"), kBandCustomer, 70, false));
+    cols.push_back(bulkEditColumn(fCunick, QStringLiteral("거래처명"), kBandCustomer, 150, false));
+    GridColumn balance = bulkEditColumn(fNowwon, QStringLiteral("잔액"), kBandCustomer, 100, false);
     balance.kind = ColumnKind::Number;
     balance.numberFormat = text::NumberFormat::format_0;
     cols.push_back(balance);
-    GridColumn date = column(fDate, QStringLiteral("거래일자"), kBandDate, 90, true);
+    GridColumn date = bulkEditColumn(fDate, QStringLiteral("거래일자"), kBandDate, 90, true);
     date.kind = ColumnKind::Date;
     date.maxLength = 10;
     cols.push_back(date);
-    cols.push_back(column(fDacode, QStringLiteral("코드"), kBandEmployee, 70, true));
-    cols.push_back(column(fDaname, QStringLiteral("담당사원"), kBandEmployee, 90, true));
-    cols.push_back(column(fBocode, QStringLiteral("코드"), kBandBook, 70, true));
-    cols.push_back(column(fBoname, QStringLiteral("결제장부"), kBandBook, 110, true));
+    cols.push_back(bulkEditColumn(fDacode, QStringLiteral("코드"), kBandEmployee, 70, true));
+    cols.push_back(bulkEditColumn(fDaname, QStringLiteral("담당사원"), kBandEmployee, 90, true));
+    cols.push_back(bulkEditColumn(fBocode, QStringLiteral("코드"), kBandBook, 70, true));
+    cols.push_back(bulkEditColumn(fBoname, QStringLiteral("결제장부"), kBandBook, 110, true));
     // Held as text so that an emptied amount stays apart from a typed 0; shown as a number.
-    GridColumn sum = column(fSum, QStringLiteral("금액"), kBandAmount, 100, true);
+    GridColumn sum = bulkEditColumn(fSum, QStringLiteral("금액"), kBandAmount, 100, true);
     sum.alignment = Qt::AlignRight | Qt::AlignVCenter;
     sum.displayText = [](const QVariant &v) {
         return v.isNull() ? QString() : text::formatValue(text::NumberFormat::format_0, v.toDouble());
     };
     cols.push_back(sum);
-    cols.push_back(column(fMemo, QStringLiteral("메모"), kBandAmount, 200, true));
+    cols.push_back(bulkEditColumn(fMemo, QStringLiteral("메모"), kBandAmount, 200, true));
     cols.push_back(hidden(fCuno, QStringLiteral("거래처번호")));
     cols.push_back(hidden(fDano, QStringLiteral("담당자번호")));
     cols.push_back(hidden(fBono, QStringLiteral("장부번호")));
@@ -436,7 +422,7 @@ void TPayment_f::ac_savecloseExecute()
                                     ? static_cast<const db::DbError &>(e).text()
                                     : QString::fromUtf8(e.what());
         QMessageBox box(QMessageBox::Critical, applicationTitle(),
-                        su_gerae == QLatin1String("F") ? kBatchPaymentFailed : kBatchCollectionFailed,
+                        batchFailedMessage(su_gerae),
                         QMessageBox::Ok, this);
         box.setDetailedText(details);
         box.exec();

@@ -586,11 +586,11 @@ void Tcustomer_f::FormShow()
     listLayout().restoreOnShow();
     InsEdtCheck = QStringLiteral("i");
     rb_in->setChecked(true);
-    const bool english = dm_.setting(QStringLiteral("ki_cu_language")) == QStringLiteral("영어");
+    const bool english = dm_.setting(QStringLiteral("ki_cu_language")) == settingwords::English;
     for (QLineEdit *e : {edt_find, edt_nick, edt_name})
         e->setInputMethodHints(english ? Qt::ImhPreferLatin : Qt::ImhNone);
     edt_find->clear();
-    cmb_find->setCurrentText(dm_.setting(QStringLiteral("ki_cu_where")) == QStringLiteral("코드")
+    cmb_find->setCurrentText(dm_.setting(QStringLiteral("ki_cu_where")) == settingwords::SearchByCode
                                  ? QStringLiteral("코드로")
                                  : QStringLiteral("거래처명으로"));
     edt_find->setFocus();
@@ -652,7 +652,17 @@ void Tcustomer_f::FindCustomers()
 
 namespace {
 
-std::vector<QVariant> rowOf(const QSqlRecord &rec, const Tdbmdl_f &dm)
+// The names of the price levels A to F, read once a list.
+QStringList priceLevelNames(const Tdbmdl_f &dm)
+{
+    const Settings settings(dm.InfoData1);
+    QStringList names;
+    for (const QString &letter : kPriceLevelLetters)
+        names << settings.priceLevelName(letter);
+    return names;
+}
+
+std::vector<QVariant> rowOf(const QSqlRecord &rec, const QStringList &levelNames)
 {
     std::vector<QVariant> row;
     auto value = [&rec](const QString &field) { return rec.value(field); };
@@ -664,8 +674,7 @@ std::vector<QVariant> rowOf(const QSqlRecord &rec, const Tdbmdl_f &dm)
             row.push_back(taxTypeListWord(db::asText(value(QStringLiteral("cu_tax")))));
         else if (f == QLatin1String("PriceLevel")) {
             const int i = kPriceLevelLetters.indexOf(db::asText(value(QStringLiteral("cu_class"))));
-            row.push_back(i < 0 ? QString()
-                                : dm.setting(QStringLiteral("ki_price_") + QChar(QLatin1Char('a' + i))));
+            row.push_back(levelNames.value(i));
         } else if (l.kind == Col::Amount)
             row.push_back(db::asDouble(value(f)));
         else if (l.kind == Col::Whole)
@@ -685,17 +694,9 @@ void Tcustomer_f::fillGrid(const QString &sql, const db::Params &params)
     db::Params p = params;
     if (sql.contains(QLatin1String(":me")))
         p.emplace_back(QStringLiteral("me"), dm_.EmployeeData1.integer(QStringLiteral("da_no")));
-    const QString order = customerListOrder(Settings(dm_.InfoData1));
-    std::vector<grid::Record> rows;
-    try {
-        QSqlQuery q = db::exec(dm_.FDConnection1, sql + order, p);
-        while (q.next())
-            rows.push_back(rowOf(q.record(), dm_));
-    } catch (const db::DbError &e) {
-        showReadFailure(this, kCustomerListReadFailed, e);
-        return;
-    }
-    fillList(std::move(rows));
+    const QStringList levelNames = priceLevelNames(dm_);
+    fillListFrom(sql + customerListOrder(Settings(dm_.InfoData1)), p,
+                 [&levelNames](const QSqlRecord &rec) { return rowOf(rec, levelNames); }, kCustomerListReadFailed);
 }
 
 void Tcustomer_f::rowChosen(int record)
@@ -891,7 +892,7 @@ void Tcustomer_f::refreshShownRow(bool appended)
     if (!rec)
         return;
     showStored(*rec);
-    if (placeShownRow(rowOf(*rec, dm_), appended))
+    if (placeShownRow(rowOf(*rec, priceLevelNames(dm_)), appended))
         code = OldCode;
 }
 

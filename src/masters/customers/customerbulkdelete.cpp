@@ -50,27 +50,6 @@ using grid::GridColumn;
 
 enum Band { KeyBand, NickBand, EmployeeBand, BookBand, LicenceBand, ContactBand, OtherBand };
 
-// Display only: the cell cursor passes over every column but the tick.
-GridColumn column(const char *field, const QString &caption, int band, int width = 90)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.band = band;
-    c.width = width;
-    c.focusable = false;
-    return c;
-}
-
-GridColumn hidden(const char *field, int band)
-{
-    GridColumn c = column(field, QString::fromLatin1(field), band, 40);
-    c.hiddenKey = true;
-    c.visible = false;
-    c.customizable = false;
-    return c;
-}
-
 std::function<QString(const QVariant &)> words(std::vector<std::pair<QString, QString>> map)
 {
     return [map = std::move(map)](const QVariant &v) {
@@ -94,56 +73,56 @@ const char *const kListColumns[] = {
 
 std::vector<GridColumn> gridColumns(const Settings &settings)
 {
-    GridColumn tick = column("CHOICE", QString(), KeyBand, 28);
+    GridColumn tick = bulkDeleteColumn("CHOICE", QString(), KeyBand, 28);
     tick.kind = ColumnKind::Tick;
     tick.editable = true;
     tick.focusable = true;
-    GridColumn safewon = column("SAFEWON", QStringLiteral("적정잔액"), OtherBand);
+    GridColumn safewon = bulkDeleteColumn("SAFEWON", QStringLiteral("적정잔액"), OtherBand);
     safewon.kind = ColumnKind::Number;
     safewon.numberFormat = text::NumberFormat::format_0;
-    GridColumn gubun = column("GUBUN", QStringLiteral("구분"), OtherBand, 60);
+    GridColumn gubun = bulkDeleteColumn("GUBUN", QStringLiteral("구분"), OtherBand, 60);
     gubun.displayText = [](const QVariant &v) { return customerKindWord(v.toString()); };
-    GridColumn level = column("CLASS", QStringLiteral("출고등급"), OtherBand, 70);
+    GridColumn level = bulkDeleteColumn("CLASS", QStringLiteral("출고등급"), OtherBand, 70);
     std::vector<std::pair<QString, QString>> levels;
     for (const QString &l : kPriceLevelLetters)
         levels.emplace_back(l, settings.priceLevelName(l));
     level.displayText = words(levels);
-    GridColumn tax = column("TAX", QStringLiteral("과세구분"), OtherBand, 70);
+    GridColumn tax = bulkDeleteColumn("TAX", QStringLiteral("과세구분"), OtherBand, 70);
     tax.displayText = [](const QVariant &v) { return taxTypeListWord(v.toString()); };
     return {
         tick,
-        hidden("CUNO", KeyBand),
-        column("CODE", QStringLiteral("거래처코드"), KeyBand),
-        column("NICK", QStringLiteral("거래처명"), NickBand, 140),
-        hidden("DANO", EmployeeBand),
-        column("DACODE", QStringLiteral("코드"), EmployeeBand, 70),
-        column("DANAME", QStringLiteral("사원명"), EmployeeBand),
-        hidden("BONO", BookBand),
-        column("BOCODE", QStringLiteral("코드"), BookBand, 70),
-        column("BONAME", QStringLiteral("장부명"), BookBand),
-        column("SAUPCODE", QStringLiteral("사업자번호"), LicenceBand, 100),
-        column("SUBCODE", QStringLiteral("종사업장번호"), LicenceBand, 90),
-        column("NAME", QStringLiteral("상호"), LicenceBand, 140),
-        column("DAEPYO", QStringLiteral("대표자명"), LicenceBand),
-        column("CPOST", QStringLiteral("우편번호"), LicenceBand, 70),
-        column("CADD1", QStringLiteral("주소1"), LicenceBand, 160),
-        column("CADD2", QStringLiteral("주소2"), LicenceBand, 120),
-        column("UPTAE", QStringLiteral("업태"), LicenceBand),
-        column("JONGMOK", QStringLiteral("종목"), LicenceBand),
-        column("CUDAMDANG", QStringLiteral("담당1"), ContactBand),
-        column("HANDPHON", QStringLiteral("휴대폰1"), ContactBand, 100),
-        column("EMAIL", QStringLiteral("e-mail1"), ContactBand, 130),
-        column("CUDAMDANG2", QStringLiteral("담당2"), ContactBand),
-        column("HANDPHON2", QStringLiteral("휴대폰2"), ContactBand, 100),
-        column("EMAIL2", QStringLiteral("e-mail2"), ContactBand, 130),
-        column("TEL1", QStringLiteral("전화1"), ContactBand, 100),
-        column("TEL2", QStringLiteral("전화2"), ContactBand, 100),
-        column("FAX", QStringLiteral("FAX"), ContactBand, 100),
+        bulkDeleteHiddenColumn("CUNO", KeyBand),
+        bulkDeleteColumn("CODE", QStringLiteral("거래처코드"), KeyBand),
+        bulkDeleteColumn("NICK", QStringLiteral("거래처명"), NickBand, 140),
+        bulkDeleteHiddenColumn("DANO", EmployeeBand),
+        bulkDeleteColumn("DACODE", QStringLiteral("코드"), EmployeeBand, 70),
+        bulkDeleteColumn("DANAME", QStringLiteral("사원명"), EmployeeBand),
+        bulkDeleteHiddenColumn("BONO", BookBand),
+        bulkDeleteColumn("BOCODE", QStringLiteral("코드"), BookBand, 70),
+        bulkDeleteColumn("BONAME", QStringLiteral("장부명"), BookBand),
+        bulkDeleteColumn("SAUPCODE", QStringLiteral("사업자번호"), LicenceBand, 100),
+        bulkDeleteColumn("SUBCODE", QStringLiteral("종사업장번호"), LicenceBand, 90),
+        bulkDeleteColumn("NAME", QStringLiteral("상호"), LicenceBand, 140),
+        bulkDeleteColumn("DAEPYO", QStringLiteral("대표자명"), LicenceBand),
+        bulkDeleteColumn("CPOST", QStringLiteral("우편번호"), LicenceBand, 70),
+        bulkDeleteColumn("CADD1", QStringLiteral("주소1"), LicenceBand, 160),
+        bulkDeleteColumn("CADD2", QStringLiteral("주소2"), LicenceBand, 120),
+        bulkDeleteColumn("UPTAE", QStringLiteral("업태"), LicenceBand),
+        bulkDeleteColumn("JONGMOK", QStringLiteral("종목"), LicenceBand),
+        bulkDeleteColumn("CUDAMDANG", QStringLiteral("담당1"), ContactBand),
+        bulkDeleteColumn("HANDPHON", QStringLiteral("휴대폰1"), ContactBand, 100),
+        bulkDeleteColumn("EMAIL", QStringLiteral("e-mail1"), ContactBand, 130),
+        bulkDeleteColumn("CUDAMDANG2", QStringLiteral("담당2"), ContactBand),
+        bulkDeleteColumn("HANDPHON2", QStringLiteral("휴대폰2"), ContactBand, 100),
+        bulkDeleteColumn("EMAIL2", QStringLiteral("e-mail2"), ContactBand, 130),
+        bulkDeleteColumn("TEL1", QStringLiteral("전화1"), ContactBand, 100),
+        bulkDeleteColumn("TEL2", QStringLiteral("전화2"), ContactBand, 100),
+        bulkDeleteColumn("FAX", QStringLiteral("FAX"), ContactBand, 100),
         gubun,
         level,
         tax,
         safewon,
-        column("MEMO", QStringLiteral("메모"), OtherBand, 160),
+        bulkDeleteColumn("MEMO", QStringLiteral("메모"), OtherBand, 160),
     };
 }
 

@@ -379,10 +379,10 @@ TCustomerFind_f::TCustomerFind_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
 
 void TCustomerFind_f::prepareShow()
 {
-    cmb_find->setCurrentText(dm_.setting(QStringLiteral("ki_cu_where")) == QStringLiteral("코드")
+    cmb_find->setCurrentText(dm_.setting(QStringLiteral("ki_cu_where")) == settingwords::SearchByCode
                                  ? QStringLiteral("코드로")
                                  : QStringLiteral("거래처명으로"));
-    edt_find->setInputMethodHints(dm_.setting(QStringLiteral("ki_cu_language")) == QStringLiteral("영어")
+    edt_find->setInputMethodHints(dm_.setting(QStringLiteral("ki_cu_language")) == settingwords::English
                                       ? Qt::ImhPreferLatin
                                       : Qt::ImhNone);
 }

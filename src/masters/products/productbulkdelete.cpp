@@ -42,31 +42,10 @@ using grid::GridColumn;
 
 enum Band { ProductBand, GroupBand, PriceBand };
 
-// Display only: the cell cursor passes over every column but the tick.
-GridColumn column(const char *field, const QString &caption, int band, int width = 90)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.band = band;
-    c.width = width;
-    c.focusable = false;
-    return c;
-}
-
-GridColumn hidden(const char *field, const QString &caption, int band)
-{
-    GridColumn c = column(field, caption, band, 40);
-    c.hiddenKey = true;
-    c.visible = false;
-    c.customizable = false;
-    return c;
-}
-
 GridColumn number(const char *field, const QString &caption, int band, std::optional<int> decimals,
                   text::NumberFormat designed)
 {
-    GridColumn c = column(field, caption, band);
+    GridColumn c = bulkDeleteColumn(field, caption, band);
     c.kind = ColumnKind::Number;
     c.numberFormat = decimals ? static_cast<text::NumberFormat>(*decimals) : designed;
     return c;
@@ -81,33 +60,33 @@ const char *const kListColumns[] = {
 
 std::vector<GridColumn> gridColumns(const Settings &settings)
 {
-    GridColumn tick = column("CHOICE", QString(), ProductBand, 28);
+    GridColumn tick = bulkDeleteColumn("CHOICE", QString(), ProductBand, 28);
     tick.kind = ColumnKind::Tick;
     tick.editable = true;
     tick.focusable = true;
-    GridColumn tax = column("TAX", QStringLiteral("과세구분"), ProductBand, 70);
+    GridColumn tax = bulkDeleteColumn("TAX", QStringLiteral("과세구분"), ProductBand, 70);
     tax.displayText = [](const QVariant &v) { return taxTypeListWord(v.toString()); };
     const std::optional<int> qty = settings.quantityDecimals();
     const std::optional<int> price = settings.priceDecimals();
     std::vector<GridColumn> cols{
         tick,
-        hidden("NO", QStringLiteral("NO"), ProductBand),
-        column("CODE", QStringLiteral("코드"), ProductBand, 80),
-        column("PUMMYUNG", QStringLiteral("품명"), ProductBand, 160),
-        column("GUKUK", QStringLiteral("규격"), ProductBand, 100),
-        column("DANWI", QStringLiteral("단위"), ProductBand, 60),
+        bulkDeleteHiddenColumn("NO", ProductBand),
+        bulkDeleteColumn("CODE", QStringLiteral("코드"), ProductBand, 80),
+        bulkDeleteColumn("PUMMYUNG", QStringLiteral("품명"), ProductBand, 160),
+        bulkDeleteColumn("GUKUK", QStringLiteral("규격"), ProductBand, 100),
+        bulkDeleteColumn("DANWI", QStringLiteral("단위"), ProductBand, 60),
         number("SAFESU", QStringLiteral("적정재고"), ProductBand, qty, text::NumberFormat::format_s3),
         tax,
-        hidden("PBNO", QStringLiteral("번호"), GroupBand),
-        column("PBCODE", QStringLiteral("코드"), GroupBand, 70),
-        column("PBNAME", QStringLiteral("분류"), GroupBand, 100),
+        bulkDeleteHiddenColumn("PBNO", GroupBand, QStringLiteral("번호")),
+        bulkDeleteColumn("PBCODE", QStringLiteral("코드"), GroupBand, 70),
+        bulkDeleteColumn("PBNAME", QStringLiteral("분류"), GroupBand, 100),
         number("INPRICE", QStringLiteral("입고가"), PriceBand, price, text::NumberFormat::format_0),
     };
     const char *const prices[] = {"OUTPRICEA", "OUTPRICEB", "OUTPRICEC", "OUTPRICED", "OUTPRICEE", "OUTPRICEF"};
     for (int i = 0; i < 6; ++i)
         cols.push_back(number(prices[i], settings.priceLevelName(kPriceLevelLetters.at(i)), PriceBand, price,
                               text::NumberFormat::format_0));
-    cols.push_back(column("MEMO", QStringLiteral("메모"), PriceBand, 160));
+    cols.push_back(bulkDeleteColumn("MEMO", QStringLiteral("메모"), PriceBand, 160));
     return cols;
 }
 

@@ -132,20 +132,8 @@ void writeProductEdits(db::Database &db, const std::vector<ProductEditRow> &rows
                           unit = cut("pr_danwi", r.pr_danwi);
             if (syncNames
                 && (name != cut("pr_pummyung", r.oldPummyung) || spec != cut("pr_gukuk", r.oldGukuk)
-                    || unit != cut("pr_danwi", r.oldDanwi))) {
-                const db::Params p{{QStringLiteral("pummyung"), name},
-                                   {QStringLiteral("gukuk"), spec},
-                                   {QStringLiteral("danwi"), unit},
-                                   {QStringLiteral("pr"), r.pr_no}};
-                db::execWrite(db,
-                              QStringLiteral("update maechul set ch_pr_pummyung = :pummyung, ch_pr_gukuk = :gukuk, "
-                                             "ch_pr_danwi = :danwi where ch_pr_no = :pr"),
-                              p);
-                db::execWrite(db,
-                              QStringLiteral("update product_edit set pe_pr_pummyung = :pummyung, pe_pr_gukuk = "
-                                             ":gukuk, pe_pr_danwi = :danwi where pe_pr_no = :pr"),
-                              p);
-            }
+                    || unit != cut("pr_danwi", r.oldDanwi)))
+                rewriteProductNameCopies(db, r.pr_no, ProductNames{QString(), name, spec, unit});
             if (step)
                 step();
         }

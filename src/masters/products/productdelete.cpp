@@ -7,6 +7,7 @@
 #include "masters/products/productfind.h"
 #include "masters/products/producthooks.h"
 #include "masters/products/productmerge.h"
+#include "masters/products/productrecord.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -32,12 +33,6 @@ const struct {
     {"maechul", "ch_pr_no"}, {"delmc", "dh_pr_no"}, {"es_detail", "ed_pr_no"},
     {"ba_detail", "bad_pr_no"}, {"product_edit", "pe_pr_no"},
 };
-
-bool productExists(db::Database &db, int product)
-{
-    return db::scalarInt(db, QStringLiteral("select count(*) from product where pr_no = :no"), {{"no", product}})
-           > 0;
-}
 
 } // namespace
 

@@ -25,7 +25,7 @@ void MergeProduct(db::Database &db, int from, int into, const QString &intoCode)
 {
     db::Transaction tx(db);
     // Lines moved to a key nobody holds would take their stock nowhere.
-    if (db::scalarInt(db, QStringLiteral("select count(*) from product where pr_no = :no"), {{"no", into}}) == 0)
+    if (!productExists(db, into))
         throw db::DbError(QStringLiteral("product %1 no longer exists").arg(into));
     const QString code = cutProductText(QStringLiteral("pr_code"), intoCode);
     const db::Params moved{{"into", into}, {"code", code}, {"from", from}};

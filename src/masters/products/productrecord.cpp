@@ -84,6 +84,11 @@ void switchProductSale(db::Database &db, int no, const QString &read, const QStr
                              {{QStringLiteral("pr_inout"), read, wanted}});
 }
 
+bool productExists(db::Database &db, int no)
+{
+    return db::scalarInt(db, QStringLiteral("select count(*) from product where pr_no = :no"), {{"no", no}}) > 0;
+}
+
 bool productHasDealLines(db::Database &db, int product)
 {
     QSqlQuery q = db::exec(db, QStringLiteral("select first 1 ch_no from maechul where ch_pr_no = :pr"),
@@ -96,22 +101,28 @@ void deleteProductRow(db::Database &db, int product)
     db::execWrite(db, QStringLiteral("delete from product where pr_no = :pr"), {{QStringLiteral("pr"), product}});
 }
 
-ProductCopyCounts rewriteProductCopies(db::Database &db, int product, const ProductNames &names,
-                                       const std::function<void()> &step)
+namespace {
+
+// The copies of `names` in the deal lines and stock adjustments of `product`, the code only
+// withCode. `step` runs after each table.
+ProductCopyCounts rewriteCopies(db::Database &db, int product, const ProductNames &names, bool withCode,
+                                const std::function<void()> &step)
 {
-    const db::Params params{
+    db::Params params{
         {QStringLiteral("pr"), product},
-        {QStringLiteral("code"), text::cutCp949(names.code, 20)},
-        {QStringLiteral("pummyung"), text::cutCp949(names.pummyung, 40)},
-        {QStringLiteral("gukuk"), text::cutCp949(names.gukuk, 30)},
-        {QStringLiteral("danwi"), text::cutCp949(names.danwi, 30)},
+        {QStringLiteral("pummyung"), cutProductText(QStringLiteral("pr_pummyung"), names.pummyung)},
+        {QStringLiteral("gukuk"), cutProductText(QStringLiteral("pr_gukuk"), names.gukuk)},
+        {QStringLiteral("danwi"), cutProductText(QStringLiteral("pr_danwi"), names.danwi)},
     };
+    if (withCode)
+        params.emplace_back(QStringLiteral("code"), cutProductText(QStringLiteral("pr_code"), names.code));
     auto run = [&](const QString &table, const QString &prefix) {
+        const QString code = withCode ? QStringLiteral("%1_pr_code = :code, ").arg(prefix) : QString();
         const int rows = db::execWrite(
             db,
-            QStringLiteral("update %1 set %2_pr_code = :code, %2_pr_pummyung = :pummyung, %2_pr_gukuk = :gukuk, "
+            QStringLiteral("update %1 set %3%2_pr_pummyung = :pummyung, %2_pr_gukuk = :gukuk, "
                            "%2_pr_danwi = :danwi where %2_pr_no = :pr")
-                .arg(table, prefix),
+                .arg(table, prefix, code),
             params);
         if (step)
             step();
@@ -121,6 +132,19 @@ ProductCopyCounts rewriteProductCopies(db::Database &db, int product, const Prod
     counts.maechul = run(QStringLiteral("maechul"), QStringLiteral("ch"));
     counts.productEdit = run(QStringLiteral("product_edit"), QStringLiteral("pe"));
     return counts;
+}
+
+} // namespace
+
+ProductCopyCounts rewriteProductCopies(db::Database &db, int product, const ProductNames &names,
+                                       const std::function<void()> &step)
+{
+    return rewriteCopies(db, product, names, true, step);
+}
+
+ProductCopyCounts rewriteProductNameCopies(db::Database &db, int product, const ProductNames &names)
+{
+    return rewriteCopies(db, product, names, false, {});
 }
 
 QString productListOrder(const Settings &settings)

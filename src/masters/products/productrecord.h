@@ -62,6 +62,8 @@ bool updateProduct(db::Database &db, int no, std::vector<db::ColumnChange> chang
 // otherwise). Runs inside the caller's transaction.
 void switchProductSale(db::Database &db, int no, const QString &read, const QString &wanted);
 
+// Whether product `no` is stored.
+bool productExists(db::Database &db, int no);
 // Whether deal lines (maechul) name the product; only those decide between the delete dialog
 // and the plain delete.
 bool productHasDealLines(db::Database &db, int product);
@@ -89,6 +91,9 @@ struct ProductCopyCounts {
 // for a progress gauge.
 ProductCopyCounts rewriteProductCopies(db::Database &db, int product, const ProductNames &names,
                                        const std::function<void()> &step = {});
+// The same for the name, specification and unit only (names.code is not read): the copies keep
+// the code they recorded.
+ProductCopyCounts rewriteProductNameCopies(db::Database &db, int product, const ProductNames &names);
 
 // ---- the product lists ----
 

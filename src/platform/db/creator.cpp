@@ -1,12 +1,11 @@
 #include "platform/db/creator.h"
 
+#include "platform/db/enginestatus.h"
 #include "platform/db/sqlscript.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-
-#include <ibase.h>
 
 namespace kovantu::db {
 namespace {
@@ -20,15 +19,7 @@ QString quoted(const QString &s)
 
 QString statusText(const ISC_STATUS *status)
 {
-    QString text;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p) > 0) {
-        if (!text.isEmpty())
-            text += QLatin1String("; ");
-        text += QString::fromUtf8(buf);
-    }
-    return text;
+    return engineStatusText(status, QStringLiteral("; "));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "platform/db/integrity.h"
 
+#include "platform/db/enginestatus.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
-
-#include <ibase.h>
 
 #include <algorithm>
 
@@ -12,12 +12,7 @@ namespace {
 
 QString statusText(const ISC_STATUS *status)
 {
-    QStringList lines;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p) > 0)
-        lines << QString::fromUtf8(buf);
-    return lines.join(QLatin1Char('\n'));
+    return engineStatusText(status, QStringLiteral("\n"));
 }
 
 // The engine's codes in a status vector, with the operation an I/O error names.

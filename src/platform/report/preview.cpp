@@ -35,14 +35,13 @@ QString fileNameFrom(const QString &name)
     return safe.isEmpty() ? QStringLiteral("report") : safe;
 }
 
-// Saved files go to the desktop; where the system has none, to the home folder.
-QString startFolder()
+} // namespace
+
+QString desktopOrHomeFolder()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
-
-} // namespace
 
 PreviewWindow::PreviewWindow(const PageSource &doc, QWidget *parent)
     : QDialog(parent), doc_(&doc), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -234,7 +233,7 @@ QString PreviewWindow::askSavePath(const QString &caption, const QString &suffix
         return std::exchange(nextSavePath_, QString());
     // Owned by the preview, so that a modal window behind it never drops under the main window.
     QFileDialog dialog(this, caption,
-                       QDir(startFolder()).filePath(fileNameFrom(documentName_) + QLatin1Char('.') + suffix), filter);
+                       QDir(desktopOrHomeFolder()).filePath(fileNameFrom(documentName_) + QLatin1Char('.') + suffix), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);

@@ -15,6 +15,9 @@ class QScrollArea;
 
 namespace kovantu::report {
 
+// Where saved files go: the user's desktop folder, or the home folder where there is none.
+QString desktopOrHomeFolder();
+
 // The print preview of every report: one page at a time as a rendered image in a scroll area,
 // page navigation, zoom, page setup, print and export. The document must outlive the window.
 class PreviewWindow : public QDialog {
