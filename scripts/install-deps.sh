@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
-  libssl-dev
+  libssl-dev libcurl4-openssl-dev
   fonts-nanum qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev poppler-utils xvfb xdotool openbox
