@@ -28,8 +28,10 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #ifndef KOVANTU_BENCH_DATA_DIR
@@ -40,7 +42,7 @@ namespace kovantu::bench {
 namespace {
 
 // Raise whenever what the generator writes changes; the schema is stamped on its own.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 3;
 
 constexpr int kMoneyOnlyDeals = 80000;
 constexpr int kCashEntries = 15000;
@@ -289,6 +291,7 @@ private:
     void writeMasters();
     void writeDeals();
     void writeAdjustments();
+    void writeSpecialPrices();
     void setPresentValues();
     void restartSequences();
     void updateStatistics();
@@ -305,7 +308,7 @@ private:
     std::vector<int> sellers_, buyers_; // customer indexes that buy from us / sell to us
     std::vector<double> wantCustomer_, wantProduct_, wantBook_; // present values, index = key
     QStringList inactiveIndexes_;
-    int lastHeader_ = 0, lastLine_ = 0, lastRow_ = 0, lastAdjustment_ = 0;
+    int lastHeader_ = 0, lastLine_ = 0, lastRow_ = 0, lastAdjustment_ = 0, lastSpecialPrice_ = 0;
     QString phases_;
 };
 
@@ -611,6 +614,19 @@ void Generator::writeDeals()
         QString tax;
         Amount a;
     };
+    // Every busyStep-th deal of the last year goes to the busy customer: one header or more each.
+    const int lastYear = days - 365;
+    const auto deals = std::count_if(events.begin(), events.end(), [&](const Event &e) { return e.day >= lastYear && e.lines >= 0; });
+    const int busyStep = std::max(1, int(deals / (kBusyYearHeaders + kBusyYearHeaders / 50)));
+    int lastYearDeals = 0;
+    auto busyOr = [&](const Event &ev, int index) {
+        if (ev.day < lastYear || ev.lines < 0 || ++lastYearDeals % busyStep != 0)
+            return index;
+        return kBusyCustomer - 1;
+    };
+    if (customers_[size_t(kBusyCustomer - 1)].kind != QLatin1String("M"))
+        throw std::logic_error("bench data: the busy customer is not a mixed one");
+
     std::vector<Line> goods;
     size_t next = 0;
     for (const Event &ev : events) {
@@ -619,7 +635,7 @@ void Generator::writeDeals()
             const int k = pick(100);
             const QChar kind = k < 58 ? u'A' : k < 88 ? u'B' : k < 92 ? u'C' : u'D';
             const bool sale = kind == u'A' || kind == u'D';
-            const Customer &c = customers_[size_t(sale ? sellers_[size_t(seller(rng_))] : buyers_[size_t(buyer(rng_))])];
+            const Customer &c = customers_[size_t(busyOr(ev, sale ? sellers_[size_t(seller(rng_))] : buyers_[size_t(buyer(rng_))]))];
             const Employee &e = employees_[size_t(c.employee - 1)];
             goods.clear();
             Amount sum{0, 0, 0};
@@ -665,7 +681,7 @@ void Generator::writeDeals()
             // Collections and payments of the batch window: one part, no group key, most of
             // what the customer owes or is owed.
             const bool sale = chance(0.65);
-            const Customer &c = customers_[size_t(sale ? sellers_[size_t(seller(rng_))] : buyers_[size_t(buyer(rng_))])];
+            const Customer &c = customers_[size_t(busyOr(ev, sale ? sellers_[size_t(seller(rng_))] : buyers_[size_t(buyer(rng_))]))];
             const Employee &e = employees_[size_t(c.employee - 1)];
             const double balance = wantCustomer_[size_t(c.no)];
             const QChar kind = balance > 0 ? u'E' : balance < 0 ? u'F' : sale ? u'E' : u'F';
@@ -727,6 +743,29 @@ void Generator::writeAdjustments()
     load.commit();
 }
 
+// Special prices of random customers for random products, on either side; a triple at most once
+// (the table's unique index).
+void Generator::writeSpecialPrices()
+{
+    std::set<std::tuple<int, int, int>> taken;
+    Loader load(d_);
+    BulkInsert &prices = load.table(QStringLiteral("assignmentprice"),
+                                    {"ap_no", "ap_cuno", "ap_prno", "ap_qty", "ap_price", "ap_typetax", "ap_typedeal"});
+    load.begin();
+    static const char *taxes[] = {"I", "O", "O", "O", "N"};
+    while (lastSpecialPrice_ < kSpecialPrices) {
+        const Customer &c = customers_[size_t(pick(kCustomers))];
+        const Product &p = products_[size_t(pick(kProducts))];
+        const int side = pick(2);
+        if (!taken.emplace(c.no, p.no, side).second)
+            continue;
+        prices.row({++lastSpecialPrice_, c.no, p.no, double(between(1, 20)), double(between(10, 5000) * 10),
+                    QLatin1String(taxes[pick(5)]), side ? QStringLiteral("B") : QStringLiteral("A")});
+        load.wrote();
+    }
+    load.commit();
+}
+
 // The rules of the present-value triggers, each as one statement over the whole table.
 void Generator::setPresentValues()
 {
@@ -757,7 +796,7 @@ void Generator::restartSequences()
         {"GE_MAECHUL_SUM", lastHeader_}, {"GE_MAECHUL", lastLine_}, {"GE_SUGUM", lastRow_},
         {"GE_PRODUCT", kProducts}, {"GE_CUSTOMER", kCustomers}, {"GE_PR_BUNRYU", kProductGroups},
         {"GE_BOOKS", int(books_.size())}, {"GE_DAMDANG", int(employees_.size())}, {"GE_ACOUNT", 12},
-        {"GE_PRODUCT_EDIT", lastAdjustment_}};
+        {"GE_PRODUCT_EDIT", lastAdjustment_}, {"GE_ASSIGNMENTPRICE", lastSpecialPrice_}};
     // Firebird 3: the next generated key is the restart value + 1.
     for (const auto &[sequence, key] : last)
         db::execDirect(d_, QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(QLatin1String(sequence)).arg(key));
@@ -783,7 +822,7 @@ QString Generator::check()
         qint64 rows;
     } counts[] = {{"customer", kCustomers}, {"product", kProducts}, {"pr_bunryu", kProductGroups},
                   {"maechul", kDealLines}, {"maechul_sum", lastHeader_}, {"sugum", lastRow_},
-                  {"product_edit", lastAdjustment_}};
+                  {"product_edit", lastAdjustment_}, {"assignmentprice", kSpecialPrices}};
     for (const auto &c : counts) {
         const int n = db::scalarInt(d_, QStringLiteral("select count(*) from %1").arg(QLatin1String(c.table)));
         if (n != c.rows)
@@ -893,6 +932,8 @@ QString Generator::run()
     done("deals written");
     writeAdjustments();
     done("stock adjustments written");
+    writeSpecialPrices();
+    done("special prices written");
     switchIndexes(true);
     done("indexes rebuilt");
     setPresentValues();
@@ -904,9 +945,10 @@ QString Generator::run()
     const QString checked = check();
     done("checked");
     return QStringLiteral("%1 customers, %2 products in %3 groups, %4 goods lines under %5 headers, %6 money, "
-                          "discount and cash-book rows, %7 stock adjustments, %8 to %9\n%10%11")
+                          "discount and cash-book rows, %7 stock adjustments, %12 special prices, %8 to %9\n%10%11")
         .arg(kCustomers).arg(kProducts).arg(kProductGroups).arg(lastLine_).arg(lastHeader_).arg(lastRow_)
-        .arg(lastAdjustment_).arg(dayText_.front(), dayText_.back(), phases_, checked);
+        .arg(lastAdjustment_).arg(dayText_.front(), dayText_.back(), phases_, checked)
+        .arg(lastSpecialPrice_);
 }
 
 QString dataFolder()
@@ -919,7 +961,7 @@ QString stamp()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(QByteArray::number(kGeneratorVersion));
-    for (int n : {kCustomers, kProducts, kProductGroups, kDealLines})
+    for (int n : {kCustomers, kProducts, kProductGroups, kDealLines, kSpecialPrices, kBusyCustomer, kBusyYearHeaders})
         h.addData(QByteArray::number(n) + ' ');
     for (const QString &s : schema::businessScripts())
         h.addData(s.toUtf8());
@@ -1005,6 +1047,11 @@ private:
 QString benchDatabasePath()
 {
     return QDir(dataFolder()).absoluteFilePath(QStringLiteral("kovantu_bench.fdb"));
+}
+
+QDate lastDataDay()
+{
+    return kLastDay;
 }
 
 db::ConnectionSettings benchDatabase()

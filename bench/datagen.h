@@ -5,6 +5,7 @@
 
 #include "platform/db/database.h"
 
+#include <QDate>
 #include <QString>
 
 namespace kovantu::bench {
@@ -15,10 +16,19 @@ inline constexpr int kProductGroups = 200;
 // Goods lines (`maechul`) of every goods kind; headers, money and discount rows, cash-book
 // rows and stock adjustments come on top.
 inline constexpr int kDealLines = 1000000;
+// Special prices (`assignmentprice`): distinct (customer, product, side) triples.
+inline constexpr int kSpecialPrices = 20000;
 // Products whose lines the benchmarks rely on (pr_no; the code is the key with six digits):
 // one with exactly 100 deal lines and 3 or more stock adjustments, one without deal lines.
 inline constexpr int kHundredLineProduct = 5000;
 inline constexpr int kLinelessProduct = 9999;
+// A mixed customer (sales and purchases) with at least kBusyYearHeaders deal headers dated in
+// the last year of the data (the 365 days up to lastDataDay()): the ledger benchmark reads it.
+inline constexpr int kBusyCustomer = 18;
+inline constexpr int kBusyYearHeaders = 10000;
+
+// The last day the data has deals on.
+QDate lastDataDay();
 
 // The generated database of this build folder (`bench-data/kovantu_bench.fdb`, or the folder
 // named by $KOVANTU_BENCH_DATA_DIR), generated first when it is missing, was made by another

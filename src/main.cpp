@@ -7,7 +7,9 @@
 #include "masters/customers/windows.h"
 #include "masters/products/windows.h"
 #include "books/windows.h"
+#include "masters/employees/windows.h"
 #include "deals/entry/windows.h"
+#include "maintenance/windows.h"
 
 #include <QApplication>
 #include <QFont>
@@ -40,7 +42,9 @@ int main(int argc, char *argv[])
     app::registerCustomerWindows();
     app::registerProductWindows();
     app::registerBookWindows();
+    app::registerEmployeeWindows();
     app::registerDealEntryWindows();
+    app::registerMaintenanceWindows();
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();

@@ -1,0 +1,365 @@
+#include "deals/entry/productchoicelists.h"
+
+#include "app/codewords.h"
+#include "app/dbmdl.h"
+#include "deals/entry/dealloaders.h"
+#include "masters/products/productrecord.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QSqlQuery>
+
+namespace kovantu::app {
+
+namespace {
+
+// The register search and the group filter on the product columns of alias p. CONTAINING takes
+// the text literally ("%", "_" and "'" are plain characters); an empty text adds nothing, so
+// products whose searched columns are null still show.
+void addProductConditions(QString &sql, db::Params &params, const ChooserQuery &q)
+{
+    if (q.pb_no != 0) {
+        sql += QStringLiteral(" and p.pr_pb_no = :pb");
+        params.emplace_back(QStringLiteral("pb"), q.pb_no);
+    }
+    if (q.findText.isEmpty())
+        return;
+    sql += q.findColumn == 0 ? QStringLiteral(" and p.pr_code containing :text")
+                             : QStringLiteral(" and (p.pr_pummyung containing :text or p.pr_gukuk containing :text)");
+    params.emplace_back(QStringLiteral("text"), q.findText);
+}
+
+QString orderBy(ListOrder order, const QString &byCode, const QString &byName)
+{
+    switch (order) {
+    case ListOrder::ByCode:
+        return QStringLiteral(" order by ") + byCode;
+    case ListOrder::ByName:
+        return QStringLiteral(" order by ") + byName;
+    case ListOrder::Other:
+        break;
+    }
+    return {};
+}
+
+const QString kHistoryColumns = QStringLiteral(
+    "ch_cu_no, ch_pr_no, ch_date, ch_cucode, ch_cunick, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, "
+    "ch_salesu, ch_saledan, ch_vat, ch_salegum, ch_salevat, ch_salesum");
+
+std::vector<HistoryRow> readHistory(QSqlQuery &q)
+{
+    std::vector<HistoryRow> rows;
+    while (q.next()) {
+        HistoryRow r;
+        r.cu_no = db::asInt(q.value(0));
+        r.pr_no = db::asInt(q.value(1));
+        r.date = db::asText(q.value(2));
+        r.cuCode = db::asText(q.value(3));
+        r.cuNick = db::asText(q.value(4));
+        r.code = db::asText(q.value(5));
+        r.pummyung = db::asText(q.value(6));
+        r.gukuk = db::asText(q.value(7));
+        r.danwi = db::asText(q.value(8));
+        r.su = db::asDouble(q.value(9));
+        r.dan = db::asDouble(q.value(10));
+        r.taxLetter = db::asText(q.value(11));
+        r.gum = db::asDouble(q.value(12));
+        r.vat = db::asDouble(q.value(13));
+        r.sum = db::asDouble(q.value(14));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<AssignedRow> readAssigned(QSqlQuery &q)
+{
+    std::vector<AssignedRow> rows;
+    while (q.next()) {
+        AssignedRow r;
+        r.pr_no = db::asInt(q.value(0));
+        r.code = db::asText(q.value(1));
+        r.pummyung = db::asText(q.value(2));
+        r.gukuk = db::asText(q.value(3));
+        r.danwi = db::asText(q.value(4));
+        r.qty = db::asDouble(q.value(5));
+        r.price = db::asDouble(q.value(6));
+        r.taxLetter = db::asText(q.value(7));
+        r.nowsu = db::asDouble(q.value(8));
+        r.safesu = db::asDouble(q.value(9));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+const QString kAssignedSelect = QStringLiteral(
+    "select a.ap_prno, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, a.ap_qty, a.ap_price, a.ap_typetax, "
+    "p.pr_nowsu, p.pr_safesu from assignmentprice a left join product p on a.ap_prno = p.pr_no "
+    "where a.ap_cuno = :cu and a.ap_typedeal = :side");
+
+ChosenLine productLine(int pr_no, const QString &code, const QString &pummyung, const QString &gukuk,
+                       const QString &danwi)
+{
+    ChosenLine l;
+    l.byHand = pr_no == 0;
+    l.pr_no = pr_no;
+    l.code = code;
+    l.pummyung = pummyung;
+    l.gukuk = gukuk;
+    l.danwi = danwi;
+    return l;
+}
+
+} // namespace
+
+std::vector<ProductListRow> loadAllProducts(db::Database &db, const ChooserQuery &q)
+{
+    // Each flag is one indexed probe per product inside this statement, never a query per row.
+    QString sql = QStringLiteral(
+                      "select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, p.pr_inprice, p.%1, p.pr_tex, "
+                      "p.pr_nowsu, p.pr_safesu, "
+                      "(select count(*) from assignmentprice a where a.ap_prno = p.pr_no and a.ap_cuno = :cu "
+                      "and a.ap_typedeal = :side), "
+                      "case when exists (select 1 from maechul m where m.ch_pr_no = p.pr_no and m.ch_cu_no = :cu "
+                      "and m.ch_gbcode_first = :side) then 1 else 0 end "
+                      "from product p where p.pr_inout = :onsale")
+                      .arg(levelPriceColumn(q.clas));
+    db::Params params{{QStringLiteral("cu"), q.cu_no}, {QStringLiteral("side"), q.side},
+                      {QStringLiteral("onsale"), kProductOnSale}};
+    addProductConditions(sql, params, q);
+    sql += orderBy(q.order, QStringLiteral("p.pr_code"), QStringLiteral("p.pr_pummyung, p.pr_gukuk"));
+    QSqlQuery r = db::exec(db, sql, params);
+    std::vector<ProductListRow> rows;
+    while (r.next()) {
+        ProductListRow row;
+        row.pr_no = db::asInt(r.value(0));
+        row.code = db::asText(r.value(1));
+        row.pummyung = db::asText(r.value(2));
+        row.gukuk = db::asText(r.value(3));
+        row.danwi = db::asText(r.value(4));
+        row.inprice = db::asDouble(r.value(5));
+        row.levelPrice = db::asDouble(r.value(6));
+        row.taxLetter = db::asText(r.value(7));
+        row.nowsu = db::asDouble(r.value(8));
+        row.safesu = db::asDouble(r.value(9));
+        row.hasSpecialPrice = db::asInt(r.value(10)) > 0;
+        row.tradedBefore = db::asInt(r.value(11)) > 0;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<AssignedRow> loadAssignedProducts(db::Database &db, const ChooserQuery &q)
+{
+    QString sql = kAssignedSelect;
+    db::Params params{{QStringLiteral("cu"), q.cu_no}, {QStringLiteral("side"), q.side}};
+    addProductConditions(sql, params, q);
+    sql += orderBy(q.order, QStringLiteral("a.ap_typedeal, p.pr_code"),
+                   QStringLiteral("a.ap_typedeal, p.pr_pummyung, p.pr_gukuk"));
+    QSqlQuery r = db::exec(db, sql, params);
+    return readAssigned(r);
+}
+
+std::vector<PreviousRow> loadPreviousProducts(db::Database &db, const ChooserQuery &q)
+{
+    // The latest date per product is taken on this side only; the lines of that date are then
+    // taken whatever their kind, so a return of the same day shows beside the sale.
+    QString sql = QStringLiteral(
+        "select distinct m.ch_date, p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, m.ch_gbcode_first, "
+        "m.ch_salesu, m.ch_saledan, m.ch_vat, p.pr_nowsu, p.pr_safesu, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk "
+        "from (select ch_pr_no as last_pr, max(ch_date) as last_date from maechul "
+        "where ch_cu_no = :cu and ch_pr_no <> 0 and ch_gbcode_first = :side group by ch_pr_no) l "
+        "join maechul m on m.ch_pr_no = l.last_pr and m.ch_date = l.last_date and m.ch_cu_no = :cu "
+        "join product p on p.pr_no = m.ch_pr_no "
+        "where p.pr_inout = :onsale");
+    db::Params params{{QStringLiteral("cu"), q.cu_no}, {QStringLiteral("side"), q.side},
+                      {QStringLiteral("onsale"), kProductOnSale}};
+    addProductConditions(sql, params, q);
+    sql += orderBy(q.order, QStringLiteral("m.ch_pr_code"), QStringLiteral("m.ch_pr_pummyung, m.ch_pr_gukuk"));
+    QSqlQuery r = db::exec(db, sql, params);
+    std::vector<PreviousRow> rows;
+    while (r.next()) {
+        PreviousRow row;
+        row.date = db::asText(r.value(0));
+        row.pr_no = db::asInt(r.value(1));
+        row.code = db::asText(r.value(2));
+        row.pummyung = db::asText(r.value(3));
+        row.gukuk = db::asText(r.value(4));
+        row.danwi = db::asText(r.value(5));
+        row.kind = db::asText(r.value(6));
+        row.su = db::asDouble(r.value(7));
+        row.dan = db::asDouble(r.value(8));
+        row.taxLetter = db::asText(r.value(9));
+        row.nowsu = db::asDouble(r.value(10));
+        row.safesu = db::asDouble(r.value(11));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<HistoryRow> searchTradeHistory(db::Database &db, const QString &side, std::optional<int> cu_no,
+                                           const QString &text)
+{
+    QString sql = QStringLiteral("select first %1 %2 from maechul where ch_gbcode_first = :side")
+                      .arg(kHistoryLimit)
+                      .arg(kHistoryColumns);
+    db::Params params{{QStringLiteral("side"), side}};
+    if (cu_no) {
+        sql += QStringLiteral(" and ch_cu_no = :cu");
+        params.emplace_back(QStringLiteral("cu"), *cu_no);
+    }
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" and (ch_pr_pummyung containing :text or ch_pr_gukuk containing :text)");
+        params.emplace_back(QStringLiteral("text"), text);
+    }
+    sql += QStringLiteral(" order by ch_date desc, ch_no desc");
+    QSqlQuery r = db::exec(db, sql, params);
+    return readHistory(r);
+}
+
+std::vector<HistoryRow> productTradeHistory(db::Database &db, const QString &side, int pr_no,
+                                            std::optional<int> cu_no)
+{
+    QString sql = QStringLiteral("select first %1 %2 from maechul where ch_pr_no = :pr and ch_gbcode_first = :side")
+                      .arg(kHistoryLimit)
+                      .arg(kHistoryColumns);
+    db::Params params{{QStringLiteral("pr"), pr_no}, {QStringLiteral("side"), side}};
+    if (cu_no) {
+        sql += QStringLiteral(" and ch_cu_no = :cu");
+        params.emplace_back(QStringLiteral("cu"), *cu_no);
+    }
+    sql += QStringLiteral(" order by ch_date desc, ch_no desc");
+    QSqlQuery r = db::exec(db, sql, params);
+    return readHistory(r);
+}
+
+std::vector<GroupListRow> loadProductGroups(db::Database &db, ListOrder order)
+{
+    QString sql = QStringLiteral("select pb_no, pb_code, pb_name from pr_bunryu");
+    sql += orderBy(order, QStringLiteral("pb_code"), QStringLiteral("pb_name"));
+    QSqlQuery r = db::exec(db, sql);
+    std::vector<GroupListRow> rows;
+    while (r.next())
+        rows.push_back({db::asInt(r.value(0)), db::asText(r.value(1)), db::asText(r.value(2))});
+    return rows;
+}
+
+int taxIndexOfWord(const QString &word)
+{
+    static const QStringList words{QStringLiteral("별도"), QStringLiteral("면세"), QStringLiteral("영세"),
+                                   QStringLiteral("없음")};
+    return int(words.indexOf(word)) + 1; // not found: -1 + 1 = 0 (포함)
+}
+
+ChosenLine registeredPriceLine(const ProductListRow &row, const QString &side, bool taxFromCustomer)
+{
+    ChosenLine l = productLine(row.pr_no, row.code, row.pummyung, row.gukuk, row.danwi);
+    l.byHand = false; // a registered price always names the listed product
+    l.applyTaxType = taxFromCustomer;
+    l.taxIndex = taxIndexOfWord(taxTypeListWord(row.taxLetter));
+    l.su = 1;
+    l.dan = side == QLatin1String("B") ? row.inprice : row.levelPrice;
+    return l;
+}
+
+ChosenLine assignedLine(const AssignedRow &row)
+{
+    ChosenLine l = productLine(row.pr_no, row.code, row.pummyung, row.gukuk, row.danwi);
+    l.taxIndex = taxIndexOfWord(taxTypeListWord(row.taxLetter));
+    l.su = row.qty;
+    l.dan = row.price;
+    return l;
+}
+
+ChosenLine previousRowLine(const PreviousRow &row)
+{
+    ChosenLine l = productLine(row.pr_no, row.code, row.pummyung, row.gukuk, row.danwi);
+    l.taxIndex = taxIndexOfWord(taxTypeListWord(row.taxLetter));
+    l.su = row.su;
+    l.dan = row.dan;
+    return l;
+}
+
+ChosenLine historyLine(const HistoryRow &row)
+{
+    ChosenLine l = productLine(row.pr_no, row.code, row.pummyung, row.gukuk, row.danwi);
+    l.taxIndex = taxIndexOfWord(taxTypeListWord(row.taxLetter));
+    l.su = row.su;
+    l.dan = row.dan;
+    return l;
+}
+
+PriceSourceChoice chooseByPriceSource(db::Database &db, const PriceSourceContext &ctx, const ProductListRow &row,
+                                      PriceSource source)
+{
+    PriceSourceChoice c;
+    switch (source) {
+    case PriceSource::Registered:
+        break;
+    case PriceSource::Previous:
+        if (const auto prev = previousLine(db, ctx.cu_no, row.pr_no, ctx.side)) {
+            PreviousRow p;
+            p.date = prev->date;
+            p.pr_no = row.pr_no;
+            p.code = row.code;
+            p.pummyung = row.pummyung;
+            p.gukuk = row.gukuk;
+            p.danwi = row.danwi;
+            p.kind = prev->kind;
+            p.su = prev->su;
+            p.dan = prev->dan;
+            p.taxLetter = prev->taxLetter;
+            p.nowsu = row.nowsu;
+            p.safesu = row.safesu;
+            c.line = previousRowLine(p);
+            c.previousRows.push_back(std::move(p));
+            return c;
+        }
+        break;
+    case PriceSource::Special: {
+        QSqlQuery r = db::exec(db, kAssignedSelect + QStringLiteral(" and a.ap_prno = :pr"),
+                               {{QStringLiteral("cu"), ctx.cu_no},
+                                {QStringLiteral("side"), ctx.side},
+                                {QStringLiteral("pr"), row.pr_no}});
+        c.assignedRows = readAssigned(r);
+        if (!c.assignedRows.empty()) {
+            c.line = assignedLine(c.assignedRows.front());
+            return c;
+        }
+        break;
+    }
+    case PriceSource::Searched:
+        c.history = productTradeHistory(db, ctx.side, row.pr_no,
+                                        ctx.historyAllCustomers ? std::nullopt : std::optional<int>(ctx.cu_no));
+        if (!c.history.empty()) {
+            c.outcome = PriceSourceChoice::Outcome::ShowHistory;
+            return c;
+        }
+        break;
+    }
+    c.line = registeredPriceLine(row, ctx.side, ctx.taxFromCustomer);
+    return c;
+}
+
+QString priceSourceColumn(const QString &side)
+{
+    return side == QLatin1String("B") ? QStringLiteral("ki_maeip_dan") : QStringLiteral("ki_maechul_dan");
+}
+
+QString writeChooserSetting(Tdbmdl_f &dm, const QString &column, const QString &value)
+{
+    QString failure;
+    try {
+        db::withTransaction(dm.FDConnection1, [&] { updateSettings(dm.FDConnection1, {{column, value}}); });
+    } catch (const db::DbError &e) {
+        failure = kSettingNotSaved + QLatin1Char(' ') + e.text();
+    }
+    try {
+        dm.InfoSetting();
+    } catch (const db::DbError &e) {
+        if (failure.isEmpty())
+            failure = kSettingNotSaved + QLatin1Char(' ') + e.text();
+    }
+    return failure;
+}
+
+} // namespace kovantu::app

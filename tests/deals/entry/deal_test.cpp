@@ -1,0 +1,813 @@
+// The deal entry window through its widgets: typing lines and rows, the line save, the return
+// sign, the focused row of delete and move, completing and its failure, the pickers' write-back.
+
+#include "deals/entry/deal.h"
+
+#include "app/dbmdl.h"
+#include "app/libmain.h"
+#include "app/settings.h"
+#include "deals/entry/dealcompletion.h"
+#include "deals/entry/dealdocuments.h"
+#include "deals/entry/dealopener.h"
+#include "deals/entry/lineentry.h"
+#include "masters/customers/customerfind.h"
+#include "platform/db/query.h"
+#include "platform/grid/grid.h"
+#include "support/boxanswerer.h"
+#include "support/scenario.h"
+#include "support/screenshots.h"
+#include "support/testdb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using namespace kovantu;
+using app::TDeal_f;
+
+namespace {
+
+// The ledger that opens the deal entry for a new deal of one kind.
+class FakeLedger : public QWidget, public app::DealOpener {
+public:
+    explicit FakeLedger(const QString &className) : className_(className) { app::setPickWindow(className_, this); }
+    ~FakeLedger() override { app::setPickWindow(className_, nullptr); }
+    void WriteContentsToGrid() override { ++refreshes; }
+    int refreshes = 0;
+
+private:
+    QString className_;
+};
+
+struct Product {
+    int no;
+    QString code, name;
+    double price;
+};
+
+class DealWindow : public ::testing::Test {
+protected:
+    DealWindow()
+    {
+        dm.FDConnection1.open(t.settings());
+        db::exec(db(), QStringLiteral("update myinfo set ki_prbarcode = '사용안함', ki_pr_where = '제품', "
+                                      "ki_product_alarm = '알리지 않음', ki_customer_alarm = '알리지 않음', "
+                                      "ki_sosu_su = '0', ki_sosu_dan = '0', ki_discount = '3', "
+                                      "ki_total_handle = '반올림', ki_vat_handle = '반올림', ki_vat_order = '제품'"));
+        dm.InfoSetting();
+        book = test::addBook(db(), QStringLiteral("B1"), 0);
+        customer = test::addCustomer(db(), QStringLiteral("C1"), 50000);
+        db::exec(db(), QStringLiteral("update customer set cu_nick = '한빛상사', cu_bo_no = :b where cu_no = :c"),
+                 {{"b", book}, {"c", customer}});
+        for (const char *code : {"P1", "P2", "P3"}) {
+            const int no = test::addProduct(db(), QLatin1String(code), 100);
+            products.push_back({no, QLatin1String(code), QStringLiteral("제품 ") + QLatin1String(code), 0});
+        }
+        // The chooser stand-in hands over the product whose code is the search text.
+        app::productChooserOpener() = [this](QWidget *, app::LineEntryTarget &target,
+                                              const app::ProductChoiceRequest &request) {
+            requests.push_back(request);
+            for (const Product &p : products)
+                if (p.code == request.findText || p.name == request.findText) {
+                    app::ChosenLine l;
+                    l.pr_no = p.no;
+                    l.code = p.code;
+                    l.pummyung = p.name;
+                    l.taxIndex = 1; // 별도
+                    l.su = 1;
+                    l.dan = 0;
+                    target.writeChosenLine(l);
+                    target.focusQuantity();
+                }
+        };
+    }
+    ~DealWindow() override
+    {
+        window.reset();
+        app::productChooserOpener() = nullptr;
+    }
+    db::Database &db() { return dm.FDConnection1; }
+
+    // Opens the deal entry from the ledger by customer for a new deal of the goods kind.
+    TDeal_f &open(const QString &goodsKind = QStringLiteral("A"), const QString &mode = QStringLiteral("DealManagement"))
+    {
+        const bool sale = goodsKind == QLatin1String("A") || goodsKind == QLatin1String("D");
+        const bool isReturn = goodsKind == QLatin1String("C") || goodsKind == QLatin1String("D");
+        ledger.reset(); // before the next one registers under the same class name
+        ledger = std::make_unique<FakeLedger>(mode == QLatin1String("PeriodManagement") ? QStringLiteral("TPeriodManagement_f")
+                                                                                        : QStringLiteral("TDealManagement_f"));
+        ledger->WorkKind = QStringLiteral("ins");
+        ledger->gkind = isReturn ? QString() : goodsKind;
+        ledger->mae_gerae = goodsKind;
+        ledger->su_gerae = isReturn ? QString() : sale ? QStringLiteral("E") : QStringLiteral("F");
+        ledger->hal_gerae = isReturn ? QString() : sale ? QStringLiteral("G") : QStringLiteral("H");
+        ledger->cu_no = mode == QLatin1String("PeriodManagement") ? 0 : customer;
+        app::callerTags.DealOpenMode = mode;
+        window = std::make_unique<TDeal_f>(dm, app::ProgramFolder());
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    template <typename T = QWidget>
+    T *w(const char *name)
+    {
+        T *found = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // After a message box the window is active again, as it is for a user.
+    void activate()
+    {
+        if (window && window->isVisible() && !window->isActiveWindow()) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+    }
+    void type(QWidget *box, const QString &text)
+    {
+        activate();
+        box->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(box)) {
+            e->selectAll();
+            // The key simulation knows Latin keys only; Hangul goes in as the input method does.
+            if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
+                e->insert(text);
+                return;
+            }
+        } else if (auto *s = qobject_cast<QAbstractSpinBox *>(box))
+            s->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    QWidget *focused() { return window->focusWidget(); }
+    void enter(QWidget *box)
+    {
+        activate();
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    void key(QKeyCombination k)
+    {
+        activate();
+        QWidget *f = window->focusWidget();
+        QTest::keyClick(f ? f : window.get(), k.key(), k.keyboardModifiers());
+    }
+
+    // A goods line typed as a user does: the product by its code, then quantity and price.
+    void typeLine(const QString &productCode, const QString &quantity, const QString &price)
+    {
+        type(w("edt_pummyung"), productCode);
+        enter(w("edt_pummyung"));
+        type(w("ced_salesu"), quantity);
+        enter(w("ced_salesu"));
+        type(w("ced_saledan"), price);
+        enter(w("ced_saledan"));
+    }
+    void clickRecord(grid::Grid *g, int record)
+    {
+        activate();
+        g->focusRecord(record);
+        QTreeView *view = g->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+    }
+    void arrow(grid::Grid *g, Qt::Key k)
+    {
+        activate();
+        QTest::keyClick(g->view(), k);
+    }
+    QStringList codes(grid::Grid *g, const QString &field)
+    {
+        QStringList out;
+        for (int r = 0; r < g->recordCount(); ++r)
+            out << g->value(r, field).toString();
+        return out;
+    }
+    int count(const QString &sql) { return db::scalarInt(db(), sql); }
+    // Every header insert fails: a save that cannot commit.
+    void refuseHeaders()
+    {
+        db::execDirect(db(), QStringLiteral("create exception kv_test_refuse 'refused by the test'"));
+        db::execDirect(db(), QStringLiteral("create trigger kv_test_refuse for maechul_sum active before insert as "
+                                            "begin exception kv_test_refuse; end"));
+    }
+
+    test::TestDatabase t;
+    app::Tdbmdl_f dm;
+    int book = 0, customer = 0;
+    std::vector<Product> products;
+    std::vector<app::ProductChoiceRequest> requests;
+    std::unique_ptr<FakeLedger> ledger;
+    std::unique_ptr<TDeal_f> window;
+};
+
+// Picks the first row of a picker as soon as it is shown; `searched` gets its search text.
+void chooseFirstWhenShown(const QString &picker, QString *searched = nullptr)
+{
+    QTimer::singleShot(50, [picker, searched] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == picker && top->isVisible()) {
+                if (searched)
+                    *searched = top->findChild<QLineEdit *>(QStringLiteral("edt_find"))->text();
+                if (auto *a = top->findChild<QAction *>(QStringLiteral("acChoice")))
+                    return a->trigger();
+            }
+        chooseFirstWhenShown(picker, searched);
+    });
+}
+void chooseFirstBookWhenShown()
+{
+    chooseFirstWhenShown(QStringLiteral("BooksFind_f"));
+}
+
+// ---------------------------------------------------------------- a whole deal
+
+TEST_F(DealWindow, TwoLinesAndAMoneyRowTypedThroughTheWidgetsAreSavedByEsc)
+{
+    TDeal_f &d = open();
+    EXPECT_EQ(w<QLineEdit>("edt_customer")->text(), QStringLiteral("한빛상사"));
+    EXPECT_EQ(w<QLineEdit>("edt_week")->text(), QLocale(QLocale::Korean).dayName(QDate::currentDate().dayOfWeek()));
+
+    typeLine(QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("10000"));
+    typeLine(QStringLiteral("P2"), QStringLiteral("2"), QStringLiteral("2500"));
+    ASSERT_EQ(d.maGrid1TV1->recordCount(), 2);
+    EXPECT_EQ(requests.at(0).mode, QStringLiteral("DealSale"));
+    EXPECT_EQ(requests.at(0).cu_no, customer);
+    // 별도: 30,000 + 3,000 and 5,000 + 500.
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_sumgum")->value(), 35000);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_sumvat")->value(), 3500);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_mae_sum")->value(), 38500);
+    EXPECT_EQ(d.maGrid1TV1->value(1, QStringLiteral("maGrid1TV1PRVAT")).toString(), QStringLiteral("O"));
+    EXPECT_EQ(d.maGrid1TV1->footerText(QStringLiteral("maGrid1TV1SUM")), QStringLiteral("38,500"));
+    EXPECT_TRUE(d.grab().save(test::screenshotPath("deal_goods.png")));
+
+    // The money tab proposes what is left; the customer's main book is already in its boxes.
+    d.pcl_list->setCurrentWidget(d.Tab_Su);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_won")->value(), 38500);
+    EXPECT_EQ(w<QLineEdit>("edt_bookscode")->text(), QStringLiteral("B1"));
+    chooseFirstBookWhenShown();
+    type(w("edt_books"), QStringLiteral("통장"));
+    enter(w("edt_books"));
+    EXPECT_EQ(focused(), w("ced_won"));
+    type(w("ced_won"), QStringLiteral("20000"));
+    enter(w("ced_won"));
+    key(Qt::CTRL | Qt::Key_F3);
+    ASSERT_EQ(d.suGrid1TV1->recordCount(), 1);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_su_sum")->value(), 20000);
+    EXPECT_TRUE(d.grab().save(test::screenshotPath("deal_money.png")));
+
+    w<QLineEdit>("edt_sumemo")->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(ledger->refreshes, 1);
+
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum where cs_gbcode_first = 'A'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum where cs_gbcode_first = 'E'")), 1);
+    QSqlQuery lines = db::exec(db(), QStringLiteral("select ch_pr_no, ch_salesu, ch_saledan, ch_salesum from maechul "
+                                                    "order by ch_no"));
+    ASSERT_TRUE(lines.next());
+    EXPECT_EQ(lines.value(0).toInt(), products[0].no);
+    EXPECT_EQ(lines.value(1).toDouble(), 3);
+    EXPECT_EQ(lines.value(3).toDouble(), 33000);
+    ASSERT_TRUE(lines.next());
+    EXPECT_EQ(lines.value(0).toInt(), products[1].no);
+    EXPECT_FALSE(lines.next());
+    EXPECT_EQ(test::customerBalance(db(), customer), 50000 + 38500 - 20000);
+    EXPECT_EQ(test::productStock(db(), products[0].no), 97);
+    EXPECT_EQ(test::bookBalance(db(), book), 20000);
+    EXPECT_EQ(test::presentValueMismatches(db()), QString());
+}
+
+TEST_F(DealWindow, CustomerBlockOpensTo180AndBack)
+{
+    TDeal_f &d = open();
+    EXPECT_EQ(d.gb_customer->height(), 62);
+    QTest::mouseClick(w("btn_customer"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(d.gb_customer->height(), 180);
+    EXPECT_TRUE(w("edt_name")->isVisible());
+    EXPECT_TRUE(d.grab().save(test::screenshotPath("deal_customer_open.png")));
+    QTest::mouseClick(w("btn_customer"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(d.gb_customer->height(), 62);
+    EXPECT_FALSE(w("edt_name")->isVisible());
+}
+
+// ---------------------------------------------------------------- the line editor
+
+TEST_F(DealWindow, ReturnQuantityTurnsNegativeOnANewLineOnly)
+{
+    TDeal_f &d = open(QStringLiteral("D"));
+    EXPECT_EQ(w<QLabel>("lab_gerae")->text(), QStringLiteral("반품입고"));
+    EXPECT_FALSE(d.pcl_list->isTabVisible(d.pcl_list->indexOf(d.Tab_Su)));
+
+    type(w("edt_pummyung"), QStringLiteral("P1"));
+    enter(w("edt_pummyung"));
+    type(w("ced_salesu"), QStringLiteral("5"));
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesu")->text(), QStringLiteral("-5"));
+    type(w("ced_saledan"), QStringLiteral("1000"));
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), -5500);
+    enter(w("ced_saledan"));
+    ASSERT_EQ(d.maGrid1TV1->recordCount(), 1);
+    EXPECT_EQ(d.maGrid1TV1->value(0, QStringLiteral("maGrid1TV1SU")).toDouble(), -5);
+
+    // A line being changed keeps the sign the user gives.
+    clickRecord(d.maGrid1TV1, 0);
+    type(w("ced_salesu"), QStringLiteral("5"));
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesu")->value(), 5);
+}
+
+TEST_F(DealWindow, LineSaveRefusesAndAsksAsThePartSays)
+{
+    TDeal_f &d = open();
+    // Empty name with price 0: refused even with a quantity.
+    {
+        test::BoxAnswerer boxes;
+        type(w("ced_salesu"), QStringLiteral("2"));
+        key(Qt::Key_F3);
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral(
+                                     "입력방법에따라 정확히 입력하여야합니다.\n\n품목LIST에서 품목을 선택(마우스클릭)한 후 "
+                                     "수량을 입력하세요.")});
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 0);
+    }
+    // Quantity 0: No keeps the line out and focuses the quantity; Yes takes it.
+    const QString zeroQuantity = QStringLiteral("수량이 입력되지 않았습니다. 수량이 0개인 상태로 계속 작업을 하겠습니까?");
+    {
+        test::BoxAnswerer boxes(QMessageBox::No);
+        typeLine(QStringLiteral("P1"), QStringLiteral("0"), QStringLiteral("100"));
+        EXPECT_EQ(boxes.texts(), QStringList{zeroQuantity});
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 0);
+        EXPECT_EQ(focused(), w("ced_salesu"));
+    }
+    {
+        test::BoxAnswerer boxes(QMessageBox::Yes);
+        key(Qt::Key_F3);
+        EXPECT_EQ(boxes.texts(), QStringList{zeroQuantity});
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 1);
+    }
+    // Price 0 asks its own question; a name typed by hand keeps no product and is cut in bytes.
+    {
+        test::BoxAnswerer boxes(QMessageBox::Yes);
+        QTest::mouseClick(w("cb_pummyung"), Qt::LeftButton);
+        type(w("edt_pummyung"), QString(21, QChar(0xAC00)));
+        enter(w("edt_pummyung"));
+        EXPECT_EQ(focused(), w("edt_gukuk"));
+        type(w("ced_salesu"), QStringLiteral("1"));
+        key(Qt::Key_F3);
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral(
+                                     "단가가 입력되지 않았습니다. 단가가 0원인 상태로 계속 작업을 하겠습니까?")});
+        ASSERT_EQ(d.maGrid1TV1->recordCount(), 2);
+        EXPECT_EQ(d.maGrid1TV1->value(1, QStringLiteral("maGrid1TV1PUMMYUNG")).toString(), QString(20, QChar(0xAC00)));
+        EXPECT_EQ(d.maGrid1TV1->value(1, QStringLiteral("maGrid1TV1PRNO")).toInt(), 0);
+    }
+}
+
+TEST_F(DealWindow, CorrectedVatCarriesIntoTheTotal)
+{
+    open();
+    typeLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("10000"));
+    clickRecord(window->maGrid1TV1, 0);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salevat")->value(), 1000);
+    type(w("ced_salevat"), QStringLiteral("990"));
+    w("edt_maememo")->setFocus(); // leaving the box
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 10990);
+}
+
+TEST_F(DealWindow, UnknownBarcodeIsSaidAndEmptiesTheEditor)
+{
+    db::exec(db(), QStringLiteral("update myinfo set ki_prbarcode = '사용함'"));
+    dm.InfoSetting();
+    open();
+    EXPECT_EQ(focused(), w("edt_prbarcode"));
+    type(w("edt_code"), QStringLiteral("left over"));
+    test::BoxAnswerer boxes;
+    type(w("edt_prbarcode"), QStringLiteral("8800000000000"));
+    enter(w("edt_prbarcode"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("찾으려는 품목이 없습니다.")});
+    EXPECT_EQ(w<QLineEdit>("edt_code")->text(), QString());
+    EXPECT_EQ(focused(), w("edt_prbarcode"));
+}
+
+// ---------------------------------------------------------------- rows the cursor stands on
+
+// "삭제" and the moves take the row the grid's cursor is on, also when the keyboard moved it
+// away from the row clicked last.
+TEST_F(DealWindow, DeleteAndMovesActOnTheFocusedRowInEveryGrid)
+{
+    TDeal_f &d = open();
+    for (const Product &p : products)
+        typeLine(p.code, QStringLiteral("1"), QStringLiteral("100"));
+    grid::Grid *ma = d.maGrid1TV1;
+    const QString code = QStringLiteral("maGrid1TV1CODE");
+
+    clickRecord(ma, 0);
+    arrow(ma, Qt::Key_Down);
+    d.ac_MoveDown->trigger(); // P2 goes below P3
+    EXPECT_EQ(codes(ma, code), (QStringList{"P1", "P3", "P2"}));
+    EXPECT_EQ(ma->currentRecord(), 2);
+    d.ac_MoveDown->trigger(); // the last row stays
+    EXPECT_EQ(codes(ma, code), (QStringList{"P1", "P3", "P2"}));
+    arrow(ma, Qt::Key_Up);
+    arrow(ma, Qt::Key_Up);
+    d.ac_MoveUp->trigger(); // the first row stays
+    EXPECT_EQ(codes(ma, code), (QStringList{"P1", "P3", "P2"}));
+
+    clickRecord(ma, 0);
+    arrow(ma, Qt::Key_Down);
+    {
+        test::BoxAnswerer yes(QMessageBox::Yes);
+        key(Qt::Key_F9);
+        EXPECT_EQ(yes.texts(), QStringList{QStringLiteral("정말로 삭제 하시겠습니까?")});
+    }
+    EXPECT_EQ(codes(ma, code), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_mae_sum")->value(), 220);
+
+    // Money rows: two books' rows, the second deleted after clicking the first.
+    const int second = test::addBook(db(), QStringLiteral("B2"), 0);
+    d.pcl_list->setCurrentWidget(d.Tab_Su);
+    for (const auto &[no, bookCode] : {std::pair{book, "B1"}, std::pair{second, "B2"}}) {
+        d.setFormValue(QStringLiteral("bo_no"), no);
+        w<QLineEdit>("edt_bookscode")->setText(QLatin1String(bookCode));
+        type(w("ced_won"), QStringLiteral("10"));
+        key(Qt::CTRL | Qt::Key_F3);
+    }
+    clickRecord(d.suGrid1TV1, 0);
+    QTest::keyClick(d.suGrid1TV1->view(), Qt::Key_Down);
+    {
+        test::BoxAnswerer yes(QMessageBox::Yes);
+        key(Qt::CTRL | Qt::Key_F9);
+    }
+    EXPECT_EQ(codes(d.suGrid1TV1, QStringLiteral("suGrid1TV1bookscode")), QStringList{"B1"});
+
+    // Discount rows: 에누리 and 장려금; the kind comes from a fixed list with its code.
+    d.pcl_list->setCurrentWidget(d.Tab_Hal);
+    auto *kind = w<QComboBox>("cmb_hal_jong");
+    EXPECT_FALSE(kind->isEditable());
+    for (int k : {0, 1}) {
+        kind->setCurrentIndex(k);
+        type(w("ced_hal_won"), QStringLiteral("5"));
+        enter(w("ced_hal_won"));
+    }
+    EXPECT_EQ(codes(d.haGrid1TV1, QStringLiteral("haGrid1TV1GBCODEFIRST")), (QStringList{"1", "2"}));
+    clickRecord(d.haGrid1TV1, 0);
+    QTest::keyClick(d.haGrid1TV1->view(), Qt::Key_Down);
+    {
+        test::BoxAnswerer yes(QMessageBox::Yes);
+        key(Qt::SHIFT | Qt::Key_F9);
+    }
+    EXPECT_EQ(codes(d.haGrid1TV1, QStringLiteral("haGrid1TV1JONG")), QStringList{QStringLiteral("에누리")});
+}
+
+// ---------------------------------------------------------------- completing
+
+TEST_F(DealWindow, FailedSaveKeepsEveryLineAndRowAndTheWindow)
+{
+    TDeal_f &d = open();
+    typeLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("1000"));
+    d.pcl_list->setCurrentWidget(d.Tab_Su);
+    key(Qt::CTRL | Qt::Key_F3); // the customer's book and the proposed 2,200
+    ASSERT_EQ(d.suGrid1TV1->recordCount(), 1);
+    refuseHeaders();
+
+    for (QAction *action : {d.ac_ext, d.ac_continue}) {
+        test::BoxAnswerer boxes;
+        action->trigger();
+        ASSERT_EQ(boxes.shown.size(), 1u) << action->objectName().toStdString();
+        EXPECT_EQ(boxes.shown[0].text, app::kDealSaveFailed);
+        EXPECT_EQ(boxes.shown[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 1);
+        EXPECT_EQ(d.suGrid1TV1->recordCount(), 1);
+        EXPECT_EQ(w<QLineEdit>("edt_customer")->text(), QStringLiteral("한빛상사"));
+        EXPECT_EQ(w<QDoubleSpinBox>("ced_mae_sum")->value(), 2200);
+        EXPECT_EQ(ledger->refreshes, 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
+}
+
+TEST_F(DealWindow, MissingDateOrCustomerIsSaidWithItsFocusAndNothingSaved)
+{
+    const struct {
+        const char *name;
+        QString mode;
+        bool clearDate;
+        QString message;
+        const char *focus;
+    } cases[] = {
+        {"empty date", QStringLiteral("DealManagement"), true, app::kDealDateMissing, "dte_date"},
+        {"no customer", QStringLiteral("PeriodManagement"), false, app::kDealCustomerMissing, "edt_customer"},
+    };
+    for (const auto &c : cases) {
+        TDeal_f &d = open(QStringLiteral("A"), c.mode);
+        QTest::mouseClick(w("cb_pummyung"), Qt::LeftButton);
+        type(w("edt_pummyung"), QStringLiteral("손으로 적은 품목"));
+        type(w("ced_salesu"), QStringLiteral("1"));
+        type(w("ced_saledan"), QStringLiteral("500"));
+        enter(w("ced_saledan"));
+        if (c.clearDate) {
+            w<QLineEdit>("dte_date")->clear();
+            EXPECT_EQ(w<QLineEdit>("dte_date")->displayText(), QStringLiteral("    -  -  ")) << c.name;
+        }
+        test::BoxAnswerer boxes;
+        d.ac_ext->trigger();
+        EXPECT_EQ(boxes.texts(), QStringList{c.message}) << c.name;
+        EXPECT_TRUE(d.isVisible()) << c.name;
+        EXPECT_EQ(focused(), w(c.focus)) << c.name;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0) << c.name;
+        window.reset();
+    }
+}
+
+TEST_F(DealWindow, ContinueFromTheCustomerLedgerKeepsCustomerAndDate)
+{
+    TDeal_f &d = open();
+    w<QLineEdit>("dte_date")->setText(QStringLiteral("2026-03-02"));
+    typeLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("1000"));
+    key(Qt::CTRL | Qt::Key_N);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.maGrid1TV1->recordCount(), 0);
+    EXPECT_EQ(w<QLineEdit>("edt_customer")->text(), QStringLiteral("한빛상사"));
+    EXPECT_EQ(w<QLineEdit>("dte_date")->text(), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(w<QLineEdit>("edt_week")->text(), QStringLiteral("월요일"));
+    EXPECT_EQ(focused(), w("dte_date"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul where ch_date = '2026-03-02'")), 1);
+    // The next deal is a new one again: a second line saves a second deal.
+    typeLine(QStringLiteral("P2"), QStringLiteral("1"), QStringLiteral("1000"));
+    d.ac_ext->trigger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 2);
+    EXPECT_EQ(test::presentValueMismatches(db()), QString());
+}
+
+// ---------------------------------------------------------------- keys and pickers
+
+TEST_F(DealWindow, WindowKeysWorkInsideTextBoxes)
+{
+    TDeal_f &d = open();
+    type(w("edt_pummyung"), QStringLiteral("P3"));
+    key(Qt::Key_Insert);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mode, QStringLiteral("DealSalePre"));
+    EXPECT_EQ(requests[0].findColumn, 1);
+    key(Qt::CTRL | Qt::Key_Insert);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].mode, QStringLiteral("DealSaleAssign"));
+
+    // Ctrl+Z in a box that could undo closes the window without saving.
+    type(w("edt_maememo"), QStringLiteral("메모"));
+    key(Qt::CTRL | Qt::Key_Z);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0);
+}
+
+TEST_F(DealWindow, MoneyRowWithoutABookIsRefused)
+{
+    TDeal_f &d = open(QStringLiteral("A"), QStringLiteral("PeriodManagement"));
+    d.pcl_list->setCurrentWidget(d.Tab_Su);
+    type(w("ced_won"), QStringLiteral("1000"));
+    test::BoxAnswerer boxes;
+    key(Qt::CTRL | Qt::Key_F3);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral(
+                                 "결제 장부가 선택되지 않았습니다.\n\n장부 입력란의 버튼을 클릭하여 결제 장부를 선택하세요.")});
+    EXPECT_EQ(d.suGrid1TV1->recordCount(), 0);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_won")->value(), 1000);
+    EXPECT_EQ(focused(), w("edt_books"));
+}
+
+// The customer picker writes into the open deal entry: boxes, form values and the tax type.
+TEST_F(DealWindow, CustomerPickerWritesIntoTheWindow)
+{
+    db::exec(db(), QStringLiteral("update myinfo set ki_vat_order = '거래처'"));
+    dm.InfoSetting();
+    TDeal_f &d = open(QStringLiteral("A"), QStringLiteral("PeriodManagement"));
+    app::CustomerPick pick;
+    pick.cu_no = customer;
+    pick.cu_code = QStringLiteral("C1");
+    pick.cu_nick = QStringLiteral("한빛상사");
+    pick.nowwon = -1200;
+    pick.safewon = 90000;
+    pick.cu_class = QStringLiteral("C");
+    pick.cu_tax = QStringLiteral("N");
+    app::callerTags.CustomerPickCaller = QStringLiteral("Deal");
+    ASSERT_TRUE(app::writeCustomerPick(dm, QStringLiteral("Deal"), pick));
+    EXPECT_EQ(d.st.cu_no, customer);
+    EXPECT_EQ(d.st.LastJan, -1200);
+    EXPECT_EQ(d.st.safewon, 90000);
+    EXPECT_EQ(w<QComboBox>("cmb_tax")->currentText(), QStringLiteral("면세"));
+    EXPECT_EQ(w<QDoubleSpinBox>("edt_lastjan")->value(), -1200);
+    EXPECT_EQ(w("edt_lastjan")->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(focused(), w("edt_pummyung"));
+}
+
+// ---------------------------------------------------------------- follow-up documents
+
+class DealDocuments : public DealWindow {
+protected:
+    DealDocuments()
+    {
+        db::exec(db(), QStringLiteral("insert into damdang (da_code, da_name, da_inout, da_tax, da_tax_i, "
+                                      "da_specification) values ('clerk', '사원', 'I', 'Y', 'Y', 'Y')"));
+        dm.EmployeeSetting(QStringLiteral("clerk"));
+        db::exec(db(), QStringLiteral("update myinfo set ga_newpaper = '4'"));
+        dm.InfoSetting();
+    }
+    ~DealDocuments() override { app::dealDocumentHooks() = {}; }
+    QStringList opened;
+};
+
+TEST_F(DealDocuments, ActionsWithoutTheirFormAreDisabled)
+{
+    TDeal_f &d = open();
+    for (QAction *a : {d.ac_myungse, d.ac_tax, d.ac_bil, d.ac_tax_edi, d.ac_bil_edi})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(w("btn_tax")->isEnabled());
+}
+
+TEST_F(DealDocuments, PaperInvoiceSavesTicksTheReadBackAndStaysOnTheStoredDeal)
+{
+    app::dealDocumentHooks().paperTaxInvoice = [this](const app::InvoiceRequest &r) {
+        opened << QStringLiteral("TTax_f %1").arg(r.state->MaSelectNO);
+        db::exec(db(), QStringLiteral("update maechul_sum set cs_tax = 'Y' where cs_no = :n"),
+                 {{"n", r.state->MaSelectNO}});
+    };
+    TDeal_f &d = open();
+    EXPECT_TRUE(d.ac_tax->isEnabled());
+    EXPECT_FALSE(d.ac_bil->isEnabled());
+
+    // Empty grids: refused before anything is saved or opened.
+    {
+        test::BoxAnswerer boxes;
+        d.ac_tax->trigger();
+        EXPECT_EQ(boxes.texts(), QStringList{app::kNothingToSave});
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    typeLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("1000"));
+    d.ac_tax->trigger();
+    const int header = db::scalarInt(db(), QStringLiteral("select max(cs_no) from maechul_sum"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TTax_f %1").arg(header)});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(w<QCheckBox>("chb_tax")->isChecked());
+    EXPECT_EQ(d.st.InputState, QStringLiteral("edt"));
+    // A later 완료닫기 rewrites nothing new: still one goods header.
+    d.ac_ext->trigger();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 1);
+    EXPECT_EQ(test::presentValueMismatches(db()), QString());
+}
+
+// ---------------------------------------------------------------- a stored deal
+
+TEST_F(DealWindow, StoredDealOpenedByItsMoneyHeaderShowsEveryPart)
+{
+    TDeal_f &first = open();
+    typeLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("1000"));
+    first.pcl_list->setCurrentWidget(first.Tab_Su);
+    key(Qt::CTRL | Qt::Key_F3);
+    first.pcl_list->setCurrentWidget(first.Tab_Hal);
+    type(w("ced_hal_won"), QStringLiteral("200"));
+    enter(w("ced_hal_won"));
+    first.ac_ext->trigger();
+    const int money = db::scalarInt(db(), QStringLiteral("select cs_no from maechul_sum where cs_gbcode_first = 'E'"));
+    ASSERT_GT(money, 0);
+    window.reset();
+    db::exec(db(), QStringLiteral("update myinfo set ki_customer_alarm = '적정잔액 초과시'"));
+    db::exec(db(), QStringLiteral("update customer set cu_safewon = cu_nowwon where cu_no = :c"), {{"c", customer}});
+    dm.InfoSetting();
+
+    ledger.reset();
+    ledger = std::make_unique<FakeLedger>(QStringLiteral("TDealManagement_f"));
+    ledger->WorkKind = QStringLiteral("edt");
+    ledger->cu_no = customer;
+    ledger->SelectNO = money;
+    app::callerTags.DealOpenMode = QStringLiteral("DealManagement");
+    window = std::make_unique<TDeal_f>(dm, app::ProgramFolder());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TDeal_f &d = *window;
+    EXPECT_EQ(d.pcl_list->currentWidget(), d.Tab_Su);
+    EXPECT_EQ(focused(), w("edt_books"));
+    EXPECT_EQ(d.pcl_list->tabText(d.pcl_list->indexOf(d.Tab_Hal)), QStringLiteral("수금할인"));
+    EXPECT_EQ(d.maGrid1TV1->recordCount(), 1);
+    EXPECT_EQ(d.suGrid1TV1->recordCount(), 1);
+    EXPECT_EQ(d.haGrid1TV1->recordCount(), 1);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_su_sum")->value(), 2200);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_hal_sum")->value(), 200);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_won")->value(), 0); // opening proposes nothing
+
+    // Its goods line saved unchanged keeps the stored line and warns nothing, although the
+    // balance stands at the limit with the deal in it.
+    d.pcl_list->setCurrentWidget(d.Tab_Mae);
+    clickRecord(d.maGrid1TV1, 0);
+    test::BoxAnswerer boxes;
+    key(Qt::Key_F3);
+    EXPECT_EQ(boxes.texts(), QStringList());
+    EXPECT_EQ(d.st.MaEditCheck, QStringLiteral("yes"));
+    d.ac_ext->trigger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 3);
+    EXPECT_EQ(test::customerBalance(db(), customer), 50000 + 2200 - 2200 - 200);
+    EXPECT_EQ(test::presentValueMismatches(db()), QString());
+}
+
+// ---------------------------------------------------------------- the discount rate
+
+TEST_F(DealWindow, RateLowersEveryPriceAndSaysWhenTheRateWasNotStored)
+{
+    TDeal_f &d = open();
+    typeLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("1250"));
+    typeLine(QStringLiteral("P2"), QStringLiteral("2"), QStringLiteral("1000"));
+    EXPECT_FALSE(w("pnl_discount")->isVisible());
+    emit w<QLabel>("lab_discount")->linkActivated(QStringLiteral("#"));
+    EXPECT_TRUE(w("pnl_discount")->isVisible());
+    EXPECT_EQ(w<QLineEdit>("edt_discount")->text(), QStringLiteral("3"));
+    db::execDirect(db(), QStringLiteral("create exception kv_test_refuse 'refused by the test'"));
+    db::execDirect(db(), QStringLiteral("create trigger kv_test_refuse for myinfo active before update as "
+                                        "begin exception kv_test_refuse; end"));
+    {
+        test::BoxAnswerer boxes;
+        QTest::mouseClick(w("btn_dis_all"), Qt::LeftButton);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("설정을 저장하지 못했습니다.")));
+    }
+    // 1,250 less 3 % is 1,212.5, kept whole as 1,213; 1,000 gives 970.
+    EXPECT_EQ(d.maGrid1TV1->value(0, QStringLiteral("maGrid1TV1DAN")).toDouble(), 1213);
+    EXPECT_EQ(d.maGrid1TV1->value(0, QStringLiteral("maGrid1TV1GUM")).toDouble(), 1213);
+    EXPECT_EQ(d.maGrid1TV1->value(1, QStringLiteral("maGrid1TV1DAN")).toDouble(), 970);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_sumgum")->value(), 1213 + 1940);
+    EXPECT_EQ(focused(), w("edt_pummyung"));
+}
+
+// ---------------------------------------------------------------- header boxes
+
+TEST_F(DealWindow, AnyKeyInTheEmployeeBoxOpensThePickerWithTheTextBeforeIt)
+{
+    const int employee = db::insertReturningKey(
+        db(), QStringLiteral("insert into damdang (da_code, da_name, da_hand, da_inout) values ('E7', 'kim', '010-1', 'I')"),
+        QStringLiteral("da_no"));
+    TDeal_f &d = open();
+    w<QLineEdit>("edt_damdang")->setText(QStringLiteral("ki"));
+    QString searched;
+    chooseFirstWhenShown(QStringLiteral("EmployeeFind_f"), &searched);
+    w("edt_damdang")->setFocus();
+    QTest::keyClick(w("edt_damdang"), Qt::Key_M);
+    EXPECT_EQ(searched, QStringLiteral("ki"));
+    EXPECT_EQ(d.st.da_no, employee);
+    EXPECT_EQ(w<QLineEdit>("edt_dacode")->text(), QStringLiteral("E7"));
+    EXPECT_EQ(w<QLineEdit>("edt_damdang")->text(), QStringLiteral("kim"));
+    EXPECT_EQ(w<QLineEdit>("edt_da_hand")->text(), QStringLiteral("010-1"));
+    QTest::mouseClick(w("btn_DamdangClear"), Qt::LeftButton);
+    EXPECT_EQ(d.st.da_no, 0);
+    EXPECT_EQ(w<QLineEdit>("edt_damdang")->text(), QString());
+}
+
+TEST_F(DealWindow, TypedDateShowsItsWeekdayAndMovesIntoTheActivePage)
+{
+    TDeal_f &d = open();
+    d.pcl_list->setCurrentWidget(d.Tab_Su);
+    auto *date = w<QLineEdit>("dte_date");
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("20240305"));
+    EXPECT_EQ(date->text(), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(w<QLineEdit>("edt_week")->text(), QStringLiteral("화요일"));
+    EXPECT_EQ(focused(), w("edt_books"));
+}
+
+TEST_F(DealWindow, DecimalsOfQuantityAndPriceFollowTheSettings)
+{
+    db::exec(db(), QStringLiteral("update myinfo set ki_sosu_su = '2', ki_sosu_dan = '7'"));
+    dm.InfoSetting();
+    TDeal_f &d = open();
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesu")->decimals(), 2);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->decimals(), 0); // an unknown setting keeps the design
+    QTest::mouseClick(w("cb_pummyung"), Qt::LeftButton);
+    type(w("edt_pummyung"), QStringLiteral("hand"));
+    type(w("ced_salesu"), QStringLiteral("1.25"));
+    type(w("ced_saledan"), QStringLiteral("1000"));
+    enter(w("ced_saledan"));
+    ASSERT_EQ(d.maGrid1TV1->recordCount(), 1);
+    const grid::GridModel &m = d.maGrid1TV1->model();
+    EXPECT_EQ(m.displayText(0, m.columnIndex(QStringLiteral("maGrid1TV1SU"))), QStringLiteral("1.25"));
+    EXPECT_EQ(d.maGrid1TV1->footerText(QStringLiteral("maGrid1TV1SU")), QStringLiteral("1.25"));
+    EXPECT_EQ(m.displayText(0, m.columnIndex(QStringLiteral("maGrid1TV1DAN"))), QStringLiteral("1,000"));
+}
+
+} // namespace
