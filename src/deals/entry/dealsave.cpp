@@ -7,7 +7,6 @@
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 
-#include <QSqlQuery>
 
 namespace kovantu::app {
 
@@ -203,15 +202,13 @@ void InsertDiscountRows(db::Database &db, const DealHeader &h, int dno, const st
 
 namespace {
 
-QString deliveryState(db::Database &db, const QString &sql, int no)
+// Single-value reads, so the state can be taken inside a save's prepared transaction.
+QString deliveryState(db::Database &db, const QString &table, const QString &stateColumn, const QString &keyColumn,
+                      int no)
 {
-    QSqlQuery q = db::exec(db, sql, {{"no", no}});
-    int y = 0, n = 0;
-    while (q.next()) {
-        ++n;
-        if (db::asText(q.value(0)) == QLatin1String("Y"))
-            ++y;
-    }
+    const QString count = QStringLiteral("select count(*) from %1 where %2 = :no").arg(table, keyColumn);
+    const int n = db::scalarInt(db, count, {{"no", no}});
+    const int y = db::scalarInt(db, count + QStringLiteral(" and %1 = 'Y'").arg(stateColumn), {{"no", no}});
     return y == 0 ? QStringLiteral("N") : y == n ? QStringLiteral("Y") : QStringLiteral("M");
 }
 
@@ -219,14 +216,16 @@ QString deliveryState(db::Database &db, const QString &sql, int no)
 
 void UpdateEstimateState(db::Database &db, int es_no)
 {
-    const QString state = deliveryState(db, QStringLiteral("select ed_state from es_detail where ed_dno = :no"), es_no);
+    const QString state = deliveryState(db, QStringLiteral("es_detail"), QStringLiteral("ed_state"),
+                                        QStringLiteral("ed_dno"), es_no);
     db::execWrite(db, QStringLiteral("update estimate set es_state = :state where es_no = :no"),
                   {{"state", state}, {"no", es_no}});
 }
 
 void UpdateOrderState(db::Database &db, int ba_no)
 {
-    const QString state = deliveryState(db, QStringLiteral("select bad_state from ba_detail where bad_dno = :no"), ba_no);
+    const QString state = deliveryState(db, QStringLiteral("ba_detail"), QStringLiteral("bad_state"),
+                                        QStringLiteral("bad_dno"), ba_no);
     db::execWrite(db, QStringLiteral("update balju set ba_state = :state where ba_no = :no"),
                   {{"state", state}, {"no", ba_no}});
 }
@@ -433,7 +432,7 @@ void SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &stamp)
                       && s.HaEditCheck == QLatin1String("no") && s.headerUnchanged();
     if (inPlace) {
         InPlaceResult r;
-        db::withTransaction(db, [&] { r = saveInPlace(db, s, stamp); });
+        db::withPreparedTransaction(db, [&] { r = saveInPlace(db, s, stamp); });
         const QString id = stamp.id.left(dealwidth::LoginIdCharacters);
         if (r.ma) {
             s.MaEdtDate = stamp.date;
@@ -455,7 +454,7 @@ void SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &stamp)
         throw UserError(kDealSaveEmptyRefused);
 
     RewriteResult r;
-    db::withTransaction(db, [&] {
+    db::withPreparedTransaction(db, [&] {
         r = rewrite(db, s, stamp);
         passedDocumentState(db, s);
     });

@@ -1,7 +1,10 @@
 #include "platform/db/database.h"
 
+#include "platform/db/preparedsession.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 
 #include <unistd.h>
 
@@ -79,6 +82,7 @@ void Database::open(const ConnectionSettings &settings)
 void Database::close()
 {
     statements_.clear();
+    prepared_.reset(); // rolls back its transaction; before Qt detaches
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -99,7 +103,20 @@ bool Database::isOpen() const
 
 QSqlDatabase Database::sql() const
 {
+    if (prepared_ && prepared_->active())
+        throw DbError(QStringLiteral("a statement of Qt's driver inside a prepared-statement transaction"));
     return QSqlDatabase::database(name_, false);
+}
+
+PreparedSession *Database::preparedTransaction() const
+{
+    return prepared_ && prepared_->active() ? prepared_.get() : nullptr;
+}
+
+void Database::forgetPreparedStatements()
+{
+    if (prepared_)
+        prepared_->forgetStatements();
 }
 
 QSqlQuery *Database::cachedStatement(const QString &text, QSqlError *error)
@@ -118,12 +135,22 @@ QSqlQuery *Database::cachedStatement(const QString &text, QSqlError *error)
     return statements_.emplace(text, std::move(q)).first->second.get();
 }
 
-void Database::begin()
+void Database::begin(TransactionKind kind)
 {
     if (depth_ == 0) {
-        QSqlDatabase d = sql();
-        if (!d.transaction())
-            throw DbError(QStringLiteral("start transaction"), d.lastError());
+        if (kind == TransactionKind::Prepared) {
+            if (!prepared_) {
+                const QVariant attachment = sql().driver()->handle();
+                if (!attachment.isValid())
+                    throw DbError(QStringLiteral("start transaction: the connection is not open"));
+                prepared_ = std::make_unique<PreparedSession>(attachment.value<PreparedSession::Handle>());
+            }
+            prepared_->begin();
+        } else {
+            QSqlDatabase d = sql();
+            if (!d.transaction())
+                throw DbError(QStringLiteral("start transaction"), d.lastError());
+        }
         failed_ = false;
     }
     ++depth_;
@@ -137,6 +164,10 @@ void Database::commit()
         throw DbError(QStringLiteral("the transaction was rolled back by an inner step"));
     if (--depth_ > 0)
         return;
+    if (PreparedSession *p = preparedTransaction()) {
+        p->commit(); // rolls back itself when the commit fails
+        return;
+    }
     statements_.clear();
     QSqlDatabase d = sql();
     if (!d.commit()) {
@@ -151,7 +182,9 @@ void Database::rollback()
     if (depth_ == 0)
         return;
     statements_.clear();
-    if (!failed_)
+    if (PreparedSession *p = preparedTransaction())
+        p->rollback();
+    else if (!failed_)
         sql().rollback();
     failed_ = true;
     if (--depth_ == 0)

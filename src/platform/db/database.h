@@ -29,6 +29,15 @@ private:
     bool conflict_ = false;
 };
 
+class PreparedSession;
+
+// Who runs a transaction. Qt's driver ties every statement it prepared to the transaction it ran
+// in; the engine's client keeps its statements prepared across commits, so a save of many small
+// transactions saves the prepare. Only execWrite, insertReturningKey and the scalar reads may
+// run inside a Prepared transaction: anything reaching sql() meanwhile would run in a transaction
+// of its own and is refused.
+enum class TransactionKind { Driver, Prepared };
+
 struct ConnectionSettings {
     QString location;
     QString user = QStringLiteral("sysdba");
@@ -50,11 +59,12 @@ public:
     const QString &connectionName() const { return name_; }
     const ConnectionSettings &settings() const { return settings_; }
 
+    // Qt's connection; throws DbError inside a Prepared transaction.
     QSqlDatabase sql() const;
 
     bool inTransaction() const { return depth_ > 0; }
-    // Starts a transaction or joins the active one.
-    void begin();
+    // Starts a transaction of that kind or joins the active one, whatever its kind.
+    void begin(TransactionKind kind = TransactionKind::Driver);
     // Commits when the outermost level ends; refuses if an inner level failed.
     void commit();
     // Rolls back at once, whatever the depth; outer levels then only unwind.
@@ -65,8 +75,14 @@ public:
     // is used at once (not for selects a caller iterates). Null when it does not prepare.
     QSqlQuery *cachedStatement(const QString &text, QSqlError *error);
 
+    // The active Prepared transaction's statements; null when none is active.
+    PreparedSession *preparedTransaction() const;
+    // After a change of tables: prepared statements naming them are prepared again.
+    void forgetPreparedStatements();
+
 private:
     std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    std::unique_ptr<PreparedSession> prepared_;
     QString name_;
     ConnectionSettings settings_;
     int depth_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/db/query.h"
 
+#include "platform/db/preparedsession.h"
+
 #include <QSqlRecord>
 
 namespace kovantu::db {
@@ -25,6 +27,7 @@ QSqlQuery exec(Database &db, const QString &sql, const Params &params)
 void execDirect(Database &db, const QString &sql)
 {
     QSqlQuery q(db.sql());
+    db.forgetPreparedStatements(); // what it changes may be a table they name
     if (!q.exec(sql))
         throw DbError(QStringLiteral("execute: ") + sql.simplified().left(200), q.lastError());
 }
@@ -47,6 +50,10 @@ QString asText(const QVariant &v)
 namespace {
 QVariant scalar(Database &db, const QString &sql, const Params &params)
 {
+    if (PreparedSession *p = db.preparedTransaction()) {
+        const PreparedSession::Result r = p->run(sql, params);
+        return r.row.empty() ? QVariant() : r.row.front();
+    }
     QSqlQuery q = exec(db, sql, params);
     if (q.next())
         return q.value(0);
@@ -100,6 +107,8 @@ QSqlQuery &runWrite(Database &db, const QString &sql, const Params &params, QSql
 
 int execWrite(Database &db, const QString &sql, const Params &params)
 {
+    if (PreparedSession *p = db.preparedTransaction())
+        return p->run(sql, params).rows;
     QSqlQuery local;
     return runWrite(db, sql, params, local).numRowsAffected();
 }
@@ -107,12 +116,19 @@ int execWrite(Database &db, const QString &sql, const Params &params)
 int insertReturningKey(Database &db, const QString &insertSql, const QString &keyColumn,
                        const Params &params)
 {
+    const QString sql = insertSql + QStringLiteral(" RETURNING ") + keyColumn;
+    QVariant key;
     QSqlQuery local;
-    QSqlQuery &q = runWrite(db, insertSql + QStringLiteral(" RETURNING ") + keyColumn, params, local);
-    if (!q.next() || q.value(0).isNull())
-        throw DbError(QStringLiteral("the database returned no key for: ")
-                      + insertSql.simplified().left(200));
-    return q.value(0).toInt();
+    if (PreparedSession *p = db.preparedTransaction()) {
+        const PreparedSession::Result r = p->run(sql, params);
+        if (!r.row.empty())
+            key = r.row.front();
+    } else if (QSqlQuery &q = runWrite(db, sql, params, local); q.next()) {
+        key = q.value(0);
+    }
+    if (key.isNull())
+        throw DbError(QStringLiteral("the database returned no key for: ") + insertSql.simplified().left(200));
+    return key.toInt();
 }
 
 } // namespace kovantu::db

@@ -7,9 +7,9 @@
 
 namespace kovantu::db {
 
-Transaction::Transaction(Database &db) : db_(db)
+Transaction::Transaction(Database &db, TransactionKind kind) : db_(db)
 {
-    db_.begin();
+    db_.begin(kind);
 }
 
 Transaction::~Transaction()
@@ -24,12 +24,14 @@ void Transaction::commit()
     db_.commit();
 }
 
-void withTransaction(Database &db, const std::function<void()> &work, int attempts)
+namespace {
+
+void run(Database &db, const std::function<void()> &work, int attempts, TransactionKind kind)
 {
     const bool owner = !db.inTransaction();
     for (int attempt = 1;; ++attempt) {
         try {
-            Transaction tx(db);
+            Transaction tx(db, kind);
             work();
             tx.commit();
             return;
@@ -42,6 +44,18 @@ void withTransaction(Database &db, const std::function<void()> &work, int attemp
         const int ceiling = std::min(500, 25 * attempt);
         QThread::msleep(unsigned(QRandomGenerator::global()->bounded(5, ceiling + 1)));
     }
+}
+
+} // namespace
+
+void withTransaction(Database &db, const std::function<void()> &work, int attempts)
+{
+    run(db, work, attempts, TransactionKind::Driver);
+}
+
+void withPreparedTransaction(Database &db, const std::function<void()> &work, int attempts)
+{
+    run(db, work, attempts, TransactionKind::Prepared);
 }
 
 } // namespace kovantu::db

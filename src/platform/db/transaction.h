@@ -11,7 +11,7 @@ namespace kovantu::db {
 // save leaves nothing half-written.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    explicit Transaction(Database &db, TransactionKind kind = TransactionKind::Driver);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -28,5 +28,9 @@ private:
 // customer's balance), the whole work is rolled back and run again after a short random pause, up to `attempts` times.
 // Joined work is never repeated; the conflict goes to the outer owner.
 void withTransaction(Database &db, const std::function<void()> &work, int attempts = 20);
+
+// The same, in a Prepared transaction when it starts one (see TransactionKind): for a save that
+// only writes and reads single values, repeated often enough that preparing its statements counts.
+void withPreparedTransaction(Database &db, const std::function<void()> &work, int attempts = 20);
 
 } // namespace kovantu::db

@@ -1,0 +1,1 @@
+kovantu_test(test_prepared platform/db/preparedtransaction_test.cpp)
