@@ -9,7 +9,10 @@
 #include "books/windows.h"
 #include "masters/employees/windows.h"
 #include "deals/entry/windows.h"
+#include "deals/ledgers/windows.h"
 #include "maintenance/windows.h"
+#include "mail/windows.h"
+#include "web/windows.h"
 
 #include <QApplication>
 #include <QFont>
@@ -44,7 +47,10 @@ int main(int argc, char *argv[])
     app::registerBookWindows();
     app::registerEmployeeWindows();
     app::registerDealEntryWindows();
+    app::registerLedgerWindows();
     app::registerMaintenanceWindows();
+    app::registerMailWindows();
+    web::registerWebWindows(folder);
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();
@@ -54,6 +60,7 @@ int main(int argc, char *argv[])
     bool signedIn = false;
     mainForm.afterFirstShow = [&] {
         app::TLogin_f login(dm, folder, &mainForm, &mainForm);
+        login.showUpdateWizard = [&] { web::runUpdateWizard(dm, login); };
         login.exec();
         signedIn = login.signedIn();
     };

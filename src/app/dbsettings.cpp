@@ -57,6 +57,10 @@ InstallationSettings installationSettings(const ini::IniFile &userIni)
                                  QString()).toLatin1();
     s.supportUrl = setting("KOVANTU_SUPPORT_URL", userIni, section, QStringLiteral("SupportUrl"), QString());
     s.noticeUrl = setting("KOVANTU_NOTICE_URL", userIni, section, QStringLiteral("NoticeUrl"), QString());
+    s.addressApiHost = setting("KOVANTU_ADDRESS_API_HOST", userIni, section, QStringLiteral("AddressApiHost"), QString());
+    s.addressApiKey = setting("KOVANTU_ADDRESS_API_KEY", userIni, section, QStringLiteral("AddressApiKey"), QString());
+    s.remoteSupportUrl = setting("KOVANTU_REMOTE_SUPPORT_URL", userIni, section, QStringLiteral("RemoteSupportUrl"),
+                                 QString());
     s.updateDatabasePath = userIni.value(QStringLiteral("Ftp_Server"), QStringLiteral("Path"));
     if (s.updateDatabasePath.isEmpty())
         s.updateDatabasePath = QStringLiteral("c:\\KovantuUpdate\\SmartUpdateUrl.gdb");

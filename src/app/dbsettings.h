@@ -26,6 +26,9 @@ struct InstallationSettings {
     QByteArray hiworksPartnerNo;  // one capital letter and four digits
     QString supportUrl;           // "지원요청"; empty: the buttons open nothing
     QString noticeUrl;            // base address of the sign-in window's notice pages
+    QString addressApiHost;       // the road-name address search: its https host
+    QString addressApiKey;        // and the approval key issued to this installation
+    QString remoteSupportUrl;     // the page "원격 지원 연결" opens
     // The update database's file on its server, [Ftp_Server] Path; a server that is not a
     // Windows computer keeps it elsewhere than the usual c:\KovantuUpdate\SmartUpdateUrl.gdb.
     QString updateDatabasePath;

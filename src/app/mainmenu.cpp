@@ -99,6 +99,15 @@ bool isWindowRegistered(const QString &className)
     return registry().count(className) > 0;
 }
 
+QWidget *createRegisteredWindow(const QString &className, Tmain_f &main)
+{
+    const auto found = registry().find(className);
+    QWidget *form = found == registry().end() ? nullptr : found->second(main);
+    if (form)
+        form->setObjectName(className);
+    return form;
+}
+
 MainMenu::MainMenu(Tmain_f &main) : main_(main)
 {
     MainMenu1 = main.menuBar();

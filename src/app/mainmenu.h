@@ -60,6 +60,9 @@ using WindowFactory = std::function<QWidget *(Tmain_f &)>;
 void registerWindow(const QString &className, WindowFactory factory);
 void unregisterWindow(const QString &className);
 bool isWindowRegistered(const QString &className);
+// A new window of a registered class made for the main window (its object name is the class
+// name); null when the class is not registered. The caller shows it and owns it.
+QWidget *createRegisteredWindow(const QString &className, Tmain_f &main);
 // The shell's own windows; called by the main window before it builds its menu. The other
 // libraries register theirs before the main window is created.
 void registerProgramWindows();

@@ -158,7 +158,7 @@ std::vector<MenuItem> reportItems()
                         "TReportTaxE1_f", "da_rpttax"));
     items.push_back(mdi("MReportTaxE2", {tax, QStringLiteral("계산서"), QStringLiteral("계산서 합계표")},
                         "TReportTaxE2_f", "da_rpttax"));
-    items.push_back(modal("N49", {QStringLiteral("보낸 메일 리스트")}, "TMailList_f"));
+    items.push_back(item(MenuShape::Mdi, "N49", {QStringLiteral("보낸 메일 리스트")}, "TMailList_f"));
     return items;
 }
 

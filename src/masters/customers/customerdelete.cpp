@@ -16,36 +16,6 @@
 namespace kovantu::app {
 namespace {
 
-// The copies are made by the database itself, row for row, so numbers and texts arrive exactly
-// as stored. The customer key of a copy is 0: the customer is being deleted.
-const char *const kCopyHeaders =
-    "insert into delmcsum (ds_no, ds_date, ds_cu_no, ds_da_no, ds_detail, ds_supplyamt, ds_vatamt, "
-    "ds_salesum, ds_gbcode_first, ds_memo, ds_maech, ds_myung, ds_tax, ds_cucode, ds_cunick, ds_dacode, "
-    "ds_daname, ds_insdate, ds_insid, ds_edtdate, ds_edtid, ds_deldate, ds_delid, ds_businessnumber) "
-    "select cs_no, cs_date, 0, cs_da_no, cs_detail, cs_supplyamt, cs_vatamt, cs_salesum, "
-    "cs_gbcode_first, cs_memo, cs_maech, cs_myung, cs_tax, cs_cucode, cs_cunick, cs_dacode, cs_daname, "
-    "cs_insdate, cs_insid, cs_edtdate, cs_edtid, cast(:deldate as varchar(10)), "
-    "cast(:delid as varchar(20)), cs_businessnumber from maechul_sum where cs_cu_no = :cu order by cs_no";
-
-// Lines and cash rows are those the header delete takes with it, so the trash holds exactly
-// what leaves the deal tables.
-const char *const kCopyLines =
-    "insert into delmc (dh_no, dh_date, dh_cu_no, dh_pr_no, dh_pr_code, dh_pr_pummyung, dh_pr_gukuk, "
-    "dh_pr_danwi, dh_da_no, dh_salesu, dh_saledan, dh_salegum, dh_salevat, dh_salesum, dh_vat, "
-    "dh_gbcode_first, dh_dno, dh_maech, dh_cucode, dh_cunick, dh_dacode, dh_daname) "
-    "select ch_no, ch_date, 0, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, ch_da_no, "
-    "ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum, ch_vat, ch_gbcode_first, ch_dno, "
-    "ch_maech, ch_cucode, ch_cunick, ch_dacode, ch_daname from maechul "
-    "where ch_dno in (select cs_no from maechul_sum where cs_cu_no = :cu) order by ch_no";
-
-const char *const kCopyCashRows =
-    "insert into delsg (du_no, du_date, du_cu_no, du_da_no, du_won, du_gbcode_first, du_gbcode_last, "
-    "du_gmcode, du_bo_no, du_bocode, du_boname, du_dno, du_maech, du_cucode, du_cunick, du_dacode, "
-    "du_daname) "
-    "select su_no, su_date, 0, su_da_no, su_won, su_gbcode_first, su_gbcode_last, su_gmcode, su_bo_no, "
-    "su_bocode, su_boname, su_dno, su_maech, su_cucode, su_cunick, su_dacode, su_daname from sugum "
-    "where su_dno in (select cs_no from maechul_sum where cs_cu_no = :cu) order by su_no";
-
 // The customer key columns the customer-only delete clears, in this order.
 const struct {
     const char *table;
@@ -57,16 +27,6 @@ const struct {
 };
 
 } // namespace
-
-TrashStamp TrashStamp::now()
-{
-    return of(QDate::currentDate(), LoginItem.customerID);
-}
-
-TrashStamp TrashStamp::of(const QDate &day, const QString &loginId)
-{
-    return {day.toString(QStringLiteral("yyyy-MM-dd")), loginId.left(20)};
-}
 
 void deleteCustomerRow(db::Database &db, int customer)
 {
@@ -84,10 +44,7 @@ void DeleteCustomerAndDeals(db::Database &db, int customer, const TrashStamp &st
 {
     db::Transaction tx(db);
     const db::Params cu{{"cu", customer}};
-    db::execWrite(db, QString::fromLatin1(kCopyHeaders),
-                  {{"deldate", stamp.deldate}, {"delid", stamp.delid.left(20)}, {"cu", customer}});
-    db::execWrite(db, QString::fromLatin1(kCopyLines), cu);
-    db::execWrite(db, QString::fromLatin1(kCopyCashRows), cu);
+    copyDealsToTrash(db, TrashCopyScope::Customer, customer, stamp);
     // The database deletes the lines and cash rows with their header and moves stock and book
     // balances back.
     db::execWrite(db, QStringLiteral("delete from maechul_sum where cs_cu_no = :cu"), cu);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dealtrashcopy.h"
 #include "platform/db/database.h"
 
 #include <QAction>
@@ -15,15 +16,6 @@ namespace kovantu::app {
 // The one sentence every failed customer delete shows; nothing of the run was kept.
 inline const QString kCustomerDeleteFailed =
     QStringLiteral("거래처를 삭제하지 못하여 모든 변경 내용을 취소하였습니다.");
-
-// Who deleted and when, written into the trash header of every deal the delete-all step moves.
-struct TrashStamp {
-    QString deldate; // "yyyy-mm-dd"
-    QString delid;   // at most 20 characters
-    // Today and the first 20 characters of the signed-in login ID.
-    static TrashStamp now();
-    static TrashStamp of(const QDate &day, const QString &loginId);
-};
 
 // The two per-customer steps. Each joins the caller's transaction (or runs as its own when none
 // is active) and throws DbError after rolling back on any failure. Every value is bound.

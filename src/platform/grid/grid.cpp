@@ -3,7 +3,9 @@
 #include "platform/grid/gridwidgets.h"
 
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -71,20 +73,26 @@ Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(groupBox_, 0, 0, 1, 2);
-    layout->addWidget(indicator_, 1, 0);
-    layout->addWidget(view_, 1, 1);
-    layout->addWidget(footerCorner_, 2, 0);
-    layout->addWidget(footer_, 2, 1);
-    layout->addWidget(scrollCorner_, 3, 0);
-    layout->addWidget(hscroll_, 3, 1);
-    layout->setRowStretch(1, 1);
+    layout->addWidget(groupBox_, 1, 0, 1, 2);
+    layout->addWidget(indicator_, 2, 0);
+    layout->addWidget(view_, 2, 1);
+    layout->addWidget(footerCorner_, 3, 0);
+    layout->addWidget(footer_, 3, 1);
+    layout->addWidget(scrollCorner_, 4, 0);
+    layout->addWidget(hscroll_, 4, 1);
+    layout->setRowStretch(2, 1);
     layout->setColumnStretch(1, 1);
+
+    auto *findKey = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(findKey, &QShortcut::activated, this, &Grid::showFindPanel);
 
     header_->setSectionResizeMode(0, QHeaderView::Fixed);
     for (int c = 0; c < model_->columnCount(); ++c)
         header_->resizeSection(GridViewModel::viewColumn(c), model_->column(c).width);
     updateIndent();
+    if (std::any_of(model_->bands().begin(), model_->bands().end(), [](const GridBand &b) { return b.fixedLeft; }))
+        buildFixedView();
+    keepFixedBandsFirst();
     applyColumnStates();
 
     // The outer horizontal scroll bar stands under the footer and mirrors the view's own.
@@ -94,6 +102,7 @@ Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget
     connect(hscroll_, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
     connect(view_, &GridTreeView::geometryUpdated, this, [this] {
         syncScrollBar();
+        syncFixedView();
         footer_->update();
         indicator_->update();
         header_->placeEditors();
@@ -127,9 +136,28 @@ Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (logical >= GridViewModel::kLead && size > 0)
             model_->setColumnWidth(GridViewModel::sourceColumn(logical), size);
+        syncFixedView();
         footer_->update();
     });
-    connect(header_, &QHeaderView::sectionMoved, this, [this] {
+    connect(header_, &QHeaderView::sectionMoved, this, [this](int, int oldVisual, int newVisual) {
+        // A fixed band's columns stay in front: a move across the edge is undone.
+        if (fixed_ && !movingSections_) {
+            bool seenFree = false, broken = false;
+            for (int v = 0; v < header_->count() && !broken; ++v) {
+                const int l = header_->logicalIndex(v);
+                if (l < GridViewModel::kLead || header_->isSectionHidden(l))
+                    continue;
+                const bool f = isFixedColumn(GridViewModel::sourceColumn(l));
+                broken = f && seenFree;
+                seenFree = seenFree || !f;
+            }
+            if (broken) {
+                movingSections_ = true;
+                header_->moveSection(newVisual, oldVisual);
+                movingSections_ = false;
+            }
+        }
+        syncFixedView();
         footer_->update();
         indicator_->update();
     });
@@ -260,6 +288,8 @@ bool Grid::isFooterVisible() const
 void Grid::setFilterRowVisible(bool visible)
 {
     header_->setFilterRowVisible(visible);
+    if (fixedHeader_)
+        fixedHeader_->setFilterRowVisible(visible);
     QMetaObject::invokeMethod(view_, "updateGeometries");
 }
 
@@ -302,6 +332,20 @@ void Grid::setSortingEnabled(bool on)
 {
     sortingEnabled_ = on;
     header_->viewport()->update();
+    if (fixedHeader_)
+        fixedHeader_->viewport()->update();
+}
+
+void Grid::setFilteringEnabled(bool on)
+{
+    filteringEnabled_ = on;
+    for (BandHeader *h : {header_, fixedHeader_})
+        if (h)
+            for (int c = 0; c < model_->columnCount(); ++c)
+                if (QWidget *e = h->filterEditor(c))
+                    e->setEnabled(on);
+    if (findPanel_)
+        findPanel_->setEnabled(on);
 }
 
 void Grid::setGroupingEnabled(bool on)
@@ -352,6 +396,9 @@ void Grid::applyColumnStates()
     header_->placeEditors();
     header_->viewport()->update();
     QMetaObject::invokeMethod(view_, "updateGeometries");
+    syncFixedView();
+    if (!findText_.isEmpty())
+        applyFind(); // the panel looks in the columns shown
     footer_->update();
     indicator_->update();
 }
@@ -439,9 +486,11 @@ void Grid::setColumnOrder(const QStringList &fields)
             header_->moveSection(from, v);
     }
     header_->blockSignals(blocked);
+    keepFixedBandsFirst();
     header_->placeEditors();
     header_->viewport()->update();
     view_->viewport()->update();
+    syncFixedView();
     footer_->update();
 }
 
@@ -552,6 +601,8 @@ void Grid::setFilterText(const QString &field, const QString &text)
     if (c < 0 || viewModel_->filterText(c) == text)
         return;
     header_->setEditorText(c, text);
+    if (fixedHeader_)
+        fixedHeader_->setEditorText(c, text);
     viewModel_->setFilterText(c, text);
     emit filterChanged();
 }
@@ -566,6 +617,8 @@ void Grid::clearFilter()
     viewModel_->beginUpdate();
     for (int c = 0; c < model_->columnCount(); ++c) {
         header_->setEditorText(c, {});
+        if (fixedHeader_)
+            fixedHeader_->setEditorText(c, {});
         viewModel_->setFilterText(c, {});
     }
     viewModel_->endUpdate();
@@ -694,11 +747,15 @@ void Grid::removeGrouping(const QString &field)
 void Grid::expandAll()
 {
     view_->expandAll();
+    if (fixed_)
+        fixed_->expandAll();
 }
 
 void Grid::collapseAll()
 {
     view_->collapseAll();
+    if (fixed_)
+        fixed_->collapseAll();
 }
 
 void Grid::collapseToLevel(int level)
@@ -708,6 +765,11 @@ void Grid::collapseToLevel(int level)
     view_->collapseAll();
     if (level >= 0)
         view_->expandToDepth(level); // rows of level <= the given one open, deeper ones closed
+    if (fixed_) {
+        fixed_->collapseAll();
+        if (level >= 0)
+            fixed_->expandToDepth(level);
+    }
     view_->setUpdatesEnabled(true);
     indicator_->update();
 }
@@ -937,6 +999,230 @@ void Grid::showFooterMenu(int column, const QPoint &globalPos)
     add(QStringLiteral("개수"), SummaryKind::Count);
     add(QStringLiteral("없음"), SummaryKind::None);
     menu.exec(globalPos);
+}
+
+// ---- find panel ----
+
+void Grid::ensureFindPanel()
+{
+    if (findPanel_)
+        return;
+    // Made on first use: grids that never search carry no panel and no buttons.
+    findPanel_ = new FindPanel(this);
+    findPanel_->hide();
+    findPanel_->setEnabled(filteringEnabled_);
+    static_cast<QGridLayout *>(layout())->addWidget(findPanel_, 0, 0, 1, 2);
+}
+
+void Grid::setFindPanelMode(FindPanelMode mode)
+{
+    findMode_ = mode;
+    findManualOpen_ = false;
+    const bool shown = mode == FindPanelMode::Always;
+    if (mode != FindPanelMode::Never)
+        ensureFindPanel();
+    if (findPanel_) {
+        findPanel_->setClosable(mode == FindPanelMode::Manual);
+        findPanel_->setVisible(shown);
+    }
+    if (!shown)
+        setFindText({});
+}
+
+bool Grid::isFindPanelShown() const
+{
+    return findMode_ == FindPanelMode::Always || (findMode_ == FindPanelMode::Manual && findManualOpen_);
+}
+
+void Grid::showFindPanel()
+{
+    if (findMode_ == FindPanelMode::Never)
+        return;
+    ensureFindPanel();
+    if (findMode_ == FindPanelMode::Manual) {
+        findManualOpen_ = true;
+        findPanel_->show();
+    }
+    findPanel_->edit()->setFocus();
+}
+
+void Grid::hideFindPanel()
+{
+    if (findMode_ != FindPanelMode::Manual)
+        return;
+    findManualOpen_ = false;
+    if (findPanel_)
+        findPanel_->hide();
+    setFindText({});
+    view_->setFocus();
+}
+
+QLineEdit *Grid::findEdit() const
+{
+    return findPanel_ ? findPanel_->edit() : nullptr;
+}
+
+void Grid::setFindText(const QString &text)
+{
+    if (findPanel_ && findPanel_->edit()->text() != text)
+        findPanel_->edit()->setText(text); // comes back here through textChanged
+    if (text == findText_)
+        return;
+    findText_ = text;
+    applyFind();
+    emit filterChanged();
+}
+
+void Grid::applyFind()
+{
+    std::vector<int> columns;
+    if (!findText_.isEmpty())
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (!header_->isSectionHidden(GridViewModel::viewColumn(c)) && model_->column(c).kind != ColumnKind::Tick)
+                columns.push_back(c);
+    viewModel_->setFindText(findText_, std::move(columns));
+}
+
+// ---- fixed bands ----
+
+bool Grid::isFixedColumn(int column) const
+{
+    const auto &bands = model_->bands();
+    const int band = model_->column(column).band;
+    return band >= 0 && band < int(bands.size()) && bands[size_t(band)].fixedLeft;
+}
+
+QTreeView *Grid::fixedView() const
+{
+    return fixed_;
+}
+
+int Grid::fixedWidth() const
+{
+    if (!fixed_)
+        return 0;
+    int width = 0;
+    for (int l = 0; l < fixedHeader_->count(); ++l)
+        if (!fixedHeader_->isSectionHidden(l))
+            width += fixedHeader_->sectionSize(l);
+    return width;
+}
+
+void Grid::keepFixedBandsFirst()
+{
+    if (!fixed_)
+        return;
+    // A stable partition of the visual order: fixed columns (in band order, then their own
+    // order) first, the lead column stays where it is.
+    std::vector<int> fixedOrder;
+    for (int b = 0; b < int(model_->bands().size()); ++b)
+        for (int v = 0; v < header_->count(); ++v) {
+            const int l = header_->logicalIndex(v);
+            if (l >= GridViewModel::kLead && model_->column(GridViewModel::sourceColumn(l)).band == b
+                && isFixedColumn(GridViewModel::sourceColumn(l)))
+                fixedOrder.push_back(l);
+        }
+    movingSections_ = true;
+    const bool blocked = header_->blockSignals(true);
+    for (size_t i = 0; i < fixedOrder.size(); ++i) {
+        const int from = header_->visualIndex(fixedOrder[i]);
+        const int to = int(i) + GridViewModel::kLead;
+        if (from != to)
+            header_->moveSection(from, to);
+    }
+    header_->blockSignals(blocked);
+    movingSections_ = false;
+}
+
+void Grid::buildFixedView()
+{
+    fixed_ = new GridTreeView(this);
+    fixed_->setObjectName(QStringLiteral("fixedView"));
+    fixed_->setParent(view_);
+    fixedHeader_ = new BandHeader(this);
+    fixedHeader_->setObjectName(QStringLiteral("fixedHeader"));
+    fixedHeader_->setSectionsMovable(false);
+    fixed_->setHeader(fixedHeader_);
+    fixed_->setModel(viewModel_);
+    fixed_->setSelectionModel(view_->selectionModel());
+    fixed_->setItemDelegate(view_->itemDelegate());
+    fixed_->setIndentation(indentation());
+    fixed_->setPalette(view_->palette());
+    fixed_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixed_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixed_->setEditTriggers(view_->editTriggers());
+    fixed_->setContextMenuPolicy(Qt::CustomContextMenu);
+    fixedEdge_ = new Filler(QColor(192, 192, 192), view_);
+    fixedEdge_->setObjectName(QStringLiteral("fixedEdge"));
+
+    QScrollBar *mine = fixed_->verticalScrollBar();
+    QScrollBar *main = view_->verticalScrollBar();
+    connect(main, &QScrollBar::rangeChanged, mine, &QScrollBar::setRange);
+    connect(main, &QScrollBar::valueChanged, mine, &QScrollBar::setValue);
+    connect(mine, &QScrollBar::valueChanged, main, &QScrollBar::setValue);
+    connect(view_, &QTreeView::expanded, fixed_, &QTreeView::expand);
+    connect(view_, &QTreeView::collapsed, fixed_, &QTreeView::collapse);
+    connect(fixed_, &QTreeView::expanded, view_, &QTreeView::expand);
+    connect(fixed_, &QTreeView::collapsed, view_, &QTreeView::collapse);
+    connect(fixed_, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        const int r = viewModel_->sourceRow(i);
+        if (r >= 0)
+            emit recordClicked(r);
+    });
+    connect(fixed_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        const int r = viewModel_->sourceRow(i);
+        if (r >= 0)
+            emit recordDoubleClicked(r);
+    });
+    connect(fixed_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        viewContextMenu(view_->viewport()->mapFromGlobal(fixed_->viewport()->mapToGlobal(pos)));
+    });
+    connect(fixedHeader_, &BandHeader::sortClicked, header_, &BandHeader::sortClicked);
+    connect(fixedHeader_, &BandHeader::tickHeaderClicked, header_, &BandHeader::tickHeaderClicked);
+    connect(fixedHeader_, &BandHeader::menuRequested, header_, &BandHeader::menuRequested);
+    connect(fixedHeader_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!syncingFixed_ && size > 0 && header_->sectionSize(logical) != size)
+            header_->resizeSection(logical, size);
+    });
+    fixed_->show();
+    fixedEdge_->show();
+}
+
+void Grid::syncFixedView()
+{
+    if (!fixed_ || syncingFixed_)
+        return;
+    syncingFixed_ = true;
+    const int n = header_->count();
+    for (int l = 0; l < n; ++l) {
+        const bool mainHidden = header_->isSectionHidden(l);
+        const bool show = !mainHidden && (l < GridViewModel::kLead || isFixedColumn(GridViewModel::sourceColumn(l)));
+        if (fixedHeader_->isSectionHidden(l) == show)
+            fixedHeader_->setSectionHidden(l, !show);
+        if (show && fixedHeader_->sectionSize(l) != header_->sectionSize(l))
+            fixedHeader_->resizeSection(l, header_->sectionSize(l));
+    }
+    for (int v = 0; v < n; ++v) {
+        const int l = header_->logicalIndex(v);
+        const int at = fixedHeader_->visualIndex(l);
+        if (at != v)
+            fixedHeader_->moveSection(at, v);
+    }
+    fixedHeader_->placeEditors();
+    const int width = fixedWidth();
+    const int height = header_->height() + view_->viewport()->height();
+    const bool any = width > (header_->isSectionHidden(0) ? 0 : header_->sectionSize(0));
+    fixed_->setVisible(any);
+    fixedEdge_->setVisible(any);
+    if (any) {
+        fixed_->setGeometry(0, 0, width, height);
+        fixedEdge_->setGeometry(width, 0, 1, height);
+        fixed_->verticalScrollBar()->setRange(view_->verticalScrollBar()->minimum(), view_->verticalScrollBar()->maximum());
+        fixed_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+        fixed_->raise();
+        fixedEdge_->raise();
+    }
+    syncingFixed_ = false;
 }
 
 } // namespace kovantu::grid

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QHeaderView;
+class QLineEdit;
 class QMenu;
 class QScrollBar;
 class QTreeView;
@@ -22,6 +23,10 @@ class FooterBar;
 class GridTreeView;
 class GroupByBox;
 class IndicatorStrip;
+class FindPanel;
+
+// When the find panel above the grid is shown: never, always, or from Ctrl+F until closed.
+enum class FindPanelMode { Never, Always, Manual };
 
 // One row as the grid shows it: after filter, sort and grouping, inside expanded groups only.
 struct DisplayedRow {
@@ -71,8 +76,12 @@ public:
     void setIndicatorStyle(const CellStyle &style);
     CellStyle indicatorStyle() const { return indicatorStyle_; }
     void setColumnMoving(bool on);
+    // Off: header clicks and the header menu no longer sort; the present order stays.
     void setSortingEnabled(bool on);
     bool isSortingEnabled() const { return sortingEnabled_; }
+    // Off: the filter row and the find panel take no input; filters in force stay in force.
+    void setFilteringEnabled(bool on);
+    bool isFilteringEnabled() const { return filteringEnabled_; }
     void setGroupingEnabled(bool on); // dragging headers into the group-by box
     // The pop-up menu of the data area (the header, the footer and the box keep their own).
     void setContextMenu(QMenu *menu);
@@ -109,6 +118,21 @@ public:
     QString filterText(const QString &field) const;
     void clearFilter();
     void setRecordFilter(std::function<bool(const GridModel &, int record)> filter);
+
+    // ---- find panel ----
+    // A text box above the grid: only records with the text in one of their shown columns
+    // pass (the text as the cell shows it, literally, case-insensitive). Part of the filter:
+    // filterChanged follows every change, filteredRecords() honours it. Hiding the panel
+    // clears its text.
+    void setFindPanelMode(FindPanelMode mode);
+    FindPanelMode findPanelMode() const { return findMode_; }
+    bool isFindPanelShown() const;
+    void showFindPanel(); // Manual mode: as Ctrl+F
+    void hideFindPanel(); // Manual mode: as its close button
+    void setFindText(const QString &text);
+    QString findText() const { return findText_; }
+    // The panel's text box; null until a mode other than Never was set.
+    QLineEdit *findEdit() const;
 
     // ---- sort ----
     void setSort(const std::vector<SortKey> &keys);
@@ -156,6 +180,13 @@ public:
     bool restoreLayout(const QString &path);
     static bool hasLayout(const QString &path);
 
+    // ---- fixed bands ----
+    // The view that keeps the fixed bands' columns over the left edge of the main view; null
+    // for a grid without fixed bands. It shares the model, selection and delegate.
+    QTreeView *fixedView() const;
+    // Width of the fixed columns shown now (the indent column included), 0 without any.
+    int fixedWidth() const;
+
     // Internal parts, for the grid's own widgets.
     BandHeader *bandHeader() const { return header_; }
     bool isShowable(int column) const;
@@ -167,6 +198,8 @@ public:
     // screen order (step 1) or before it (step -1); -1 when there is none.
     int nextFocusViewColumn(int logical, int step) const;
     int indentation() const;
+    // A column of a fixed band.
+    bool isFixedColumn(int column) const;
 
 signals:
     void recordClicked(int record);
@@ -192,6 +225,11 @@ private:
     void showFooterMenu(int column, const QPoint &globalPos);
     void viewContextMenu(const QPoint &pos);
     void applySortToModel();
+    void applyFind();
+    void ensureFindPanel();
+    void buildFixedView();
+    void syncFixedView();
+    void keepFixedBandsFirst();
 
     GridModel *model_;
     GridViewModel *viewModel_;
@@ -208,6 +246,16 @@ private:
     CellStyle indicatorStyle_;
     std::vector<SortKey> sort_;
     QStringList grouping_;
+    FindPanel *findPanel_ = nullptr;
+    FindPanelMode findMode_ = FindPanelMode::Never;
+    bool findManualOpen_ = false;
+    QString findText_;
+    GridTreeView *fixed_ = nullptr;
+    BandHeader *fixedHeader_ = nullptr;
+    QWidget *fixedEdge_ = nullptr;
+    bool movingSections_ = false;
+    bool syncingFixed_ = false;
+    bool filteringEnabled_ = true;
     bool sortingEnabled_ = true;
     bool groupingEnabled_ = true;
     bool footerVisible_ = false;

@@ -3,11 +3,13 @@
 #include "platform/text/numberformat.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 namespace kovantu::grid {
 
@@ -16,6 +18,15 @@ enum class ColumnKind {
     Number,  // double, shown with the column's NumberFormat, right-aligned
     Date,    // "yyyy-mm-dd" text: filtered, sorted and grouped as text
     Tick,    // boolean shown as a check box
+    Image,   // a picture chosen by the value from the column's images; its word everywhere else
+};
+
+// One picture of an image column: cells holding `value` paint `icon`; exports, filters, the find
+// panel and sorting use `word`. A value no image matches paints nothing and reads as empty.
+struct CellImage {
+    QVariant value;
+    QString word;
+    QIcon icon;
 };
 
 enum class SummaryKind { None, Sum, Count, Average, Min, Max };
@@ -76,6 +87,16 @@ struct GridColumn {
     bool printKey = false;
     // Optional text of a value (code words, ...); the default shows numbers by the format.
     std::function<QString(const QVariant &)> displayText;
+    std::vector<CellImage> images; // image columns
+
+    // The image of a value, or nullptr.
+    const CellImage *imageOf(const QVariant &value) const
+    {
+        for (const CellImage &i : images)
+            if (i.value == value)
+                return &i;
+        return nullptr;
+    }
 
     Qt::Alignment effectiveAlignment() const
     {
@@ -85,6 +106,7 @@ struct GridColumn {
         case ColumnKind::Number:
             return Qt::AlignRight | Qt::AlignVCenter;
         case ColumnKind::Tick:
+        case ColumnKind::Image:
             return Qt::AlignCenter;
         default:
             return Qt::AlignLeft | Qt::AlignVCenter;
@@ -93,11 +115,14 @@ struct GridColumn {
 };
 
 struct GridBand {
-    GridBand(QString caption = {}, bool visible = true, QString name = {})
-        : caption(std::move(caption)), visible(visible), name(std::move(name)) {}
+    GridBand(QString caption = {}, bool visible = true, QString name = {}, bool fixedLeft = false)
+        : caption(std::move(caption)), visible(visible), name(std::move(name)), fixedLeft(fixedLeft) {}
     QString caption;
     bool visible = true;
     QString name;                // the key in layout files; empty: the caption
+    // Stays at the left edge while the other bands scroll sideways. Fixed bands come first, in
+    // their order; a column move or a layout file cannot take their columns elsewhere.
+    bool fixedLeft = false;
     QString key() const { return name.isEmpty() ? caption : name; }
 };
 

@@ -16,3 +16,11 @@ void CollapseToLevel(Grid &grid, int level);
 void SetGridsReadOnly(QWidget *window);
 
 } // namespace kovantu::grid
+
+namespace kovantu::grid {
+
+// The two pictures of an issued-flag cell (거래명세서, 세금계산서): true "발급", false "안함".
+// The statement and the tax-invoice marks differ in colour; "안함" is the same for both.
+std::vector<CellImage> issuedImages(bool taxInvoice);
+
+} // namespace kovantu::grid

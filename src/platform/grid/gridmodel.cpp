@@ -139,6 +139,10 @@ QString GridModel::displayValue(int column, const QVariant &value) const
         return text::formatValue(c.numberFormat, value.toDouble());
     case ColumnKind::Tick:
         return {};
+    case ColumnKind::Image: {
+        const CellImage *image = c.imageOf(value);
+        return image ? image->word : QString();
+    }
     default:
         return value.toString();
     }

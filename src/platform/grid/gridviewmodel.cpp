@@ -184,7 +184,27 @@ bool GridViewModel::passesFilter(int record) const
         if (!f.matches(raw, shown))
             return false;
     }
+    if (!findText_.isEmpty() && !findColumns_.empty()) {
+        bool found = false;
+        for (int c : findColumns_)
+            if (source_->displayText(record, c).contains(findText_, Qt::CaseInsensitive)) {
+                found = true;
+                break;
+            }
+        if (!found)
+            return false;
+    }
     return !recordFilter_ || recordFilter_(*source_, record);
+}
+
+void GridViewModel::setFindText(const QString &text, std::vector<int> columns)
+{
+    if (text == findText_ && columns == findColumns_)
+        return;
+    findText_ = text;
+    findColumns_ = std::move(columns);
+    footerValid_ = false;
+    rebuild();
 }
 
 void GridViewModel::setSortKeys(std::vector<std::pair<int, Qt::SortOrder>> keys)

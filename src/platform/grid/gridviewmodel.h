@@ -45,6 +45,10 @@ public:
     void clearFilters();
     void setRecordFilter(std::function<bool(const GridModel &, int record)> filter);
     bool passesFilter(int record) const;
+    // The find panel: a record passes when one of the columns shows the text (literally, any
+    // letter case); an empty text or no column lets everything through.
+    void setFindText(const QString &text, std::vector<int> columns);
+    const QString &findText() const { return findText_; }
 
     // Sort keys by column, first key first; grouped columns sort their groups by their key here
     // when they have one, ascending otherwise.
@@ -134,6 +138,8 @@ private:
     bool footerValid_ = false;
     std::vector<FilterPattern> filters_;
     std::function<bool(const GridModel &, int)> recordFilter_;
+    QString findText_;
+    std::vector<int> findColumns_;
     std::vector<std::pair<int, Qt::SortOrder>> sortKeys_;
     std::vector<int> groupColumns_;
     QString groupCountFormat_;

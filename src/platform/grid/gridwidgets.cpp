@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,7 +13,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace kovantu::grid {
 
@@ -180,6 +183,7 @@ void BandHeader::rebuildEditors()
             });
             editors_[size_t(c)] = edit;
         }
+        editors_[size_t(c)]->setEnabled(grid_->isFilteringEnabled());
     }
     placeEditors();
 }
@@ -419,6 +423,15 @@ void GridTreeView::updateGeometries()
     emit geometryUpdated();
 }
 
+void GridTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int keep = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    if (grid_->fixedView() && index.isValid() && index.column() >= GridViewModel::kLead
+        && grid_->isFixedColumn(GridViewModel::sourceColumn(index.column())))
+        horizontalScrollBar()->setValue(keep);
+}
+
 void GridTreeView::scrollContentsBy(int dx, int dy)
 {
     QTreeView::scrollContentsBy(dx, dy);
@@ -626,6 +639,55 @@ void GridTreeView::drawFooterRow(QPainter *painter, const QStyleOptionViewItem &
     painter->restore();
 }
 
+// ---- FindPanel ----
+
+FindPanel::FindPanel(Grid *grid) : QWidget(grid), grid_(grid)
+{
+    setObjectName(QStringLiteral("findPanel"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, GridPalette::box());
+    setPalette(pal);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 3, 6, 3);
+    row->setSpacing(4);
+    auto *closeButton = new QToolButton(this);
+    closeButton->setObjectName(QStringLiteral("findClose"));
+    closeButton->setText(QStringLiteral("×"));
+    closeButton->setAutoRaise(true);
+    close_ = closeButton;
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QStringLiteral("findEdit"));
+    edit_->setPlaceholderText(QStringLiteral("검색어 입력..."));
+    auto *find = new QPushButton(QStringLiteral("찾기"), this);
+    find->setObjectName(QStringLiteral("findButton"));
+    auto *clear = new QPushButton(QStringLiteral("지우기"), this);
+    clear->setObjectName(QStringLiteral("findClear"));
+    row->addWidget(closeButton);
+    row->addWidget(edit_, 1);
+    row->addWidget(find);
+    row->addWidget(clear);
+    connect(edit_, &QLineEdit::textChanged, grid_, &Grid::setFindText);
+    connect(edit_, &QLineEdit::returnPressed, grid_, [this] { grid_->setFindText(edit_->text()); });
+    connect(find, &QPushButton::clicked, grid_, [this] { grid_->setFindText(edit_->text()); });
+    connect(clear, &QPushButton::clicked, edit_, &QLineEdit::clear);
+    connect(closeButton, &QToolButton::clicked, grid_, &Grid::hideFindPanel);
+    // With nothing typed there is nothing to find or to clear.
+    find->setEnabled(false);
+    clear->setEnabled(false);
+    connect(edit_, &QLineEdit::textChanged, this, [find, clear](const QString &text) {
+        find->setEnabled(!text.isEmpty());
+        clear->setEnabled(!text.isEmpty());
+    });
+    setClosable(false);
+}
+
+void FindPanel::setClosable(bool closable)
+{
+    close_->setVisible(closable);
+    close_->setEnabled(closable);
+}
+
 // ---- GridDelegate ----
 
 GridDelegate::GridDelegate(Grid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -637,6 +699,21 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     QStyleOptionViewItem opt = option;
     opt.state &= ~QStyle::State_HasFocus;
     const GridColumn &c = grid_->model().column(GridViewModel::sourceColumn(index.column()));
+    if (c.kind == ColumnKind::Image) {
+        // The cell's own background and selection, then the picture in place of the word.
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget *w = option.widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (const CellImage *image = c.imageOf(index.data(Qt::EditRole))) {
+            const int side = std::min(16, opt.rect.height() - 2);
+            const QRect at(opt.rect.center().x() - side / 2, opt.rect.center().y() - side / 2, side, side);
+            image->icon.paint(painter, at, Qt::AlignCenter,
+                              (opt.state & QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal);
+        }
+        return;
+    }
     if (c.kind != ColumnKind::Tick) {
         QStyledItemDelegate::paint(painter, opt, index);
         return;
@@ -949,6 +1026,8 @@ void FooterBar::paintEvent(QPaintEvent *)
     p.drawLine(0, 0, width(), 0);
     const QHeaderView *h = grid_->header();
     const GridViewModel &vm = grid_->viewModel();
+    // The fixed bands' cells stay put; the others scroll and pass under them.
+    const int fixedRight = grid_->fixedWidth();
     for (int v = 0; v < h->count(); ++v) {
         const int l = h->logicalIndex(v);
         if (l < GridViewModel::kLead || h->isSectionHidden(l))
@@ -957,7 +1036,13 @@ void FooterBar::paintEvent(QPaintEvent *)
         const QString text = vm.footerText(column);
         if (text.isEmpty())
             continue;
-        const QRect cell(h->sectionViewportPosition(l) + 1, 3, h->sectionSize(l) - 3, height() - 6);
+        const bool fixed = grid_->isFixedColumn(column);
+        const int x = fixed ? h->sectionPosition(l) : h->sectionViewportPosition(l);
+        if (fixed)
+            p.setClipping(false);
+        else
+            p.setClipRect(QRect(fixedRight, 0, std::max(0, width() - fixedRight), height()));
+        const QRect cell(x + 1, 3, h->sectionSize(l) - 3, height() - 6);
         p.fillRect(cell, QColor(0xFB, 0xFC, 0xFD));
         p.setPen(QColor(0xB5, 0xBC, 0xC8));
         p.drawRect(cell.adjusted(0, 0, -1, -1));

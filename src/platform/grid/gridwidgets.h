@@ -85,6 +85,8 @@ class GridTreeView : public QTreeView {
     Q_OBJECT
 public:
     explicit GridTreeView(Grid *grid);
+    // A cell of a fixed band is always in sight sideways: only the rows scroll to it.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     void geometryUpdated();
@@ -173,6 +175,21 @@ protected:
 
 private:
     Grid *grid_;
+};
+
+// The find panel above the grid: a text box, "찾기" and "지우기", and in the manual mode a close
+// button. The grid applies its text.
+class FindPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit FindPanel(Grid *grid);
+    QLineEdit *edit() const { return edit_; }
+    void setClosable(bool closable);
+
+private:
+    Grid *grid_;
+    QLineEdit *edit_;
+    QWidget *close_;
 };
 
 // The row indicator column at the left; its top is the corner button of the chooser.

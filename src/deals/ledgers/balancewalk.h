@@ -1,0 +1,132 @@
+#pragma once
+
+// The customer-balance walk and the ledger totals. The database keeps only a customer's present
+// balance (cu_nowwon); every past balance is the present one with the later deals undone.
+// Widget-free: the ledgers, the cash book and the balance reports call these with a database.
+
+#include "platform/db/database.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace kovantu::grid {
+class GridModel;
+}
+
+namespace kovantu::ledgers {
+
+// ---- kinds ----
+
+// +1 for A, D, F, H; -1 for B, C, E, G; 0 for anything else (it takes no part in a balance).
+int kindSign(const QString &kind);
+// What a header does to its customer's balance: sign × cs_salesum (returns carry negative sums).
+double balanceEffect(const QString &kind, double salesum);
+// "매출", "매입", "반출", "반입", "수금", "지불", "수할", "지할"; empty for other kinds.
+QString kindLabel(const QString &kind);
+
+// ---- the walk, in memory ----
+
+// The balance after each of a customer's headers given in (cs_date, cs_no) order, from the
+// present balance backwards: balances[i] = present − Σ effects[j] for j > i.
+std::vector<double> balancesAfterEach(double present, const std::vector<double> &effects);
+
+// ---- the walk, in the database (one statement each) ----
+
+// The present balance; 0 for a customer that no longer exists.
+double presentBalance(db::Database &db, int customer);
+// After the header `header` (its customer's headers later in (cs_date, cs_no) order undone).
+double balanceAfterHeader(db::Database &db, int customer, int header);
+// At the end of the day: headers dated after it undone.
+double balanceAtEndOfDay(db::Database &db, int customer, const QDate &day);
+// Before a period starting on `start` (the opening balance): headers dated on or after it undone.
+double balanceBeforePeriod(db::Database &db, int customer, const QDate &start);
+// Every customer's balance at the end of the day, in one statement: for lists of many
+// customers (balance reports), never one statement per customer.
+std::map<int, double> balancesAtEndOfDay(db::Database &db, const QDate &day);
+
+// ---- the ledger by customer ----
+
+// One header of the customer with the balance after it (LedgerBalanceRow).
+struct LedgerBalanceRow {
+    bool myung = false; // cs_myung "Y"
+    bool tax = false;   // cs_tax "Y"
+    QString date;
+    QString gubun; // kindLabel of the kind
+    QString detail;
+    double supplyamt = 0;
+    double vatamt = 0;
+    double salesum = 0;
+    double hapmoney = 0; // balance after this header
+    QString memo;
+    QString insdate, insid, edtdate, edtid;
+    QString businessnumber;
+    int no = 0;
+    QString maech;
+    QString kind; // cs_gbcode_first
+};
+
+struct CustomerLedger {
+    double lastJan = 0; // the present balance (LastJan)
+    // Every header of the customer dated on or after the start date, the ones after the end
+    // date too, NEWEST FIRST (dxMemData1). Prints and exports walk it from the back.
+    std::vector<LedgerBalanceRow> rows;
+};
+
+// The present balance and the walk, in two statements (the headers fetched at once). A start
+// date after the end date still reads and walks; the shown rows are then none.
+CustomerLedger readCustomerLedger(db::Database &db, int customer, const QDate &start);
+
+// The rows the deal grid shows: those of [start, end], oldest first. None when start > end.
+std::vector<const LedgerBalanceRow *> rowsInPeriod(const CustomerLedger &ledger, const QDate &start,
+                                                   const QDate &end);
+
+// ---- totals per kind ----
+
+// Amounts by DealKind, index 0..7 = A..H.
+struct KindAmounts {
+    std::array<double, 8> byKind{};
+    double operator[](QChar kind) const;
+    // Adds to its kind; other kinds are ignored.
+    void add(const QString &kind, double amount);
+    bool isZero() const;
+};
+
+// The summary grid's eight amount columns, in its order: 매출 A, 반품입고 D, 수금 E, 수금할인 G,
+// 매입 B, 반품출고 C, 지불 F, 지불할인 H.
+inline constexpr std::array<char, 8> kSummaryKindOrder{'A', 'D', 'E', 'G', 'B', 'C', 'F', 'H'};
+
+// The four rows of the ledger by customer's summary grid.
+struct LedgerTotals {
+    KindAmounts today; // "오늘 계"
+    KindAmounts month; // "이달 계"
+    KindAmounts year;  // "올해 계"
+    KindAmounts screen; // "화면 계"
+};
+
+// The customer's totals of today, today's month and today's year: ONE statement of 24
+// conditional sums (s_now_mc … s_year_jh). With showTotals false (da_total "N") nothing is read
+// and all is zero. `screen` stays zero: fill it with screenTotals.
+LedgerTotals readCustomerTotals(db::Database &db, int customer, const QDate &today, bool showTotals);
+
+// The columns of a deal grid the screen totals read. Fields as named in a GridModel.
+struct AmountFields {
+    QString kind = QStringLiteral("gbcodefirst");
+    QString deal = QStringLiteral("ipchul");   // 거래액, counted for A–D
+    QString payment = QStringLiteral("suji");  // 결제액, counted for E, F
+    QString discount = QStringLiteral("halin"); // 할인액, counted for G, H
+};
+
+// "화면 계" / WriteKindTotals: the sums (and counts) over the given records, which are the rows the
+// grid's filter lets through (Grid::filteredRecords()). Rows of other kinds count nowhere.
+struct ScreenTotals {
+    KindAmounts sums;
+    std::array<int, 8> counts{}; // A..H
+};
+ScreenTotals screenTotals(const grid::GridModel &model, const std::vector<int> &records,
+                          const AmountFields &fields = {});
+
+} // namespace kovantu::ledgers

@@ -1,0 +1,90 @@
+// The lists of the ledger by customer, without widgets.
+
+#include "deals/ledgers/dealmanagement.h"
+
+#include "app/datehelpers.h"
+#include "masters/customers/customerrecord.h"
+#include "platform/db/query.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace kovantu::ledgers {
+
+std::vector<grid::Record> customerListRecords(db::Database &db, const app::Settings &settings,
+                                              const CustomerListQuery &query)
+{
+    QString sql = QStringLiteral("select c.cu_code, c.cu_nick, c.cu_daepyo, c.cu_tel1, d.da_name, c.cu_gubun,"
+                                 " c.cu_tel2, c.cu_fax, c.cu_handphon, c.cu_nowwon, c.cu_no"
+                                 " from customer c left join damdang d on c.cu_da_no = d.da_no"
+                                 " where c.cu_inout = 'I'");
+    db::Params params;
+    if (query.onlyEmployee > 0) {
+        sql += QStringLiteral(" and c.cu_da_no = :dano");
+        params.emplace_back(QStringLiteral(":dano"), query.onlyEmployee);
+    }
+    if (!query.mode.isEmpty()) {
+        // The box's own order differs from the register's; the word picks the columns.
+        const QStringList columns = app::customerSearchColumns(int(app::kCustomerSearchModes.indexOf(query.mode)));
+        QStringList conditions;
+        for (const QString &c : columns)
+            conditions << c + QStringLiteral(" containing :find");
+        sql += QStringLiteral(" and (") + conditions.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        params.emplace_back(QStringLiteral(":find"), query.text);
+    }
+    sql += app::customerListOrder(settings);
+    QSqlQuery q = db::exec(db, sql, params);
+    std::vector<grid::Record> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toString(), app::customerKindWord(q.value(5).toString()), q.value(6).toString(),
+                        q.value(7).toString(), q.value(8).toString(), q.value(9).toDouble(), q.value(10).toInt()});
+    return rows;
+}
+
+std::optional<app::DateRange> ledgerPresetRange(app::LedgerPeriod preset, const QDate &today)
+{
+    using P = app::LedgerPeriod;
+    switch (preset) {
+    case P::All:
+        return app::DateRange{QDate(2000, 1, 1), today};
+    case P::ThisYear:
+        return app::DateRange{app::dateBeginOfYear(today), app::dateEndOfYear(today)};
+    case P::Last6Months:
+        return app::DateRange{app::Month6start(today), today};
+    case P::Last1Year:
+        return app::DateRange{app::Month12start(today), today};
+    case P::Last2Years:
+        return app::DateRange{app::Month12start(today.addDays(-365)), today};
+    case P::Last3Years:
+        return app::DateRange{app::Month12start(today.addDays(-730)), today};
+    case P::Last4Years:
+        return app::DateRange{app::Month12start(today.addDays(-1095)), today};
+    case P::Last5Years:
+        return app::DateRange{app::Month12start(today.addDays(-1460)), today};
+    case P::ThisQuarter:
+        return app::DateRange{app::dateBeginOfQuarter(today), app::dateEndOfQuarter(today)};
+    case P::ThisMonth:
+        return app::DateRange{app::dateBeginOfMonth(today), app::dateEndOfMonth(today)};
+    case P::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString summaryDayText(const QDate &d)
+{
+    return QStringLiteral("(%1년 %2월 %3일)").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+QString summaryMonthText(const QDate &d)
+{
+    return QStringLiteral("(%1년 %2월)").arg(d.year()).arg(d.month());
+}
+
+QString summaryYearText(const QDate &d)
+{
+    return QStringLiteral("(%1년)").arg(d.year());
+}
+
+} // namespace kovantu::ledgers

@@ -1,0 +1,240 @@
+#include "deals/ledgers/dealtrash.h"
+
+#include "app/libmain.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QSqlQuery>
+
+namespace kovantu::ledgers {
+namespace {
+
+using db::asDouble;
+using db::asInt;
+using db::asText;
+
+// The columns a restored header takes from its trash row unchanged.
+const char *const kRestoredColumns[] = {
+    "date",   "cu_no",  "da_no",   "detail", "supplyamt", "vatamt", "salesum",
+    "gbcode_first", "memo", "maech", "myung", "tax", "cucode", "cunick",
+    "dacode", "daname", "businessnumber",
+};
+
+QString joined(const char *prefix, const QString &separator, const char *suffixPrefix = "")
+{
+    QStringList parts;
+    for (const char *c : kRestoredColumns)
+        parts << QLatin1String(suffixPrefix) + QLatin1String(prefix) + QLatin1String(c);
+    return parts.join(separator);
+}
+
+} // namespace
+
+TrashMove moveDealToTrash(db::Database &db, int header, const app::TrashStamp &stamp)
+{
+    if (header == 0)
+        return TrashMove::NoDeal;
+    TrashMove result = TrashMove::Gone;
+    db::withTransaction(db, [&] {
+        result = TrashMove::Gone;
+        if (app::copyDealsToTrash(db, app::TrashCopyScope::Header, header, stamp) == 0)
+            return;
+        // The database deletes the lines and rows with it and moves the balances back.
+        if (db::execWrite(db, QStringLiteral("delete from maechul_sum where cs_no = :no"), {{"no", header}}) != 1)
+            throw db::DbError(QStringLiteral("the deal header was not deleted"));
+        result = TrashMove::Moved;
+    });
+    return result;
+}
+
+bool mayEmpty(const QString &deldate, const QDateTime &now)
+{
+    const QDate day = QDate::fromString(deldate, QStringLiteral("yyyy-MM-dd"));
+    if (deldate.size() != 10 || !day.isValid())
+        return false;
+    QDateTime start = now; // the same clock as now
+    start.setDate(day);
+    start.setTime(QTime(0, 0));
+    return now.addDays(-90) > start;
+}
+
+QList<TrashRow> loadTrashList(db::Database &db, const TrashListFilter &filter, const QDateTime &now)
+{
+    QString sql = QStringLiteral(
+        "select ds_no, ds_date, ds_gbcode_first, ds_cucode, ds_cunick, ds_dacode, ds_daname, ds_detail, "
+        "ds_memo, ds_maech, ds_supplyamt, ds_vatamt, ds_salesum, ds_deldate, ds_delid, ds_insdate, ds_insid, "
+        "ds_edtdate, ds_edtid, ds_businessnumber, ds_myung, ds_tax, ds_cu_no, ds_da_no from delmcsum ");
+    sql += filter.byDeleteDate ? QStringLiteral("where (ds_deldate between :startdate and :enddate)")
+                               : QStringLiteral("where (ds_date between :startdate and :enddate)");
+    db::Params params{{"startdate", filter.startdate}, {"enddate", filter.enddate}};
+    if (filter.onlyEmployee) {
+        sql += QStringLiteral(" and (ds_da_no = :da_no)");
+        params.emplace_back(QStringLiteral("da_no"), *filter.onlyEmployee);
+    }
+    sql += QStringLiteral(" order by ds_date, ds_no");
+    QSqlQuery q = db::exec(db, sql, params);
+    QList<TrashRow> rows;
+    while (q.next()) {
+        TrashRow r;
+        r.no = asInt(q.value(0));
+        r.date = asText(q.value(1));
+        r.kind = asText(q.value(2));
+        r.cucode = asText(q.value(3));
+        r.cunick = asText(q.value(4));
+        r.dacode = asText(q.value(5));
+        r.daname = asText(q.value(6));
+        r.detail = asText(q.value(7));
+        r.memo = asText(q.value(8));
+        r.maech = asText(q.value(9));
+        r.supplyamt = asDouble(q.value(10));
+        r.vatamt = asDouble(q.value(11));
+        r.salesum = asDouble(q.value(12));
+        r.deldate = asText(q.value(13));
+        r.delid = asText(q.value(14));
+        r.insdate = asText(q.value(15));
+        r.insid = asText(q.value(16));
+        r.edtdate = asText(q.value(17));
+        r.edtid = asText(q.value(18));
+        r.businessnumber = asText(q.value(19));
+        r.myung = asText(q.value(20));
+        r.tax = asText(q.value(21));
+        r.cu_no = asInt(q.value(22));
+        r.da_no = asInt(q.value(23));
+        r.mayEmpty = mayEmpty(r.deldate, now);
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<TrashLine> trashLines(db::Database &db, int header)
+{
+    QSqlQuery q = db::exec(
+        db,
+        QStringLiteral("select m.dh_no, m.dh_pr_no, m.dh_pr_code, m.dh_pr_pummyung, m.dh_pr_gukuk, m.dh_pr_danwi, "
+                       "m.dh_salesu, m.dh_saledan, m.dh_salegum, m.dh_salevat, m.dh_salesum, m.dh_vat, pb.pb_name "
+                       "from delmc m left join product p on (m.dh_pr_no = p.pr_no) "
+                       "left join pr_bunryu pb on (p.pr_pb_no = pb.pb_no) "
+                       "where m.dh_dno = :chdno order by m.dh_no"),
+        {{"chdno", header}});
+    QList<TrashLine> lines;
+    while (q.next()) {
+        TrashLine l;
+        l.no = asInt(q.value(0));
+        l.pr_no = asInt(q.value(1));
+        l.code = asText(q.value(2));
+        l.name = asText(q.value(3));
+        l.gukuk = asText(q.value(4));
+        l.danwi = asText(q.value(5));
+        l.salesu = asDouble(q.value(6));
+        l.saledan = asDouble(q.value(7));
+        l.salegum = asDouble(q.value(8));
+        l.salevat = asDouble(q.value(9));
+        l.salesum = asDouble(q.value(10));
+        l.vat = asText(q.value(11));
+        l.groupName = asText(q.value(12));
+        lines.append(l);
+    }
+    return lines;
+}
+
+QList<TrashCashRow> trashCashRows(db::Database &db, int header)
+{
+    QSqlQuery q = db::exec(db,
+                           QStringLiteral("select du_no, du_bocode, du_boname, du_won, du_gbcode_last from delsg "
+                                          "where du_dno = :chdno order by du_no"),
+                           {{"chdno", header}});
+    QList<TrashCashRow> rows;
+    while (q.next())
+        rows.append({asInt(q.value(0)), asText(q.value(1)), asText(q.value(2)), asText(q.value(4)),
+                     asDouble(q.value(3))});
+    return rows;
+}
+
+RestoreStamp RestoreStamp::now()
+{
+    return of(QDate::currentDate(), app::LoginItem.customerID);
+}
+
+RestoreStamp RestoreStamp::of(const QDate &day, const QString &loginId)
+{
+    return {day.toString(QStringLiteral("yyyy-MM-dd")), loginId.left(20)};
+}
+
+QList<int> restoreFromTrash(db::Database &db, const QList<int> &headers, const RestoreStamp &stamp)
+{
+    const QString insertHeader =
+        QStringLiteral("insert into maechul_sum (%1, cs_insdate, cs_insid, cs_edtdate, cs_edtid) "
+                       "values (%2, :insdate, :insid, '', :edtid)")
+            .arg(joined("cs_", QStringLiteral(", ")), joined("ds_", QStringLiteral(", "), ":"));
+    const QString readHeader =
+        QStringLiteral("select %1 from delmcsum where ds_no = :no").arg(joined("ds_", QStringLiteral(", ")));
+    // The database gives the lines and rows new keys in the order selected, so they keep their
+    // order under the new header.
+    const QString insertLines = QStringLiteral(
+        "insert into maechul (ch_date, ch_cu_no, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, "
+        "ch_da_no, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum, ch_vat, ch_gbcode_first, ch_dno, "
+        "ch_maech, ch_cucode, ch_cunick, ch_dacode, ch_daname) "
+        "select dh_date, dh_cu_no, dh_pr_no, dh_pr_code, dh_pr_pummyung, dh_pr_gukuk, dh_pr_danwi, dh_da_no, "
+        "dh_salesu, dh_saledan, dh_salegum, dh_salevat, dh_salesum, dh_vat, dh_gbcode_first, "
+        "cast(:cs as integer), dh_maech, dh_cucode, dh_cunick, dh_dacode, dh_daname from delmc "
+        "where dh_dno = :dno order by dh_no");
+    const QString insertRows = QStringLiteral(
+        "insert into sugum (su_date, su_cu_no, su_da_no, su_won, su_gbcode_first, su_gbcode_last, su_gmcode, "
+        "su_bo_no, su_bocode, su_boname, su_dno, su_maech, su_cucode, su_cunick, su_dacode, su_daname) "
+        "select du_date, du_cu_no, du_da_no, du_won, du_gbcode_first, du_gbcode_last, du_gmcode, du_bo_no, "
+        "du_bocode, du_boname, cast(:cs as integer), du_maech, du_cucode, du_cunick, du_dacode, du_daname "
+        "from delsg where du_dno = :dno order by du_no");
+
+    QList<int> restored;
+    db::withTransaction(db, [&] {
+        restored.clear();
+        for (int no : headers) {
+            QSqlQuery q = db::exec(db, readHeader, {{"no", no}});
+            if (!q.next())
+                throw db::DbError(QStringLiteral("trash header %1 is gone").arg(no));
+            db::Params params;
+            int i = 0;
+            for (const char *c : kRestoredColumns)
+                params.emplace_back(QStringLiteral("ds_") + QLatin1String(c), q.value(i++));
+            params.emplace_back(QStringLiteral("insdate"), stamp.insdate);
+            params.emplace_back(QStringLiteral("insid"), stamp.insid.left(20));
+            params.emplace_back(QStringLiteral("edtid"), QStringLiteral("휴지통복원"));
+            const int cs = db::insertReturningKey(db, insertHeader, QStringLiteral("cs_no"), params);
+            db::execWrite(db, insertLines, {{"cs", cs}, {"dno", no}});
+            db::execWrite(db, insertRows, {{"cs", cs}, {"dno", no}});
+            // The database deletes the header's trash lines and rows with it.
+            db::execWrite(db, QStringLiteral("delete from delmcsum where ds_no = :no"), {{"no", no}});
+            restored.append(cs);
+        }
+    });
+    return restored;
+}
+
+int emptyTrash(db::Database &db, const QList<int> &headers, const EmptyTrashLog &log)
+{
+    int emptied = 0;
+    db::withTransaction(db, [&] {
+        emptied = 0;
+        for (int no : headers) {
+            const db::Params key{{"no", no}};
+            const int gone = db::execWrite(db, QStringLiteral("delete from delmcsum where ds_no = :no"), key);
+            db::execWrite(db, QStringLiteral("delete from delmc where dh_dno = :no"), key);
+            db::execWrite(db, QStringLiteral("delete from delsg where du_dno = :no"), key);
+            // A header another computer emptied meanwhile was logged there.
+            if (gone == 0)
+                continue;
+            db::execWrite(db,
+                          QStringLiteral("insert into log (log_date, log_time, log_da_code, log_da_name, log_gubun, "
+                                         "log_kind, log_notice) values (:d, :t, :code, :name, 'EmptyTrash', 'P', :ip)"),
+                          {{"d", log.at.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                           {"t", log.at.time().toString(QStringLiteral("HH:mm:ss"))},
+                           {"code", log.daCode},
+                           {"name", log.daName},
+                           {"ip", log.ip}});
+            ++emptied;
+        }
+    });
+    return emptied;
+}
+
+} // namespace kovantu::ledgers

@@ -1,0 +1,13 @@
+# Deal ledger tests: one kovantu_test(...) line per program, each linked to the ledgers.
+kovantu_test(test_balancewalk deals/ledgers/balancewalk_test.cpp)
+target_link_libraries(test_balancewalk PRIVATE kovantu_ledgers)
+kovantu_test(test_quickcustomer deals/ledgers/quickcustomer_test.cpp)
+target_link_libraries(test_quickcustomer PRIVATE kovantu_ledgers)
+kovantu_test(test_dealmanagement deals/ledgers/dealmanagement_test.cpp)
+target_link_libraries(test_dealmanagement PRIVATE kovantu_ledgers)
+kovantu_test(test_dealactions deals/ledgers/dealactions_test.cpp)
+target_link_libraries(test_dealactions PRIVATE kovantu_ledgers)
+kovantu_test(test_periodmanagement deals/ledgers/periodmanagement_test.cpp)
+target_link_libraries(test_periodmanagement PRIVATE kovantu_ledgers)
+kovantu_test(test_dealtrash deals/ledgers/dealtrash_test.cpp deals/ledgers/deleteddeallist_test.cpp)
+target_link_libraries(test_dealtrash PRIVATE kovantu_ledgers)
