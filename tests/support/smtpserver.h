@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -35,9 +37,13 @@ public:
     int port() const { return server_.port(); }
     QString caFile() const { return certs_.caFile(); }
     int handshakes() const { return server_.handshakes(); }
+    // Every session whose handshake completed: a client may return before the server thread
+    // has finished its side, so this waits (up to five seconds) until each one is recorded.
     QList<SmtpSession> sessions() const
     {
-        std::lock_guard lock(mutex_);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::unique_lock lock(mutex_);
+        recorded_.wait_until(lock, until, [this] { return sessions_.size() >= server_.handshakes(); });
         return sessions_;
     }
     // Sessions that ended with an accepted message.
@@ -57,8 +63,11 @@ private:
     }
     void store(const SmtpSession &s)
     {
-        std::lock_guard lock(mutex_);
-        sessions_ << s;
+        {
+            std::lock_guard lock(mutex_);
+            sessions_ << s;
+        }
+        recorded_.notify_all();
     }
     void serve(TlsStream &s)
     {
@@ -123,6 +132,7 @@ private:
     bool refuse_;
     TestCertificates certs_;
     mutable std::mutex mutex_;
+    mutable std::condition_variable recorded_;
     QList<SmtpSession> sessions_;
     TlsServer server_;
 };
