@@ -7,6 +7,7 @@
 // prints the ratios.
 
 #include "datagen.h"
+#include "sidebyside.h"
 
 #include "deals/entry/dealloaders.h"
 #include "deals/entry/dealstate.h"
@@ -82,17 +83,9 @@ db::Database &database()
     return env->database;
 }
 
-std::map<std::string, double> perIteration;
-std::map<std::string, std::string> failures;
-
-
-bool fail(benchmark::State &state, const char *name, const QString &why)
-{
-    failures[name] = why.toStdString();
-    std::fprintf(stderr, "CHECK FAILED: %s: %s\n", name, why.toUtf8().constData());
-    state.SkipWithError(why.toUtf8().constData());
-    return false;
-}
+using kovantu::bench::fail;
+using kovantu::bench::failures;
+using kovantu::bench::perIteration;
 
 // A bare result read to the end, every value touched; the rows and the sum of one column.
 int drain(QSqlQuery &q, int sumColumn = -1, double *sum = nullptr)
@@ -326,34 +319,19 @@ void prepare()
                 qPrintable(d.settings().location), w.customer, w.special, w.onSale, w.traded, w.previous, w.header);
 }
 
-struct Pair {
-    const char *title, *window, *bare;
-    double target;
-};
-
 void summary()
 {
     std::printf("\ndeal entry on %d customers, %d products, %d deal lines, %d special prices:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines,
                 kovantu::bench::kSpecialPrices);
-    const Pair pairs[] = {
-        {"전체품목 with both flags", "all products window", "all products bare", 1.5},
-        {"이전거래품목", "previous products window", "previous products bare", 1.5},
-        {"stored deal of 100 lines (LoadGoodsLines)", "stored deal window", "stored deal bare", 1.5},
-    };
-    auto shown = [](const char *name) { return perIteration.count(name) && !failures.count(name); };
-    for (const Pair &p : pairs) {
-        if (!shown(p.window) || !shown(p.bare)) {
-            std::printf("  not measured%s: %s\n",
-                        failures.count(p.window) || failures.count(p.bare) ? " (a side failed its check)" : "", p.title);
-            continue;
-        }
-        const double w = perIteration[p.window], b = perIteration[p.bare];
-        std::printf("  window %9.3f ms  bare %9.3f ms (medians)  ratio %5.2f (target <= %.1f) %-4s  %s\n", w, b, w / b, p.target,
-                    w / b <= p.target ? "ok" : "OVER", p.title);
-    }
-    for (const auto &[name, why] : failures)
-        std::printf("  failed: %s: %s\n", name.c_str(), why.c_str());
+    kovantu::bench::printPairs(
+        {
+            {"전체품목 with both flags", "all products window", "all products bare", 1.5},
+            {"이전거래품목", "previous products window", "previous products bare", 1.5},
+            {"stored deal of 100 lines (LoadGoodsLines)", "stored deal window", "stored deal bare", 1.5},
+        },
+        "(medians)");
+    kovantu::bench::printFailures();
 }
 
 struct Entry {

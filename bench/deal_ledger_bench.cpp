@@ -7,6 +7,7 @@
 // what it produced. Run: kovantu_bench_ledger; the summary at the end prints the ratios.
 
 #include "datagen.h"
+#include "sidebyside.h"
 
 #include "deals/ledgers/ledgerqueries.h"
 #include "platform/db/query.h"
@@ -80,29 +81,10 @@ db::Database &database()
     return env->database;
 }
 
-std::map<std::string, double> perIteration;
-std::map<std::string, std::string> failures;
-
-class Clock {
-public:
-    explicit Clock(benchmark::State &state) : state_(state), start_(std::chrono::steady_clock::now()) {}
-    void stop(const char *name)
-    {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-        perIteration[name] = state_.iterations() ? ms / double(state_.iterations()) : 0;
-    }
-
-private:
-    benchmark::State &state_;
-    std::chrono::steady_clock::time_point start_;
-};
-
-void fail(benchmark::State &state, const char *name, const QString &why)
-{
-    failures[name] = why.toStdString();
-    std::fprintf(stderr, "CHECK FAILED: %s: %s\n", name, why.toUtf8().constData());
-    state.SkipWithError(why.toUtf8().constData());
-}
+using kovantu::bench::Clock;
+using kovantu::bench::fail;
+using kovantu::bench::failures;
+using kovantu::bench::perIteration;
 
 QSqlQuery bare(const QString &sql, const db::Params &params)
 {
@@ -117,8 +99,8 @@ QSqlQuery bare(const QString &sql, const db::Params &params)
     return q;
 }
 
-// Every value of a result touched; the rows, and the value of one column in the last row.
-int drain(QSqlQuery &q, int lastColumn = -1, double *last = nullptr)
+// Every value of a result touched; the rows.
+int drain(QSqlQuery &q)
 {
     int rows = 0;
     const int columns = q.record().count();
@@ -127,8 +109,6 @@ int drain(QSqlQuery &q, int lastColumn = -1, double *last = nullptr)
             QVariant v = q.value(i);
             benchmark::DoNotOptimize(v);
         }
-        if (last && lastColumn >= 0)
-            *last = q.value(lastColumn).toDouble();
         ++rows;
     }
     return rows;
@@ -190,12 +170,11 @@ void BM_CustomerLedger_Bare(benchmark::State &state)
 {
     const Expected &w = env->want;
     int rows = 0;
-    double oldest = 0;
     Clock clock(state);
     for (auto _ : state) {
         QSqlQuery q = bare(kCustomerRows, {{QStringLiteral("cu"), kovantu::bench::kBusyCustomer},
                                            {QStringLiteral("start"), text(w.yearStart)}});
-        rows = drain(q, 16, &oldest);
+        rows = drain(q);
         q = QSqlQuery();
         QSqlQuery t = bare(totalsSql(), totalsParams(w.today));
         drain(t);
@@ -276,32 +255,15 @@ void prepare()
         throw std::runtime_error("bench data: the busy customer has too few headers in the last year");
 }
 
-struct Pair {
-    const char *title, *window, *bare;
-    double target;
-};
-
 void summary()
 {
     std::printf("\ndeal ledgers on %d customers, %d products, %d deal lines:\n", kovantu::bench::kCustomers,
                 kovantu::bench::kProducts, kovantu::bench::kDealLines);
-    const Pair pairs[] = {
+    kovantu::bench::printPairs({
         {"ledger by customer, last year (walk, grid model, 24 sums)", "customer window", "customer bare", 1.5},
         {"ledger by period, one month (grid model, kind totals)", "period window", "period bare", 1.5},
-    };
-    auto shown = [](const char *name) { return perIteration.count(name) && !failures.count(name); };
-    for (const Pair &p : pairs) {
-        if (!shown(p.window) || !shown(p.bare)) {
-            std::printf("  not measured%s: %s\n",
-                        failures.count(p.window) || failures.count(p.bare) ? " (a side failed its check)" : "", p.title);
-            continue;
-        }
-        const double w = perIteration[p.window], b = perIteration[p.bare];
-        std::printf("  window %9.3f ms  bare %9.3f ms  ratio %5.2f (target <= %.1f) %-4s  %s\n", w, b, w / b, p.target,
-                    w / b <= p.target ? "ok" : "OVER", p.title);
-    }
-    for (const auto &[name, why] : failures)
-        std::printf("  failed: %s: %s\n", name.c_str(), why.c_str());
+    });
+    kovantu::bench::printFailures();
 }
 
 struct Entry {

@@ -5,6 +5,7 @@
 // kovantu_bench_products (offscreen by default); the summary at the end prints the ratios.
 
 #include "datagen.h"
+#include "sidebyside.h"
 
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
@@ -85,32 +86,11 @@ db::Database &database()
     return env->dm->FDConnection1;
 }
 
-// Milliseconds per iteration of the last run of each benchmark, for the summary.
-std::map<std::string, double> perIteration;
-std::map<std::string, std::string> failures;
-
-class Clock {
-public:
-    explicit Clock(benchmark::State &state) : state_(state), start_(std::chrono::steady_clock::now()) {}
-    void stop(const char *name)
-    {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-        perIteration[name] = state_.iterations() ? ms / double(state_.iterations()) : 0;
-    }
-
-private:
-    benchmark::State &state_;
-    std::chrono::steady_clock::time_point start_;
-};
-
-// A failed check is said at once on stderr; the sides after it are not run.
-bool fail(benchmark::State &state, const char *name, const QString &why)
-{
-    failures[name] = why.toStdString();
-    std::fprintf(stderr, "CHECK FAILED: %s: %s\n", name, why.toUtf8().constData());
-    state.SkipWithError(why.toUtf8().constData());
-    return false;
-}
+// A failed check ends the run: the sides after it are not run.
+using kovantu::bench::Clock;
+using kovantu::bench::fail;
+using kovantu::bench::failures;
+using kovantu::bench::perIteration;
 
 // A bare result read to the end, every value touched; the number of rows.
 int drain(QSqlQuery &q)
@@ -399,43 +379,24 @@ void prepare()
                 qPrintable(env->settings.location), w.onSale, w.found, qPrintable(kSearchText), w.bestSeller);
 }
 
-struct Pair {
-    const char *title, *window, *bare;
-    double target;
-};
-
 void summary()
 {
     std::printf("\nproducts on %d customers, %d products, %d deal lines:\n", kovantu::bench::kCustomers,
                 kovantu::bench::kProducts, kovantu::bench::kDealLines);
-    const Pair pairs[] = {
+    kovantu::bench::printPairs({
         {"register list (판매, 코드순)", "register list window", "register list bare", 1.5},
         {"picker search \"볼트\"", "picker search window", "picker search bare", 1.5},
         {"has deal lines (with and without)", "has deal lines window", "has deal lines bare", 2.0},
         {"rename sync (100 lines + adjustments)", "rename sync window", "rename sync bare", 2.0},
-    };
-    auto shown = [](const char *name) {
-        return perIteration.count(name) && !failures.count(name);
-    };
-    for (const Pair &p : pairs) {
-        if (!shown(p.window) || !shown(p.bare)) {
-            std::printf("  not measured%s: %s\n",
-                        failures.count(p.window) || failures.count(p.bare) ? " (a side failed its check)" : "", p.title);
-            continue;
-        }
-        const double w = perIteration[p.window], b = perIteration[p.bare];
-        std::printf("  window %8.3f ms  bare %8.3f ms  ratio %5.2f (target <= %.1f) %-4s  %s\n", w, b, w / b, p.target,
-                    w / b <= p.target ? "ok" : "OVER", p.title);
-    }
-    if (shown("filter row")) {
+    });
+    if (kovantu::bench::measured("filter row")) {
         const double f = perIteration["filter row"];
         std::printf("  grid   %8.3f ms  (target < 50 ms)                          %-4s  filter row on 10 000 rows\n", f,
                     f < 50 ? "ok" : "OVER");
     } else {
         std::printf("  not measured: filter row on 10 000 rows\n");
     }
-    for (const auto &[name, why] : failures)
-        std::printf("  failed: %s: %s\n", name.c_str(), why.c_str());
+    kovantu::bench::printFailures();
     for (const QString &box : env->boxes)
         std::printf("  a message box came up: %s\n", qPrintable(box));
 }

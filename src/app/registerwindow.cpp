@@ -56,6 +56,56 @@ void FirstShowDialog::showEvent(QShowEvent *event)
     }
 }
 
+QAction *windowAction(QWidget *window, const char *name, const char *text, const QList<QKeySequence> &keys)
+{
+    auto *a = new QAction(QString::fromUtf8(text), window);
+    a->setObjectName(QLatin1String(name));
+    if (!keys.isEmpty()) {
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(a);
+    }
+    return a;
+}
+
+QLabel *titleLabel(QWidget *window, const QString &text)
+{
+    auto *title = new QLabel(text, window);
+    title->setObjectName(QStringLiteral("lab_title"));
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPointSize(12);
+    title->setFont(tf);
+    return title;
+}
+
+SearchBox makeSearchBox(QWidget *owner, const QStringList &modes, const std::function<void()> &find,
+                        const std::function<void()> &all)
+{
+    SearchBox b{};
+    b.box = new QGroupBox(QStringLiteral("찾기"), owner);
+    b.text = new QLineEdit(b.box);
+    b.text->setObjectName(QStringLiteral("edt_find"));
+    b.modes = new QComboBox(b.box);
+    b.modes->setObjectName(QStringLiteral("cmb_find"));
+    b.modes->addItems(modes);
+    b.find = new QPushButton(QStringLiteral("찾기"), b.box);
+    b.find->setObjectName(QStringLiteral("btn_find"));
+    b.all = new QPushButton(QStringLiteral("모두"), b.box);
+    b.all->setObjectName(QStringLiteral("btn_all"));
+    for (QPushButton *button : {b.find, b.all})
+        button->setAutoDefault(false);
+    auto *fl = new QHBoxLayout(b.box);
+    fl->addWidget(b.text, 1);
+    fl->addWidget(b.modes);
+    fl->addWidget(b.find);
+    fl->addWidget(b.all);
+    QObject::connect(b.find, &QPushButton::clicked, owner, find);
+    QObject::connect(b.text, &QLineEdit::returnPressed, owner, find);
+    QObject::connect(b.all, &QPushButton::clicked, owner, all);
+    return b;
+}
+
 RegisterWindow::RegisterWindow(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
     : FirstShowDialog(parent), dm_(dm), folder_(folder)
 {
@@ -82,24 +132,12 @@ grid::RegisterLayout &RegisterWindow::savedLayout(const QString &path)
 
 QAction *RegisterWindow::makeAction(const char *name, const char *text, const QList<QKeySequence> &keys)
 {
-    auto *a = new QAction(QString::fromUtf8(text), this);
-    a->setObjectName(QLatin1String(name));
-    if (!keys.isEmpty()) {
-        a->setShortcuts(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    return a;
+    return windowAction(this, name, text, keys);
 }
 
 QLabel *RegisterWindow::makeTitle(const QString &text)
 {
-    lab_title = new QLabel(text, this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont tf = lab_title->font();
-    tf.setBold(true);
-    tf.setPointSize(12);
-    lab_title->setFont(tf);
+    lab_title = titleLabel(this, text);
     return lab_title;
 }
 
@@ -134,27 +172,12 @@ QLayout *RegisterWindow::makeTitleStrip(const QString &title, QAction *print, QA
 QGroupBox *RegisterWindow::makeSearchBox(const QStringList &modes, const std::function<void()> &find,
                                          const std::function<void()> &all)
 {
-    auto *grpFind = new QGroupBox(QStringLiteral("찾기"), this);
-    edt_find = new QLineEdit(grpFind);
-    edt_find->setObjectName(QStringLiteral("edt_find"));
-    cmb_find = new QComboBox(grpFind);
-    cmb_find->setObjectName(QStringLiteral("cmb_find"));
-    cmb_find->addItems(modes);
-    btn_find = new QPushButton(QStringLiteral("찾기"), grpFind);
-    btn_find->setObjectName(QStringLiteral("btn_find"));
-    btn_all = new QPushButton(QStringLiteral("모두"), grpFind);
-    btn_all->setObjectName(QStringLiteral("btn_all"));
-    for (QPushButton *b : {btn_find, btn_all})
-        b->setAutoDefault(false);
-    auto *fl = new QHBoxLayout(grpFind);
-    fl->addWidget(edt_find, 1);
-    fl->addWidget(cmb_find);
-    fl->addWidget(btn_find);
-    fl->addWidget(btn_all);
-    connect(btn_find, &QPushButton::clicked, this, find);
-    connect(edt_find, &QLineEdit::returnPressed, this, find);
-    connect(btn_all, &QPushButton::clicked, this, all);
-    return grpFind;
+    const SearchBox box = app::makeSearchBox(this, modes, find, all);
+    edt_find = box.text;
+    cmb_find = box.modes;
+    btn_find = box.find;
+    btn_all = box.all;
+    return box.box;
 }
 
 grid::Grid *RegisterWindow::makeList(std::vector<grid::GridColumn> columns, const QString &objectName)

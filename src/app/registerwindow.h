@@ -47,6 +47,22 @@ void showReadFailure(QWidget *parent, const QString &what, const db::DbError &e)
 // Whether the event is a press of Return or Enter.
 bool isEnterPress(const QEvent *event);
 
+// An action of `window`; with keys it is a shortcut of the whole window.
+QAction *windowAction(QWidget *window, const char *name, const char *text, const QList<QKeySequence> &keys = {});
+
+// The bold title "lab_title" at a window's top left.
+QLabel *titleLabel(QWidget *window, const QString &text);
+
+// "찾기": the search text, its modes, 찾기 (also Enter in the text) and 모두, owned by `owner`.
+struct SearchBox {
+    QGroupBox *box;
+    QLineEdit *text;
+    QComboBox *modes;
+    QPushButton *find, *all;
+};
+SearchBox makeSearchBox(QWidget *owner, const QStringList &modes, const std::function<void()> &find,
+                        const std::function<void()> &all);
+
 // A window set up by its first show (FormShow); showing it again keeps what it holds.
 class FirstShowDialog : public QDialog {
     Q_OBJECT

@@ -48,31 +48,22 @@ Tback_f::Tback_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     gb_folder = new BackupFolderBox(this);
-    ac_back = new QAction(QStringLiteral("백업"), this);
-    ac_back->setObjectName(QStringLiteral("ac_back"));
-    ac_ext = new QAction(QStringLiteral("닫기"), this);
-    ac_ext->setObjectName(QStringLiteral("ac_ext"));
+    ac_back = workAction(this, QStringLiteral("back"), QStringLiteral("백업"));
+    ac_ext = workAction(this, QStringLiteral("ext"), QStringLiteral("닫기"));
     connect(ac_back, &QAction::triggered, this, &Tback_f::ac_backExecute);
     connect(ac_ext, &QAction::triggered, this, &Tback_f::ac_extExecute);
-    btn_back = actionButton(QStringLiteral("btn_back"), ac_back, this);
-    btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
-    for (QPushButton *b : {btn_back, btn_ext})
-        b->setFixedSize(100, 25);
+    btn_back = workButton(this, QStringLiteral("back"), ac_back);
+    btn_ext = workButton(this, QStringLiteral("ext"), ac_ext);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btn_back);
     buttons->addWidget(btn_ext);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 12, 12, 12);
     body->addWidget(gb_folder);
     body->addStretch(1);
     body->addLayout(buttons);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(headerBand(this, QStringLiteral("데이터 백업")));
-    v->addLayout(body, 1);
+    layOutUnderHeader(this, QStringLiteral("데이터 백업"), body);
     setFixedSize(406, 293);
 
     // An empty setting opens on the default folder quietly; a named folder that is gone is said.

@@ -29,11 +29,9 @@ QCheckBox *box(QWidget *parent, const char *name, const char *caption)
 
 } // namespace
 
-TDataDelete_f::TDataDelete_f(Tdbmdl_f &dm, const QDate &today, QWidget *parent) : QDialog(parent), dm_(dm)
+TDataDelete_f::TDataDelete_f(Tdbmdl_f &dm, const QDate &today, QWidget *parent)
+    : StartCloseDialog(dm, QStringLiteral("데이터 삭제"), parent)
 {
-    setWindowTitle(QStringLiteral("데이터 삭제"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
     auto *items = new QGroupBox(QStringLiteral("1. 삭제할 항목"), this);
     chb_deal = box(items, "chb_deal",
                    "거래 + 금전출납 LIST (거래처, 품목, 금전출납장부의 기초잔액과 기초재고가 변경됨.)");
@@ -53,40 +51,21 @@ TDataDelete_f::TDataDelete_f(Tdbmdl_f &dm, const QDate &today, QWidget *parent) 
     whenLayout->addWidget(dte_date);
     whenLayout->addWidget(new QLabel(QStringLiteral("선택한 날짜를 포함한 이전 데이터는 모두 삭제됩니다."), when), 1);
 
-    auto *warning = new QLabel(QStringLiteral("[주의]\n- 선택한 날짜를 포함한 이전 데이터는 모두 삭제됩니다.\n"
-                                              "- 삭제 작업을 시작한 후에는 예전 데이터로 되돌릴 수 없으니 작업전 "
-                                              "데이터를 백업해 두세요."),
-                               this);
-    warning->setObjectName(QStringLiteral("lab_warning"));
-    warning->setStyleSheet(QStringLiteral("color: #C00000;"));
+    QLabel *warning = warningLabel(this, QStringLiteral("[주의]\n- 선택한 날짜를 포함한 이전 데이터는 모두 삭제됩니다.\n"
+                                                      "- 삭제 작업을 시작한 후에는 예전 데이터로 되돌릴 수 없으니 "
+                                                      "작업전 데이터를 백업해 두세요."));
 
-    ac_start = new QAction(QStringLiteral("시작"), this);
-    ac_start->setObjectName(QStringLiteral("ac_start"));
-    ac_ext = new QAction(QStringLiteral("닫기"), this);
-    ac_ext->setObjectName(QStringLiteral("ac_ext"));
-    connect(ac_start, &QAction::triggered, this, &TDataDelete_f::ac_startExecute);
-    connect(ac_ext, &QAction::triggered, this, &TDataDelete_f::ac_extExecute);
-    btn_start = actionButton(QStringLiteral("btn_start"), ac_start, this);
-    btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton *b : {btn_start, btn_ext}) {
-        b->setFixedSize(100, 25);
-        buttons->addWidget(b);
-    }
+    addStartClose(buttons);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 12, 12, 12);
     body->addWidget(items);
     body->addWidget(when);
     body->addWidget(warning);
     body->addStretch(1);
     body->addLayout(buttons);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(headerBand(this, QStringLiteral("데이터 삭제")));
-    v->addLayout(body, 1);
+    layOutUnderHeader(this, QStringLiteral("데이터 삭제"), body);
 }
 
 void TDataDelete_f::ac_startExecute()
@@ -114,11 +93,6 @@ void TDataDelete_f::ac_startExecute()
         }
     }
     QMessageBox::information(this, applicationTitle(), done ? kDeleteDone : kDeleteFailed);
-}
-
-void TDataDelete_f::ac_extExecute()
-{
-    close();
 }
 
 } // namespace kovantu::app

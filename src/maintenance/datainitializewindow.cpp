@@ -18,11 +18,9 @@
 
 namespace kovantu::app {
 
-TDataInitialize_f::TDataInitialize_f(Tdbmdl_f &dm, QWidget *parent) : QDialog(parent), dm_(dm)
+TDataInitialize_f::TDataInitialize_f(Tdbmdl_f &dm, QWidget *parent)
+    : StartCloseDialog(dm, QStringLiteral("데이터 초기화"), parent)
 {
-    setWindowTitle(QStringLiteral("데이터 초기화"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
     auto *deals = new QGroupBox(QStringLiteral("거래 내역"), this);
     auto *masters = new QGroupBox(QStringLiteral("기초자료"), this);
     auto *dealsLayout = new QVBoxLayout(deals);
@@ -52,21 +50,10 @@ TDataInitialize_f::TDataInitialize_f(Tdbmdl_f &dm, QWidget *parent) : QDialog(pa
     connect(btn_all, &QPushButton::clicked, this, [tickAll] { tickAll(true); });
     connect(btn_none, &QPushButton::clicked, this, [tickAll] { tickAll(false); });
 
-    auto *warning = new QLabel(QStringLiteral("[주의]\n- 프로그램 초기화나 연습용 데이터를 삭제할 때 사용하십시오.\n"
-                                              "- 초기화 작업을 시작한 후에는 예전 데이터로 되돌릴 수 없으니 작업전 "
-                                              "데이터를\n백업해 두십시오."),
-                               this);
-    warning->setObjectName(QStringLiteral("lab_warning"));
-    warning->setStyleSheet(QStringLiteral("color: #C00000;"));
-
-    ac_start = new QAction(QStringLiteral("시작"), this);
-    ac_start->setObjectName(QStringLiteral("ac_start"));
-    ac_ext = new QAction(QStringLiteral("닫기"), this);
-    ac_ext->setObjectName(QStringLiteral("ac_ext"));
-    connect(ac_start, &QAction::triggered, this, &TDataInitialize_f::ac_startExecute);
-    connect(ac_ext, &QAction::triggered, this, &TDataInitialize_f::ac_extExecute);
-    btn_start = actionButton(QStringLiteral("btn_start"), ac_start, this);
-    btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
+    QLabel *warning =
+        warningLabel(this, QStringLiteral("[주의]\n- 프로그램 초기화나 연습용 데이터를 삭제할 때 사용하십시오.\n"
+                                          "- 초기화 작업을 시작한 후에는 예전 데이터로 되돌릴 수 없으니 작업전 "
+                                          "데이터를\n백업해 두십시오."));
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btn_all, btn_none}) {
@@ -75,22 +62,14 @@ TDataInitialize_f::TDataInitialize_f(Tdbmdl_f &dm, QWidget *parent) : QDialog(pa
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
-    for (QPushButton *b : {btn_start, btn_ext}) {
-        b->setFixedSize(100, 25);
-        buttons->addWidget(b);
-    }
+    addStartClose(buttons);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 12, 12, 12);
     body->addLayout(groups);
     body->addWidget(warning);
     body->addStretch(1);
     body->addLayout(buttons);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(headerBand(this, QStringLiteral("데이터 초기화")));
-    v->addLayout(body, 1);
+    layOutUnderHeader(this, QStringLiteral("데이터 초기화"), body);
 }
 
 void TDataInitialize_f::ac_startExecute()
@@ -120,11 +99,6 @@ void TDataInitialize_f::ac_startExecute()
     } catch (const db::DbError &e) {
         qWarning().noquote() << "GE_SUGUM reset failed:" << e.text();
     }
-}
-
-void TDataInitialize_f::ac_extExecute()
-{
-    close();
 }
 
 } // namespace kovantu::app

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "maintenance/maintenanceui.h"
 
 #include <array>
 
-class QAction;
 class QCheckBox;
 class QPushButton;
 
 namespace kovantu::app {
 
-class Tdbmdl_f;
-
 // "데이터 초기화": empties the ticked groups of tables.
-class TDataInitialize_f : public QDialog {
+class TDataInitialize_f : public StartCloseDialog {
     Q_OBJECT
 public:
     explicit TDataInitialize_f(Tdbmdl_f &dm, QWidget *parent = nullptr);
@@ -22,17 +19,9 @@ public:
     std::array<QCheckBox *, 10> boxes;
     QPushButton *btn_all;  // 모두선택
     QPushButton *btn_none; // 모두해제
-    QAction *ac_start;
-    QAction *ac_ext;
-    QPushButton *btn_start;
-    QPushButton *btn_ext;
 
 public slots:
-    void ac_startExecute();
-    void ac_extExecute();
-
-private:
-    Tdbmdl_f &dm_;
+    void ac_startExecute() override;
 };
 
 } // namespace kovantu::app

@@ -107,6 +107,25 @@ using namespace dealui;
 
 namespace {
 
+// A money or discount tab: the row grid, and beside it the form over the five row buttons.
+void layOutRowTab(QWidget *tab, grid::Grid *rows, QWidget *editor, QFormLayout *form,
+                  std::initializer_list<QPushButton *> buttons)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(2);
+    for (QPushButton *b : buttons)
+        line->addWidget(b);
+    auto *el = new QVBoxLayout(editor);
+    el->setContentsMargins(0, 0, 0, 0);
+    el->addLayout(form);
+    el->addLayout(line);
+    el->addStretch();
+    auto *l = new QHBoxLayout(tab);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(rows, 1);
+    l->addWidget(editor);
+}
+
 grid::GridColumn column(const QString &field, const QString &caption, int width,
                         grid::ColumnKind kind = grid::ColumnKind::Text)
 {
@@ -682,19 +701,7 @@ QWidget *TDeal_f::buildMoneyTab()
     btn_del_su->setToolTip(QStringLiteral("선택한 결제 내용을 삭제합니다."));
     btn_sav_su->setToolTip(QStringLiteral("추가 또는 수정할 결제 내용을 저장합니다."));
     btn_cns_su->setToolTip(QStringLiteral("추가 또는 수정 작업을 취소합니다. "));
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(2);
-    for (QPushButton *b : {btn_add_su, btn_edt_su, btn_del_su, btn_sav_su, btn_cns_su})
-        buttons->addWidget(b);
-    auto *el = new QVBoxLayout(editor);
-    el->setContentsMargins(0, 0, 0, 0);
-    el->addLayout(form);
-    el->addLayout(buttons);
-    el->addStretch();
-    auto *l = new QHBoxLayout(tab);
-    l->setContentsMargins(4, 4, 4, 4);
-    l->addWidget(suGrid1TV1, 1);
-    l->addWidget(editor);
+    layOutRowTab(tab, suGrid1TV1, editor, form, {btn_add_su, btn_edt_su, btn_del_su, btn_sav_su, btn_cns_su});
     return tab;
 }
 
@@ -732,19 +739,7 @@ QWidget *TDeal_f::buildDiscountTab()
     btn_del_hal->setToolTip(QStringLiteral("선택한 할인 내용을 삭제합니다."));
     btn_sav_hal->setToolTip(QStringLiteral("추가 또는 수정할 할인 내용을 저장합니다."));
     btn_cnc_hal->setToolTip(QStringLiteral("추가 또는 수정 작업을 취소합니다. "));
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(2);
-    for (QPushButton *b : {btn_add_hal, btn_edt_hal, btn_del_hal, btn_sav_hal, btn_cnc_hal})
-        buttons->addWidget(b);
-    auto *el = new QVBoxLayout(editor);
-    el->setContentsMargins(0, 0, 0, 0);
-    el->addLayout(form);
-    el->addLayout(buttons);
-    el->addStretch();
-    auto *l = new QHBoxLayout(tab);
-    l->setContentsMargins(4, 4, 4, 4);
-    l->addWidget(haGrid1TV1, 1);
-    l->addWidget(editor);
+    layOutRowTab(tab, haGrid1TV1, editor, form, {btn_add_hal, btn_edt_hal, btn_del_hal, btn_sav_hal, btn_cnc_hal});
     return tab;
 }
 

@@ -3,6 +3,7 @@
 
 #include "deals/entry/deal.h"
 
+#include "app/codewords.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/settings.h"
@@ -27,19 +28,6 @@
 namespace kovantu::app {
 
 namespace {
-
-const QString kTaxLetters = QStringLiteral("IONZE");
-
-QString taxLetterOfBox(int index)
-{
-    return index >= 0 && index < kTaxLetters.size() ? QString(kTaxLetters.at(index)) : QStringLiteral("I");
-}
-
-// The tax box position of a stored letter; -1 for a letter the box does not list.
-int listedTaxIndex(const QString &letter)
-{
-    return letter.size() == 1 ? int(kTaxLetters.indexOf(letter)) : -1;
-}
 
 const QString kDeleteQuestion = QStringLiteral("정말로 삭제 하시겠습니까?");
 
@@ -324,7 +312,7 @@ void TDeal_f::maGrid1TV1CellClick(int record)
     const GoodsLine &l = st.maGrid1TV1[size_t(record)];
     st.MaContentInputState = QStringLiteral("edt");
     st.MaDelLine = record;
-    if (const int tax = listedTaxIndex(l.prvat); tax >= 0)
+    if (const int tax = int(kTaxTypeLetters.indexOf(l.prvat)); tax >= 0)
         cmb_tax->setCurrentIndex(tax);
     st.pr_no = l.prno;
     edt_code->setText(l.code);
@@ -388,7 +376,7 @@ void TDeal_f::ac_sav_maeExecute()
     line.gum = st.ced_salegum;
     line.vat = st.ced_salevat;
     line.sum = st.ced_salesum;
-    line.prvat = taxLetterOfBox(st.cmb_tax);
+    line.prvat = kTaxTypeLetters.value(st.cmb_tax, QStringLiteral("I"));
     line.prno = st.pr_no;
     int row;
     if (st.MaContentInputState == QLatin1String("edt") && st.MaDelLine >= 0 &&

@@ -1,5 +1,6 @@
 #include "deals/entry/lineentry.h"
 
+#include "app/codewords.h"
 #include "app/settings.h"
 #include "deals/entry/dealloaders.h"
 #include "masters/products/productrecord.h"
@@ -61,9 +62,8 @@ std::optional<PreviousLine> previousLine(db::Database &db, int cu_no, int pr_no,
 
 QString levelPriceColumn(const QString &clas)
 {
-    static const QStringList letters{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                                     QStringLiteral("E"), QStringLiteral("F")};
-    if (letters.contains(clas))
+    // Level A, and any letter outside the levels, is the plain sale price.
+    if (kPriceLevelLetters.indexOf(clas) > 0)
         return QStringLiteral("pr_outprice_") + clas.toLower();
     return QStringLiteral("pr_outprice");
 }

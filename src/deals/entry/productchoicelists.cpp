@@ -1,6 +1,5 @@
 #include "deals/entry/productchoicelists.h"
 
-#include "app/codewords.h"
 #include "app/dbmdl.h"
 #include "deals/entry/dealloaders.h"
 #include "masters/products/productrecord.h"
@@ -96,16 +95,19 @@ const QString kAssignedSelect = QStringLiteral(
     "p.pr_nowsu, p.pr_safesu from assignmentprice a left join product p on a.ap_prno = p.pr_no "
     "where a.ap_cuno = :cu and a.ap_typedeal = :side");
 
-ChosenLine productLine(int pr_no, const QString &code, const QString &pummyung, const QString &gukuk,
-                       const QString &danwi)
+// Every chooser row names its product and tax letter by the same member names.
+template <class Row> ChosenLine productLine(const Row &row, double su, double dan)
 {
     ChosenLine l;
-    l.byHand = pr_no == 0;
-    l.pr_no = pr_no;
-    l.code = code;
-    l.pummyung = pummyung;
-    l.gukuk = gukuk;
-    l.danwi = danwi;
+    l.byHand = row.pr_no == 0;
+    l.pr_no = row.pr_no;
+    l.code = row.code;
+    l.pummyung = row.pummyung;
+    l.gukuk = row.gukuk;
+    l.danwi = row.danwi;
+    l.taxIndex = taxBoxIndex(row.taxLetter);
+    l.su = su;
+    l.dan = dan;
     return l;
 }
 
@@ -243,49 +245,27 @@ std::vector<GroupListRow> loadProductGroups(db::Database &db, ListOrder order)
     return rows;
 }
 
-int taxIndexOfWord(const QString &word)
-{
-    static const QStringList words{QStringLiteral("별도"), QStringLiteral("면세"), QStringLiteral("영세"),
-                                   QStringLiteral("없음")};
-    return int(words.indexOf(word)) + 1; // not found: -1 + 1 = 0 (포함)
-}
-
 ChosenLine registeredPriceLine(const ProductListRow &row, const QString &side, bool taxFromCustomer)
 {
-    ChosenLine l = productLine(row.pr_no, row.code, row.pummyung, row.gukuk, row.danwi);
+    ChosenLine l = productLine(row, 1, side == QLatin1String("B") ? row.inprice : row.levelPrice);
     l.byHand = false; // a registered price always names the listed product
     l.applyTaxType = taxFromCustomer;
-    l.taxIndex = taxIndexOfWord(taxTypeListWord(row.taxLetter));
-    l.su = 1;
-    l.dan = side == QLatin1String("B") ? row.inprice : row.levelPrice;
     return l;
 }
 
 ChosenLine assignedLine(const AssignedRow &row)
 {
-    ChosenLine l = productLine(row.pr_no, row.code, row.pummyung, row.gukuk, row.danwi);
-    l.taxIndex = taxIndexOfWord(taxTypeListWord(row.taxLetter));
-    l.su = row.qty;
-    l.dan = row.price;
-    return l;
+    return productLine(row, row.qty, row.price);
 }
 
 ChosenLine previousRowLine(const PreviousRow &row)
 {
-    ChosenLine l = productLine(row.pr_no, row.code, row.pummyung, row.gukuk, row.danwi);
-    l.taxIndex = taxIndexOfWord(taxTypeListWord(row.taxLetter));
-    l.su = row.su;
-    l.dan = row.dan;
-    return l;
+    return productLine(row, row.su, row.dan);
 }
 
 ChosenLine historyLine(const HistoryRow &row)
 {
-    ChosenLine l = productLine(row.pr_no, row.code, row.pummyung, row.gukuk, row.danwi);
-    l.taxIndex = taxIndexOfWord(taxTypeListWord(row.taxLetter));
-    l.su = row.su;
-    l.dan = row.dan;
-    return l;
+    return productLine(row, row.su, row.dan);
 }
 
 PriceSourceChoice chooseByPriceSource(db::Database &db, const PriceSourceContext &ctx, const ProductListRow &row,

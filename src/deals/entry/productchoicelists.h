@@ -96,8 +96,6 @@ ChosenLine registeredPriceLine(const ProductListRow &row, const QString &side, b
 ChosenLine assignedLine(const AssignedRow &row);
 ChosenLine previousRowLine(const PreviousRow &row);
 ChosenLine historyLine(const HistoryRow &row);
-// The tax box entry of a TaxType word of a row: 별도 1, 면세 2, 영세 3, 없음 4, else 0.
-int taxIndexOfWord(const QString &word);
 
 // ChooseByPriceSource on a row of 전체품목. Either a line to write (with the rows the grid of
 // 이전거래품목 or 전용품목 is to show first), or the history lines to show and wait on.

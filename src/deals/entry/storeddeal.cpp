@@ -41,25 +41,26 @@ bool applyStoredKind(const QString &kind, const Settings &settings, DealEntrySta
 
 namespace {
 
-// The columns of one header the part assignment takes, in the order both reads select them.
+// The columns of one header the part assignment takes; both reads select them by these names.
 struct StoredHeader {
     int no = 0;
     QString kind, insdate, insid, edtdate, edtid, memo;
     bool myung = false, tax = false;
 };
 
-StoredHeader storedHeader(const QSqlQuery &q, int no, int kind, int stamps, int memo, int myung, int tax)
+StoredHeader storedHeader(const QSqlQuery &q)
 {
+    const auto text = [&q](const char *column) { return asText(q.value(QLatin1String(column))); };
     StoredHeader h;
-    h.no = asInt(q.value(no));
-    h.kind = asText(q.value(kind));
-    h.insdate = asText(q.value(stamps));
-    h.insid = asText(q.value(stamps + 1));
-    h.edtdate = asText(q.value(stamps + 2));
-    h.edtid = asText(q.value(stamps + 3));
-    h.memo = asText(q.value(memo));
-    h.myung = asText(q.value(myung)) == QLatin1String("Y");
-    h.tax = asText(q.value(tax)) == QLatin1String("Y");
+    h.no = asInt(q.value(QStringLiteral("cs_no")));
+    h.kind = text("cs_gbcode_first");
+    h.insdate = text("cs_insdate");
+    h.insid = text("cs_insid");
+    h.edtdate = text("cs_edtdate");
+    h.edtid = text("cs_edtid");
+    h.memo = text("cs_memo");
+    h.myung = text("cs_myung") == QLatin1String("Y");
+    h.tax = text("cs_tax") == QLatin1String("Y");
     return h;
 }
 
@@ -113,7 +114,7 @@ DealOpeningView LoadStoredDeal(db::Database &db, const Settings &settings, DealE
                            {{"no", selectNo}});
     if (!q.next())
         return view;
-    const StoredHeader opened = storedHeader(q, 0, 11, 7, 12, 14, 15);
+    const StoredHeader opened = storedHeader(q);
 
     s.maech = asText(q.value(13));
     s.dte_date = s.OldDate = asText(q.value(1));
@@ -141,7 +142,7 @@ DealOpeningView LoadStoredDeal(db::Database &db, const Settings &settings, DealE
                                           "cs_memo, cs_myung, cs_tax from maechul_sum where cs_maech = :maech"),
                            {{"maech", s.maech}});
     while (g.next())
-        group.push_back(storedHeader(g, 0, 1, 2, 6, 7, 8));
+        group.push_back(storedHeader(g));
     for (const StoredHeader &h : group)
         assignPart(db, s, h);
     return view;

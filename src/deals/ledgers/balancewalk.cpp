@@ -1,6 +1,7 @@
 #include "deals/ledgers/balancewalk.h"
 
 #include "platform/db/query.h"
+#include "platform/text/datetext.h"
 #include "platform/grid/gridmodel.h"
 
 #include <QSqlQuery>
@@ -10,12 +11,9 @@
 
 namespace kovantu::ledgers {
 
-namespace {
+using text::dateText;
 
-QString dateText(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
+namespace {
 
 int kindIndex(QChar kind)
 {

@@ -10,6 +10,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridhelpers.h"
 #include "platform/grid/gridlayout.h"
+#include "platform/text/datetext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -580,7 +581,7 @@ QWidget *TDealManagement_f::buildRightColumn()
 
     dte_date = new QDateEdit(today_, column);
     dte_date->setObjectName(QStringLiteral("dte_date"));
-    dte_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dte_date->setDisplayFormat(text::kDateFormat);
     dte_date->hide();
     l->addStretch(1);
     plain("btn_deletedeallist", "ac_deletedeallist");
@@ -662,7 +663,7 @@ QWidget *TDealManagement_f::buildPeriodBar()
     const auto dateBox = [bar](const char *name) {
         auto *d = new QDateEdit(bar);
         d->setObjectName(QLatin1String(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(text::kDateFormat);
         d->setCalendarPopup(true);
         d->setMinimumDate(QDate(100, 1, 1));
         return d;

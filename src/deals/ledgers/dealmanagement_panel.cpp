@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
+#include "platform/text/datetext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -306,7 +307,7 @@ QuickCustomerFields TDealManagement_f::panelFields() const
     f.da_no = da_no;
     f.won = ced_won->value();
     f.safewon = ced_safewon->value();
-    f.date = dte_date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    f.date = text::dateText(dte_date->date());
     return f;
 }
 

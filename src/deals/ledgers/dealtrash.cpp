@@ -3,6 +3,7 @@
 #include "app/libmain.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/text/datetext.h"
 
 #include <QSqlQuery>
 
@@ -157,7 +158,7 @@ RestoreStamp RestoreStamp::now()
 
 RestoreStamp RestoreStamp::of(const QDate &day, const QString &loginId)
 {
-    return {day.toString(QStringLiteral("yyyy-MM-dd")), loginId.left(20)};
+    return {text::dateText(day), loginId.left(20)};
 }
 
 QList<int> restoreFromTrash(db::Database &db, const QList<int> &headers, const RestoreStamp &stamp)
@@ -226,7 +227,7 @@ int emptyTrash(db::Database &db, const QList<int> &headers, const EmptyTrashLog 
             db::execWrite(db,
                           QStringLiteral("insert into log (log_date, log_time, log_da_code, log_da_name, log_gubun, "
                                          "log_kind, log_notice) values (:d, :t, :code, :name, 'EmptyTrash', 'P', :ip)"),
-                          {{"d", log.at.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                          {{"d", text::dateText(log.at.date())},
                            {"t", log.at.time().toString(QStringLiteral("HH:mm:ss"))},
                            {"code", log.daCode},
                            {"name", log.daName},

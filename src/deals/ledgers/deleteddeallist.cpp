@@ -17,6 +17,7 @@
 #include "platform/grid/gridhelpers.h"
 #include "platform/grid/gridlayout.h"
 #include "platform/grid/gridwidgets.h"
+#include "platform/text/datetext.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -268,7 +269,7 @@ QWidget *TDeletedDealList_f::buildBar()
     const auto dateEdit = [bar](const QString &name) {
         auto *e = new QDateEdit(bar);
         e->setObjectName(name);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(text::kDateFormat);
         e->setCalendarPopup(true);
         return e;
     };
@@ -317,23 +318,9 @@ void TDeletedDealList_f::buildGrids()
     DMSGrid1TV1 = makeGrid(listColumns(), listBands(), QStringLiteral("DMSGrid1TV1"), this);
     // The tick is the one editable cell.
     DMSGrid1TV1->setReadOnly(false);
-    DMSGrid1TV1->model().setCellStyle([](const grid::GridModel &m, int row, int col) -> grid::CellStyle {
-        const QString &field = m.column(col).field;
-        const QString kind = m.value(row, QStringLiteral("gbcodefirst")).toString();
-        if (field == QLatin1String("gubun"))
-            return ledgers::dealKindStyles(kind).gubun;
-        if (field == QLatin1String("hap"))
-            return ledgers::dealKindStyles(kind).deal;
-        if (field == QLatin1String("payment"))
-            return ledgers::dealKindStyles(kind).payment;
-        const GridStyles styles;
-        if ((field == QLatin1String("cucode") || field == QLatin1String("cunick"))
-            && m.value(row, QStringLiteral("cu_no")).toInt() == 0)
-            return cellStyle(styles.ZeroNo);
-        if ((field == QLatin1String("dacode") || field == QLatin1String("daname"))
-            && m.value(row, QStringLiteral("da_no")).toInt() == 0)
-            return cellStyle(styles.ZeroNo);
-        return {};
+    DMSGrid1TV1->model().setCellStyle([](const grid::GridModel &m, int row, int col) {
+        return ledgers::dealListCellStyle(m, row, col, QLatin1String("hap"), QLatin1String("payment"),
+                                          QLatin1String("cunick"));
     });
     connect(DMSGrid1TV1, &grid::Grid::recordClicked, this, &TDeletedDealList_f::DMSGrid1TV1CellClick);
     // The grid flips the ticks by what it shows; the switch follows GridCheck instead.
@@ -440,8 +427,8 @@ void TDeletedDealList_f::btn_viewClick()
 {
     ledgers::TrashListFilter filter;
     filter.byDeleteDate = cmb_deldate->currentIndex() == 1;
-    filter.startdate = startdate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    filter.enddate = enddate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    filter.startdate = text::dateText(startdate->date());
+    filter.enddate = text::dateText(enddate->date());
     if (dm_.employee(QStringLiteral("da_view")) == QLatin1String("N"))
         filter.onlyEmployee = dm_.EmployeeData1.integer(QStringLiteral("da_no"));
     emptyList();

@@ -1,18 +1,16 @@
 #include "deals/ledgers/ledgerqueries.h"
 
 #include "platform/db/query.h"
+#include "platform/text/datetext.h"
 #include "platform/grid/gridviewmodel.h"
 
 #include <QSqlQuery>
 
 namespace kovantu::ledgers {
 
-namespace {
+using text::dateText;
 
-QString dateText(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
+namespace {
 
 // 거래액, 결제액, 할인액: the header's sum in the one column its kind belongs to, 0 in the others.
 struct Split {

@@ -13,6 +13,7 @@
 #include "platform/grid/gridhelpers.h"
 #include "platform/grid/gridlayout.h"
 #include "platform/ini/inifile.h"
+#include "platform/text/datetext.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -102,6 +103,22 @@ DealKindStyles dealKindStyles(const QString &kind)
     default: break;
     }
     return out;
+}
+
+grid::CellStyle dealListCellStyle(const grid::GridModel &m, int row, int col, QLatin1String dealField,
+                                  QLatin1String paymentField, QLatin1String nickField)
+{
+    const QString &field = m.column(col).field;
+    if (field == QLatin1String("gubun") || field == dealField || field == paymentField) {
+        const DealKindStyles k = dealKindStyles(m.value(row, QStringLiteral("gbcodefirst")).toString());
+        return field == dealField ? k.deal : field == paymentField ? k.payment : k.gubun;
+    }
+    if ((field == QLatin1String("cucode") || field == nickField) && m.value(row, QStringLiteral("cu_no")).toInt() == 0)
+        return cellStyle(app::GridStyles().ZeroNo);
+    if ((field == QLatin1String("dacode") || field == QLatin1String("daname"))
+        && m.value(row, QStringLiteral("da_no")).toInt() == 0)
+        return cellStyle(app::GridStyles().ZeroNo);
+    return {};
 }
 
 } // namespace kovantu::ledgers
@@ -556,7 +573,7 @@ QWidget *TPeriodManagement_f::buildPeriodBar()
     const auto dateEdit = [bar, this](const QString &name) {
         auto *e = new QDateEdit(bar);
         e->setObjectName(name);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(text::kDateFormat);
         e->setCalendarPopup(true);
         e->installEventFilter(this);
         return e;
@@ -586,23 +603,9 @@ QWidget *TPeriodManagement_f::buildPeriodBar()
 void TPeriodManagement_f::buildGrids()
 {
     ViGrid1TV1 = makeGrid(listColumns(), listBands(), QStringLiteral("ViGrid1TV1"), this);
-    ViGrid1TV1->model().setCellStyle([](const grid::GridModel &m, int row, int col) -> grid::CellStyle {
-        const QString &field = m.column(col).field;
-        const QString kind = m.value(row, QStringLiteral("gbcodefirst")).toString();
-        if (field == QLatin1String("gubun"))
-            return ledgers::dealKindStyles(kind).gubun;
-        if (field == QLatin1String("ipchul"))
-            return ledgers::dealKindStyles(kind).deal;
-        if (field == QLatin1String("suji"))
-            return ledgers::dealKindStyles(kind).payment;
-        const GridStyles styles;
-        if ((field == QLatin1String("cucode") || field == QLatin1String("nick"))
-            && m.value(row, QStringLiteral("cu_no")).toInt() == 0)
-            return cellStyle(styles.ZeroNo);
-        if ((field == QLatin1String("dacode") || field == QLatin1String("daname"))
-            && m.value(row, QStringLiteral("da_no")).toInt() == 0)
-            return cellStyle(styles.ZeroNo);
-        return {};
+    ViGrid1TV1->model().setCellStyle([](const grid::GridModel &m, int row, int col) {
+        return ledgers::dealListCellStyle(m, row, col, QLatin1String("ipchul"), QLatin1String("suji"),
+                                          QLatin1String("nick"));
     });
     connect(ViGrid1TV1, &grid::Grid::recordClicked, this, &TPeriodManagement_f::ViGrid1TV1CellClick);
     connect(ViGrid1TV1, &grid::Grid::recordDoubleClicked, this, [this](int) {

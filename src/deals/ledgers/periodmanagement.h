@@ -64,6 +64,12 @@ struct DealKindStyles {
 };
 DealKindStyles dealKindStyles(const QString &kind);
 
+// A deal list's cell colours (the ledger by period and the trash, whose fields differ in name):
+// the kind's colours on "gubun" and the two amount fields, and ZeroNo on the customer ("cucode",
+// `nickField`) or employee ("dacode", "daname") cells of a deal without one.
+grid::CellStyle dealListCellStyle(const grid::GridModel &m, int row, int col, QLatin1String dealField,
+                                  QLatin1String paymentField, QLatin1String nickField);
+
 } // namespace kovantu::ledgers
 
 namespace kovantu::app {

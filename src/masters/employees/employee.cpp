@@ -7,6 +7,7 @@
 #include "app/gridactions.h"
 #include "app/libmain.h"
 #include "app/main.h"
+#include "app/picking.h"
 #include "app/settings.h"
 #include "app/smallwindows.h"
 #include "app/styles.h"
@@ -40,19 +41,12 @@ namespace {
 std::vector<grid::GridColumn> registerColumns()
 {
     auto column = [](const QString &field, const char *caption, int width) {
-        grid::GridColumn c;
-        c.field = field;
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        return c;
+        return PickerDialog::listColumn(field, QString::fromUtf8(caption), width);
     };
     grid::GridColumn name = column(kEmployeeFieldName, "사원명", 110);
     name.footer = {grid::SummaryKind::Count, QStringLiteral("Count = #,##0")};
     name.group = {grid::SummaryKind::Count, QStringLiteral("#,##0 명")};
-    grid::GridColumn key = column(kEmployeeFieldNo, "no", 40);
-    key.visible = false;
-    key.hiddenKey = true;
-    key.customizable = false;
+    const grid::GridColumn key = PickerDialog::keyColumn(kEmployeeFieldNo, QStringLiteral("no"));
     return {column(kEmployeeFieldCode, "코드(아이디)", 90), name,
             column(kEmployeeFieldInout, "재직 여부", 70),  column(kEmployeeFieldBelong, "로그인", 60),
             column(kEmployeeFieldType, "관리 권한", 90),   column(kEmployeeFieldTel, "전화", 110),

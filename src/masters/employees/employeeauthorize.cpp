@@ -6,7 +6,9 @@
 #include "app/dbmdl.h"
 #include "app/formbinding.h"
 #include "app/libmain.h"
+#include "app/picking.h"
 #include "app/settings.h"
+#include "masters/employees/employeerecord.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -40,45 +42,21 @@ const char *kSelect = "select da_code, da_name, da_tel, da_hand, da_type, da_ema
 std::vector<grid::GridColumn> listColumns()
 {
     auto column = [](const QString &field, const char *caption, int width) {
-        grid::GridColumn c;
-        c.field = field;
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        return c;
+        return PickerDialog::listColumn(field, QString::fromUtf8(caption), width);
     };
     grid::GridColumn name = column(kRightsFieldName, "사원명", 90);
     name.footer = {grid::SummaryKind::Count, QStringLiteral("Count = #,##0")};
     name.group = name.footer;
-    grid::GridColumn key = column(kRightsFieldNo, "no", 40);
-    key.visible = false;
-    key.hiddenKey = true;
-    key.customizable = false;
+    const grid::GridColumn key = PickerDialog::keyColumn(kRightsFieldNo, QStringLiteral("no"));
     return {column(kRightsFieldCode, "아이디", 75), name, column(kRightsFieldInout, "재직여부", 62),
             column(kRightsFieldType, "프로그램 관리 권한", 115), column(kRightsFieldHand, "휴대폰", 100), key};
 }
 
 grid::Record rowOf(const QSqlRecord &rec)
 {
-    const QString inout = db::asText(rec.value(QStringLiteral("da_inout")));
-    const QString inoutText = inout == QLatin1String("I")   ? QStringLiteral("재직자")
-                              : inout == QLatin1String("O") ? QStringLiteral("퇴사자")
-                                                            : inout;
     return {db::asText(rec.value(QStringLiteral("da_code"))), db::asText(rec.value(QStringLiteral("da_name"))),
-            inoutText, roleListText(db::asText(rec.value(QStringLiteral("da_type")))),
+            employeeInoutWord(db::asText(rec.value(QStringLiteral("da_inout")))), roleListText(db::asText(rec.value(QStringLiteral("da_type")))),
             db::asText(rec.value(QStringLiteral("da_hand"))), db::asInt(rec.value(QStringLiteral("da_no")))};
-}
-
-QString listOrder(const Settings &settings)
-{
-    switch (settings.listOrder()) {
-    case ListOrder::ByCode:
-        return QStringLiteral(" order by da_code");
-    case ListOrder::ByName:
-        return QStringLiteral(" order by da_name");
-    case ListOrder::Other:
-        break;
-    }
-    return {};
 }
 
 } // namespace
@@ -116,14 +94,7 @@ TEmployeeAuthorize_f::TEmployeeAuthorize_f(Tdbmdl_f &dm, const ProgramFolder &fo
     setWindowTitle(QStringLiteral("사원관리"));
 
     auto action = [this](const char *name, const char *text, QList<QKeySequence> keys = {}) {
-        auto *a = new QAction(QString::fromUtf8(text), this);
-        a->setObjectName(QLatin1String(name));
-        if (!keys.isEmpty()) {
-            a->setShortcuts(keys);
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        }
-        return a;
+        return windowAction(this, name, text, keys);
     };
     ac_sav = action("ac_sav", "저장", {QKeySequence(Qt::Key_F3)});
     ac_ext = action("ac_ext", "닫기", {QKeySequence(Qt::Key_Escape)});
@@ -134,12 +105,7 @@ TEmployeeAuthorize_f::TEmployeeAuthorize_f(Tdbmdl_f &dm, const ProgramFolder &fo
     ac_GridCollapse = action("ac_GridCollapse", "그룹 접기");
 
     // ---- top band
-    lab_title = new QLabel(QStringLiteral("사원 권한 관리"), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont tf = lab_title->font();
-    tf.setBold(true);
-    tf.setPointSize(12);
-    lab_title->setFont(tf);
+    lab_title = titleLabel(this, QStringLiteral("사원 권한 관리"));
     btn_help = actionButton(QStringLiteral("btn_help"), ac_help, this);
     btn_help->setToolTip(QStringLiteral("도움말."));
     btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, this);
@@ -151,25 +117,15 @@ TEmployeeAuthorize_f::TEmployeeAuthorize_f(Tdbmdl_f &dm, const ProgramFolder &fo
     band->addWidget(btn_ext);
 
     // ---- search band
-    auto *grpFind = new QGroupBox(QStringLiteral("찾기"), this);
+    const SearchBox find = makeSearchBox(this, {QStringLiteral("사원명으로"), QStringLiteral("코드로")},
+                                         [this] { FindEmployees(); }, [this] { ListEmployees(); });
+    QGroupBox *grpFind = find.box;
     grpFind->setObjectName(QStringLiteral("grp_find"));
-    edt_find = new QLineEdit(grpFind);
-    edt_find->setObjectName(QStringLiteral("edt_find"));
-    cmb_find = new QComboBox(grpFind);
-    cmb_find->setObjectName(QStringLiteral("cmb_find"));
-    cmb_find->addItems({QStringLiteral("사원명으로"), QStringLiteral("코드로")});
-    btn_find = new QPushButton(QStringLiteral("찾기"), grpFind);
-    btn_find->setObjectName(QStringLiteral("btn_find"));
-    btn_all = new QPushButton(QStringLiteral("모두"), grpFind);
-    btn_all->setObjectName(QStringLiteral("btn_all"));
-    for (QPushButton *b : {btn_find, btn_all})
-        b->setAutoDefault(false);
-    auto *findRow = new QHBoxLayout(grpFind);
-    findRow->addWidget(edt_find, 1);
-    findRow->addWidget(cmb_find);
-    findRow->addWidget(btn_find);
-    findRow->addWidget(btn_all);
-    findRow->addStretch(1);
+    edt_find = find.text;
+    cmb_find = find.modes;
+    btn_find = find.find;
+    btn_all = find.all;
+    static_cast<QHBoxLayout *>(grpFind->layout())->addStretch(1);
 
     // ---- the list
     daGrid1 = new grid::Grid(listColumns(), {}, this);
@@ -214,9 +170,6 @@ TEmployeeAuthorize_f::TEmployeeAuthorize_f(Tdbmdl_f &dm, const ProgramFolder &fo
     resize(1100, 600);
 
     // ---- behaviour
-    connect(btn_find, &QPushButton::clicked, this, &TEmployeeAuthorize_f::FindEmployees);
-    connect(edt_find, &QLineEdit::returnPressed, this, &TEmployeeAuthorize_f::FindEmployees);
-    connect(btn_all, &QPushButton::clicked, this, &TEmployeeAuthorize_f::ListEmployees);
     connect(daGrid1, &grid::Grid::recordClicked, this, &TEmployeeAuthorize_f::daGrid1Click);
     connect(ac_sav, &QAction::triggered, this, &TEmployeeAuthorize_f::ac_savExecute);
     connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
@@ -275,7 +228,7 @@ void TEmployeeAuthorize_f::fillGrid(const QString &condition, const db::Params &
     std::vector<grid::Record> rows;
     try {
         QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QString::fromLatin1(kSelect) + condition + listOrder(Settings(dm_.InfoData1)), all);
+                               QString::fromLatin1(kSelect) + condition + employeeListOrder(Settings(dm_.InfoData1)), all);
         while (q.next())
             rows.push_back(rowOf(q.record()));
     } catch (const db::DbError &e) {

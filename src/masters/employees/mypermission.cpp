@@ -31,12 +31,7 @@ TEmployeeMyPermission_f::TEmployeeMyPermission_f(const QHash<QString, QString> &
     setObjectName(QStringLiteral("EmployeeMyPermission_f"));
     setWindowTitle(QStringLiteral("나의 프로그램 권한"));
 
-    lab_title = new QLabel(QStringLiteral("나의 프로그램 권한"), this);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont tf = lab_title->font();
-    tf.setBold(true);
-    tf.setPointSize(12);
-    lab_title->setFont(tf);
+    lab_title = titleLabel(this, QStringLiteral("나의 프로그램 권한"));
 
     pnl_rights = new RightsPanel(RightsPanel::Variant::Approval, true, this);
     pnl_rights->setObjectName(QStringLiteral("pnl_rights"));
