@@ -274,6 +274,14 @@ void PublicDateFrame::OpenDate()
     setFocus();
 }
 
+void PublicDateFrame::openUnder(QWidget *button)
+{
+    QWidget *host = parentWidget();
+    const QPoint at = button->mapTo(host, QPoint(0, button->height()));
+    move(qMax(0, qMin(at.x(), host->width() - width())), at.y());
+    OpenDate();
+}
+
 void PublicDateFrame::CloseDate()
 {
     hide();

@@ -61,6 +61,9 @@ public:
     void FrameExit();
     // Writes the working period into the host's edits, searches where the variant does, hides.
     void ApplyDate();
+    // Opens the panel just under `button` (kept within the parent's width), above its
+    // siblings, with the focus in it.
+    void openUnder(QWidget *button);
 
     QDateEdit *fEdt_Start;
     QDateEdit *fEdt_End;

@@ -699,13 +699,7 @@ QWidget *TDealManagement_f::buildPeriodBar()
     l->addWidget(cmb_filter);
     l->addWidget(btn_findpanel);
     connect(btn_view, &QPushButton::clicked, this, [this] { WriteContentsToGrid(); });
-    connect(btn_date, &QPushButton::clicked, this, [this] {
-        publicDate2_f1->move(btn_date->mapTo(this, QPoint(0, btn_date->height())));
-        publicDate2_f1->raise();
-        publicDate2_f1->show();
-        publicDate2_f1->FrameEnter();
-        publicDate2_f1->setFocus();
-    });
+    connect(btn_date, &QPushButton::clicked, this, [this] { publicDate2_f1->openUnder(btn_date); });
     connect(cmb_filter, &QComboBox::currentIndexChanged, this, &TDealManagement_f::filterModeChanged);
     connect(ac_findpanel, &QAction::triggered, this, [this] {
         switch (MaeGrid1->findPanelMode()) {

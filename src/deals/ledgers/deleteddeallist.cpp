@@ -382,14 +382,7 @@ void TDeletedDealList_f::FormCreate()
     publicDate2_f1 = new TpublicDate2_f(startdate, enddate, btn_view, this);
     publicDate2_f1->setObjectName(QStringLiteral("publicDate2_f1"));
     publicDate2_f1->hide();
-    connect(btn_date, &QPushButton::clicked, this, [this] {
-        const QPoint at = btn_date->mapTo(this, QPoint(0, btn_date->height()));
-        publicDate2_f1->move(qMax(0, qMin(at.x(), width() - publicDate2_f1->width())), at.y());
-        publicDate2_f1->show();
-        publicDate2_f1->raise();
-        publicDate2_f1->FrameEnter();
-        publicDate2_f1->setFocus();
-    });
+    connect(btn_date, &QPushButton::clicked, this, [this] { publicDate2_f1->openUnder(btn_date); });
 
     DMSGrid1TV1->setFindPanelMode(grid::FindPanelMode::Never);
     for (grid::RegisterLayout *l : layouts_)
