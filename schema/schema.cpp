@@ -29,7 +29,9 @@ QStringList texts(const QStringList &files)
 
 QStringList businessScriptNames()
 {
-    return names(QStringLiteral(":/schema"));
+    // A new database is the base files followed by every upgrade step, so it ends at the
+    // state an older database reaches by upgrading.
+    return names(QStringLiteral(":/schema")) + names(QStringLiteral(":/schema/upgrade"));
 }
 
 QStringList businessScripts()
