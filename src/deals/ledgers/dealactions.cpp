@@ -6,13 +6,18 @@
 #include "app/mainmenu.h"
 #include "deals/ledgers/dealtrash.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/errors.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSqlQuery>
+#include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace kovantu::ledgers {
@@ -214,6 +219,41 @@ void WindowActionHost::runMenuItem(const QString &name)
         main_->menu->run(name);
 }
 
+namespace {
+
+// The items a menu offers, its submenus' included; separators and submenu entries are none.
+void collectItems(const QMenu *menu, QList<QAction *> &items)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (a->menu())
+            collectItems(a->menu(), items);
+        else
+            items << a;
+    }
+}
+
+} // namespace
+
+void followMenuItems(QToolButton *button)
+{
+    const QMenu *menu = button->menu();
+    if (!menu)
+        return;
+    QList<QAction *> items;
+    collectItems(menu, items);
+    const QString hint = button->toolTip();
+    const auto follow = [button, items, hint] {
+        const bool on = std::any_of(items.begin(), items.end(), [](const QAction *a) { return a->isEnabled(); });
+        button->setEnabled(on);
+        button->setToolTip(on ? hint : QString());
+    };
+    for (QAction *a : items)
+        QObject::connect(a, &QAction::changed, button, follow);
+    follow();
+}
+
 // ---------------------------------------------------------------- the actions
 
 DealActions::DealActions(app::Tdbmdl_f &dm, LedgerView &ledger, ActionHost &host)
@@ -305,7 +345,10 @@ void DealActions::newDeal(DealAction action)
     ledger_.hal_gerae = k.hal;
     if (!byCustomer)
         ledger_.cu_no = 0;
-    if (open(QStringLiteral("TDeal_f")) && byCustomer)
+    if (!open(QStringLiteral("TDeal_f")))
+        return;
+    balancesChanged();
+    if (byCustomer)
         ledger_.clearSearch();
 }
 
@@ -321,8 +364,10 @@ void DealActions::batch(DealAction action)
     case DealAction::SuhalBloc: ledger_.hal_gerae = QStringLiteral("G"); window = QStringLiteral("TDiscount_f"); break;
     default: ledger_.hal_gerae = QStringLiteral("H"); window = QStringLiteral("TDiscount_f"); break;
     }
-    if (open(window))
-        ledger_.clearSearch();
+    if (!open(window))
+        return;
+    balancesChanged();
+    ledger_.clearSearch();
 }
 
 void DealActions::edit()
@@ -335,11 +380,15 @@ void DealActions::edit()
                          : QStringLiteral("거래 LIST에서 수정할 거래를 먼저 선택(클릭)하시고 수정 작업을 진행하세요."));
         return;
     }
+    if (!handOverStoredCustomer(clicked->header, kDealGoneForEdit))
+        return;
     callerTags.DealOpenMode = ledger_.name();
     ledger_.WorkKind = QStringLiteral("edt");
     ledger_.SelectNO = clicked->header;
-    if (open(QStringLiteral("TDeal_f")))
-        ledger_.clearSearch();
+    if (!open(QStringLiteral("TDeal_f")))
+        return;
+    balancesChanged();
+    ledger_.clearSearch();
 }
 
 void DealActions::copy(DealAction action)
@@ -380,6 +429,8 @@ void DealActions::copy(DealAction action)
         host_.inform(c.refusal);
         return;
     }
+    if (!handOverStoredCustomer(clicked->header, kDealGoneForCopy))
+        return;
     ledger_.SelectNO = clicked->header;
     const QString mode =
         (ledger_.ledgerKind() == LedgerKind::Customer ? QStringLiteral("Deal") : QStringLiteral("Period")) + c.mode;
@@ -389,7 +440,8 @@ void DealActions::copy(DealAction action)
     } else {
         callerTags.DealOpenMode = mode;
     }
-    open(c.entry);
+    if (open(c.entry) && !c.document)
+        balancesChanged();
 }
 
 void DealActions::invoice(DealAction action)
@@ -410,6 +462,9 @@ void DealActions::invoice(DealAction action)
         host_.inform(QStringLiteral("거래 LIST에서 계산서를 발급할 거래를 먼저 선택(클릭)하고 발급 작업을 진행하세요."));
         return;
     }
+    // The forms read cu_no too: the clicked deal's customer, not what a new deal left there.
+    if (const std::optional<ClickedDeal> clicked = ledger_.clickedDeal(); single && !byCustomer && clicked)
+        ledger_.cu_no = clicked->customer;
     if (electronic) {
         const QString state = host_.elecTaxState();
         if (state != QLatin1String("SmileEDI") && state != QLatin1String("Hiworks") && state != QLatin1String("Setting"))
@@ -456,6 +511,7 @@ void DealActions::import(DealAction action)
         return;
     if (ledger_.ledgerKind() == LedgerKind::Period && action != DealAction::ExcelDiscountImport)
         ledger_.resetAndRefill();
+    balancesChanged();
 }
 
 void DealActions::moveToTrash()
@@ -479,10 +535,35 @@ void DealActions::moveToTrash()
         host_.inform(kDealGoneFromTrash);
     if (ledger_.ledgerKind() == LedgerKind::Period) {
         ledger_.resetAndRefill();
+        if (moved == TrashMove::Moved)
+            balancesChanged();
     } else {
-        ledger_.WriteContentsToGrid();
+        // The list, the customer's 잔액 cell and LastJan as the database holds them now.
+        ledger_.refreshBalances();
         ledger_.clearSearch();
     }
+}
+
+bool DealActions::handOverStoredCustomer(int header, const QString &gone)
+{
+    QSqlQuery q = db::exec(dm_.FDConnection1, QStringLiteral("select cs_cu_no from maechul_sum where cs_no = :no"),
+                           {{QStringLiteral(":no"), header}});
+    if (!q.next()) {
+        host_.inform(gone);
+        ledger_.resetAndRefill();
+        return false;
+    }
+    ledger_.cu_no = db::asInt(q.value(0));
+    return true;
+}
+
+void DealActions::balancesChanged()
+{
+    LedgerView *byCustomer = ledger_.ledgerKind() == LedgerKind::Customer
+                                 ? &ledger_
+                                 : ledgerView(ledgerClassName(LedgerKind::Customer));
+    if (byCustomer)
+        byCustomer->refreshBalances();
 }
 
 } // namespace kovantu::ledgers

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class QToolButton;
 class QWidget;
 
 namespace kovantu::app {
@@ -23,6 +24,13 @@ class Tmain_f;
 } // namespace kovantu::app
 
 namespace kovantu::ledgers {
+
+// The edit and the copies of a deal deleted since the list was read (another computer, another
+// window): nothing is opened and the list is read again.
+inline const QString kDealGoneForEdit =
+    QStringLiteral("선택한 거래는 이미 삭제되어 수정할 수 없습니다. 거래 LIST를 다시 불러옵니다.");
+inline const QString kDealGoneForCopy =
+    QStringLiteral("선택한 거래는 이미 삭제되어 복사할 수 없습니다. 거래 LIST를 다시 불러옵니다.");
 
 enum class DealAction {
     // new deals
@@ -98,6 +106,10 @@ private:
     QWidget *parent_;
 };
 
+// A title-bar drop-down button of a ledger is on only while an item of its menu (or of a
+// submenu) is on, and follows its items from then on; while off it offers no hint either.
+void followMenuItems(QToolButton *button);
+
 class DealActions {
 public:
     // Rights are read from dm's signed-in employee row; the delete writes on dm.FDConnection1.
@@ -127,6 +139,12 @@ private:
     void import(DealAction action);
     void moveToTrash();
     bool open(const QString &className);
+    // The clicked header as stored now: hands its customer over (cu_no) and true; false when
+    // it is gone, after saying `gone` and reading the list again.
+    bool handOverStoredCustomer(int header, const QString &gone);
+    // After a window or a delete that may have written deals: the open ledger by customer shows
+    // the stored balances again.
+    void balancesChanged();
 
     app::Tdbmdl_f &dm_;
     LedgerView &ledger_;

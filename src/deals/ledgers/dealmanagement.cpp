@@ -452,6 +452,7 @@ void TDealManagement_f::buildTitleBar(QVBoxLayout *outer)
             QObject::connect(b, &QToolButton::clicked, runs, &QAction::trigger);
         b->setMinimumWidth(78);
         l->addWidget(b);
+        followMenuItems(b);
         return b;
     };
     // The statement, print and export actions belong to windows still to come: shown, disabled.
@@ -925,9 +926,35 @@ void TDealManagement_f::customerChosen(bool enter)
 void TDealManagement_f::ShowSelectedCustomerBalance()
 {
     // By key rather than by cu_SelLine alone: a rebuilt list may hold another customer there.
-    const int record = cuGrid1->model().findRecord(QStringLiteral("cuno"), cu_no);
-    if (record >= 0)
+    const int record = cu_no != 0 ? cuGrid1->model().findRecord(QStringLiteral("cuno"), cu_no) : -1;
+    if (record >= 0 && cuGrid1->value(record, QStringLiteral("nowwon")).toDouble() != LastJan)
         cuGrid1->model().setValue(record, QStringLiteral("nowwon"), LastJan);
+}
+
+void TDealManagement_f::ShowListedCustomerBalances()
+{
+    const int own = dm_.employee(QStringLiteral("da_view")) == QLatin1String("N")
+                        ? dm_.employee(QStringLiteral("da_no")).toInt()
+                        : 0;
+    const std::map<int, double> stored = customerListBalances(dm_.FDConnection1, own);
+    grid::GridModel &m = cuGrid1->model();
+    const int key = m.columnIndex(QStringLiteral("cuno"));
+    const int balance = m.columnIndex(QStringLiteral("nowwon"));
+    for (int r = 0; r < m.recordCount(); ++r)
+        if (const auto it = stored.find(m.value(r, key).toInt());
+            it != stored.end() && m.value(r, balance).toDouble() != it->second)
+            m.setValue(r, balance, it->second);
+}
+
+void TDealManagement_f::refreshBalances()
+{
+    try {
+        if (cu_cl == QLatin1String("yes"))
+            WriteContentsToGrid();
+        ShowListedCustomerBalances();
+    } catch (const db::DbError &e) {
+        failure(QStringLiteral("거래처 잔액을 읽지 못했습니다: ") + e.text());
+    }
 }
 
 // ---------------------------------------------------------------- the deal grid
@@ -949,6 +976,8 @@ void TDealManagement_f::WriteContentsToGrid()
     setSummaryRow(1, r.totals.month);
     setSummaryRow(2, r.totals.year);
     setSummaryRow(3, r.totals.screen);
+    // The list's 잔액 of the customer shown is the balance just read.
+    ShowSelectedCustomerBalance();
     const auto shown = MaeGrid1->filteredRecords();
     if (!shown.empty())
         MaeGrid1->focusRecord(shown.back());

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,9 @@ struct CustomerListQuery {
 };
 std::vector<grid::Record> customerListRecords(db::Database &db, const app::Settings &settings,
                                               const CustomerListQuery &query);
+// The present balance (cu_nowwon) of every customer the plain list shows, by key: the list's
+// 잔액 column read again in one statement.
+std::map<int, double> customerListBalances(db::Database &db, int onlyEmployee);
 
 // The detail rows of a clicked deal: goodsLineRecords, moneyRowRecords, discountRowRecords of
 // periodmanagement.h, shared by both ledgers.
@@ -148,6 +152,8 @@ public:
     void ToggleHangulInput();
     // The present balance LastJan into the 잔액 cell of the customer row cu_SelLine.
     void ShowSelectedCustomerBalance() override;
+    // Every listed customer's 잔액 from the database (one statement).
+    void ShowListedCustomerBalances();
 
     // A click (or Enter, with `enter`) on the customer list's focused row.
     void customerChosen(bool enter);
@@ -173,6 +179,7 @@ public:
     bool clickedDealHasDetails() const override;
     std::optional<QString> selectedCustomerKind() const override;
     void forgetClickForEdit() override { gr_cl = QStringLiteral("no"); }
+    void refreshBalances() override;
     void clearSearch() override;
     void refocus() override;
     void resetAndRefill() override;

@@ -42,6 +42,21 @@ std::vector<grid::Record> customerListRecords(db::Database &db, const app::Setti
     return rows;
 }
 
+std::map<int, double> customerListBalances(db::Database &db, int onlyEmployee)
+{
+    QString sql = QStringLiteral("select cu_no, cu_nowwon from customer where cu_inout = 'I'");
+    db::Params params;
+    if (onlyEmployee > 0) {
+        sql += QStringLiteral(" and cu_da_no = :dano");
+        params.emplace_back(QStringLiteral(":dano"), onlyEmployee);
+    }
+    QSqlQuery q = db::exec(db, sql, params);
+    std::map<int, double> balances;
+    while (q.next())
+        balances[q.value(0).toInt()] = q.value(1).toDouble();
+    return balances;
+}
+
 std::optional<app::DateRange> ledgerPresetRange(app::LedgerPeriod preset, const QDate &today)
 {
     using P = app::LedgerPeriod;

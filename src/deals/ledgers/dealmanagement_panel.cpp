@@ -469,6 +469,8 @@ void TDealManagement_f::ac_cu_savExecute()
         }
         loaded_ = now;
         loadedGubun_ = now.gubun;
+        // A changed 기초액 moved the present balance and every balance of the walk.
+        refreshBalances();
     }
     setSaveEnabled(false);
 }

@@ -3,9 +3,12 @@
 #include "app/libmain.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "platform/text/datetext.h"
 
 #include <QSqlQuery>
+
+#include <map>
 
 namespace kovantu::ledgers {
 namespace {
@@ -161,6 +164,43 @@ RestoreStamp RestoreStamp::of(const QDate &day, const QString &loginId)
     return {text::dateText(day), loginId.left(20)};
 }
 
+QStringList deletedCustomerCodes(db::Database &db, const QList<int> &headers)
+{
+    // Keys only in the list, bound one by one; a few hundred a statement.
+    constexpr qsizetype kChunk = 500;
+    QStringList codes;
+    for (qsizetype from = 0; from < headers.size(); from += kChunk) {
+        const QList<int> part = headers.mid(from, kChunk);
+        QStringList marks;
+        db::Params params;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            marks << QStringLiteral(":h%1").arg(i);
+            params.emplace_back(marks.back(), part[i]);
+        }
+        QSqlQuery q = db::exec(db,
+                               QStringLiteral("select d.ds_no, d.ds_cucode from delmcsum d "
+                                              "left join customer c on (c.cu_no = d.ds_cu_no) "
+                                              "where c.cu_no is null and d.ds_no in (%1)")
+                                   .arg(marks.join(QStringLiteral(", "))),
+                               params);
+        std::map<int, QString> byHeader;
+        while (q.next())
+            byHeader[asInt(q.value(0))] = asText(q.value(1));
+        for (int h : part)
+            if (const auto it = byHeader.find(h); it != byHeader.end() && !codes.contains(it->second))
+                codes << it->second;
+    }
+    return codes;
+}
+
+QString restoreRefusedForCustomers(const QStringList &codes)
+{
+    QStringList shown;
+    for (const QString &c : codes)
+        shown << (c.isEmpty() ? QStringLiteral("없음") : c);
+    return QStringLiteral("거래처(코드 %1)가 삭제되어 선택한 거래를 복원할 수 없습니다.").arg(shown.join(QStringLiteral(", ")));
+}
+
 QList<int> restoreFromTrash(db::Database &db, const QList<int> &headers, const RestoreStamp &stamp)
 {
     const QString insertHeader =
@@ -189,6 +229,9 @@ QList<int> restoreFromTrash(db::Database &db, const QList<int> &headers, const R
     QList<int> restored;
     db::withTransaction(db, [&] {
         restored.clear();
+        // Checked again here: another computer may have deleted the customer since the question.
+        if (const QStringList gone = deletedCustomerCodes(db, headers); !gone.isEmpty())
+            throw UserError(restoreRefusedForCustomers(gone));
         for (int no : headers) {
             QSqlQuery q = db::exec(db, readHeader, {{"no", no}});
             if (!q.next())

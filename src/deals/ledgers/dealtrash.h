@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -99,10 +100,19 @@ struct RestoreStamp {
     static RestoreStamp of(const QDate &day, const QString &loginId);
 };
 
+// The customer codes (ds_cucode, each once, in header order) of those trash headers whose
+// customer no longer exists (deleted, or merged away: its key is 0 or matches no customer).
+// Such a header would come back as a deal of no customer. A few statements for any number.
+QStringList deletedCustomerCodes(db::Database &db, const QList<int> &headers);
+// "거래처(코드 G7)가 삭제되어 선택한 거래를 복원할 수 없습니다."
+QString restoreRefusedForCustomers(const QStringList &codes);
+
 // Restores the trash headers `headers` (ds_no) in the given order as new deals: a new header
 // (key from its insert, cs_edtid "휴지통복원", cs_edtdate empty, group key and issue flags as
 // stored), its lines or rows under the new key in their old key order, the trash rows deleted.
-// A header no longer in the trash fails the whole restore. Returns the new cs_no per header.
+// A header no longer in the trash fails the whole restore. A header whose customer no longer
+// exists refuses it before anything is written (UserError, restoreRefusedForCustomers). Returns
+// the new cs_no per header.
 QList<int> restoreFromTrash(db::Database &db, const QList<int> &headers,
                             const RestoreStamp &stamp = RestoreStamp::now());
 

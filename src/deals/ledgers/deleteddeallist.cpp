@@ -11,6 +11,7 @@
 #include "deals/entry/dealstate.h"
 #include "deals/ledgers/balancewalk.h"
 #include "deals/ledgers/dealtrash.h"
+#include "deals/ledgers/ledgerview.h"
 #include "deals/ledgers/periodmanagement.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
@@ -520,20 +521,38 @@ void TDeletedDealList_f::ac_restoreExecute()
         QMessageBox::information(this, applicationTitle(), kNothingToRestore);
         return;
     }
+    QList<int> headers;
+    for (int r : taken)
+        headers.append(DMSGrid1TV1->value(r, QStringLiteral("no")).toInt());
+    // A deal whose customer is gone would come back as a deal of no customer: refused, before
+    // the question, and again inside the restore.
+    QStringList gone;
+    if (!runOrShowFailure(this, [&] { gone = ledgers::deletedCustomerCodes(dm_.FDConnection1, headers); },
+                          ledgers::kRestoreFailed))
+        return;
+    if (!gone.isEmpty()) {
+        QMessageBox::information(this, applicationTitle(), ledgers::restoreRefusedForCustomers(gone));
+        return;
+    }
     if (QMessageBox::question(this, applicationTitle(), kRestoreQuestion + countLine(int(taken.size())),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes) {
         QMessageBox::information(this, applicationTitle(), kCancelled);
         return;
     }
-    QList<int> headers;
-    for (int r : taken)
-        headers.append(DMSGrid1TV1->value(r, QStringLiteral("no")).toInt());
     const ledgers::RestoreStamp stamp = ledgers::RestoreStamp::of(clock_().date(), LoginItem.customerID);
-    if (!runOrShowFailure(this, [&] { ledgers::restoreFromTrash(dm_.FDConnection1, headers, stamp); },
-                          ledgers::kRestoreFailed))
+    try {
+        if (!runOrShowFailure(this, [&] { ledgers::restoreFromTrash(dm_.FDConnection1, headers, stamp); },
+                              ledgers::kRestoreFailed))
+            return;
+    } catch (const UserError &e) {
+        QMessageBox::information(this, applicationTitle(), e.message());
         return;
+    }
     btn_viewClick();
+    // The restored deals count in their customers' balances again.
+    if (ledgers::LedgerView *ledger = ledgers::ledgerView(QStringLiteral("TDealManagement_f")))
+        ledger->refreshBalances();
 }
 
 void TDeletedDealList_f::ac_deleteExecute()

@@ -70,6 +70,11 @@ public:
     // Ledger by customer: clears the search box edt_find and gives it the focus.
     virtual void clearSearch() {}
 
+    // Ledger by customer: the balances it shows read again from the database after a write that
+    // may have moved them (the customer list's 잔액 in one statement, LastJan and the deal grid).
+    // The ledger by period shows no balance.
+    virtual void refreshBalances() {}
+
     // Focus on the clicked deal's row (found by SelectNO), or on the last row when none.
     virtual void refocus() = 0;
     // "조회": forgets the clicked deal (ResetDealSelection) and rebuilds the list.

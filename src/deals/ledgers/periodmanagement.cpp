@@ -281,7 +281,7 @@ QToolButton *dropButton(const QString &name, QAction *runs, const QString &capti
     b->setObjectName(name);
     b->setText(caption);
     b->setMenu(menu);
-    // Stays enabled when its own action is off: the menu may still hold what can be done.
+    // Its own action may be off while the menu still holds what can be done (followMenuItems).
     if (runs) {
         b->setPopupMode(QToolButton::MenuButtonPopup);
         QObject::connect(b, &QToolButton::clicked, runs, &QAction::trigger);
@@ -501,8 +501,10 @@ QWidget *TPeriodManagement_f::buildTitleBar()
 
     btn_ext = actionButton(QStringLiteral("btn_ext"), ac_ext, bar);
     btn_ext->setToolTip(QStringLiteral("기간별 거래장을 닫습니다."));
-    for (QToolButton *b : {btn_myungse, btn_tax, btn_copy, btn_print, btn_excel})
+    for (QToolButton *b : {btn_myungse, btn_tax, btn_copy, btn_print, btn_excel}) {
+        ledgers::followMenuItems(b);
         l->addWidget(b);
+    }
     l->addWidget(btn_ext);
     return bar;
 }

@@ -323,6 +323,8 @@ TEST_F(Actions, SingleInvoicesNeedTheirCustomerOrDealButBatchesDoNot)
 
 TEST_F(Actions, EditNeedsAClickedDealWithDetails)
 {
+    const int cu = addCustomer(db(), QStringLiteral("C1"), 0);
+    const int money = addDealHeader(db(), QStringLiteral("E"), cu, 400, QStringLiteral("2024-03-01"));
     for (const auto &[kind, text] :
          {std::pair{LedgerKind::Customer, "거래 LIST에서 수정할 거래를 먼저 선택(클릭)하고 수정 작업을 진행하세요."},
           std::pair{LedgerKind::Period, "거래 LIST에서 수정할 거래를 먼저 선택(클릭)하시고 수정 작업을 진행하세요."}}) {
@@ -334,14 +336,38 @@ TEST_F(Actions, EditNeedsAClickedDealWithDetails)
         EXPECT_EQ(host.informed, (QStringList{QString::fromUtf8(text), QString::fromUtf8(text)}));
         EXPECT_TRUE(host.opened.empty());
 
-        ledger(kind).click(12, QStringLiteral("E"));
+        ledger(kind).click(money, QStringLiteral("E"));
+        ledger(kind).cu_no = 0; // what a new deal of the ledger by period leaves
         run(kind, DealAction::Edit);
         ASSERT_EQ(host.opened.size(), 1u);
         EXPECT_EQ(host.opened[0].tags.DealOpenMode, ledgerName(kind));
         EXPECT_EQ(host.opened[0].WorkKind, QStringLiteral("edt"));
-        EXPECT_EQ(host.opened[0].SelectNO, 12);
+        EXPECT_EQ(host.opened[0].SelectNO, money);
+        EXPECT_EQ(host.opened[0].cu_no, cu); // the stored deal's customer
         EXPECT_EQ(ledger(kind).searchesCleared, 1); // a no-op of the ledger by period
+        EXPECT_EQ(ledger(kind).resets, 0);
     }
+}
+
+// Edit and copies of a deal that is no longer stored (deleted by another computer since the
+// list was read): a message, nothing opened, the list read again without the click.
+TEST_F(Actions, EditAndCopiesOfADealNoLongerStoredOpenNothing)
+{
+    for (const LedgerKind kind : {LedgerKind::Customer, LedgerKind::Period})
+        for (const auto &[action, text] : {std::pair{DealAction::Edit, kDealGoneForEdit},
+                                           std::pair{DealAction::CopySale, kDealGoneForCopy},
+                                           std::pair{DealAction::CopyOrder, kDealGoneForCopy}}) {
+            SCOPED_TRACE((dealActionInfo(action).name + QLatin1Char(' ') + ledgerName(kind)).toStdString());
+            ledger_.reset();
+            host = RecordingHost{};
+            ledger(kind).click(404, QStringLiteral("A"));
+            run(kind, action);
+            EXPECT_EQ(host.informed, QStringList{text});
+            EXPECT_TRUE(host.opened.empty());
+            EXPECT_TRUE(host.lists.isEmpty());
+            EXPECT_EQ(ledger(kind).resets, 1);
+            EXPECT_EQ(ledger(kind).SelectNO, 0);
+        }
 }
 
 TEST_F(Actions, CopiesTakeOnlyASaleOrPurchaseRowAndHandOverItsHeader)
@@ -360,6 +386,9 @@ TEST_F(Actions, CopiesTakeOnlyASaleOrPurchaseRowAndHandOverItsHeader)
         {DealAction::CopyOrder, "발주서로 복사할 매입 또는 매출 거래를 선택하세요.", "DealOrder", "PeriodOrder",
          "TOrderManagement_f", "TOrder_f"},
     };
+    const int cu = addCustomer(db(), QStringLiteral("C1"), 0);
+    const int sale = addDealHeader(db(), QStringLiteral("A"), cu, 100, QStringLiteral("2024-03-01"));
+    const int purchase = addDealHeader(db(), QStringLiteral("B"), cu, 100, QStringLiteral("2024-03-01"));
     for (const Case &c : cases)
         for (const LedgerKind kind : {LedgerKind::Customer, LedgerKind::Period}) {
             SCOPED_TRACE((dealActionInfo(c.action).name + QLatin1Char(' ') + ledgerName(kind)).toStdString());
@@ -376,7 +405,9 @@ TEST_F(Actions, CopiesTakeOnlyASaleOrPurchaseRowAndHandOverItsHeader)
 
             for (const char *goods : {"A", "B"}) {
                 host = RecordingHost{};
-                ledger(kind).click(goods[0] == 'A' ? 21 : 22, QString::fromLatin1(goods));
+                const int header = goods[0] == 'A' ? sale : purchase;
+                ledger(kind).click(header, QString::fromLatin1(goods));
+                ledger(kind).cu_no = 0;
                 run(kind, c.action);
                 const QString mode = QString::fromLatin1(kind == LedgerKind::Customer ? c.customerMode : c.periodMode);
                 ASSERT_EQ(host.opened.size(), 1u);
@@ -384,7 +415,8 @@ TEST_F(Actions, CopiesTakeOnlyASaleOrPurchaseRowAndHandOverItsHeader)
                 EXPECT_EQ(w.className, QString::fromLatin1(c.entry));
                 const bool document = *c.list != '\0';
                 EXPECT_EQ(document ? w.tags.DocOpenMode : w.tags.DealOpenMode, mode);
-                EXPECT_EQ(ledger(kind).SelectNO, goods[0] == 'A' ? 21 : 22);
+                EXPECT_EQ(ledger(kind).SelectNO, header);
+                EXPECT_EQ(ledger(kind).cu_no, cu);
                 if (document) {
                     // The list first, owned by the ledger, then the entry.
                     EXPECT_EQ(host.steps, (QStringList{QStringLiteral("list:") + QString::fromLatin1(c.list),
@@ -392,14 +424,15 @@ TEST_F(Actions, CopiesTakeOnlyASaleOrPurchaseRowAndHandOverItsHeader)
                     EXPECT_EQ(host.listOwner, ledger(kind).ledgerWidget());
                 } else {
                     ASSERT_TRUE(w.ledgerFound);
-                    EXPECT_EQ(w.SelectNO, goods[0] == 'A' ? 21 : 22);
+                    EXPECT_EQ(w.SelectNO, header);
+                    EXPECT_EQ(w.cu_no, cu);
                 }
             }
         }
     // By customer without a selected customer.
     host = RecordingHost{};
     ledger(LedgerKind::Customer).customerKind.reset();
-    ledger(LedgerKind::Customer).click(21, QStringLiteral("A"));
+    ledger(LedgerKind::Customer).click(sale, QStringLiteral("A"));
     run(LedgerKind::Customer, DealAction::CopySale);
     EXPECT_EQ(host.informed, QStringList{"거래처를 선택하세요."});
     EXPECT_TRUE(host.opened.empty());
@@ -482,6 +515,46 @@ TEST_F(Actions, AnActionWhoseWindowIsNotRegisteredIsUnavailableAndDoesNothing)
     EXPECT_TRUE(host.steps.isEmpty());
 }
 
+// ---------------------------------------------------------------- balances on screen
+
+// Every window that may write deals, and the delete, leave the open ledger by customer showing
+// the stored balances again, whichever ledger ran the action; the other actions write nothing.
+TEST_F(Actions, EveryActionThatMayWriteDealsHasTheLedgerByCustomerReadItsBalancesAgain)
+{
+    const int cu = addCustomer(db(), QStringLiteral("C1"), 0);
+    const int sale = addDealHeader(db(), QStringLiteral("A"), cu, 100, QStringLiteral("2024-03-01"));
+    const std::pair<DealAction, int> cases[] = {
+        {DealAction::Maechul, 1},       {DealAction::Banchul, 1},       {DealAction::SugumBloc, 1},
+        {DealAction::JihalBloc, 1},     {DealAction::Edit, 1},          {DealAction::CopySale, 1},
+        {DealAction::CopyBuy, 1},       {DealAction::CopyEstimate, 0},  {DealAction::CopyOrder, 0},
+        {DealAction::Tax, 0},           {DealAction::TaxSetting, 0},    {DealAction::ExcelSaleImport, 1},
+        {DealAction::ExcelCollectionImport, 1}, {DealAction::ExcelDiscountImport, 1}, {DealAction::DeletedDealList, 0},
+    };
+    for (const auto &[action, refreshes] : cases) {
+        SCOPED_TRACE(dealActionInfo(action).name.toStdString());
+        // By customer: its own balances.
+        ledger_.reset();
+        host = RecordingHost{};
+        ledger(LedgerKind::Customer).click(sale, QStringLiteral("A"));
+        run(LedgerKind::Customer, action);
+        EXPECT_EQ(ledger(LedgerKind::Customer).balancesRefreshed, refreshes);
+        // By period, with the ledger by customer open beside it.
+        ledger_.reset();
+        FakeLedgerView byCustomer(LedgerKind::Customer);
+        ledger(LedgerKind::Period).click(sale, QStringLiteral("A"));
+        run(LedgerKind::Period, action);
+        EXPECT_EQ(byCustomer.balancesRefreshed, refreshes);
+        EXPECT_EQ(ledger(LedgerKind::Period).balancesRefreshed, 0);
+    }
+    // The delete from the ledger by period.
+    ledger_.reset();
+    FakeLedgerView byCustomer(LedgerKind::Customer);
+    host = RecordingHost{};
+    ledger(LedgerKind::Period).click(sale, QStringLiteral("A"));
+    run(LedgerKind::Period, DealAction::Delete);
+    EXPECT_EQ(byCustomer.balancesRefreshed, 1);
+}
+
 // ---------------------------------------------------------------- delete to the trash
 
 TEST_F(Actions, DeleteMovesTheClickedHeaderOrSaysWhyNot)
@@ -517,7 +590,7 @@ TEST_F(Actions, DeleteMovesTheClickedHeaderOrSaysWhyNot)
     run(LedgerKind::Customer, DealAction::Delete);
     EXPECT_EQ(host.informed, QStringList{kDealGoneFromTrash});
     EXPECT_EQ(trashed(), 1);
-    EXPECT_EQ(ledger(LedgerKind::Customer).refreshed, 1);
+    EXPECT_EQ(ledger(LedgerKind::Customer).balancesRefreshed, 1); // its list and balances
     EXPECT_EQ(ledger(LedgerKind::Customer).searchesCleared, 1);
     EXPECT_EQ(presentValueMismatches(db()), QString());
 }

@@ -8,6 +8,8 @@
 #include "app/programfolder.h"
 #include "deals/entry/dealcompletion.h"
 #include "deals/ledgers/dealactions.h"
+#include "deals/ledgers/deleteddeallist.h"
+#include "deals/ledgers/periodmanagement.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 #include "support/boxanswerer.h"
@@ -23,11 +25,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -45,16 +51,21 @@ public:
     void inform(const QString &text) override { messages << text; }
     void error(const QString &text) override { messages << text; }
     bool confirm(const QString &) override { return true; }
-    bool isRegistered(const QString &) const override { return true; }
+    bool isRegistered(const QString &className) const override { return !unregistered.contains(className); }
     bool openModal(const QString &className) override
     {
         opened << QStringLiteral("%1 %2 %3 %4").arg(className, ledger_.WorkKind).arg(ledger_.SelectNO).arg(ledger_.cu_no);
+        if (whileOpen)
+            whileOpen(className);
         return true;
     }
     void showList(const QString &className, QWidget *) override { opened << className; }
     QString elecTaxState() override { return QStringLiteral("Setting"); }
     void runMenuItem(const QString &name) override { opened << name; }
     QStringList messages, opened;
+    QSet<QString> unregistered;
+    // What the opened window does before it closes (saves, refreshes its opener).
+    std::function<void(const QString &)> whileOpen;
 
 private:
     LedgerView &ledger_;
@@ -281,6 +292,35 @@ TEST_F(Ledger, TheClickedDealFollowsItsHeaderThroughAnotherWindowsRefresh)
     EXPECT_FALSE(l.clickedDeal());
     EXPECT_FALSE(l.clickedDealHasDetails());
     EXPECT_EQ(l.mGrid1->recordCount(), 0);
+}
+
+// The panel's "취소" empties the customer panel under a still clicked deal: its edit and copy
+// hand over the deal's own customer all the same; a deal gone since is refused.
+TEST_F(Ledger, EditAndCopiesHandOverTheClickedDealsCustomerAndRefuseAGoneDeal)
+{
+    const int cu = customer(QStringLiteral("C1"), QStringLiteral("가"), 0);
+    const int product = test::addProduct(db(), QStringLiteral("P1"), 0);
+    const int sale = test::addDealHeader(db(), QStringLiteral("A"), cu, 1000, QStringLiteral("2024-03-05"));
+    test::addGoodsLine(db(), sale, QStringLiteral("A"), cu, product, 1, 1000, QStringLiteral("2024-03-05"));
+    TDealManagement_f &l = window();
+    chooseCustomer(cu);
+    click(l.MaeGrid1, recordOf(sale), QStringLiteral("supplyamt"));
+    QTest::mouseClick(l.btn_cu_cnc, Qt::LeftButton);
+    l.dealAction(QStringLiteral("ac_edt"))->trigger();
+    l.dealAction(QStringLiteral("ac_sale"))->trigger();
+    EXPECT_EQ(host->opened, (QStringList{QStringLiteral("TDeal_f edt %1 %2").arg(sale).arg(cu),
+                                         QStringLiteral("TDeal_f edt %1 %2").arg(sale).arg(cu)}));
+    EXPECT_EQ(host->messages, QStringList{});
+
+    auto other = t.openAnother();
+    db::exec(*other, QStringLiteral("delete from maechul_sum where cs_no = :n"), {{"n", sale}});
+    host->opened.clear();
+    l.dealAction(QStringLiteral("ac_sale"))->trigger();
+    EXPECT_EQ(host->messages,
+              QStringList{"선택한 거래는 이미 삭제되어 복사할 수 없습니다. 거래 LIST를 다시 불러옵니다."});
+    EXPECT_TRUE(host->opened.isEmpty());
+    EXPECT_EQ(l.MaeGrid1->recordCount(), 0);
+    EXPECT_EQ(l.SelectNO, 0);
 }
 
 TEST_F(Ledger, AClickedRowShowsTheDetailGridOfItsKind)
@@ -520,6 +560,107 @@ TEST_F(Ledger, TheDealEntrysRefreshShowsTheNewBalanceInTheCustomerRow)
     EXPECT_EQ(l.LastJan, 1250);
     EXPECT_EQ(l.MaeGrid1->recordCount(), 1);
     EXPECT_EQ(l.cuGrid1->value(0, QStringLiteral("nowwon")).toDouble(), 1250);
+}
+
+// After a delete to the trash, a restore, a batch collection from either ledger and a quick edit of
+// 기초액, the customer row's 잔액, LastJan and the last row's 잔액 are the stored balance.
+TEST_F(Ledger, BalancesOnScreenAreTheStoredOnesAfterEveryActionRestoreBatchAndQuickEdit)
+{
+    const int cu = customer(QStringLiteral("C1"), QStringLiteral("가"), 10000);
+    const int c2 = customer(QStringLiteral("C2"), QStringLiteral("나"), 0);
+    const int sale = test::addDealHeader(db(), QStringLiteral("A"), cu, 3000, QStringLiteral("2024-03-02"));
+    test::addDealHeader(db(), QStringLiteral("A"), cu, 2000, QStringLiteral("2024-03-03"));
+    TDealManagement_f &l = window();
+    chooseCustomer(cu);
+    const auto listed = [&](int customer) {
+        return l.cuGrid1->value(l.cuGrid1->model().findRecord(QStringLiteral("cuno"), customer), QStringLiteral("nowwon"))
+            .toDouble();
+    };
+    const auto expectStored = [&](const char *step, double expected) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(test::customerBalance(db(), cu), expected);
+        EXPECT_EQ(listed(cu), expected);
+        EXPECT_EQ(l.LastJan, expected);
+        ASSERT_GT(l.MaeGrid1->recordCount(), 0);
+        EXPECT_EQ(cell(l.MaeGrid1->recordCount() - 1, "sum"), expected);
+    };
+    expectStored("opened", 15000);
+
+    click(l.MaeGrid1, recordOf(sale), QStringLiteral("supplyamt"));
+    l.dealAction(QStringLiteral("ac_del"))->trigger();
+    expectStored("moved to the trash", 12000);
+
+    {
+        app::TDeletedDealList_f trash(dm, *folder, QDate(2024, 3, 5));
+        trash.show();
+        QApplication::processEvents();
+        ASSERT_EQ(trash.DMSGrid1TV1->recordCount(), 1);
+        trash.DMSGrid1TV1->model().setTicked(0, QStringLiteral("check"), true);
+        test::BoxAnswerer yes(QMessageBox::Yes);
+        QTest::mouseClick(trash.btn_restore, Qt::LeftButton);
+    }
+    expectStored("restored", 15000);
+
+    // The batch window saves collections of two customers and refreshes the ledger that opened it.
+    host->whileOpen = [&](const QString &window) {
+        if (window != QLatin1String("TPayment_f"))
+            return;
+        test::addDealHeader(db(), QStringLiteral("E"), cu, 4000, QStringLiteral("2024-03-05"));
+        test::addDealHeader(db(), QStringLiteral("E"), c2, 500, QStringLiteral("2024-03-05"));
+        if (app::DealOpener *opener = app::dealOpener(app::callerTags.DealOpenMode == QLatin1String("DealManagement")
+                                                          ? QStringLiteral("TDealManagement_f")
+                                                          : QStringLiteral("TPeriodManagement_f")))
+            opener->WriteContentsToGrid();
+    };
+    l.dealAction(QStringLiteral("ac_sugumbloc"))->trigger();
+    expectStored("batch collection", 11000);
+    EXPECT_EQ(listed(c2), -500);
+    {
+        app::TPeriodManagement_f period(dm, *folder);
+        period.setActionHost(host.get());
+        period.show();
+        QApplication::processEvents();
+        period.action(QStringLiteral("ac_sugumbloc"))->trigger();
+    }
+    expectStored("batch collection from the ledger by period", 7000);
+    EXPECT_EQ(listed(c2), -1000);
+
+    QTest::mouseClick(l.btn_cu_edt, Qt::LeftButton);
+    l.ced_won->setValue(20000);
+    QTest::mouseClick(l.btn_cu_sav, Qt::LeftButton);
+    expectStored("opening balance edited", 17000);
+    EXPECT_EQ(host->messages, QStringList{});
+}
+
+// The title bar's drop-down buttons are off while every item of their menu is off, and come on
+// by themselves when one of them does.
+TEST_F(Ledger, ADropDownButtonWithNothingToOfferIsOffUntilAnItemOfItsMenuComesOn)
+{
+    TDealManagement_f &l = window();
+    auto *print = l.findChild<QToolButton *>(QStringLiteral("btn_prt"));
+    auto *excel = l.findChild<QToolButton *>(QStringLiteral("btn_excel"));
+    auto *tax = l.findChild<QToolButton *>(QStringLiteral("btn_tax"));
+    ASSERT_TRUE(print && excel && tax);
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_TRUE(excel->isEnabled()); // its imports are there
+    EXPECT_TRUE(tax->isEnabled());
+    QAction *screen = l.findChild<QAction *>(QStringLiteral("ac_prt_screen"));
+    screen->setEnabled(true);
+    EXPECT_TRUE(print->isEnabled());
+    screen->setEnabled(false);
+    EXPECT_FALSE(print->isEnabled());
+
+    host->unregistered = {QStringLiteral("Tsale_import_f"), QStringLiteral("Tcollection_import_f"),
+                          QStringLiteral("TDiscountImport_f")};
+    for (const char *w : {"THiworks_f", "THiworksE_f", "TTax_f", "TTaxE_f", "TBatchTax_f", "TBatchTaxE_f",
+                          "TBatchTaxPaper_f", "TBatchTaxEPaper_f", "TSetting_f"})
+        host->unregistered.insert(QLatin1String(w));
+    l.setActionHost(host.get());
+    EXPECT_FALSE(excel->isEnabled());
+    EXPECT_FALSE(tax->isEnabled());
+    host->unregistered.remove(QStringLiteral("TBatchTaxPaper_f")); // deep in a submenu
+    l.setActionHost(host.get());
+    EXPECT_TRUE(tax->isEnabled());
 }
 
 TEST_F(Ledger, AClickInAnEmptyListAsksForACustomer)

@@ -6,7 +6,9 @@
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "deals/ledgers/dealtrash.h"
+#include "masters/customers/customerdelete.h"
 #include "platform/db/query.h"
+#include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridwidgets.h"
 #include "support/boxanswerer.h"
@@ -244,6 +246,41 @@ TEST_F(TrashWindow, RestoreTakesOnlyTheTickedRowsTheListShows)
     }
     EXPECT_TRUE(inTrash(other));
     EXPECT_TRUE(ticked(other));
+}
+
+// A deal whose customer was deleted would come back as a deal of no customer: the restore is
+// refused in words that name the customer's code, and every ticked row stays in the trash.
+TEST_F(TrashWindow, ARestoreOfADealWhoseCustomerWasDeletedIsRefusedNamingTheCode)
+{
+    const int kept = trashed("A", 1000, "2024-03-02", QDate(2024, 3, 10));
+    const int gone = test::addCustomer(db(), QStringLiteral("G7"), 0);
+    const int sale = test::addDealHeader(db(), QStringLiteral("A"), gone, 3000, QStringLiteral("2024-03-03"));
+    db::execWrite(db(), QStringLiteral("update maechul_sum set cs_cucode = 'G7', cs_cunick = '폐업상사' where cs_no = :h"),
+                  {{"h", sale}});
+    app::DeleteCustomerAndDeals(db(), gone, app::TrashStamp::of(QDate(2024, 3, 10), QStringLiteral("boss")));
+    ASSERT_TRUE(inTrash(sale));
+    window();
+    tick(kept);
+    tick(sale);
+    {
+        test::BoxAnswerer yes(QMessageBox::Yes);
+        QTest::mouseClick(window().btn_restore, Qt::LeftButton);
+        EXPECT_EQ(yes.texts(), QStringList{"거래처(코드 G7)가 삭제되어 선택한 거래를 복원할 수 없습니다."});
+    }
+    EXPECT_TRUE(inTrash(kept));
+    EXPECT_TRUE(inTrash(sale));
+    EXPECT_EQ(count("maechul_sum"), 0);
+    EXPECT_TRUE(ticked(kept) && ticked(sale));
+
+    // The rule itself refuses too (another computer may delete the customer after the check).
+    try {
+        ledgers::restoreFromTrash(db(), {kept, sale});
+        ADD_FAILURE() << "restored a deal of a deleted customer";
+    } catch (const UserError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("거래처(코드 G7)가 삭제되어 선택한 거래를 복원할 수 없습니다."));
+    }
+    EXPECT_EQ(count("maechul_sum"), 0);
+    EXPECT_TRUE(inTrash(kept));
 }
 
 TEST_F(TrashWindow, AFailedRestoreSaysSoAndKeepsTheTicks)

@@ -36,7 +36,7 @@ public:
     std::optional<QString> customerKind; // by customer: the selected customer's cu_gubun
 
     // What was asked of it.
-    int refreshed = 0, refocused = 0, resets = 0, forgotten = 0, searchesCleared = 0;
+    int refreshed = 0, refocused = 0, resets = 0, forgotten = 0, searchesCleared = 0, balancesRefreshed = 0;
 
     // Clicks a deal: SelectNO and the clicked row (with details unless told otherwise).
     void click(int header, const QString &kind, int customer = 5, bool withDetails = true)
@@ -64,6 +64,7 @@ public:
     }
     QWidget *ledgerWidget() override { return this; }
     void WriteContentsToGrid() override { ++refreshed; }
+    void refreshBalances() override { ++balancesRefreshed; }
 
 private:
     ledgers::LedgerKind kind_;

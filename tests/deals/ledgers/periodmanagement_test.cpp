@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -377,6 +378,52 @@ TEST_F(PeriodLedger, TheClickedDealFollowsItsHeaderThroughAnotherWindowsRefreshA
     EXPECT_TRUE(host.opened.empty());
 }
 
+// "매출" hands the deal entry no customer; closed unsaved, the deal clicked before is still
+// clicked, and its edit and copies hand over that deal's own customer. A deal gone since the list
+// was read is refused and the list read again.
+TEST_F(PeriodLedger, EditAndCopiesHandOverTheClickedDealsCustomerAfterANewDealAndRefuseAGoneDeal)
+{
+    const int sale = deal(QStringLiteral("A"), c1, 30000, QStringLiteral("2024-03-05"));
+    const int purchase = deal(QStringLiteral("B"), c2, 8000, QStringLiteral("2024-03-05"));
+    TPeriodManagement_f &p = window();
+    click(p.ViGrid1TV1, recordOf(sale));
+    QTest::mouseClick(p.btn_maechul, Qt::LeftButton); // the deal entry closes without a save
+    QTest::mouseClick(p.btn_edt, Qt::LeftButton);
+    p.action(QStringLiteral("ac_sale"))->trigger();
+    click(p.ViGrid1TV1, recordOf(purchase));
+    QTest::mouseClick(p.btn_maeip, Qt::LeftButton);
+    p.action(QStringLiteral("ac_buy"))->trigger();
+    ASSERT_EQ(host.opened.size(), 5u);
+    EXPECT_EQ(host.opened[0].cu_no, 0);
+    EXPECT_EQ(host.opened[1].WorkKind, QStringLiteral("edt"));
+    EXPECT_EQ(host.opened[1].SelectNO, sale);
+    EXPECT_EQ(host.opened[1].cu_no, c1);
+    EXPECT_EQ(host.opened[2].tags.DealOpenMode, QStringLiteral("PeriodSale"));
+    EXPECT_EQ(host.opened[2].cu_no, c1);
+    EXPECT_EQ(host.opened[3].cu_no, 0);
+    EXPECT_EQ(host.opened[4].tags.DealOpenMode, QStringLiteral("PeriodBuy"));
+    EXPECT_EQ(host.opened[4].SelectNO, purchase);
+    EXPECT_EQ(host.opened[4].cu_no, c2);
+
+    // Moved away on another computer while this list still shows it.
+    auto other = t.openAnother();
+    db::execWrite(*other, QStringLiteral("delete from maechul_sum where cs_no = :h"), {{"h", purchase}});
+    host = test::RecordingHost{};
+    p.action(QStringLiteral("ac_buy"))->trigger();
+    EXPECT_EQ(host.informed,
+              QStringList{"선택한 거래는 이미 삭제되어 복사할 수 없습니다. 거래 LIST를 다시 불러옵니다."});
+    EXPECT_EQ(recordOf(purchase), -1);
+    click(p.ViGrid1TV1, recordOf(sale));
+    db::execWrite(*other, QStringLiteral("delete from maechul_sum where cs_no = :h"), {{"h", sale}});
+    host = test::RecordingHost{};
+    QTest::mouseClick(p.btn_edt, Qt::LeftButton);
+    EXPECT_EQ(host.informed,
+              QStringList{"선택한 거래는 이미 삭제되어 수정할 수 없습니다. 거래 LIST를 다시 불러옵니다."});
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_EQ(p.SelectNO, 0);
+    EXPECT_EQ(p.ViGrid1TV1->recordCount(), 0);
+}
+
 TEST_F(PeriodLedger, TheButtonsAndKeysRunTheDealActions)
 {
     const int sale = deal(QStringLiteral("A"), c1, 30000, QStringLiteral("2024-03-05"));
@@ -413,6 +460,18 @@ TEST_F(PeriodLedger, TheButtonsAndKeysRunTheDealActions)
     p.setActionHost(&host);
     EXPECT_FALSE(p.action(QStringLiteral("ac_tax"))->isEnabled());
     EXPECT_TRUE(p.action(QStringLiteral("ac_bil"))->isEnabled());
+
+    // "출력" has nothing to offer yet: off, until an item of its menu comes on; "복사" follows its
+    // four copies.
+    EXPECT_FALSE(p.btn_print->isEnabled());
+    p.action(QStringLiteral("ac_print_sumup"))->setEnabled(true);
+    EXPECT_TRUE(p.btn_print->isEnabled());
+    p.action(QStringLiteral("ac_print_sumup"))->setEnabled(false);
+    EXPECT_FALSE(p.btn_print->isEnabled());
+    EXPECT_TRUE(p.btn_copy->isEnabled());
+    host.unregistered = {QStringLiteral("TDeal_f"), QStringLiteral("TEstimate_f"), QStringLiteral("TOrder_f")};
+    p.setActionHost(&host);
+    EXPECT_FALSE(p.btn_copy->isEnabled());
 }
 
 TEST_F(PeriodLedger, LayoutFilesAndTheDividerAreKeptPerGrid)
