@@ -3,6 +3,7 @@
 #include "app/libmain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,9 +11,34 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace kovantu::app {
+
+namespace {
+
+// The attachment moves beside the target first; only once it is there does it take the
+// target's place, in one step, so a move that fails leaves the file of that name as it was.
+bool moveReplacing(const QString &from, const QString &to)
+{
+    if (!QFileInfo::exists(to))
+        return QFile::rename(from, to);
+    const QString beside = QFileInfo(to).dir().filePath(QStringLiteral(".rename-") +
+                                                         QUuid::createUuid().toString(QUuid::Id128));
+    if (!QFile::rename(from, beside))
+        return false;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(beside).toStdString(), QFile::encodeName(to).toStdString(), error);
+    if (!error)
+        return true;
+    QFile::rename(beside, from);
+    return false;
+}
+
+} // namespace
 
 TAttachRename_f::TAttachRename_f(QLineEdit *attachField, QWidget *parent) : QDialog(parent), attach_(attachField)
 {
@@ -69,9 +95,8 @@ void TAttachRename_f::ac_renameExecute()
             QMessageBox::information(this, applicationTitle(), kRenameCancelled);
             return;
         }
-        QFile::remove(target);
     }
-    if (!QFile::rename(current, target)) {
+    if (!moveReplacing(current, target)) {
         QMessageBox::information(this, applicationTitle(), kRenameFailed);
         return;
     }

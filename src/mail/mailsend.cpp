@@ -4,6 +4,7 @@
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/programfolder.h"
+#include "app/sessioncolumns.h"
 #include "app/settings.h"
 #include "mail/attachrename.h"
 #include "platform/db/query.h"
@@ -44,6 +45,15 @@ const char *const kHelpLines[] = {
     "3. [POP3/IMAP 설정]으로 이동.", "4. [POP3/IMAP 사용] 사용함으로 변경.", "5. 설정값들을 상단 항목에 입력.", "",
     "- 설정 도움말",
 };
+
+// CP949 bytes a settings column holds.
+int settingWidth(const char *column)
+{
+    for (const SessionColumn &c : infoColumns())
+        if (qstrcmp(c.name, column) == 0)
+            return c.width;
+    return 0;
+}
 
 QString failureText(const mail::SmtpResult &r)
 {
@@ -241,6 +251,15 @@ void TMailSend_f::FormCreate()
     top->setContentsMargins(4, 4, 4, 4);
     top->addWidget(splitter);
 
+    // The sender address is the settings row's too, whose column is the narrower (SENDMAIL's
+    // SEND_MAIL holds 100). SEND_FILE is written by the program, not typed.
+    record_ = FormBinding({
+        FieldBinding::text(edt_Subject, QStringLiteral("send_title"), 500),
+        FieldBinding::text(edt_SmtpAddress, QStringLiteral("send_mail"), settingWidth("MY_SMTPADDRESS")),
+        FieldBinding::text(edt_accountCode, QStringLiteral("send_cucode"), 20),
+        FieldBinding::text(edt_accountNick, QStringLiteral("send_cunick"), 100),
+    });
+
     for (QWidget *w : std::initializer_list<QWidget *>{edt_SmtpAddress, edt_SmtpServer, edt_SmtpPort, edt_SmtpId,
                                                        edt_SmtpPw, edt_Recipients, edt_Subject})
         w->installEventFilter(this);
@@ -380,12 +399,12 @@ void TMailSend_f::recordMail()
         {QStringLiteral("send_date"), QDate::currentDate()},
         {QStringLiteral("send_kind"), callerTags.MailKind},
         {QStringLiteral("send_remail"), text::cutCp949(edt_Recipients->text(), 70)},
-        {QStringLiteral("send_title"), edt_Subject->text()},
-        {QStringLiteral("send_mail"), edt_SmtpAddress->text()},
+        {QStringLiteral("send_title"), record_.value(QStringLiteral("send_title"))},
+        {QStringLiteral("send_mail"), record_.value(QStringLiteral("send_mail"))},
         {QStringLiteral("send_file"), edt_Attach->text()},
         {QStringLiteral("send_cuno"), edt_Cuno->text().toInt()},
-        {QStringLiteral("send_cucode"), edt_accountCode->text()},
-        {QStringLiteral("send_cunick"), edt_accountNick->text()},
+        {QStringLiteral("send_cucode"), record_.value(QStringLiteral("send_cucode"))},
+        {QStringLiteral("send_cunick"), record_.value(QStringLiteral("send_cunick"))},
     };
     db::withTransaction(dm_.FDConnection1, [&] {
         db::exec(dm_.FDConnection1,

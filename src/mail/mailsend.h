@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/formbinding.h"
 #include "app/registerwindow.h"
 
 #include <QDateTime>
@@ -96,6 +97,8 @@ private:
 
     Tdbmdl_f &dm_;
     const ProgramFolder &folder_;
+    // The boxes the sent-mail record stores, each held to what its column takes.
+    FormBinding record_;
 };
 
 } // namespace kovantu::app

@@ -20,22 +20,36 @@ QString backupFileName(const QDate &day);
 // blanks dropped, letter case exact).
 bool holdsDatabase(const QString &hostname, const QString &computerName);
 
-// A Firebird tool (nbackup, gfix) by name: on the search path, else in the folders Debian and
-// the Firebird installers use; empty when there is none.
+// A Firebird tool (nbackup, gfix, gbak) by name: on the search path, else in the folders Debian
+// and the Firebird installers use; empty when there is none.
 QString firebirdTool(const QString &name);
+
+// The programs a backup runs; an empty one is missing.
+struct BackupTools {
+    QString nbackup, gfix, gbak;
+    static BackupTools found();
+};
 
 struct BackupOutcome {
     bool ok = false;
-    QString detail; // why it failed, for the log of whoever asked
+    QString detail;     // why it failed, in Korean, naming the tool, file or folder
+    QString pageErrors; // a backup that succeeded although the database has page errors: which
 };
+
+// What the backup window says of an outcome.
+QString backupMessage(const BackupOutcome &outcome);
 
 // The backup set in `folder`: a copy of the open database taken while the engine keeps the
 // file still (ALTER DATABASE BEGIN/END BACKUP, so other writers carry on into the delta file),
-// made a normal database again by nbackup -F, opened and validated by gfix -v -full before it
-// replaces the day's earlier backup; then a copy of User.ini. The database must be a file on
+// made a normal database again by nbackup -F and validated by gfix -v -full. Warnings (pages a
+// killed transaction left allocated) pass. Page errors in the copy are the live file's: then
+// the engine's logical backup of the live database is restored into a new file instead, which
+// counts only once its row counts and present balances are read back whole. The good copy
+// replaces the day's earlier backup; then User.ini is copied. The database must be a file on
 // this computer: the connection's own file, or the file a server on this computer serves.
 // Never throws; a failure leaves an earlier backup of the day in place.
 BackupOutcome makeBackupSet(db::Database &db, const QString &databaseFile, const QString &userIni,
-                            const QString &folder, const QDate &today);
+                            const QString &folder, const QDate &today,
+                            const BackupTools &tools = BackupTools::found());
 
 } // namespace kovantu::app

@@ -28,6 +28,8 @@ BackupOutcome backUpBusinessData(Tdbmdl_f &dm, const ProgramFolder &programFolde
         makeBackupSet(dm.FDConnection1, file, programFolder.userIniPath(), folder, QDate::currentDate());
     if (!outcome.ok)
         qWarning().noquote() << "backup into" << folder << "failed:" << outcome.detail;
+    else if (!outcome.pageErrors.isEmpty())
+        qWarning().noquote() << "backup into" << folder << "read the rows out; the database has" << outcome.pageErrors;
     return outcome;
 }
 
@@ -77,7 +79,7 @@ Tback_f::Tback_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
 void Tback_f::ac_backExecute()
 {
     const BackupOutcome outcome = backUpBusinessData(dm_, folder_, gb_folder->folder());
-    QMessageBox::information(this, applicationTitle(), outcome.ok ? kBackupDone : kBackupFailed);
+    QMessageBox::information(this, applicationTitle(), backupMessage(outcome));
 }
 
 void Tback_f::ac_extExecute()

@@ -14,7 +14,7 @@ class ProgramFolder;
 class Tdbmdl_f;
 
 // The business database and User.ini into `folder` (makeBackupSet on the open connection);
-// why it failed goes to the program's log.
+// why it failed, or the errors a good backup found, also go to the program's log.
 BackupOutcome backUpBusinessData(Tdbmdl_f &dm, const ProgramFolder &programFolder, const QString &folder);
 
 // The folder a backup window opens on: ki_backup, or the default backup folder while it is

@@ -115,11 +115,17 @@ void Tclose_f::btnBackUpClick()
 {
     if (!holdsData_)
         return;
-    if (!backUpBusinessData(dm_, folder_, gb_folder->folder()).ok
-        && QMessageBox::question(this, applicationTitle(), kQuitAfterFailedBackup, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-               != QMessageBox::Yes)
-        return;
+    const BackupOutcome outcome = backUpBusinessData(dm_, folder_, gb_folder->folder());
+    if (!outcome.ok) {
+        if (QMessageBox::question(this, applicationTitle(),
+                                  backupMessage(outcome) + QStringLiteral("\n\n") + kQuitAfterFailedBackup,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+    } else if (!outcome.pageErrors.isEmpty()) {
+        // The data are saved, but the database needs looking after: said before the program ends.
+        QMessageBox::information(this, applicationTitle(), backupMessage(outcome));
+    }
     quitProgram();
 }
 

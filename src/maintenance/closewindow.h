@@ -14,8 +14,9 @@ class BackupFolderBox;
 class ProgramFolder;
 class Tdbmdl_f;
 
+// The end of the question after a failed backup, which first says why it failed.
 inline const QString kQuitAfterFailedBackup =
-    QStringLiteral("백업실패...\n데이터를 백업하지 못했습니다. 그래도 프로그램을 종료하시겠습니까?");
+    QStringLiteral("데이터를 백업하지 못했습니다. 그래도 프로그램을 종료하시겠습니까?");
 
 // The explanation shown instead of the folder choice where the data live on another computer.
 extern const QStringList kClientExplanation;

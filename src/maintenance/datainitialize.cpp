@@ -4,6 +4,8 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <QDebug>
+
 #include <vector>
 
 namespace kovantu::app {
@@ -117,8 +119,8 @@ const InitGroupInfo &initGroupInfo(InitGroup group)
     return groups()[size_t(group)].info;
 }
 
-void runDataInitialize(db::Database &db, const InitChoice &choice, int employeeNo, const QDateTime &now,
-                       const std::function<void()> &step)
+InitOutcome runDataInitialize(db::Database &db, const InitChoice &choice, int employeeNo, const QDateTime &now,
+                              const std::function<void()> &step)
 {
     QStringList reset;
     db::withTransaction(db, [&] {
@@ -135,8 +137,17 @@ void runDataInitialize(db::Database &db, const InitChoice &choice, int employeeN
         }
         writeMaintenanceLog(db, employeeNo, QStringLiteral("Initialize"), now);
     });
-    for (const QString &generator : reset)
-        restartAfterLargestKey(db, generator);
+    // The deletes stand: a reset that fails leaves its generator counting on, the others go on.
+    InitOutcome outcome;
+    for (const QString &generator : reset) {
+        try {
+            restartAfterLargestKey(db, generator);
+        } catch (const db::DbError &e) {
+            qWarning().noquote() << generator << "was not set back after the initialisation:" << e.text();
+            outcome.generatorsLeft << generator;
+        }
+    }
+    return outcome;
 }
 
 void resetCashGeneratorIfEmpty(db::Database &db)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -16,6 +17,10 @@ inline const QString kInitializeQuestion = QStringLiteral(
 inline const QString kInitializeDone =
     QStringLiteral("작업 완료!!!   데이터 초기화를 성공적으로 완료 하였습니다.");
 inline const QString kInitializeFailed = QStringLiteral("오류!!!   데이터 초기화에 실패하였습니다.");
+// The run is committed, but these generators (%1) keep their numbers.
+inline const QString kInitializeDoneGeneratorsLeft = QStringLiteral(
+    "작업 완료!!!   데이터 초기화를 완료 하였습니다.\n다만 다음 번호 생성기는 되돌리지 못하여 새로 등록하는 자료가 "
+    "이전 번호에 이어서 번호를 받습니다: %1");
 
 // The ten groups in the order a run handles them.
 enum class InitGroup {
@@ -31,16 +36,23 @@ struct InitGroupInfo {
 };
 const InitGroupInfo &initGroupInfo(InitGroup group);
 
+struct InitOutcome {
+    // The run is committed; these generators could not be set back and keep their numbers.
+    QStringList generatorsLeft;
+};
+
 // Empties the chosen groups in one transaction and logs the run as employee `employeeNo`;
 // `step` runs after each of the ten groups, chosen or not. Every key that other tables hold
 // to a deleted master is set to 0 (special prices of deleted customers and products go), so
 // a new master's key names nothing old. Only once the run is committed are the emptied
 // tables' generators set back, each to the largest key its table still holds: generators
-// ignore roll-backs, so a failed run leaves every one as it was. Throws db::DbError.
-void runDataInitialize(db::Database &db, const InitChoice &choice, int employeeNo, const QDateTime &now,
-                       const std::function<void()> &step = {});
+// ignore roll-backs, so a failed run leaves every one as it was. Throws db::DbError when the
+// run is rolled back; a reset failing after the commit is told in the outcome.
+InitOutcome runDataInitialize(db::Database &db, const InitChoice &choice, int employeeNo, const QDateTime &now,
+                              const std::function<void()> &step = {});
 
 // GE_SUGUM back to 0 when sugum holds no row at all; done after every run, failed or not.
+// Throws db::DbError.
 void resetCashGeneratorIfEmpty(db::Database &db);
 
 } // namespace kovantu::app

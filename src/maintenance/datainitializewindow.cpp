@@ -83,22 +83,31 @@ void TDataInitialize_f::ac_startExecute()
     for (int g = 0; g < kInitGroupCount; ++g)
         choice[size_t(g)] = boxes[size_t(g)]->isChecked();
     bool done = false;
+    InitOutcome outcome;
     {
         GaugeScope gauge(kInitGroupCount, this);
         try {
-            runDataInitialize(dm_.FDConnection1, choice, dm_.EmployeeData1.integer(QStringLiteral("da_no")),
-                              QDateTime::currentDateTime(), [&] { gauge.step(); });
+            outcome = runDataInitialize(dm_.FDConnection1, choice, dm_.EmployeeData1.integer(QStringLiteral("da_no")),
+                                        QDateTime::currentDateTime(), [&] { gauge.step(); });
             done = true;
         } catch (const db::DbError &e) {
             qWarning().noquote() << "data initialisation failed:" << e.text();
         }
     }
-    QMessageBox::information(this, applicationTitle(), done ? kInitializeDone : kInitializeFailed);
+    // Before the message, so a committed run names every generator it left.
     try {
         resetCashGeneratorIfEmpty(dm_.FDConnection1);
     } catch (const db::DbError &e) {
         qWarning().noquote() << "GE_SUGUM reset failed:" << e.text();
+        if (done)
+            outcome.generatorsLeft << QStringLiteral("GE_SUGUM");
     }
+    QString message = kInitializeFailed;
+    if (done)
+        message = outcome.generatorsLeft.isEmpty()
+                      ? kInitializeDone
+                      : kInitializeDoneGeneratorsLeft.arg(outcome.generatorsLeft.join(QStringLiteral(", ")));
+    QMessageBox::information(this, applicationTitle(), message);
 }
 
 } // namespace kovantu::app

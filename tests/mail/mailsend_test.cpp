@@ -7,11 +7,13 @@
 #include "app/credentials.h"
 #include "app/settings.h"
 #include "platform/mail/smtpclient.h"
+#include "platform/text/cp949.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"
 #include "support/smtpserver.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
@@ -209,6 +211,44 @@ TEST_F(MailSend, SendDeliversTheMailAndRecordsItOnce)
     ASSERT_TRUE(q.next() && q.next());
     EXPECT_EQ(q.value("SEND_REMAIL").toString(), many.left(70));
     EXPECT_EQ(q.value("SEND_FILE").toString(), attachment);
+}
+
+TEST_F(MailSend, TheRecordedBoxesHoldOnlyWhatTheirColumnsTakeSoTheSentMailIsRecorded)
+{
+    auto form = open(smtp);
+    const auto paste = [&form](QLineEdit *box, const QString &text) {
+        QApplication::clipboard()->setText(text);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        return box->text();
+    };
+    const struct {
+        QLineEdit *box;
+        QString pasted;
+        int bytes; // what its column holds
+        const char *column;
+    } boxes[] = {
+        {form->edt_Subject, QString(300, QChar(0xAC00)), 500, "SEND_TITLE"},            // 가 × 300
+        {form->edt_accountNick, u("한빛상사 본점 ").repeated(20), 100, "SEND_CUNICK"},
+        {form->edt_SmtpAddress, QStringLiteral("a@") + QString(80, QLatin1Char('m')) + QStringLiteral(".test"), 50,
+         "SEND_MAIL"},
+    };
+    QStringList held;
+    for (const auto &b : boxes) {
+        const QString shown = paste(b.box, b.pasted);
+        EXPECT_EQ(text::cp949Width(shown), b.bytes) << b.column;
+        EXPECT_TRUE(b.pasted.startsWith(shown)) << b.column;
+        held << shown;
+    }
+    form->memo_bodytext->setPlainText(u("본문"));
+
+    EXPECT_EQ(send(*form), QStringList{app::kMailSent});
+    ASSERT_EQ(smtp.delivered().size(), 1);
+    QSqlQuery q = rows();
+    ASSERT_TRUE(q.next()) << "the mail that went out has its record";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(q.value(boxes[i].column).toString(), held[i]) << boxes[i].column;
 }
 
 struct CheckCase {
@@ -409,6 +449,22 @@ TEST_F(AttachRename, AnExistingNameIsReplacedOnlyOnYes)
     EXPECT_TRUE(closedOnYes);
     EXPECT_EQ(readFile(target), QByteArray("current"));
     EXPECT_EQ(field.text(), target);
+    EXPECT_EQ(QDir(documents()).entryList(QDir::Files | QDir::Hidden), QStringList{u("견적.pdf")});
+}
+
+TEST_F(AttachRename, AMissingAttachmentCostsTheExistingFileNothing)
+{
+    const QString target = documents() + u("/견적.pdf");
+    ASSERT_TRUE(writeFile(target, "other"));
+    ASSERT_TRUE(QFile::remove(current));
+
+    const auto [shown, closed] = rename(u("견적"), QMessageBox::Yes);
+    EXPECT_EQ(shown, (QStringList{u("이름이 견적.pdf인 파일이 이미 있습니다. 덮어쓰기 하겠습니까?"), app::kRenameFailed}));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(readFile(target), QByteArray("other")) << "the file of the new name is kept";
+    EXPECT_EQ(field.text(), current);
+    EXPECT_EQ(QDir(documents()).entryList(QDir::Files | QDir::Hidden), QStringList{u("견적.pdf")})
+        << "nothing half-moved is left";
 }
 
 TEST_F(AttachRename, ThePresentNameKeepsTheFileAndPathsAreRefused)

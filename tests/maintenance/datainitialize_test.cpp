@@ -188,6 +188,24 @@ TEST_F(DataInitialize, AFailedRunLeavesEveryGeneratorAndEveryRowAsItWas)
     EXPECT_EQ(addCustomer(db(), "NEXT", 0), customers.back() + 1);
 }
 
+TEST_F(DataInitialize, AGeneratorResetFailingAfterTheCommitLeavesTheDataInitialisedAndNamesIt)
+{
+    fill();
+    // The reset of GE_CUSTOMER fails once the deletes are committed: the generator is gone.
+    db::execDirect(db(), QStringLiteral("DROP TRIGGER CUSTOMER_BI"));
+    db::execDirect(db(), QStringLiteral("DROP SEQUENCE GE_CUSTOMER"));
+
+    const app::InitOutcome outcome =
+        app::runDataInitialize(db(), groups({InitGroup::Customers, InitGroup::Products}), employees[0], kNow);
+
+    EXPECT_EQ(outcome.generatorsLeft, QStringList{QStringLiteral("GE_CUSTOMER")});
+    EXPECT_EQ(count(db(), QStringLiteral("select count(*) from customer")), 0) << "the run is committed";
+    EXPECT_EQ(count(db(), QStringLiteral("select count(*) from product")), 0);
+    EXPECT_EQ(count(db(), QStringLiteral("select count(*) from log where log_gubun = 'Initialize'")), 1);
+    EXPECT_EQ(generator(db(), QStringLiteral("GE_PRODUCT")), 0) << "the other resets still run";
+    EXPECT_EQ(addProduct(db(), "NEW", 0), 1);
+}
+
 TEST_F(DataInitialize, CashGeneratorRestartsOnlyWhenNoCashRowIsLeft)
 {
     fill();

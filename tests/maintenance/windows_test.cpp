@@ -156,6 +156,25 @@ TEST_F(MaintenanceWindows, DataInitializeTicksAllOrNoneAndAsksFirst)
     EXPECT_EQ(addCustomer(db(), "NEW", 0), 1);
 }
 
+TEST_F(MaintenanceWindows, DataInitializeSaysTheDataWasInitialisedWhenAGeneratorIsLeftAfterTheCommit)
+{
+    addCustomer(db(), "C", 0);
+    db::execDirect(db(), QStringLiteral("DROP TRIGGER CUSTOMER_BI"));
+    db::execDirect(db(), QStringLiteral("DROP SEQUENCE GE_CUSTOMER"));
+    app::TDataInitialize_f w(dm);
+    w.boxes[size_t(app::InitGroup::Customers)]->setChecked(true);
+    {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        w.btn_start->click();
+        ASSERT_EQ(boxes.texts().size(), 2);
+        const QString said = boxes.texts().back();
+        EXPECT_NE(said, app::kInitializeFailed);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("작업 완료!!!"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("GE_CUSTOMER"))) << said.toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from customer"), 0);
+}
+
 TEST_F(MaintenanceWindows, LogListShowsTheWorkingDayAndTheDeviceWords)
 {
     const struct {
@@ -235,11 +254,16 @@ TEST_F(MaintenanceWindows, ExitDialogSaysWhenItFindsNoBackupFolderAndAsksBeforeQ
 
     bool quit = false;
     w.quit = [&] { quit = true; };
-    w.gb_folder->setFolder(home.filePath(QStringLiteral("not-there")));
+    const QString gone = home.filePath(QStringLiteral("not-there"));
+    w.gb_folder->setFolder(gone);
     {
         BoxAnswerer boxes(QMessageBox::No);
         w.btnBackUp->click();
-        EXPECT_EQ(boxes.texts(), QStringList{app::kQuitAfterFailedBackup});
+        ASSERT_EQ(boxes.texts().size(), 1);
+        const QString question = boxes.texts().front();
+        EXPECT_TRUE(question.startsWith(app::kBackupFailed + QLatin1Char('\n'))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QDir::toNativeSeparators(gone))) << "says which folder failed";
+        EXPECT_TRUE(question.endsWith(app::kQuitAfterFailedBackup)) << question.toStdString();
     }
     EXPECT_FALSE(quit);
     {
@@ -263,11 +287,15 @@ TEST_F(MaintenanceWindows, BackupWindowReportsSuccessAndFailure)
         EXPECT_EQ(boxes.texts(), QStringList{app::kBackupDone});
     }
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("backup/") + app::backupFileName(QDate::currentDate()))));
-    w.gb_folder->setFolder(home.filePath(QStringLiteral("not-there")));
+    const QString gone = home.filePath(QStringLiteral("not-there"));
+    w.gb_folder->setFolder(gone);
     {
         BoxAnswerer boxes;
         w.btn_back->click();
-        EXPECT_EQ(boxes.texts(), QStringList{app::kBackupFailed});
+        ASSERT_EQ(boxes.texts().size(), 1);
+        const QString said = boxes.texts().front();
+        EXPECT_TRUE(said.startsWith(app::kBackupFailed + QLatin1Char('\n'))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(gone))) << "says which folder failed: " << said.toStdString();
     }
 }
 
