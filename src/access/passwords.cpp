@@ -1,7 +1,10 @@
 #include "access/passwords.h"
 
 #include <QByteArray>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -14,7 +17,6 @@ const QLatin1String kScheme("pbkdf2-sha256");
 constexpr int kIterations = 210000;
 // A stored count beyond this is no hash of ours: computing it would hold the sign-in for hours.
 constexpr int kMaxIterations = 10 * kIterations;
-constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr int kLegacyWidth = 20;
 
@@ -32,16 +34,55 @@ QByteArray derive(const QString &password, const QByteArray &salt, int iteration
 
 } // namespace
 
-QString hashPassword(const QString &password)
+QByteArray newPasswordSalt()
 {
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), kSaltBytes) != 1)
+    QByteArray salt(kPasswordSaltBytes, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), kPasswordSaltBytes) != 1)
         qFatal("no random source for password salts");
+    return salt;
+}
+
+QString hashPassword(const QString &password, const QByteArray &salt)
+{
     const QByteArray hash = derive(password, salt, kIterations);
     return QStringLiteral("%1$%2$%3$%4")
         .arg(kScheme)
         .arg(kIterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+QString hashPassword(const QString &password)
+{
+    return hashPassword(password, newPasswordSalt());
+}
+
+QStringList hashPasswords(const QString &password, const std::vector<QByteArray> &salts,
+                          const std::function<void()> &done)
+{
+    if (salts.empty())
+        return {};
+    QFuture<QString> hashing =
+        QtConcurrent::mapped(salts, [password](const QByteArray &salt) { return hashPassword(password, salt); });
+    QFutureWatcher<QString> watcher;
+    QEventLoop loop;
+    int told = 0;
+    // Progress comes in bursts (the pool reports at most a few times a second): each finished
+    // hash is one step all the same.
+    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &loop, [&](int finished) {
+        for (; told < finished; ++told)
+            if (done)
+                done();
+    });
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(hashing);
+    // The window stays drawn and its gauge moves; what the user clicks meanwhile waits.
+    if (!hashing.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    hashing.waitForFinished();
+    for (; told < int(salts.size()); ++told)
+        if (done)
+            done();
+    return hashing.results();
 }
 
 bool isHashedPassword(const QString &stored)

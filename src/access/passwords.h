@@ -1,12 +1,27 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
 
 namespace kovantu::app {
 
 // The stored form of a sign-in password: "pbkdf2-sha256$<iterations>$<salt>$<hash>" with a
 // random salt per call, so two accounts with one password store different texts.
 QString hashPassword(const QString &password);
+// The same with a chosen salt (kPasswordSaltBytes random bytes from newPasswordSalt).
+inline constexpr int kPasswordSaltBytes = 16;
+QString hashPassword(const QString &password, const QByteArray &salt);
+QByteArray newPasswordSalt();
+// The stored forms of `password`, one per salt and in their order, each exactly what
+// hashPassword(password, salt) gives. A hash takes about a tenth of a second, so they are made
+// on the thread pool while the calling thread keeps processing its events; `done` runs on the
+// calling thread once for each finished hash (a gauge's step).
+QStringList hashPasswords(const QString &password, const std::vector<QByteArray> &salts,
+                          const std::function<void()> &done = {});
 
 // True when typed matches stored: a hashed form is recomputed with its own salt and
 // iterations; a value in clear (older databases, at most 20 characters) is compared as is.

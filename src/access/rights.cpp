@@ -1,6 +1,10 @@
 #include "access/rights.h"
 
 #include "platform/db/query.h"
+#include "platform/errors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace kovantu::app {
 
@@ -51,11 +55,14 @@ QString roleStatusText(const QString &role)
     return {};
 }
 
-bool isLastAdministrator(db::Database &db, int daNo)
+namespace {
+
+const char *kAdministrators = "select da_no from damdang where da_type = :datype and da_belong = :dabelong "
+                              "and da_inout = 'I' and da_permission = :dapermission";
+
+bool onlyAdministratorIs(db::Database &db, int daNo, const QString &sql)
 {
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select da_no from damdang where da_type = :datype and da_belong = :dabelong "
-                                          "and da_inout = 'I' and da_permission = :dapermission"),
+    QSqlQuery q = db::exec(db, sql,
                            {{"datype", kRoleAdministrator}, {"dabelong", QStringLiteral("H")},
                             {"dapermission", QStringLiteral("Y")}});
     int count = 0;
@@ -64,7 +71,25 @@ bool isLastAdministrator(db::Database &db, int daNo)
         ++count;
         only = q.value(0).toInt();
     }
+    // A locked row is taken as it is fetched: a conflict ends the fetch and must not read as
+    // fewer administrators.
+    if (q.lastError().isValid())
+        throw db::DbError(QStringLiteral("fetch: the top administrators"), q.lastError());
     return count == 1 && only == daNo;
+}
+
+} // namespace
+
+bool isLastAdministrator(db::Database &db, int daNo)
+{
+    return onlyAdministratorIs(db, daNo, QLatin1String(kAdministrators));
+}
+
+void refuseLastAdministrator(db::Database &db, int daNo, const QString &refusal)
+{
+    // In key order, so two computers lock them in one order and neither waits for the other in turn.
+    if (onlyAdministratorIs(db, daNo, QLatin1String(kAdministrators) + QLatin1String(" order by da_no with lock")))
+        throw UserError(refusal);
 }
 
 } // namespace kovantu::app

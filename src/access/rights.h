@@ -26,6 +26,13 @@ QString roleStatusText(const QString &role);
 // sign in are exactly the one row daNo, so taking it out of that set must be refused.
 bool isLastAdministrator(db::Database &db, int daNo);
 
+// The same rule inside the write's own transaction, where it holds against another computer:
+// the rows of the set are locked first, so of two transactions each taking one administrator
+// out, the later meets an update conflict when it reaches them, is repeated by
+// db::withTransaction and then counts what the other committed. Throws UserError(`refusal`)
+// when daNo is the only one. Call it before the write, inside the transaction.
+void refuseLastAdministrator(db::Database &db, int daNo, const QString &refusal);
+
 inline const QString kLastAdminNoDelete = QStringLiteral(
     "선택한 사원은 프로그램에 로그인 가능한 재직자중 최고관리자 권한을 가진 유일한 사용자로 삭제할 수 없습니다.");
 inline const QString kLastAdminNoRetire = QStringLiteral(

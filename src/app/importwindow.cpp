@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace kovantu::app {
 
 namespace {
@@ -71,29 +73,41 @@ QString importCellText(const xlsx::WorkbookReader &reader, int row, int column, 
     return text::cutCp949(removeLeadingBlanks(reader.cell(row, column).text), bytes);
 }
 
-double importCellNumber(const xlsx::WorkbookReader &reader, int row, int column)
+std::optional<double> importCellNumber(const xlsx::WorkbookReader &reader, int row, int column)
 {
     const xlsx::Cell c = reader.cell(row, column);
     if (c.kind == xlsx::Cell::Number)
-        return c.number;
+        return std::isfinite(c.number) ? std::optional<double>(c.number) : std::nullopt;
     // The preview's number column takes a text that reads as a number, and 0 for any other.
     QString t = c.text;
     t.remove(QLatin1Char(','));
     bool ok = false;
     const double v = t.trimmed().toDouble(&ok);
+    // Qt reads "NaN" and "inf" as numbers and gives an overflow ("1e400") as infinity.
+    if (!std::isfinite(v))
+        return std::nullopt;
     return ok ? v : 0;
+}
+
+QString importCode(const QString &code)
+{
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return code.left(n);
 }
 
 std::vector<int> importKeysWithCode(db::Database &db, const QString &table, const QString &keyColumn,
                                     const QString &codeColumn, const QString &code)
 {
-    QSqlQuery q = db::exec(db, QStringLiteral("select %1, %2 from %3 where %2 = :code order by %1")
-                                   .arg(keyColumn, codeColumn, table),
-                           {{QStringLiteral("code"), code}});
+    // The database's "=" pads the shorter text with blanks, as its unique indexes do: every row
+    // it finds holds this code as far as the database is concerned.
+    QSqlQuery q = db::exec(db, QStringLiteral("select %1 from %2 where %3 = :code order by %1")
+                                   .arg(keyColumn, table, codeColumn),
+                           {{QStringLiteral("code"), importCode(code)}});
     std::vector<int> keys;
     while (q.next())
-        if (db::asText(q.value(1)) == code)
-            keys.push_back(db::asInt(q.value(0)));
+        keys.push_back(db::asInt(q.value(0)));
     return keys;
 }
 
@@ -109,6 +123,8 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
             return result;
         }
     }
+    if (steps.prepare)
+        steps.prepare();
     int current = -1;
     try {
         db::withTransaction(db, [&] {
@@ -329,7 +345,7 @@ void ImportWindow::AcImportExecute()
     }
     ImportWriteResult result;
     {
-        GaugeScope gauge(int(rows.size()), this);
+        GaugeScope gauge(int(rows.size()) * desc_.gaugeStepsPerRow, this);
         result = desc_.write(dm_.FDConnection1, rows, [&gauge] { gauge.step(); });
     }
     for (const QString &notice : result.notices)

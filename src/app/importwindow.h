@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -80,6 +81,9 @@ struct ImportDescription {
     // Nothing is written unless `written` comes back true.
     std::function<ImportWriteResult(db::Database &, const std::vector<ImportRow> &, const std::function<void()> &step)>
         write;
+    // Gauge steps the write takes per preview row: one for writing it, more when the write
+    // prepares each row before its transaction.
+    int gaugeStepsPerRow = 1;
     QString completed; // the box after a committed run
 };
 
@@ -89,11 +93,16 @@ inline const QString kImportNothingToWrite = QStringLiteral("입력할 데이터
 // ones stay), cut to `bytes` CP949 bytes.
 QString importCellText(const xlsx::WorkbookReader &reader, int row, int column, int bytes);
 // The cell as an amount: a number as itself, a text that reads as a number as that number,
-// anything else (empty, words) 0.
-double importCellNumber(const xlsx::WorkbookReader &reader, int row, int column);
+// anything else (empty, words) 0. Nothing for a value no amount can be ("NaN", "inf", "1e400"):
+// the import refuses that cell.
+std::optional<double> importCellNumber(const xlsx::WorkbookReader &reader, int row, int column);
 
-// The keys of the rows of `table` whose `codeColumn` holds exactly `code` (trailing blanks and
-// letter case count: the database's own comparison pads blanks). Names from a fixed list.
+// A code as the database compares and indexes it: trailing blanks do not count there ("B1 " is
+// "B1"), so they are cut before a code is looked up or written.
+QString importCode(const QString &code);
+
+// The keys of the rows of `table` whose `codeColumn` holds `code` as the database compares
+// (trailing blanks cut, letter case counts). Names from a fixed list.
 std::vector<int> importKeysWithCode(db::Database &db, const QString &table, const QString &keyColumn,
                                     const QString &codeColumn, const QString &code);
 
@@ -103,6 +112,9 @@ std::vector<int> importKeysWithCode(db::Database &db, const QString &table, cons
 // `writeFailure(row)`; a failed commit with `commitFailure`. The database's own words follow.
 struct ImportSteps {
     std::function<QString(const ImportRow &, int index)> check;
+    // After every row passed the check and before the transaction: slow work (password hashing)
+    // that must hold no transaction open. Optional.
+    std::function<void()> prepare;
     std::function<QString(db::Database &, const ImportRow &)> writeRow;
     std::function<QString(const ImportRow &)> writeFailure;
     QString commitFailure;

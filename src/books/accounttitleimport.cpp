@@ -2,19 +2,29 @@
 
 #include "books/booksimport.h"
 #include "books/titlerecord.h"
+#include "platform/xlsx/workbook.h"
 
 #include <QDir>
+
+#include <cmath>
 
 namespace kovantu::app {
 
 namespace {
 
+const QString kAmountCondition = QStringLiteral("입력 조건 : [숫자], [빈 칸은 0].");
 const QString kTitleCondition = QStringLiteral("입력 조건 : [필수입력], [한글10자], [특수문자 입력 안됨].");
 
 QString titleMissing(int sheetRow)
 {
     return QStringLiteral("입출금 항목 가져오기 중 오류가 발생했습니다.\r오류 위치 : B열 %1행.\r").arg(sheetRow) +
            kTitleCondition;
+}
+
+QString amountRefused(int sheetRow, const QString &value)
+{
+    return QStringLiteral("기초금액 가져오기 중 오류가 발생했습니다.\r오류 위치 : C열 %1행.\r").arg(sheetRow) +
+           QStringLiteral("\"%1\"은(는) 금액이 아닙니다.\r").arg(value) + kAmountCondition;
 }
 
 QString readFailure(int sheetRow)
@@ -75,7 +85,13 @@ ImportRowReading readTitleRow(const xlsx::WorkbookReader &sheet, int r)
         return read;
     }
     read.row[TitleName] = title;
-    read.row[TitleAmount] = importCellNumber(sheet, r, 2);
+    const std::optional<double> amount = importCellNumber(sheet, r, 2);
+    if (!amount) {
+        read.outcome = ImportRowReading::Stop;
+        read.message = amountRefused(r + 1, sheet.cell(r, 2).text);
+        return read;
+    }
+    read.row[TitleAmount] = *amount;
     read.outcome = ImportRowReading::Row;
     return read;
 }
@@ -90,12 +106,19 @@ ImportWriteResult importAccountTitles(db::Database &db, const std::vector<Import
         const QString code = text(row, TitleCode);
         if (code.isEmpty())
             return rowRefused(index, code, QStringLiteral("코드가 없는 행은 금전출납 항목으로 등록할 수 없습니다."));
-        if (text(row, TitleName).isEmpty() && !isBuiltInAccountTitleCode(code))
+        // A built-in title's row is left out with its notice, whatever else it holds.
+        if (isBuiltInAccountTitleCode(importCode(cutAccountTitleText(QStringLiteral("ac_code"), code))))
+            return QString();
+        if (text(row, TitleName).isEmpty())
             return rowRefused(index, code, QStringLiteral("항목이 입력되지 않았습니다.\n") + kTitleCondition);
+        if (!std::isfinite(row.at(TitleAmount).toDouble()))
+            return rowRefused(index, code,
+                              QStringLiteral("기초금액 \"%1\"은(는) 금액이 아닙니다.\n").arg(text(row, TitleAmount)) +
+                                  kAmountCondition);
         return QString();
     };
     steps.writeRow = [](db::Database &db, const ImportRow &row) {
-        const QString code = cutAccountTitleText(QStringLiteral("ac_code"), text(row, TitleCode));
+        const QString code = importCode(cutAccountTitleText(QStringLiteral("ac_code"), text(row, TitleCode)));
         if (isBuiltInAccountTitleCode(code))
             return builtIn(code);
         const QString title = text(row, TitleName);

@@ -5,11 +5,14 @@
 
 #include <QDir>
 
+#include <cmath>
+
 namespace kovantu::app {
 
 namespace {
 
 const QString kNameCondition = QStringLiteral("입력 조건 : [필수입력], [한글15자], [특수문자 입력 안됨].");
+const QString kAmountCondition = QStringLiteral("입력 조건 : [숫자], [빈 칸은 0].");
 const QString kTypeCondition =
     QStringLiteral("입력 조건 : [필수입력], [현금, 통장, 카드매출, 신용카드, 받을어음, 지급어음 중 선택].");
 
@@ -23,6 +26,12 @@ QString typeRefused(int sheetRow)
 {
     return QStringLiteral("장부구분 가져오기 중 오류가 발생했습니다.\r오류 위치 : D열 %1행.\r").arg(sheetRow) +
            kTypeCondition;
+}
+
+QString amountRefused(int sheetRow, const QString &value)
+{
+    return QStringLiteral("기초잔액 가져오기 중 오류가 발생했습니다.\r오류 위치 : C열 %1행.\r").arg(sheetRow) +
+           QStringLiteral("\"%1\"은(는) 금액이 아닙니다.\r").arg(value) + kAmountCondition;
 }
 
 QString readFailure(int sheetRow)
@@ -73,7 +82,13 @@ ImportRowReading readBookRow(const xlsx::WorkbookReader &sheet, int r)
         return read;
     }
     read.row[BookName] = name;
-    read.row[BookOpening] = importCellNumber(sheet, r, 2);
+    const std::optional<double> opening = importCellNumber(sheet, r, 2);
+    if (!opening) {
+        read.outcome = ImportRowReading::Stop;
+        read.message = amountRefused(r + 1, sheet.cell(r, 2).text);
+        return read;
+    }
+    read.row[BookOpening] = *opening;
     // Hangul has no letter case; the captions compare case-blind all the same. Trailing blanks
     // stay and refuse the caption.
     const QString type = importCellText(sheet, r, 3, 1000);
@@ -138,6 +153,10 @@ ImportWriteResult importBooks(db::Database &db, const std::vector<ImportRow> &ro
             return rowRefused(index, code, QStringLiteral("코드가 없는 행은 장부로 등록할 수 없습니다."));
         if (text(row, BookName).isEmpty())
             return rowRefused(index, code, QStringLiteral("장부명이 입력되지 않았습니다.\n") + kNameCondition);
+        if (!std::isfinite(row.at(BookOpening).toDouble()))
+            return rowRefused(index, code,
+                              QStringLiteral("기초잔액 \"%1\"은(는) 금액이 아닙니다.\n").arg(text(row, BookOpening)) +
+                                  kAmountCondition);
         if (bookTypeCode(text(row, BookType)).isEmpty())
             return rowRefused(index, code,
                               QStringLiteral("장부구분 \"%1\"은(는) 장부구분이 아닙니다.\n").arg(text(row, BookType)) +
@@ -146,7 +165,7 @@ ImportWriteResult importBooks(db::Database &db, const std::vector<ImportRow> &ro
     };
     steps.writeRow = [](db::Database &db, const ImportRow &row) {
         BookValues book;
-        book.code = cutBookText(QStringLiteral("bo_code"), text(row, BookCode));
+        book.code = importCode(cutBookText(QStringLiteral("bo_code"), text(row, BookCode)));
         book.name = text(row, BookName);
         book.type = bookTypeCode(text(row, BookType));
         book.opening = row.at(BookOpening).toDouble();

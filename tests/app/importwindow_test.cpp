@@ -16,7 +16,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <zip.h>
+
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 using namespace kovantu;
 using test::BoxAnswerer;
@@ -38,7 +43,7 @@ app::ImportDescription description(std::function<app::ImportWriteResult(int prev
     d.readRow = [](const xlsx::WorkbookReader &sheet, int r) {
         app::ImportRowReading read;
         read.outcome = sheet.cell(r, 0).text.isEmpty() ? app::ImportRowReading::Skip : app::ImportRowReading::Row;
-        read.row = {sheet.cell(r, 0).text, app::importCellNumber(sheet, r, 1)};
+        read.row = {sheet.cell(r, 0).text, app::importCellNumber(sheet, r, 1).value_or(0)};
         return read;
     };
     d.readFailure = [](int) { return QString(); };
@@ -141,6 +146,61 @@ TEST_F(ImportWindowTest, ReportsSuccessOnlyAfterTheCommitAndKeepsThePreviewOther
             EXPECT_EQ(w.grid->currentRecord(), c.focused);
         }
     }
+}
+
+// An amount cell is a finite number or refused: "NaN" and "inf" read as numbers elsewhere, and an
+// amount of NaN stored by an import made every balance after it NaN.
+TEST_F(ImportWindowTest, AnAmountCellIsAFiniteNumberOrNothing)
+{
+    const std::vector<std::pair<QVariant, std::optional<double>>> cases{
+        {1500.5, 1500.5},
+        {QStringLiteral(" 1,234 "), 1234.0},
+        {QStringLiteral("-7"), -7.0},
+        {QStringLiteral("원"), 0.0},
+        {QVariant(), 0.0},
+        {QStringLiteral("NaN"), std::nullopt},
+        {QStringLiteral("nan"), std::nullopt},
+        {QStringLiteral("inf"), std::nullopt},
+        {QStringLiteral("-inf"), std::nullopt},
+        {QStringLiteral("1e400"), std::nullopt},
+    };
+    const QString texts = home.filePath(QStringLiteral("amounts.xlsx"));
+    {
+        xlsx::WorkbookWriter w(texts);
+        for (int r = 0; r < int(cases.size()); ++r)
+            if (!cases[size_t(r)].first.isNull())
+                w.write(r, 0, cases[size_t(r)].first);
+        ASSERT_TRUE(w.close());
+    }
+    xlsx::WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(texts, &error)) << error.toStdString();
+    for (int r = 0; r < int(cases.size()); ++r) {
+        SCOPED_TRACE(cases[size_t(r)].first.toString().toStdString());
+        EXPECT_EQ(app::importCellNumber(reader, r, 0), cases[size_t(r)].second);
+    }
+
+    // Excel writes no NaN, but a sheet another program made may hold one in a number cell.
+    const QString numbers = home.filePath(QStringLiteral("numbers.xlsx"));
+    {
+        xlsx::WorkbookWriter w(numbers);
+        w.writeNumber(0, 0, 1);
+        ASSERT_TRUE(w.close());
+    }
+    const QByteArray sheet(R"(<worksheet><sheetData><row r="1"><c r="A1"><v>NaN</v></c></row>)"
+                           R"(<row r="2"><c r="A2"><v>-INF</v></c></row><row r="3"><c r="A3"><v>5</v></c></row>)"
+                           R"(</sheetData></worksheet>)");
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(numbers).constData(), 0, &code);
+    ASSERT_NE(z, nullptr);
+    zip_source_t *src = zip_source_buffer(z, sheet.constData(), zip_uint64_t(sheet.size()), 0);
+    ASSERT_EQ(zip_file_replace(z, zip_uint64_t(zip_name_locate(z, "xl/worksheets/sheet1.xml", 0)), src, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    ASSERT_TRUE(reader.open(numbers, &error)) << error.toStdString();
+    ASSERT_EQ(reader.cell(0, 0).kind, xlsx::Cell::Number);
+    EXPECT_EQ(app::importCellNumber(reader, 0, 0), std::nullopt);
+    EXPECT_EQ(app::importCellNumber(reader, 1, 0), std::nullopt);
+    EXPECT_EQ(app::importCellNumber(reader, 2, 0), 5.0);
 }
 
 TEST_F(ImportWindowTest, StepOneOpensTheShippedTemplateWhichHoldsOnlyTheHeaderRow)

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace kovantu;
@@ -150,6 +151,14 @@ TEST_F(MoneyImport, BookReadingRulesAndWhereReadingStops)
          {"현금", ""},
          QStringLiteral("장부명 가져오기 중 오류가 발생했습니다.\r오류 위치 : B열 3행.\r"
                         "입력 조건 : [필수입력], [한글15자], [특수문자 입력 안됨].")},
+        {"an amount no number can be stops with the C message",
+         {{"F1", "통장1", 1, "통장"}, {"F2", "나쁜 금액", "NaN", "현금"}, {"F3", "안 읽힘", 3, "통장"}},
+         {"F1", "F2"},
+         {"통장1", "나쁜 금액"},
+         {"1", ""},
+         {"통장", ""},
+         QStringLiteral("기초잔액 가져오기 중 오류가 발생했습니다.\r오류 위치 : C열 3행.\r\"NaN\"은(는) 금액이 "
+                        "아닙니다.\r입력 조건 : [숫자], [빈 칸은 0].")},
         {"a number code and a text amount with separators",
          {{1001, "숫자코드", "1,500", "받을어음", 12}},
          {"1001"},
@@ -183,10 +192,9 @@ TEST_F(MoneyImport, UpsertsByExactCodeAndMovesThePresentBalanceByTheChange)
     BoxAnswerer boxes;
     read(*w, writeSheet(file("upsert.xlsx"), kBookHeaders,
                         {{"A1", "바뀐 이름", 1200, "통장", "새 메모"},
-                         {"A1 ", "끝에 빈칸", 5, "지급어음"},
                          {"D1", "두 번 있는 코드", 9, "현금"},
                          {"N1", "새 장부", 300, "카드매출"}}));
-    ASSERT_EQ(w->grid->recordCount(), 4);
+    ASSERT_EQ(w->grid->recordCount(), 3);
     w->btn_import->click();
 
     EXPECT_EQ(boxes.texts(),
@@ -197,7 +205,6 @@ TEST_F(MoneyImport, UpsertsByExactCodeAndMovesThePresentBalanceByTheChange)
     EXPECT_EQ(w->grid->recordCount(), 0);
     EXPECT_EQ(book("A1", "bo_no, bo_name, bo_type, bo_bgbalance, bo_prbalance, bo_memo"),
               QStringLiteral("%1|바뀐 이름|2|1200|1700|새 메모").arg(a1));
-    EXPECT_EQ(book("A1 ", "bo_name, bo_type, bo_prbalance"), "끝에 빈칸|6|5");
     EXPECT_EQ(book("a1", "bo_bgbalance"), "10");
     EXPECT_EQ(book("D1", "bo_bgbalance"), "1|2");
     EXPECT_EQ(book("N1", "bo_type, bo_bgbalance, bo_prbalance"), "3|300|300");
@@ -249,6 +256,13 @@ TEST_F(MoneyImport, StepThreeRefusesRowsTheSheetWouldNotHaveGiven)
          QStringLiteral("장부구분 \"현금 \"은(는) 장부구분이 아닙니다.")},
         {"an emptied name", setCell(2, app::BookName, QString()), 2, QStringLiteral("장부명이 입력되지 않았습니다.")},
         {"an emptied type", setCell(0, app::BookType, QString()), 0, QStringLiteral("장부구분 \"\"은(는)")},
+        {"an amount that is no number",
+         [](app::ImportWindow &w) {
+             grid::GridModel &m = w.grid->model();
+             ASSERT_TRUE(m.setData(m.index(2, app::BookOpening), std::numeric_limits<double>::quiet_NaN(),
+                                   Qt::EditRole));
+         },
+         2, QStringLiteral("기초잔액 \"nan\"은(는) 금액이 아닙니다.")},
         {"a row added by hand has no code",
          [](app::ImportWindow &w) {
              w.btn_append->click();
@@ -273,6 +287,44 @@ TEST_F(MoneyImport, StepThreeRefusesRowsTheSheetWouldNotHaveGiven)
         EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("가져올 목록 %1행").arg(c.row + 1)));
         EXPECT_TRUE(boxes.shown[0].text.contains(c.says)) << boxes.shown[0].text.toStdString();
     }
+}
+
+// The database compares codes without their trailing blanks, and so does the import: "B1 " is
+// the book B1 and "0001 " the built-in title 0001, where they used to be written as new ones.
+TEST_F(MoneyImport, ACodeWithTrailingBlanksIsTheCodeWithout)
+{
+    const int b1 = test::addBook(db(), QStringLiteral("B1"), 100);
+    {
+        auto w = open<app::TBooksImport_f>();
+        BoxAnswerer boxes;
+        read(*w, writeSheet(file("blanks.xlsx"), kBookHeaders,
+                            {{"B1  ", "같은 장부", 200, "현금"}, {"N1 ", "새 장부", 5, "통장"}, {"N1", "또 그 장부", 6, "통장"}}));
+        ASSERT_EQ(w->grid->recordCount(), 3);
+        w->btn_import->click();
+        EXPECT_EQ(boxes.texts(), QStringList{kBooksDone});
+    }
+    EXPECT_EQ(books(), 2);
+    EXPECT_EQ(book("B1", "bo_no, bo_name, bo_bgbalance, bo_prbalance"), QStringLiteral("%1|같은 장부|200|200").arg(b1));
+    EXPECT_EQ(book("N1", "bo_name, bo_bgbalance"), "또 그 장부|6") << "stored once, without the blank";
+
+    db::execWrite(db(), QStringLiteral("insert into acount (ac_code, ac_gwamok, ac_won) values ('T1', '식대', 5)"));
+    auto w = open<app::TAccountTitleImport_f>();
+    BoxAnswerer boxes;
+    read(*w, writeSheet(file("titleblanks.xlsx"), kTitleHeaders,
+                        {{"0001 ", "수금 바꿈", 1}, {"T1   ", "점심 식대", 7}, {"N2 ", "새 항목", 3}}));
+    ASSERT_EQ(w->grid->recordCount(), 3);
+    w->btn_import->click();
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("[기본 항목은 수정하거나 신규로 입력할 수 없습니다.]\r코드 = 0001는 기본 "
+                                          "항목입니다. 0001 ~ 0004번이 아닌 코드로 입력하세요.\r금전출납 항목 코드가 "
+                                          "0001 인 데이터는 작업을 건너 뛰겠습니다."),
+                           QStringLiteral("금전출납 항목 등록을 완료 하였습니다.")}));
+    QStringList titles;
+    QSqlQuery q = db::exec(db(), QStringLiteral("select ac_code, ac_gwamok, ac_won from acount order by ac_no"));
+    while (q.next())
+        titles << "[" + q.value(0).toString() + "]:" + q.value(1).toString() + ":" + q.value(2).toString();
+    EXPECT_EQ(titles, (QStringList{"[0001]:수금:0", "[0002]:지불할인:0", "[0003]:지불:0", "[0004]:수금할인:0",
+                                   "[T1]:점심 식대:7", "[N2]:새 항목:3"}));
 }
 
 TEST_F(MoneyImport, ReimportingTheRegistersImportExportKeepsBothBalances)
@@ -347,6 +399,12 @@ TEST_F(MoneyImport, TitlesSkipBuiltInAndDuplicateCodesAndUpdateByCode)
     EXPECT_EQ(column(*w, app::TitleCode), (QStringList{"T3", "T4"}));
     EXPECT_EQ(again.texts(), QStringList{QStringLiteral("입출금 항목 가져오기 중 오류가 발생했습니다.\r오류 위치 : B열 "
                                                         "3행.\r입력 조건 : [필수입력], [한글10자], [특수문자 입력 안됨].")});
+    // An amount no number can be stops the reading at its cell.
+    again.shown.clear();
+    read(*w, writeSheet(file("titles3.xlsx"), kTitleHeaders, {{"T6", "나", 4}, {"T7", "다", "-inf"}, {"T8", "안 읽힘", 1}}));
+    EXPECT_EQ(column(*w, app::TitleCode), (QStringList{"T6", "T7"}));
+    EXPECT_EQ(again.texts(), QStringList{QStringLiteral("기초금액 가져오기 중 오류가 발생했습니다.\r오류 위치 : C열 3행.\r"
+                                                        "\"-inf\"은(는) 금액이 아닙니다.\r입력 조건 : [숫자], [빈 칸은 0].")});
 }
 
 TEST_F(MoneyImport, PreviewPicture)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -10,6 +11,7 @@
 #include "support/zipentry.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <map>
 
@@ -30,6 +32,119 @@ void writeZip(const QString &path, const std::map<std::string, QByteArray> &entr
         ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0);
     }
     ASSERT_EQ(zip_close(z), 0);
+}
+
+// A zip archive written byte by byte, so that an entry may declare another size than the one it
+// inflates to, as a crafted file does.
+struct RawEntry {
+    std::string name;
+    QByteArray data;     // stored as is, or raw deflate data
+    bool deflated = false;
+    quint32 crc = 0;
+    quint32 declaredSize = 0;
+};
+
+RawEntry storedEntry(const std::string &name, const QByteArray &data)
+{
+    return {name, data, false,
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))),
+            quint32(data.size())};
+}
+
+void writeRawZip(const QString &path, const std::vector<RawEntry> &entries)
+{
+    auto u16 = [](QByteArray &b, quint32 v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto u32 = [&](QByteArray &b, quint32 v) {
+        u16(b, v & 0xffff);
+        u16(b, v >> 16);
+    };
+    QByteArray file, directory;
+    for (const RawEntry &e : entries) {
+        const quint32 offset = quint32(file.size());
+        const quint32 method = e.deflated ? 8 : 0;
+        u32(file, 0x04034b50);
+        u16(file, 20);
+        u16(file, 0);
+        u16(file, method);
+        u16(file, 0);
+        u16(file, 0x21); // 1980-01-01
+        u32(file, e.crc);
+        u32(file, quint32(e.data.size()));
+        u32(file, e.declaredSize);
+        u16(file, quint32(e.name.size()));
+        u16(file, 0);
+        file.append(e.name.data(), qsizetype(e.name.size()));
+        file.append(e.data);
+
+        u32(directory, 0x02014b50);
+        u16(directory, 20);
+        u16(directory, 20);
+        u16(directory, 0);
+        u16(directory, method);
+        u16(directory, 0);
+        u16(directory, 0x21);
+        u32(directory, e.crc);
+        u32(directory, quint32(e.data.size()));
+        u32(directory, e.declaredSize);
+        u16(directory, quint32(e.name.size()));
+        u16(directory, 0);
+        u16(directory, 0);
+        u16(directory, 0);
+        u16(directory, 0);
+        u32(directory, 0);
+        u32(directory, offset);
+        directory.append(e.name.data(), qsizetype(e.name.size()));
+    }
+    const quint32 directoryOffset = quint32(file.size());
+    file.append(directory);
+    u32(file, 0x06054b50);
+    u16(file, 0);
+    u16(file, 0);
+    u16(file, quint32(entries.size()));
+    u16(file, quint32(entries.size()));
+    u32(file, quint32(directory.size()));
+    u32(file, directoryOffset);
+    u16(file, 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(file), file.size());
+}
+
+// `mebibytes` MiB of zero bytes as raw deflate data of about a kilobyte per MiB. After a full
+// flush the compressor starts afresh, so one compressed MiB stands for every further one and the
+// bomb is made in milliseconds.
+RawEntry zeroBomb(const std::string &name, int mebibytes, quint32 declaredSize)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    z_stream s{};
+    EXPECT_EQ(deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    auto deflated = [&](const QByteArray &in, int flush) {
+        QByteArray out;
+        s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        s.avail_in = uInt(in.size());
+        char buf[65536];
+        do {
+            s.next_out = reinterpret_cast<Bytef *>(buf);
+            s.avail_out = sizeof buf;
+            deflate(&s, flush);
+            out.append(buf, qsizetype(sizeof buf - s.avail_out));
+        } while (s.avail_out == 0);
+        return out;
+    };
+    const QByteArray first = deflated(zeros, Z_FULL_FLUSH);
+    const QByteArray next = deflated(zeros, Z_FULL_FLUSH);
+    EXPECT_EQ(first, next) << "a full flush no longer starts the compressor afresh";
+    RawEntry e{name, first, true, 0, declaredSize};
+    for (int i = 1; i < mebibytes; ++i)
+        e.data.append(next);
+    e.data.append(deflated(QByteArray(), Z_FINISH));
+    deflateEnd(&s);
+    const uLong one = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(zeros.size()));
+    uLong crc = 0;
+    for (int i = 0; i < mebibytes; ++i)
+        crc = crc32_combine(crc, one, zeros.size());
+    e.crc = quint32(crc);
+    return e;
 }
 
 // What the sheet XML says of each cell: its type attribute and whether it holds a formula.
@@ -326,6 +441,54 @@ TEST(Xlsx, ReaderRefusesWhatIsNoWorkbook)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << c.path.toStdString() << ": " << error.toStdString();
         EXPECT_EQ(reader.rowCount(), 0);
         EXPECT_TRUE(reader.sheetNames().isEmpty());
+    }
+}
+
+// A small file whose sheet inflates past the limit is refused with the limit named, whether its
+// header says so (nothing is inflated) or understates the size (inflating stops at the limit).
+TEST(Xlsx, APartInflatingPastTheLimitRefusesTheWorkbook)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const RawEntry book = storedEntry(
+        "xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)");
+    const RawEntry sheet = storedEntry(
+        "xl/worksheets/sheet1.xml",
+        R"(<worksheet><sheetData><row r="1"><c r="A1"><v>7</v></c></row></sheetData></worksheet>)");
+    const QString bomb = dir.filePath(QStringLiteral("bomb.xlsx"));
+    const QString lying = dir.filePath(QStringLiteral("lying.xlsx"));
+    const QString fine = dir.filePath(QStringLiteral("fine.xlsx"));
+    writeRawZip(bomb, {book, zeroBomb("xl/worksheets/sheet1.xml", 300, 300u << 20)});
+    writeRawZip(lying, {book, zeroBomb("xl/worksheets/sheet1.xml", 3, 1000)});
+    writeRawZip(fine, {book, sheet});
+    EXPECT_LT(QFileInfo(bomb).size(), 1 << 20) << "the bomb is a small file";
+
+    const struct {
+        const char *name;
+        QString path;
+        qint64 limit;
+        const char *says; // empty: the workbook is read
+    } cases[] = {
+        {"the header tells the size", bomb, kMaxWorkbookPartBytes, "256MB"},
+        {"the header understates it", lying, 1 << 20, "1MB"},
+        {"a workbook under the limit", fine, 1 << 20, ""},
+    };
+    EXPECT_EQ(kMaxWorkbookPartBytes, qint64(256) << 20);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookReader reader(c.limit);
+        QString error;
+        const bool read = reader.open(c.path, &error);
+        if (!*c.says) {
+            ASSERT_TRUE(read) << error.toStdString();
+            EXPECT_EQ(reader.cell(0, 0).number, 7.0);
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error, QStringLiteral("통합문서의 xl/worksheets/sheet1.xml은(는) 압축을 풀면 %1보다 커서 읽을 수 "
+                                        "없습니다.")
+                             .arg(QLatin1String(c.says)));
+        EXPECT_EQ(reader.rowCount(), 0);
     }
 }
 

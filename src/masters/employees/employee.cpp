@@ -16,6 +16,7 @@
 #include "masters/employees/employeerecord.h"
 #include "platform/apptitle.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
 
@@ -441,8 +442,13 @@ void TEmployee_f::ac_delExecute()
         return;
     }
     if (!hasDeals) {
-        if (confirmDelete([&] { deleteEmployee(db, no); }, kEmployeeDeleteFailed))
-            afterDelete();
+        try {
+            if (confirmDelete([&] { deleteEmployee(db, no); }, kEmployeeDeleteFailed))
+                afterDelete();
+        } catch (const UserError &e) {
+            // Another computer took the other administrators out since the check above.
+            QMessageBox::information(this, applicationTitle(), e.message());
+        }
         return;
     }
     TEmployeeDeleteMSG_f dialog(dm_, folder_, no, this);
@@ -489,6 +495,9 @@ void TEmployee_f::btn_inoutClick()
     } catch (const db::StaleRecord &stale) {
         QMessageBox::information(this, applicationTitle(),
                                  stale.deleted() ? kRecordDeletedElsewhere : kRecordChangedElsewhere);
+        return;
+    } catch (const UserError &e) {
+        QMessageBox::information(this, applicationTitle(), e.message());
         return;
     } catch (const db::DbError &e) {
         showFailure(this, QMessageBox::Warning, kEmployeeInoutFailed, e.text());

@@ -12,6 +12,7 @@
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
 
@@ -83,7 +84,11 @@ bool saveEmployeeRights(db::Database &db, int daNo, const QString &role, const Q
     sql += QStringLiteral(" where da_no = :no");
     params.emplace_back(QStringLiteral("no"), daNo);
     int written = 0;
-    db::withTransaction(db, [&] { written = db::execWrite(db, sql, params); });
+    db::withTransaction(db, [&] {
+        if (role != kRoleAdministrator)
+            refuseLastAdministrator(db, daNo, kLastAdminNoDemote);
+        written = db::execWrite(db, sql, params);
+    });
     return written > 0;
 }
 
@@ -271,6 +276,11 @@ void TEmployeeAuthorize_f::ac_savExecute()
             return;
         }
         saved = saveEmployeeRights(dm_.FDConnection1, no, role, pnl_rights->values());
+    } catch (const UserError &e) {
+        // Another computer took the other administrators out since the check above.
+        QMessageBox::information(this, applicationTitle(), e.message());
+        pnl_rights->selectRole(kRoleAdministrator);
+        return;
     } catch (const db::DbError &) {
         // Rolled back; the panel keeps what was edited so that the save can be tried again.
         QMessageBox::warning(this, applicationTitle(), kRightsSaveFailed);

@@ -43,7 +43,8 @@ inline const QString kRightsFieldNo = QStringLiteral("no");
 QString roleListText(const QString &role);
 
 // The role and the 74 right columns of one employee in one statement and one transaction.
-// False when no row has that key (nothing written). Throws DbError after rolling back.
+// False when no row has that key (nothing written). Throws DbError after rolling back, and
+// UserError when a role other than "A" would leave no top administrator who can sign in.
 bool saveEmployeeRights(db::Database &db, int daNo, const QString &role, const QHash<QString, QString> &rights);
 
 // "사원 권한 관리": a top administrator sets the role and rights of the approved, in-service

@@ -1,5 +1,6 @@
 #include "masters/employees/employeeimport.h"
 
+#include "access/passwords.h"
 #include "app/dbsettings.h"
 #include "masters/employees/employee.h"
 #include "masters/employees/employeerecord.h"
@@ -9,6 +10,9 @@
 #include "platform/xlsx/workbook.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace kovantu::app {
 
@@ -74,9 +78,20 @@ QString text(const ImportRow &row, EmployeeImportColumn c)
     return row.at(size_t(c)).toString();
 }
 
+// Trailing blanks are no part of a code, as the database compares it.
 bool codeTooLong(const QString &code)
 {
-    return text::cp949Width(code) > employeeColumnWidth(QStringLiteral("da_code"));
+    return text::cp949Width(importCode(code)) > employeeColumnWidth(QStringLiteral("da_code"));
+}
+
+// Every code the table holds, as the database compares them: one statement.
+QSet<QString> storedEmployeeCodes(db::Database &db)
+{
+    QSet<QString> codes;
+    QSqlQuery q = db::exec(db, QStringLiteral("select da_code from damdang"));
+    while (q.next())
+        codes.insert(importCode(db::asText(q.value(0))));
+    return codes;
 }
 
 ImportRowReading readEmployeeRow(const xlsx::WorkbookReader &sheet, int r)
@@ -144,7 +159,33 @@ bool writeEmployeeImportWorkbook(const QString &path, const std::vector<QStringL
 ImportWriteResult importEmployees(db::Database &db, const std::vector<ImportRow> &rows,
                                   const QString &initialPassword, const std::function<void()> &step)
 {
+    // The stored initial password of each code new to the table. Hashing one takes about a tenth
+    // of a second, so they are made before the transaction, on worker threads, not while it holds
+    // the rows (a thousand new employees took minutes on the screen thread).
+    QHash<QString, QString> passwords;
     ImportSteps steps;
+    steps.prepare = [&] {
+        const QSet<QString> stored = storedEmployeeCodes(db);
+        QStringList fresh;
+        QSet<QString> seen;
+        for (const ImportRow &row : rows) {
+            const QString code = importCode(text(row, EmployeeCode));
+            if (!stored.contains(code) && !seen.contains(code)) {
+                seen.insert(code);
+                fresh << code;
+            }
+        }
+        std::vector<QByteArray> salts;
+        for (qsizetype i = 0; i < fresh.size(); ++i)
+            salts.push_back(newPasswordSalt());
+        const QStringList hashed = hashPasswords(initialPassword, salts, step);
+        for (qsizetype i = 0; i < fresh.size(); ++i)
+            passwords.insert(fresh[i], hashed[i]);
+        // The rows that need no password take their step of this half of the gauge at once.
+        for (qsizetype i = fresh.size(); i < qsizetype(rows.size()); ++i)
+            if (step)
+                step();
+    };
     steps.check = [](const ImportRow &row, int index) {
         const QString code = text(row, EmployeeCode);
         if (code.trimmed().isEmpty())
@@ -155,16 +196,20 @@ ImportWriteResult importEmployees(db::Database &db, const std::vector<ImportRow>
             return rowRefused(index, code, QStringLiteral("사원명이 입력되지 않았습니다.\n") + kNameCondition);
         return QString();
     };
-    steps.writeRow = [&initialPassword](db::Database &db, const ImportRow &row) {
-        const EmployeeValues values{text(row, EmployeeCode), text(row, EmployeeName), text(row, EmployeeTel),
-                                    text(row, EmployeeHand), text(row, EmployeeEmail)};
+    steps.writeRow = [&](db::Database &db, const ImportRow &row) {
+        const EmployeeValues values{importCode(text(row, EmployeeCode)), text(row, EmployeeName),
+                                    text(row, EmployeeTel), text(row, EmployeeHand), text(row, EmployeeEmail)};
         const std::vector<int> found = employeesWithCode(db, values.code);
         if (found.size() > 1)
             return duplicateCode(values.code);
-        if (found.size() == 1)
+        if (found.size() == 1) {
             updateEmployee(db, found.front(), values);
-        else
+        } else if (const auto hashed = passwords.constFind(values.code); hashed != passwords.cend()) {
+            insertEmployeeHashed(db, values, *hashed);
+        } else {
+            // Another computer deleted the employee of this code since the codes were read.
             insertEmployee(db, values, initialPassword);
+        }
         return QString();
     };
     steps.writeFailure = [](const ImportRow &row) {
@@ -216,6 +261,7 @@ ImportDescription employeeImportDescription(const ProgramFolder &folder, const Q
         d.columns.push_back({QLatin1String(kColumnFields[c]), kEmployeeImportHeaders[c], widths[c]});
     d.readRow = readEmployeeRow;
     d.readFailure = readFailure;
+    d.gaugeStepsPerRow = 2; // the passwords of the new employees, then the write
     d.write = [initialPassword](db::Database &db, const std::vector<ImportRow> &rows,
                                 const std::function<void()> &step) {
         return importEmployees(db, rows, initialPassword, step);

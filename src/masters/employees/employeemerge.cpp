@@ -11,6 +11,7 @@
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 
 #include <QAction>
 #include <QFrame>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -41,18 +43,31 @@ void MergeEmployee(db::Database &db, int from, int into, const std::function<voi
 {
     // The same row on both sides would be deleted with every deal still naming it.
     if (from == into)
-        throw db::DbError(QStringLiteral("employee %1 cannot be merged into itself").arg(from));
+        throw UserError(kEmployeeMergeSame);
     db::Transaction tx(db);
+    refuseLastAdministrator(db, from, kLastAdminNoDelete);
+    // Both rows are locked, so neither can go on another computer before this commits; what is
+    // gone already was deleted after the pick, and the merge says so instead of moving nothing.
+    QSqlQuery removed = db::exec(db, QStringLiteral("select da_no from damdang where da_no = :from with lock"),
+                                 {{QStringLiteral("from"), from}});
+    const bool removedExists = removed.next();
+    if (removed.lastError().isValid())
+        throw db::DbError(QStringLiteral("fetch: the employee to remove"), removed.lastError());
+    if (!removedExists)
+        throw UserError(kEmployeeMergeDeleteGone);
     // The stored code and name, read inside the transaction: what the deals will carry.
-    QSqlQuery q = db::exec(db, QStringLiteral("select da_code, da_name from damdang where da_no = :into"),
+    QSqlQuery q = db::exec(db, QStringLiteral("select da_code, da_name from damdang where da_no = :into with lock"),
                            {{QStringLiteral("into"), into}});
-    if (!q.next())
-        throw db::DbError(QStringLiteral("employee %1 no longer exists").arg(into));
+    const bool remainsExists = q.next();
+    if (q.lastError().isValid())
+        throw db::DbError(QStringLiteral("fetch: the employee who remains"), q.lastError());
+    if (!remainsExists)
+        throw UserError(kEmployeeMergeRemainGone);
     const db::Params moved{{QStringLiteral("into"), into},
                            {QStringLiteral("code"), cutEmployeeText(QStringLiteral("da_code"), db::asText(q.value(0)))},
                            {QStringLiteral("name"), cutEmployeeText(QStringLiteral("da_name"), db::asText(q.value(1)))},
                            {QStringLiteral("from"), from}};
-    const db::Params removed{{QStringLiteral("from"), from}};
+    const db::Params fromKey{{QStringLiteral("from"), from}};
     for (const char *sql :
          {"update maechul_sum set cs_da_no = :into, cs_dacode = :code, cs_daname = :name where cs_da_no = :from",
           "update maechul set ch_da_no = :into, ch_dacode = :code, ch_daname = :name where ch_da_no = :from",
@@ -63,7 +78,7 @@ void MergeEmployee(db::Database &db, int from, int into, const std::function<voi
     for (const char *sql : {"update delmcsum set ds_da_no = 0 where ds_da_no = :from",
                             "update delmc set dh_da_no = 0 where dh_da_no = :from",
                             "update delsg set du_da_no = 0 where du_da_no = :from"}) {
-        db::execWrite(db, QString::fromLatin1(sql), removed);
+        db::execWrite(db, QString::fromLatin1(sql), fromKey);
         stepped(step);
     }
     for (const char *sql :
@@ -76,7 +91,7 @@ void MergeEmployee(db::Database &db, int from, int into, const std::function<voi
     db::execWrite(db, QStringLiteral("update customer set cu_da_no = :into where cu_da_no = :from"),
                   {{QStringLiteral("into"), into}, {QStringLiteral("from"), from}});
     stepped(step);
-    db::execWrite(db, QStringLiteral("delete from damdang where da_no = :from"), removed);
+    db::execWrite(db, QStringLiteral("delete from damdang where da_no = :from"), fromKey);
     stepped(step);
     tx.commit();
 }
@@ -84,6 +99,7 @@ void MergeEmployee(db::Database &db, int from, int into, const std::function<voi
 void DeleteEmployeeKeepingDeals(db::Database &db, int no, const std::function<void()> &step)
 {
     db::Transaction tx(db);
+    refuseLastAdministrator(db, no, kLastAdminNoDelete);
     const db::Params p{{QStringLiteral("no"), no}};
     for (const char *sql : {"update maechul_sum set cs_da_no = 0 where cs_da_no = :no",
                             "update maechul set ch_da_no = 0 where ch_da_no = :no",
@@ -282,6 +298,10 @@ void TEmployeeMerge_f::ac_rightExecute()
     try {
         GaugeScope gauge(kEmployeeRewriteSteps, this);
         db::withTransaction(db, [&] { MergeEmployee(db, NoDelete, NoRemain, [&gauge] { gauge.step(); }); });
+    } catch (const UserError &e) {
+        // Refused inside the transaction by what another computer did meanwhile.
+        QMessageBox::information(this, applicationTitle(), e.message());
+        return;
     } catch (const db::DbError &e) {
         // Both choices stay for another try.
         showFailure(this, QMessageBox::Warning, kEmployeeMergeFailed, e.text());
@@ -384,13 +404,18 @@ void TEmployeeDeleteMSG_f::ac_mergeExecute()
 void TEmployeeDeleteMSG_f::ac_personExecute()
 {
     db::Database &db = dm_.FDConnection1;
-    const bool done = runOrShowFailure(
-        this,
-        [&] {
-            GaugeScope gauge(kEmployeeRewriteSteps, this);
-            db::withTransaction(db, [&] { DeleteEmployeeKeepingDeals(db, no, [&gauge] { gauge.step(); }); });
-        },
-        kEmployeeDeleteFailed);
+    bool done = false;
+    try {
+        done = runOrShowFailure(
+            this,
+            [&] {
+                GaugeScope gauge(kEmployeeRewriteSteps, this);
+                db::withTransaction(db, [&] { DeleteEmployeeKeepingDeals(db, no, [&gauge] { gauge.step(); }); });
+            },
+            kEmployeeDeleteFailed);
+    } catch (const UserError &e) {
+        QMessageBox::information(this, applicationTitle(), e.message());
+    }
     if (!done) {
         // The employee and his deals are as they were; the register keeps its row.
         reject();

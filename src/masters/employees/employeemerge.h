@@ -21,6 +21,10 @@ class Tdbmdl_f;
 inline const QString kEmployeeMergeNotChosen = QStringLiteral("병합될 사원들을 선택한뒤 작업을 진행하세요.");
 inline const QString kEmployeeMergeSame =
     QStringLiteral("병합되어 삭제될 사원과 남겨질 사원이 같습니다. 서로 다른 사원을 선택하세요.");
+inline const QString kEmployeeMergeDeleteGone = QStringLiteral(
+    "병합 후 삭제될 사원이 다른 곳에서 이미 삭제되어 병합하지 않았습니다. 사원을 다시 선택하세요.");
+inline const QString kEmployeeMergeRemainGone = QStringLiteral(
+    "병합되어 남겨질 사원이 다른 곳에서 이미 삭제되어 병합하지 않았습니다. 사원을 다시 선택하세요.");
 inline const QString kEmployeeMergeQuestion = QStringLiteral("선택한 사원으로 병합을 진행 하시겠습니까?");
 inline const QString kEmployeeMergeDone = QStringLiteral("사원 병합을 완료 하였습니다.");
 inline const QString kEmployeeMergeFailed = QStringLiteral("사원 병합에 실패 하였습니다.");
@@ -30,12 +34,14 @@ inline constexpr int kEmployeeRewriteSteps = 10;
 
 // The merge: every deal header, goods line, cash row, estimate and order of `from` moves to
 // `into` with into's code and name as stored; the trash rows lose the key and keep their copies;
-// the customers in charge move to `into`; `from` is deleted. One employee on both sides, or a
-// remaining employee that is gone, refuses it. Joins the caller's transaction (or runs as its
-// own) and throws DbError after rolling back. `step` runs after each statement.
+// the customers in charge move to `into`; `from` is deleted. Refused with a UserError, inside the
+// transaction and before any write: one employee on both sides, either side gone, `from` the
+// only top administrator who can sign in. Joins the caller's transaction (or runs as its own);
+// a database error throws DbError after rolling back. `step` runs after each statement.
 void MergeEmployee(db::Database &db, int from, int into, const std::function<void()> &step = {});
 // The delete that keeps the deals: every reference to `no` becomes 0 (copies of code and name
-// stay), customers in charge get none, then the row is deleted. Same transaction rule.
+// stay), customers in charge get none, then the row is deleted. The only top administrator who
+// can sign in is refused with a UserError. Same transaction rule.
 void DeleteEmployeeKeepingDeals(db::Database &db, int no, const std::function<void()> &step = {});
 
 // "사원 병합": the employee on the left is merged into the one on the right and deleted. Both

@@ -1,9 +1,11 @@
 #include "masters/employees/employeerecord.h"
 
 #include "access/passwords.h"
+#include "access/rights.h"
 #include "app/importwindow.h"
 #include "app/registerrecord.h"
 #include "app/settings.h"
+#include "platform/db/transaction.h"
 #include "platform/text/cp949.h"
 
 #include <QHash>
@@ -100,8 +102,13 @@ QString employeeBelong(db::Database &db, int no)
 
 int insertEmployee(db::Database &db, const EmployeeValues &values, const QString &initialPassword)
 {
+    return insertEmployeeHashed(db, values, hashPassword(initialPassword));
+}
+
+int insertEmployeeHashed(db::Database &db, const EmployeeValues &values, const QString &storedPassword)
+{
     return insertRegisterRow(db, employeeTable(), employeeParams(values),
-                             {{QStringLiteral("da_bimil"), hashPassword(initialPassword)},
+                             {{QStringLiteral("da_bimil"), storedPassword},
                               {QStringLiteral("da_inout"), QStringLiteral("I")},
                               {QStringLiteral("da_belong"), QStringLiteral("P")},
                               {QStringLiteral("da_permission"), QStringLiteral("Y")}});
@@ -154,13 +161,20 @@ bool employeeHasDeals(db::Database &db, int no)
 
 void deleteEmployee(db::Database &db, int no)
 {
+    db::Transaction tx(db);
+    refuseLastAdministrator(db, no, kLastAdminNoDelete);
     db::execWrite(db, QStringLiteral("delete from damdang where da_no = :no"), {{QStringLiteral("no"), no}});
+    tx.commit();
 }
 
 void setEmployeeInout(db::Database &db, int no, const QString &read, const QString &wanted)
 {
+    db::Transaction tx(db);
+    if (wanted == QLatin1String("O"))
+        refuseLastAdministrator(db, no, kLastAdminNoRetire);
     db::updateChangedColumns(db, QStringLiteral("damdang"), QStringLiteral("da_no"), no,
                              {{QStringLiteral("da_inout"), read, wanted}});
+    tx.commit();
 }
 
 QString employeeListOrder(const Settings &settings)

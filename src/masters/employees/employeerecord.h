@@ -67,6 +67,8 @@ QString employeeBelong(db::Database &db, int no);
 // in service, origin "P", approved; da_type and the rights are left to the database. Returns
 // the key of this very row. Runs inside the caller's transaction.
 int insertEmployee(db::Database &db, const EmployeeValues &values, const QString &initialPassword);
+// The same with the initial password already in its stored form (hashed before the transaction).
+int insertEmployeeHashed(db::Database &db, const EmployeeValues &values, const QString &storedPassword);
 // Writes the columns the user changed of employee `no`, only where each still holds what the
 // window read (StaleRecord otherwise). The code of a login account ("H") is never written,
 // whatever the window sends. False when there was nothing to write.
@@ -83,10 +85,12 @@ int rewriteEmployeeCopies(db::Database &db, int no, const QString &code, const Q
 
 // Whether deal headers name the employee (only those count as deals here).
 bool employeeHasDeals(db::Database &db, int no);
-// Deletes the row; every reference keeps its key. Runs inside the caller's transaction.
+// Deletes the row; every reference keeps its key. Refuses the only top administrator who can
+// sign in (UserError), counted inside the transaction. Joins the caller's transaction.
 void deleteEmployee(db::Database &db, int no);
 // Sets da_inout of employee `no` from `read` to `wanted`, only while it still holds `read`
-// (StaleRecord otherwise). Runs inside the caller's transaction.
+// (StaleRecord otherwise); retiring the only top administrator is refused as the delete is.
+// Joins the caller's transaction.
 void setEmployeeInout(db::Database &db, int no, const QString &read, const QString &wanted);
 
 // " order by …" of an employee list by the list order setting; empty otherwise.

@@ -59,12 +59,20 @@ struct Cell {
     double number = 0;
 };
 
+// The largest part of an .xlsx workbook the reader inflates: 256 MiB, a sheet of some six million
+// cells. A workbook is a zip archive, and a file of one megabyte can hold a part that inflates to
+// gigabytes; such a workbook is refused before it fills the memory.
+inline constexpr qint64 kMaxWorkbookPartBytes = qint64(256) << 20;
+
 // Reads the active sheet of an .xlsx workbook (libzip + pugixml): shared and inline strings,
 // numbers, booleans; formulas read as their cached values. An old .xls workbook (told by its
 // content, not its name) is read through freexl, which does not tell the active sheet: its
 // first sheet is read.
 class WorkbookReader {
 public:
+    // A part larger than `maxPartBytes` once inflated refuses the workbook, whatever the archive
+    // says of its size.
+    explicit WorkbookReader(qint64 maxPartBytes = kMaxWorkbookPartBytes) : maxPartBytes_(maxPartBytes) {}
     bool open(const QString &path, QString *error = nullptr);
     QStringList sheetNames() const { return sheetNames_; }
     int rowCount() const { return int(rows_.size()); }
@@ -74,6 +82,7 @@ public:
 
 private:
     bool openXls(const QString &path, QString *error);
+    qint64 maxPartBytes_;
     QStringList sheetNames_;
     std::vector<std::vector<Cell>> rows_;
 };

@@ -144,6 +144,7 @@ bool parseReference(const char *ref, int *row, int *column)
 
 class Archive {
 public:
+    explicit Archive(qint64 limit) : limit_(limit) {}
     ~Archive()
     {
         if (zip_)
@@ -189,13 +190,28 @@ public:
                          .arg(name, QString::fromUtf8(zip_strerror(zip_)));
             return std::nullopt;
         }
+        const QString tooLarge = QStringLiteral("통합문서의 %1은(는) 압축을 풀면 %2MB보다 커서 읽을 수 없습니다.")
+                                     .arg(name)
+                                     .arg(limit_ >> 20);
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(limit_)) {
+            *error = tooLarge;
+            zip_fclose(f);
+            return std::nullopt;
+        }
         QByteArray data;
         if (st.valid & ZIP_STAT_SIZE)
             data.reserve(qsizetype(st.size));
         char buf[65536];
         zip_int64_t got = 0;
-        while ((got = zip_fread(f, buf, sizeof buf)) > 0)
+        while ((got = zip_fread(f, buf, sizeof buf)) > 0) {
+            // The archive's own word on the size may be a lie: what inflates is what counts.
+            if (data.size() + got > limit_) {
+                *error = tooLarge;
+                zip_fclose(f);
+                return std::nullopt;
+            }
             data.append(buf, qsizetype(got));
+        }
         if (got < 0) {
             *error = QStringLiteral("통합문서의 %1을(를) 읽을 수 없습니다 (%2).")
                          .arg(name, QString::fromUtf8(zip_file_strerror(f)));
@@ -207,6 +223,7 @@ public:
     }
 
 private:
+    qint64 limit_;
     zip_t *zip_ = nullptr;
 };
 
@@ -350,7 +367,7 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
     if (isCompoundFile(path))
         return openXls(path, errorOut);
 
-    Archive zip;
+    Archive zip(maxPartBytes_);
     if (!zip.open(path, &error))
         return failed(error);
 

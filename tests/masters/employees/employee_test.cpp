@@ -465,6 +465,43 @@ TEST_F(MergeWindow, MergesThePickedEmployeesWithTheRemainingOnesStoredCodeAndNam
     EXPECT_TRUE(reloaded);
 }
 
+// Another computer deleted one of the picked employees after the pick: the merge says which and
+// changes nothing, where it used to report a merge that moved nothing.
+TEST_F(MergeWindow, AnEmployeeDeletedMeanwhileIsNamedAndNothingIsMerged)
+{
+    const struct {
+        const char *name;
+        bool removedSide;
+        QString says;
+    } cases[] = {
+        {"the employee to remove", true, app::kEmployeeMergeDeleteGone},
+        {"the employee who remains", false, app::kEmployeeMergeRemainGone},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const int d = addEmployee(db(), QStringLiteral("D%1").arg(round), QStringLiteral("중복김%1").arg(round));
+        const int r = addEmployee(db(), QStringLiteral("R%1").arg(round), QStringLiteral("김철수%1").arg(round));
+        addHistory(db(), r, QStringLiteral("R%1").arg(round), QStringLiteral("김철수%1").arg(round), {.headers = 1});
+        auto w = open();
+        app::TEmployeeMerge_f merge(dm, *folder, w.get());
+        merge.show();
+        pick(merge.edt_dname, QStringLiteral("중복김%1").arg(round));
+        pick(merge.edt_rname, QStringLiteral("김철수%1").arg(round));
+        ASSERT_EQ(merge.NoDelete, d);
+        ASSERT_EQ(merge.NoRemain, r);
+
+        const auto elsewhere = t.openAnother();
+        db::execWrite(*elsewhere, "delete from damdang where da_no = :n", {{"n", c.removedSide ? d : r}});
+        const QString before = employeeSnapshot(db());
+        BoxAnswerer yes(QMessageBox::Yes);
+        merge.btn_right->click();
+        EXPECT_EQ(yes.texts(), (QStringList{app::kEmployeeMergeQuestion, c.says}));
+        EXPECT_EQ(employeeSnapshot(db()), before);
+    }
+}
+
 TEST_F(EmployeeWindow, TheImportLayoutHoldsTheShownRowsAsTextCells)
 {
     signInAdmin();

@@ -1,4 +1,5 @@
 // The employee import: reading the workbook into the preview, writing it in one transaction.
+#include "access/passwords.h"
 #include "masters/employees/employeeimport.h"
 #include "masters/employees/employeefixture.h"
 #include "platform/grid/grid.h"
@@ -7,7 +8,10 @@
 #include "support/screenshots.h"
 #include "support/xlsbuilder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -176,6 +180,85 @@ TEST_F(EmployeeImport, AFailedCommitKeepsThePreviewAndWritesNothing)
     EXPECT_EQ(preview(*w), (QStringList{"E01|새 이름|||", "E02|둘|||"}));
     EXPECT_EQ(employeeSnapshot(db()), before);
     EXPECT_FALSE(db().inTransaction());
+}
+
+// The database finds "kim " under "kim" and its unique index holds them for one code: the import
+// updates that employee instead of failing on a second row of the code.
+TEST_F(EmployeeImport, ACodeWithTrailingBlanksIsTheEmployeeOfTheCodeWithout)
+{
+    const int kim = addEmployee(db(), QStringLiteral("kim"), QStringLiteral("김"), "H", "U");
+    auto w = open();
+    read(*w, writeSheet(file("blanks.xlsx"), {{"kim  ", "김 바뀜", "02-9"},
+                                              {"E05 ", "새 사원"},
+                                              {QString(20, QLatin1Char('C')) + "   ", "스무 자"}}));
+    ASSERT_EQ(w->grid->recordCount(), 3);
+    EXPECT_EQ(write(*w), QStringList{QStringLiteral("사원 등록을 완료 하였습니다.")});
+    EXPECT_EQ(count("select count(*) from damdang"), 3);
+    EXPECT_EQ(employee(QStringLiteral("kim")), QStringLiteral("김 바뀜|02-9|||HYI"));
+    EXPECT_EQ(count("select da_no from damdang where da_code = 'kim'"), kim);
+    const QStringList codes = [&] {
+        QStringList out;
+        QSqlQuery q = db::exec(db(), "select '[' || da_code || ']' from damdang order by da_no");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }();
+    EXPECT_EQ(codes, (QStringList{"[kim]", "[E05]", "[" + QString(20, QLatin1Char('C')) + "]"}));
+}
+
+// A hash of the initial password takes about a tenth of a second: the new employees' hashes are
+// made before the transaction, on worker threads, while the screen thread runs its events, and
+// each one is what a single hash with its salt gives and what the sign-in accepts.
+TEST_F(EmployeeImport, NewEmployeesPasswordsAreHashedBeforeTheTransactionWhileTheScreenRuns)
+{
+    const int known = addEmployee(db(), QStringLiteral("E01"), QStringLiteral("있는 사원"));
+    std::vector<app::ImportRow> rows{{"E01", "있는 사원 바뀜", "", "", ""}};
+    for (int i = 2; i <= 7; ++i)
+        rows.push_back({QStringLiteral("E0%1").arg(i), QStringLiteral("사원%1").arg(i), "", "", ""});
+    rows.push_back({"E07", "같은 코드 둘째", "", "", ""});
+
+    int outside = 0, inside = 0, ticks = 0, ticksWhileHashing = 0;
+    QTimer screen;
+    QObject::connect(&screen, &QTimer::timeout, [&] { ++ticks; });
+    screen.start(5);
+    const app::ImportWriteResult result = app::importEmployees(db(), rows, QStringLiteral("4321"), [&] {
+        if (db().inTransaction()) {
+            ++inside;
+        } else {
+            ++outside;
+            ticksWhileHashing = ticks;
+        }
+    });
+    screen.stop();
+    ASSERT_TRUE(result.written) << result.failure.toStdString();
+    EXPECT_EQ(outside, int(rows.size())) << "one step per row before the transaction";
+    EXPECT_EQ(inside, int(rows.size()));
+    EXPECT_GT(ticksWhileHashing, 0) << "the screen thread waited without running its events";
+
+    QSqlQuery q = db::exec(db(), "select da_code, da_bimil from damdang where da_no <> :k order by da_code",
+                           {{"k", known}});
+    QSet<QString> hashes;
+    while (q.next()) {
+        const QString hash = q.value(1).toString();
+        EXPECT_TRUE(app::verifyPassword(QStringLiteral("4321"), hash)) << q.value(0).toString().toStdString();
+        EXPECT_FALSE(app::verifyPassword(QStringLiteral("4322"), hash));
+        hashes.insert(hash);
+    }
+    EXPECT_EQ(hashes.size(), 6) << "one salt of its own per new employee";
+    EXPECT_TRUE(db::scalarText(db(), "select da_bimil from damdang where da_no = :k", {{"k", known}}).isEmpty())
+        << "an updated employee keeps his password";
+
+    // Many at once give what one by one gives, in the salts' order, with a step for each.
+    std::vector<QByteArray> salts;
+    QStringList oneByOne;
+    for (int i = 0; i < 5; ++i) {
+        salts.push_back(app::newPasswordSalt());
+        oneByOne << app::hashPassword(QStringLiteral("4321"), salts.back());
+    }
+    int steps = 0;
+    EXPECT_EQ(app::hashPasswords(QStringLiteral("4321"), salts, [&] { ++steps; }), oneByOne);
+    EXPECT_EQ(steps, 5);
+    EXPECT_TRUE(app::hashPasswords(QStringLiteral("4321"), {}).isEmpty());
 }
 
 TEST_F(EmployeeImport, ReadsAnOldXlsWorkbookAndShipsItsTemplate)

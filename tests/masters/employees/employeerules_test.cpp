@@ -1,12 +1,21 @@
 // The employee rules on the database: the new record, the rename of the copies, the merge and
 // the delete that keeps the deals.
 #include "access/passwords.h"
+#include "access/rights.h"
+#include "masters/employees/employeeauthorize.h"
 #include "masters/employees/employeemerge.h"
 #include "masters/employees/employeerecord.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "masters/employees/employeefixture.h"
 
+#include <QUuid>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace kovantu;
 using namespace kovantu::test;
@@ -114,14 +123,31 @@ TEST_F(EmployeeRules, AMergeMovesEverythingToTheRemainingEmployeeAsStoredAndDele
     EXPECT_EQ(count("select count(*) from customer where cu_da_no = :d", {{"d", d}}), 0);
 }
 
-TEST_F(EmployeeRules, AMergeOfOneEmployeeIntoHimselfOrIntoAGoneOneChangesNothing)
+// Either side gone (another computer deleted it after the pick) or one employee on both sides:
+// refused with the reason, nothing moved and nothing deleted.
+TEST_F(EmployeeRules, AMergeOfOneEmployeeIntoHimselfOrWithAGoneOneChangesNothing)
 {
     const int d = addEmployee(db(), QStringLiteral("D01"), QStringLiteral("김"));
+    const int r = addEmployee(db(), QStringLiteral("R01"), QStringLiteral("이"));
     addHistory(db(), d, QStringLiteral("D01"), QStringLiteral("김"), {.headers = 1, .customers = 1});
+    addHistory(db(), r, QStringLiteral("R01"), QStringLiteral("이"), {.headers = 1});
     const QString before = employeeSnapshot(db());
-    for (int into : {d, 999999}) {
-        SCOPED_TRACE(into);
-        EXPECT_THROW(db::withTransaction(db(), [&] { app::MergeEmployee(db(), d, into); }), db::DbError);
+    const struct {
+        int from, into;
+        QString says;
+    } cases[] = {
+        {d, d, app::kEmployeeMergeSame},
+        {d, 999999, app::kEmployeeMergeRemainGone},
+        {999999, r, app::kEmployeeMergeDeleteGone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        try {
+            db::withTransaction(db(), [&] { app::MergeEmployee(db(), c.from, c.into); });
+            ADD_FAILURE() << "merged";
+        } catch (const UserError &e) {
+            EXPECT_EQ(e.message(), c.says);
+        }
         EXPECT_EQ(employeeSnapshot(db()), before);
         EXPECT_FALSE(db().inTransaction());
     }
@@ -147,6 +173,82 @@ TEST_F(EmployeeRules, TheDeleteThatKeepsTheDealsLeavesKeyZeroAndEveryCopy)
     EXPECT_EQ(count("select count(*) from customer where cu_da_no = 0 and cu_code starting 'HK'"), 1);
     EXPECT_EQ(count("select count(*) from customer where cu_da_no = :o", {{"o", other}}), 1);
     EXPECT_EQ(rowsWithKey(db(), kDealReferences[0], other), 1);
+}
+
+// Two computers each take a different one of two top administrators out at the same moment.
+// Each transaction counts two, so a count alone would let both through and leave nobody who can
+// administer; the later one must wait for the first, be repeated and be refused.
+TEST_F(EmployeeRules, TwoComputersCannotTakeOutTheLastTwoTopAdministratorsTogether)
+{
+    struct Action {
+        const char *name;
+        std::function<void(db::Database &, int who, int keeper)> run;
+        QString refusal;
+    };
+    const Action retire{"retire", [](db::Database &d, int who, int) { app::setEmployeeInout(d, who, "I", "O"); },
+                        app::kLastAdminNoRetire};
+    const Action remove{"delete", [](db::Database &d, int who, int) { app::deleteEmployee(d, who); },
+                        app::kLastAdminNoDelete};
+    const Action mergeAway{"merge away",
+                           [](db::Database &d, int who, int keeper) { app::MergeEmployee(d, who, keeper); },
+                           app::kLastAdminNoDelete};
+    const Action removeKeepingDeals{
+        "delete keeping the deals", [](db::Database &d, int who, int) { app::DeleteEmployeeKeepingDeals(d, who); },
+        app::kLastAdminNoDelete};
+    const Action demote{"make a user",
+                        [](db::Database &d, int who, int) { app::saveEmployeeRights(d, who, app::kRoleUser, {}); },
+                        app::kLastAdminNoDemote};
+    const struct {
+        const Action &first, &second;
+    } cases[] = {{retire, retire},    {remove, demote},          {demote, mergeAway},
+                 {mergeAway, remove}, {removeKeepingDeals, retire}, {retire, removeKeepingDeals}};
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first.name) + " / " + c.second.name);
+        ++round;
+        // Two approved administrators in service who can sign in, and nobody else of the kind.
+        db::execWrite(db(), "update damdang set da_type = 'U' where da_type = 'A'");
+        const int first = addEmployee(db(), QStringLiteral("A%1").arg(round), QStringLiteral("관리자 하나"), "H", "A");
+        const int second = addEmployee(db(), QStringLiteral("B%1").arg(round), QStringLiteral("관리자 둘"), "H", "A");
+        const int keeper = addEmployee(db(), QStringLiteral("K%1").arg(round), QStringLiteral("남을 사원"));
+        addHistory(db(), second, QStringLiteral("B%1").arg(round), QStringLiteral("관리자 둘"), {.headers = 1});
+
+        std::atomic<bool> entered{false}, done{false};
+        QString refused;
+        std::string failure;
+        {
+            db::Transaction mine(db());
+            c.first.run(db(), first, keeper);
+            std::thread other([&] {
+                try {
+                    db::Database d(QStringLiteral("second-computer-") + QUuid::createUuid().toString());
+                    d.open(t.settings());
+                    db::withTransaction(d, [&] {
+                        entered = true;
+                        c.second.run(d, second, keeper);
+                    });
+                } catch (const UserError &e) {
+                    refused = e.message();
+                } catch (const std::exception &e) {
+                    failure = e.what();
+                }
+                done = true;
+            });
+            for (int i = 0; i < 1000 && !entered; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_FALSE(done) << "the second computer went on without waiting for the first";
+            mine.commit();
+            other.join();
+        }
+        EXPECT_EQ(failure, std::string());
+        EXPECT_EQ(refused, c.second.refusal);
+        EXPECT_EQ(count("select count(*) from damdang where da_type = 'A' and da_belong = 'H' and da_inout = 'I' "
+                        "and da_permission = 'Y'"),
+                  1);
+        EXPECT_EQ(stored("da_type", second) + stored("da_inout", second), QStringLiteral("AI"));
+        EXPECT_EQ(rowsWithKey(db(), kDealReferences[0], second), 1) << "the refused write left nothing behind";
+    }
 }
 
 } // namespace
