@@ -107,9 +107,15 @@ QString PrivateServer::start()
     if (!out.isEmpty())
         return QStringLiteral("server user: ") + out;
 
-    server_.setProcessEnvironment(env);
+    env_ = env;
+    return launch();
+}
+
+QString PrivateServer::launch()
+{
+    server_.setProcessEnvironment(env_);
     server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(firebird, {});
+    server_.start(QStringLiteral("/usr/sbin/firebird"), {});
     if (!server_.waitForStarted(5000))
         return QStringLiteral("the server did not start: ") + server_.errorString();
     for (int i = 0; i < 100 && !accepts(port_); ++i) {
@@ -118,6 +124,20 @@ QString PrivateServer::start()
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return accepts(port_) ? QString() : QStringLiteral("the server does not accept connections");
+}
+
+void PrivateServer::kill()
+{
+    if (server_.state() == QProcess::NotRunning)
+        return;
+    server_.kill();
+    server_.waitForFinished(5000);
+}
+
+QString PrivateServer::restart()
+{
+    kill();
+    return launch();
 }
 
 db::ConnectionSettings PrivateServer::settings(const QString &file) const

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,6 +18,10 @@ public:
 
     // Empty when the server runs; otherwise why it could not start.
     QString start();
+    // Ends the server at once, as a crash or a pulled plug does, and starts it again on the
+    // same port and files; empty when it runs again.
+    void kill();
+    QString restart();
 
     // A database file in the server's folder, reached over TCP.
     db::ConnectionSettings settings(const QString &file) const;
@@ -26,7 +31,10 @@ public:
 
 private:
     QTemporaryDir root_;
+    QString launch();
+
     QProcess server_;
+    QProcessEnvironment env_;
     int port_ = 0;
     QString password_;
 };

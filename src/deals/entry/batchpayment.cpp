@@ -1,6 +1,8 @@
 #include "deals/entry/batchpayment.h"
 
 #include "deals/entry/dealsave.h"
+#include "deals/entry/lineamount.h"
+#include "platform/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/text/cp949.h"
 
@@ -25,6 +27,8 @@ BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows)
             return {int(i), kBatchNoBook};
         if (r.amount == 0)
             return {int(i), kBatchNoAmount};
+        if (!storableAmount(r.amount))
+            return {int(i), kBatchAmountTooLarge};
     }
     return {};
 }
@@ -33,6 +37,9 @@ std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const
 {
     if (kind != QLatin1String("E") && kind != QLatin1String("F"))
         throw std::invalid_argument("batch money kind must be E or F");
+    for (const BatchPaymentRow &r : rows)
+        if (!storableAmount(r.amount))
+            throw UserError(kBatchAmountTooLarge);
     std::vector<int> keys;
     db::withTransaction(db, [&] {
         keys.clear(); // a repeated attempt starts over

@@ -14,6 +14,8 @@ inline const QString kBatchNoBook =
     QStringLiteral("결제 장부를 선택하지 않은 데이터가 있습니다. 결제 장부를 선택하세요.");
 inline const QString kBatchNoAmount =
     QStringLiteral("금액을 입력하지 않은 데이터가 있습니다. 금액을 입력하세요.");
+inline const QString kBatchAmountTooLarge =
+    QStringLiteral("저장할 수 없는 금액이 있습니다. 금액은 1,000조보다 작은 숫자로 입력하세요.");
 inline const QString kBatchCollectionFailed =
     QStringLiteral("일괄 수금을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
 inline const QString kBatchPaymentFailed =
@@ -36,7 +38,8 @@ struct BatchPaymentRow {
 };
 
 // The first row that may not be written, with the message for it; row -1 when all may.
-// Each row is checked for date, then book, then amount before the next row is looked at.
+// Each row is checked for date, then book, then amount (none, then one that is not a finite
+// number below kAmountLimit in magnitude) before the next row is looked at.
 struct BatchRefusal {
     int row = -1;
     QString message;
@@ -46,7 +49,8 @@ BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows);
 // Writes, in one transaction, per row one money header of kind "E" (수금) or "F" (지불) and
 // its money row linked by the header's own key: no stamps, an empty group key, the book name
 // as the summary. Gives the header keys in row order. Any error rolls every row back and
-// throws (db::DbError; std::invalid_argument for another kind).
+// throws (db::DbError; std::invalid_argument for another kind). An amount checkBatchPayments
+// refuses as too large writes nothing (UserError kBatchAmountTooLarge).
 std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows);
 
 } // namespace kovantu::app

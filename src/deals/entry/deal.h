@@ -180,6 +180,7 @@ private:
     void openChooser(const QString &dealMode, int findColumn, const QString &text);
     void ced_salesuPropertiesChange();
     void recalcLine();
+    void holdLineInputs();
     void ced_salegumExit();
     void entryFocus();
     void focusActivePage();
@@ -232,6 +233,12 @@ private:
     QWidget *customerSlot_ = nullptr; // where the customer block lies in the layout
     int suDelLine_ = 0; // the money row the editor was loaded from
     int haDelLine_ = 0; // the discount row the editor was loaded from
+    // Quantity, price and tax box of the line editor whose amounts were computed last: a change
+    // whose amounts no box can hold goes back to them.
+    struct LineInputs {
+        double su = 0, dan = 0;
+        int tax = 0;
+    } heldLine_;
 };
 
 } // namespace kovantu::app

@@ -101,6 +101,7 @@ void TDeal_f::showLineEditor()
     ced_salevat->setValue(st.ced_salevat);
     ced_salesum->setValue(st.ced_salesum);
     showing_ = was;
+    holdLineInputs();
 }
 
 void TDeal_f::readLineEditor()
@@ -142,6 +143,21 @@ void TDeal_f::markGoodsEdited()
 
 // ---------------------------------------------------------------- the line's amounts
 
+namespace {
+
+// A box's range caps what it is given: a value outside it would be shown and stored capped.
+bool holds(const QDoubleSpinBox *box, double v)
+{
+    return v >= box->minimum() && v <= box->maximum();
+}
+
+} // namespace
+
+void TDeal_f::holdLineInputs()
+{
+    heldLine_ = {ced_salesu->value(), ced_saledan->value(), cmb_tax->currentIndex()};
+}
+
 void TDeal_f::recalcLine()
 {
     const int index = cmb_tax->currentIndex();
@@ -149,14 +165,27 @@ void TDeal_f::recalcLine()
         index >= 0 ? std::optional<TaxType>(TaxType(index)) : std::optional<TaxType>();
     const std::optional<LineAmounts> a =
         calcLineAmounts(ced_salesu->value(), ced_saledan->value(), tax, Settings(dm_.InfoData1));
-    if (!a)
+    if (!a && !tax) {
+        holdLineInputs(); // no tax choice: the boxes stay as they are
         return;
+    }
     const bool was = showing_;
     showing_ = true;
+    if (!a || !holds(ced_salegum, a->supply) || !holds(ced_salevat, a->vat) || !holds(ced_salesum, a->total)) {
+        // The change that made the line too large is undone, so the line keeps amounts that
+        // belong to its quantity and price.
+        ced_salesu->setValue(heldLine_.su);
+        ced_saledan->setValue(heldLine_.dan);
+        cmb_tax->setCurrentIndex(heldLine_.tax);
+        showing_ = was;
+        inform(kLineAmountRefused);
+        return;
+    }
     ced_salegum->setValue(a->supply);
     ced_salevat->setValue(a->vat);
     ced_salesum->setValue(a->total);
     showing_ = was;
+    holdLineInputs();
 }
 
 void TDeal_f::ced_salesuPropertiesChange()
@@ -312,22 +341,24 @@ void TDeal_f::maGrid1TV1CellClick(int record)
     const GoodsLine &l = st.maGrid1TV1[size_t(record)];
     st.MaContentInputState = QStringLiteral("edt");
     st.MaDelLine = record;
-    if (const int tax = int(kTaxTypeLetters.indexOf(l.prvat)); tax >= 0)
-        cmb_tax->setCurrentIndex(tax);
     st.pr_no = l.prno;
     edt_code->setText(l.code);
     edt_pummyung->setText(l.pummyung);
     edt_gukuk->setText(l.gukuk);
     edt_danwi->setText(l.danwi);
-    ced_salesu->setValue(l.su);
-    ced_saledan->setValue(l.dan);
-    // The stored amounts stand, whatever loading quantity and price computed.
+    // The line's own amounts stand; no recompute runs on the way, where the quantity of one line
+    // and the price of the line loaded before could make amounts no box holds.
     const bool was = showing_;
     showing_ = true;
+    if (const int tax = int(kTaxTypeLetters.indexOf(l.prvat)); tax >= 0)
+        cmb_tax->setCurrentIndex(tax);
+    ced_salesu->setValue(l.su);
+    ced_saledan->setValue(l.dan);
     ced_salegum->setValue(l.gum);
     ced_salevat->setValue(l.vat);
     ced_salesum->setValue(l.sum);
     showing_ = was;
+    holdLineInputs();
 }
 
 void TDeal_f::ac_add_maeExecute()

@@ -72,6 +72,28 @@ QString failureDetails(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// A save that did not go through: a refusal or a lost connection in its own words, any other
+// failure as `failed` with the database's words under it.
+CompletionOutcome saveFailure(const std::exception &e, const QString &failed)
+{
+    if (const auto *cut = dynamic_cast<const DealSaveCutOff *>(&e))
+        return error(cut->message(), cut->details());
+    if (const auto *u = dynamic_cast<const UserError *>(&e))
+        return error(u->message());
+    return error(failed, failureDetails(e));
+}
+
+// A save that went through; one whose commit answer was lost says that a new connection found
+// the deal stored.
+CompletionOutcome savedOutcome(DealSaveResult result)
+{
+    CompletionOutcome o = result == DealSaveResult::StoredDespiteLostConnection
+                              ? information(kDealStoredDespiteLostConnection)
+                              : CompletionOutcome{};
+    o.saved = true;
+    return o;
+}
+
 // The rights gate of an action; an empty outcome when every right passes.
 CompletionOutcome checkRights(const DealCompletionContext &c, std::initializer_list<const char *> columns)
 {
@@ -175,17 +197,17 @@ CompletionOutcome completeAndClose(DealEntryState &s, const DealCompletionContex
     }
     if (CompletionOutcome o = checkDateAndCustomer(s); o.box != CompletionOutcome::Box::None)
         return o;
+    DealSaveResult saved;
     try {
-        SaveDeal(c.db, s, c.stamp);
+        saved = SaveDeal(c.db, s, c.stamp);
     } catch (const std::exception &e) {
-        return error(kDealSaveFailed, failureDetails(e));
+        return saveFailure(e, kDealSaveFailed);
     }
     if (c.lists)
         refreshOpener(c.dealOpenMode, *c.lists);
     else
         refreshOpener(c.dealOpenMode);
-    CompletionOutcome o;
-    o.saved = true;
+    CompletionOutcome o = savedOutcome(saved);
     o.close = true;
     return o;
 }
@@ -202,10 +224,11 @@ CompletionOutcome completeAndContinue(DealEntryState &s, const DealCompletionCon
     }
     if (CompletionOutcome o = checkDateAndCustomer(s); o.box != CompletionOutcome::Box::None)
         return o;
+    DealSaveResult saved;
     try {
-        SaveDeal(c.db, s, c.stamp);
+        saved = SaveDeal(c.db, s, c.stamp);
     } catch (const std::exception &e) {
-        return error(kDealSaveFailed, failureDetails(e));
+        return saveFailure(e, kDealSaveFailed);
     }
 
     const bool clearCustomer = isPeriodMode(c.dealOpenMode);
@@ -222,8 +245,7 @@ CompletionOutcome completeAndContinue(DealEntryState &s, const DealCompletionCon
     ClearDiscountEditor(s);
     s.WorkKind = QStringLiteral("ins");
 
-    CompletionOutcome o;
-    o.saved = true;
+    CompletionOutcome o = savedOutcome(saved);
     o.newDeal = true;
     o.focus = clearCustomer ? QStringLiteral("edt_customer") : QStringLiteral("dte_date");
     return o;
@@ -299,14 +321,14 @@ CompletionOutcome issueStatement(DealEntryState &s, const DealCompletionContext 
 
     const bool myungBefore = s.chb_myung;
     s.chb_myung = true;
+    DealSaveResult saved;
     try {
-        SaveDeal(c.db, s, c.stamp);
+        saved = SaveDeal(c.db, s, c.stamp);
     } catch (const std::exception &e) {
         s.chb_myung = myungBefore;
-        return error(kStatementFailed, failureDetails(e));
+        return saveFailure(e, kStatementFailed);
     }
-    CompletionOutcome o;
-    o.saved = true;
+    CompletionOutcome o = savedOutcome(saved);
     try {
         rememberSavedDeal(c.db, s);
         const bool newLayout = isNewLayout(layout);
@@ -348,13 +370,13 @@ CompletionOutcome issueInvoice(DealEntryState &s, const DealCompletionContext &c
     }
 
     const QString failedText = isBill(document) ? kBillFailed : kTaxInvoiceFailed;
+    DealSaveResult saved;
     try {
-        SaveDeal(c.db, s, c.stamp);
+        saved = SaveDeal(c.db, s, c.stamp);
     } catch (const std::exception &e) {
-        return error(failedText, failureDetails(e));
+        return saveFailure(e, failedText);
     }
-    CompletionOutcome o;
-    o.saved = true;
+    CompletionOutcome o = savedOutcome(saved);
     try {
         // Held before the form opens, so that a failing form leaves a stored deal, not a new one.
         rememberSavedDeal(c.db, s);

@@ -91,7 +91,10 @@ CompletionOutcome checkDateAndCustomer(const DealEntryState &s);
 
 // 완료닫기 (Ctrl+S, Esc): empty grids close without saving (a stored deal with the message); the
 // checks; SaveDeal; refreshOpener; close. A failed save shows kDealSaveFailed with the
-// database's text and leaves the state, the window and the lists as they were.
+// database's text and leaves the state, the window and the lists as they were; a save refused
+// (UserError) or cut off with its connection (DealSaveCutOff) shows its own sentence instead.
+// A save whose commit answer was lost but whose deal a new connection found stored goes on as
+// saved, with kDealStoredDespiteLostConnection in an information box; so do all the actions.
 CompletionOutcome completeAndClose(DealEntryState &s, const DealCompletionContext &c);
 
 // 완료연속 (Ctrl+N): empty grids refuse (new deal: kNothingToSave, the window stays; stored: the

@@ -5,10 +5,13 @@
 #include "platform/db/database.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kovantu::app {
 
 const QString kDiscountRateInvalid = QStringLiteral("할인률을 숫자로 입력하세요.");
+const QString kDiscountRateTooLarge =
+    QStringLiteral("할인률을 적용하면 금액이 너무 커져서 적용하지 않았습니다. 할인률을 확인하세요.");
 const QString kDiscountRateNotSaved = QStringLiteral("설정을 저장하지 못했습니다.");
 
 namespace {
@@ -33,22 +36,28 @@ std::optional<int> taxBoxOfLetter(const QString &letter)
     return at < 0 ? std::nullopt : std::optional<int>(int(at));
 }
 
-void lowerLine(DealEntryState &s, GoodsLine &line, double rate, const Settings &settings)
+// The line editor's walk over one line: its tax box, quantity and lowered price, then its
+// amounts. False, and the state unchanged, when the amounts are too large to compute.
+bool lowerLine(DealEntryState &s, GoodsLine &line, double rate, const Settings &settings)
 {
+    int tax = s.cmb_tax;
     if (const auto box = taxBoxOfLetter(line.prvat))
-        s.cmb_tax = *box;
+        tax = *box;
+    const double price = loweredPrice(line.dan, rate, settings.priceDecimals());
+    const auto amounts = calcLineAmounts(line.su, price, TaxType(tax), settings);
+    if (!amounts)
+        return false;
+    s.cmb_tax = tax;
     s.ced_salesu = line.su;
-    s.ced_saledan = loweredPrice(line.dan, rate, settings.priceDecimals());
-    if (const auto amounts = calcLineAmounts(s.ced_salesu, s.ced_saledan, TaxType(s.cmb_tax), settings)) {
-        s.ced_salegum = amounts->supply;
-        s.ced_salevat = amounts->vat;
-        s.ced_salesum = amounts->total;
-    }
-    line.su = s.ced_salesu;
-    line.dan = s.ced_saledan;
-    line.gum = s.ced_salegum;
-    line.vat = s.ced_salevat;
-    line.sum = s.ced_salesum;
+    s.ced_saledan = price;
+    s.ced_salegum = amounts->supply;
+    s.ced_salevat = amounts->vat;
+    s.ced_salesum = amounts->total;
+    line.dan = price;
+    line.gum = amounts->supply;
+    line.vat = amounts->vat;
+    line.sum = amounts->total;
+    return true;
 }
 
 } // namespace
@@ -90,6 +99,22 @@ RateOutcome applyDiscountRate(db::Database &db, DealEntryState &s, const Setting
         return out;
     }
 
+    // Every line is lowered on a copy first: a rate that makes one line too large changes none.
+    DealEntryState lowered = s;
+    if (focusedRow) {
+        lowered.MaDelLine = *focusedRow;
+        if (!lowerLine(lowered, lowered.maGrid1TV1[size_t(*focusedRow)], *rate, settings)) {
+            out.message = kDiscountRateTooLarge;
+            return out;
+        }
+    } else {
+        for (GoodsLine &line : lowered.maGrid1TV1)
+            if (!lowerLine(lowered, line, *rate, settings)) {
+                out.message = kDiscountRateTooLarge;
+                return out;
+            }
+    }
+
     try {
         updateSettings(db, {{QStringLiteral("ki_discount"), s.edt_discount.trimmed()}});
     } catch (const std::exception &e) {
@@ -99,13 +124,7 @@ RateOutcome applyDiscountRate(db::Database &db, DealEntryState &s, const Setting
         out.message = kDiscountRateNotSaved + QStringLiteral("\n\n") + out.details;
     }
 
-    if (focusedRow) {
-        s.MaDelLine = *focusedRow;
-        lowerLine(s, s.maGrid1TV1[size_t(*focusedRow)], *rate, settings);
-    } else {
-        for (GoodsLine &line : s.maGrid1TV1)
-            lowerLine(s, line, *rate, settings);
-    }
+    s = std::move(lowered);
     SumGoodsLines(s);
     ClearLineEditor(s);
     if (s.InputState == QLatin1String("edt"))

@@ -13,6 +13,8 @@ namespace kovantu::app {
 
 // The refusal of a rate box that holds no number.
 extern const QString kDiscountRateInvalid;
+// The refusal of a rate that would make a line's amounts too large for its boxes.
+extern const QString kDiscountRateTooLarge;
 // The first sentence of a settings write that failed; the database's text follows it.
 extern const QString kDiscountRateNotSaved; // "설정을 저장하지 못했습니다."
 
@@ -38,7 +40,8 @@ struct RateOutcome {
 // leaves it), quantity, the lowered price, then its amounts by CalcLineAmounts; then the totals,
 // ClearLineEditor and MaEditCheck "yes" for a stored deal. The window then applies the entry
 // focus rule. The focused line with an empty grid does nothing at all; every line with an empty
-// grid only stores the rate. A rate box that holds no number changes nothing.
+// grid only stores the rate. A rate box that holds no number changes nothing, nor does a rate
+// that makes a line's amounts too large to compute (kDiscountRateTooLarge).
 RateOutcome applyDiscountRate(db::Database &db, DealEntryState &s, const Settings &settings,
                               std::optional<int> focusedRow);
 

@@ -1,14 +1,22 @@
 #include "deals/entry/dealsave.h"
 
 #include "app/libmain.h"
+#include "deals/entry/lineamount.h"
 #include "platform/db/query.h"
 #include "platform/db/recordupdate.h"
 #include "platform/db/transaction.h"
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 
+#include <QUuid>
+
+#include <cmath>
+#include <optional>
 
 namespace kovantu::app {
+
+const QString kDealAmountRefused = QStringLiteral(
+    "저장할 수 없는 금액이 있어 거래를 저장하지 않았습니다. 금액은 1,000조보다 작은 숫자로 입력하세요.");
 
 using db::Params;
 using text::cutCp949;
@@ -56,6 +64,10 @@ void commonHeaderColumns(const DealHeader &h, QStringList &cols, Params &p)
                            {"cs_insid", h.insid.left(dealwidth::LoginIdCharacters)},
                            {"cs_edtdate", h.edtdate},
                            {"cs_edtid", h.edtid.left(dealwidth::LoginIdCharacters)}});
+    }
+    if (!h.saveToken.isEmpty()) {
+        cols << "cs_save_token";
+        p.emplace_back("cs_save_token", h.saveToken);
     }
 }
 
@@ -237,12 +249,69 @@ struct PartStamps {
     QString insdate, insid, edtdate, edtid;
 };
 
-// A stored header this save deletes or updates must still be there; otherwise another computer
-// rewrote or deleted the deal since it was opened.
+// A stored header this save deletes or updates is gone, or holds what another computer wrote
+// since the window read it.
+db::StaleRecord staleHeader(db::Database &db, int no)
+{
+    const bool gone =
+        db::scalarInt(db, QStringLiteral("select count(*) from maechul_sum where cs_no = :no"), {{"no", no}}) == 0;
+    return db::StaleRecord(QStringLiteral("maechul_sum"), no, gone);
+}
+
+// A header this save inserted itself must be there.
 void expectFound(int rows, int no)
 {
     if (rows != 1)
-        throw db::StaleRecord(QStringLiteral("maechul_sum"), no, false);
+        throw db::StaleRecord(QStringLiteral("maechul_sum"), no, true);
+}
+
+// One column of a stored header as the window read it: a text (stored in its CP949 cut of
+// `width` bytes when it was this window that wrote it; 0 for no cut) or an issued flag.
+struct Held {
+    const char *column;
+    QString read;
+    int width = 0;
+    bool flag = false; // read is "Y" or not; NULL and any other letter read as not issued
+};
+
+Held heldFlag(const char *column, bool ticked)
+{
+    return {column, yn(ticked), 0, true};
+}
+
+// The condition that a header still holds `held`, NULL read as empty text as the loaders do.
+QString heldTest(const std::vector<Held> &held, Params &p)
+{
+    QStringList tests;
+    for (size_t i = 0; i < held.size(); ++i) {
+        const Held &h = held[i];
+        const QString column = QLatin1String(h.column); // from the fixed lists below
+        if (h.flag) {
+            tests << (h.read == QLatin1String("Y") ? QStringLiteral("coalesce(%1, '') = 'Y'").arg(column)
+                                                   : QStringLiteral("coalesce(%1, '') <> 'Y'").arg(column));
+            continue;
+        }
+        const QString n = QStringLiteral("h%1").arg(i);
+        const QString read = h.read.isEmpty() ? QStringLiteral("") : h.read; // never NULL, which equals nothing
+        const QString cut = h.width > 0 ? cutCp949(read, h.width) : read;
+        p.emplace_back(n, read);
+        if (cut == read) {
+            tests << QStringLiteral("coalesce(%1, '') = :%2").arg(column, n);
+        } else {
+            p.emplace_back(n + QLatin1Char('c'), cut);
+            tests << QStringLiteral("(coalesce(%1, '') = :%2 or coalesce(%1, '') = :%2c)").arg(column, n);
+        }
+    }
+    return tests.join(QStringLiteral(" and "));
+}
+
+// The update of one stored header, only while it holds `held`; StaleRecord otherwise.
+void updateHeld(db::Database &db, int no, const QString &sets, Params p, const std::vector<Held> &held)
+{
+    const QString test = heldTest(held, p);
+    p.emplace_back(QStringLiteral("no"), no);
+    if (db::execWrite(db, QStringLiteral("update maechul_sum set %1 where cs_no = :no and %2").arg(sets, test), p) != 1)
+        throw staleHeader(db, no);
 }
 
 // The in-place path: memos and issued boxes only. Gives the edit stamps written per part.
@@ -250,42 +319,45 @@ struct InPlaceResult {
     bool ma = false, su = false, ha = false;
 };
 
-InPlaceResult saveInPlace(db::Database &db, const DealEntryState &s, const DealStamp &stamp)
+InPlaceResult saveInPlace(db::Database &db, const DealEntryState &s, const DealStamp &stamp, const QString &token)
 {
     InPlaceResult r;
+    const QString user = stamp.id.left(dealwidth::LoginIdCharacters);
     if (s.MaSelectNO != 0) {
         const bool memo = s.edt_maememo != s.OldMaMemo;
         const bool boxes = s.chb_myung != s.OldMyung || s.chb_tax != s.OldTax;
-        Params p{{"no", s.MaSelectNO}};
-        QString sets;
+        Params p{{"token", token}};
+        QStringList sets;
+        std::vector<Held> held;
         if (memo) {
-            sets = QStringLiteral("cs_memo = :memo, cs_edtdate = :edtdate, cs_edtid = :edtid");
+            sets << QStringLiteral("cs_memo = :memo, cs_edtdate = :edtdate, cs_edtid = :edtid");
             p.insert(p.end(), {{"memo", cutCp949(s.edt_maememo, dealwidth::Memo)},
                                {"edtdate", stamp.date},
-                               {"edtid", stamp.id.left(dealwidth::LoginIdCharacters)}});
+                               {"edtid", user}});
+            held.push_back({"cs_memo", s.OldMaMemo, dealwidth::Memo});
             r.ma = true;
         }
         if (boxes) {
-            if (!sets.isEmpty())
-                sets += QStringLiteral(", ");
-            sets += QStringLiteral("cs_myung = :myung, cs_tax = :tax");
+            sets << QStringLiteral("cs_myung = :myung, cs_tax = :tax");
             p.insert(p.end(), {{"myung", yn(s.chb_myung)}, {"tax", yn(s.chb_tax)}});
+            held.push_back(heldFlag("cs_myung", s.OldMyung));
+            held.push_back(heldFlag("cs_tax", s.OldTax));
         }
-        if (!sets.isEmpty())
-            expectFound(db::execWrite(db, QStringLiteral("update maechul_sum set %1 where cs_no = :no").arg(sets), p),
-                        s.MaSelectNO);
+        if (!sets.isEmpty()) {
+            sets << QStringLiteral("cs_save_token = :token");
+            updateHeld(db, s.MaSelectNO, sets.join(QStringLiteral(", ")), p, held);
+        }
     }
     auto memoOnly = [&](int no, const QString &memo, const QString &old, bool &written) {
         if (no == 0 || memo == old)
             return;
-        expectFound(db::execWrite(db,
-                                  QStringLiteral("update maechul_sum set cs_memo = :memo, cs_edtdate = :edtdate, "
-                                                 "cs_edtid = :edtid where cs_no = :no"),
-                                  {{"memo", cutCp949(memo, dealwidth::Memo)},
-                                   {"edtdate", stamp.date},
-                                   {"edtid", stamp.id.left(dealwidth::LoginIdCharacters)},
-                                   {"no", no}}),
-                    no);
+        updateHeld(db, no,
+                   QStringLiteral("cs_memo = :memo, cs_edtdate = :edtdate, cs_edtid = :edtid, cs_save_token = :token"),
+                   {{"memo", cutCp949(memo, dealwidth::Memo)},
+                    {"edtdate", stamp.date},
+                    {"edtid", user},
+                    {"token", token}},
+                   {{"cs_memo", old, dealwidth::Memo}});
         written = true;
     };
     memoOnly(s.SuSelectNO, s.edt_sumemo, s.OldSuMemo, r.su);
@@ -311,13 +383,37 @@ PartStamps stampsFor(int selectNo, const QString &editCheck, bool headerUnchange
     return {held.insdate, held.insid, stamp.date, user};
 }
 
-RewriteResult rewrite(db::Database &db, const DealEntryState &s, const DealStamp &stamp)
+// A stored header the rewrite replaces: deleted only while it holds what the window read of
+// every column the rewrite writes again.
+void deleteHeld(db::Database &db, const DealEntryState &s, int no, const QString &oldMemo, bool goods)
 {
-    if (s.InputState == QLatin1String("edt"))
-        for (int no : {s.MaSelectNO, s.SuSelectNO, s.HaSelectNO})
-            if (no != 0)
-                expectFound(db::execWrite(db, QStringLiteral("delete from maechul_sum where cs_no = :no"), {{"no", no}}),
-                            no);
+    std::vector<Held> held{{"cs_date", s.OldDate},
+                           {"cs_cucode", s.OldCucode, dealwidth::CustomerCode},
+                           {"cs_cunick", s.OldCunick, dealwidth::CustomerName},
+                           {"cs_dacode", s.OldDacode, dealwidth::EmployeeCode},
+                           {"cs_daname", s.OldDaname, dealwidth::EmployeeName},
+                           {"cs_memo", oldMemo, dealwidth::Memo}};
+    if (goods) {
+        held.push_back(heldFlag("cs_myung", s.OldMyung));
+        held.push_back(heldFlag("cs_tax", s.OldTax));
+    }
+    Params p;
+    const QString test = heldTest(held, p);
+    p.emplace_back(QStringLiteral("no"), no);
+    if (db::execWrite(db, QStringLiteral("delete from maechul_sum where cs_no = :no and %1").arg(test), p) != 1)
+        throw staleHeader(db, no);
+}
+
+RewriteResult rewrite(db::Database &db, const DealEntryState &s, const DealStamp &stamp, const QString &token)
+{
+    if (s.InputState == QLatin1String("edt")) {
+        if (s.MaSelectNO != 0)
+            deleteHeld(db, s, s.MaSelectNO, s.OldMaMemo, true);
+        if (s.SuSelectNO != 0)
+            deleteHeld(db, s, s.SuSelectNO, s.OldSuMemo, false);
+        if (s.HaSelectNO != 0)
+            deleteHeld(db, s, s.HaSelectNO, s.OldHaMemo, false);
+    }
 
     RewriteResult r;
     r.ma = s.MaSelectNO;
@@ -354,6 +450,7 @@ RewriteResult rewrite(db::Database &db, const DealEntryState &s, const DealStamp
         h.insid = stamps.insid;
         h.edtdate = stamps.edtdate;
         h.edtid = stamps.edtid;
+        h.saveToken = token;
         return h;
     };
     // The first header of a grouped deal gives the group key of everything after it.
@@ -423,41 +520,154 @@ void passedDocumentState(db::Database &db, const DealEntryState &s)
         UpdateOrderState(db, s.SelectNO);
 }
 
+// What the rewrite writes must fit the balances: finite numbers, amounts below the limit.
+void refuseUnstorableAmounts(const DealEntryState &s)
+{
+    bool ok = true;
+    const auto amount = [&](double v) { ok = ok && storableAmount(v); };
+    if (!s.maGrid1TV1.empty()) {
+        for (const GoodsLine &l : s.maGrid1TV1) {
+            ok = ok && std::isfinite(l.su) && std::isfinite(l.dan);
+            amount(l.gum);
+            amount(l.vat);
+            amount(l.sum);
+        }
+        amount(s.ced_sumgum);
+        amount(s.ced_sumvat);
+        amount(s.ced_mae_sum);
+    }
+    if (!s.suGrid1TV1.empty()) {
+        for (const MoneyRow &r : s.suGrid1TV1)
+            amount(r.sum);
+        amount(s.ced_su_sum);
+    }
+    if (!s.haGrid1TV1.empty()) {
+        for (const DiscountRow &r : s.haGrid1TV1)
+            amount(r.sum);
+        amount(s.ced_hal_sum);
+    }
+    if (!ok)
+        throw UserError(kDealAmountRefused);
+}
+
+// The engine's code for a connection that broke or a database that went away.
+bool connectionLost(const db::DbError &e)
+{
+    return e.nativeCode() == QLatin1String("-902");
+}
+
+// Whether the save of `token` is stored, asked on a connection opened again (at once when
+// `reopen`; otherwise when the one held is closed or fails for its connection). nullopt when
+// no answer can be had.
+std::optional<bool> storedOnNewConnection(db::Database &db, const QString &token, bool reopen)
+{
+    try {
+        if (!reopen && db.isOpen()) {
+            try {
+                return dealSaveStored(db, token);
+            } catch (const db::DbError &e) {
+                if (!connectionLost(e))
+                    throw;
+            }
+        }
+        db.open(db.settings());
+        return dealSaveStored(db, token);
+    } catch (const db::DbError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
-void SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &stamp)
+const QString kDealStoredDespiteLostConnection =
+    QStringLiteral("서버와의 연결이 끊겼지만 다시 연결하여 확인한 결과 거래는 저장되었습니다.");
+const QString kDealNotStoredLostConnection =
+    QStringLiteral("서버와의 연결이 끊겨 거래를 저장하지 못했습니다. 다시 저장하세요.");
+const QString kDealUnconfirmedLostConnection = QStringLiteral(
+    "서버와의 연결이 끊겨 거래가 저장되었는지 확인하지 못했습니다. 연결된 뒤 다시 저장하면 먼저 저장 여부를 확인합니다.");
+const QString kDealStoredBeforeLostConnection = QStringLiteral(
+    "이 거래는 연결이 끊기기 전에 이미 저장되었습니다. 창을 닫은 뒤 거래장에서 확인하세요.");
+
+DealSaveCutOff::DealSaveCutOff(Stored stored, const QString &details)
+    : UserError(stored == Stored::No ? kDealNotStoredLostConnection : kDealUnconfirmedLostConnection),
+      stored_(stored), details_(details)
 {
+}
+
+bool dealSaveStored(db::Database &db, const QString &token)
+{
+    return db::scalarInt(db, QStringLiteral("select count(*) from maechul_sum where cs_save_token = :token"),
+                         {{"token", token}}) > 0;
+}
+
+DealSaveResult SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &stamp)
+{
+    if (s.saveUnconfirmed) {
+        // The earlier attempt may be stored: it is never written a second time.
+        const std::optional<bool> stored = storedOnNewConnection(db, s.saveToken, false);
+        if (!stored)
+            throw DealSaveCutOff(DealSaveCutOff::Stored::Unknown, QString());
+        if (*stored)
+            throw UserError(kDealStoredBeforeLostConnection);
+        s.saveUnconfirmed = false;
+    }
+
     const bool edit = s.InputState == QLatin1String("edt");
     const bool inPlace = edit && s.MaEditCheck == QLatin1String("no") && s.SuEditCheck == QLatin1String("no")
                       && s.HaEditCheck == QLatin1String("no") && s.headerUnchanged();
+    if (!inPlace) {
+        const bool empty = s.maGrid1TV1.empty() && s.suGrid1TV1.empty() && s.haGrid1TV1.empty();
+        if (empty && edit && (s.MaSelectNO != 0 || s.SuSelectNO != 0 || s.HaSelectNO != 0))
+            throw UserError(kDealSaveEmptyRefused);
+        refuseUnstorableAmounts(s);
+    }
+
+    s.saveToken = QUuid::createUuid().toString(QUuid::Id128);
+    const QString token = s.saveToken;
+    const bool owner = !db.inTransaction();
+    InPlaceResult placed;
+    RewriteResult rewritten;
+    DealSaveResult result = DealSaveResult::Committed;
+    try {
+        if (inPlace)
+            db::withPreparedTransaction(db, [&] { placed = saveInPlace(db, s, stamp, token); });
+        else
+            db::withPreparedTransaction(db, [&] {
+                rewritten = rewrite(db, s, stamp, token);
+                passedDocumentState(db, s);
+            });
+    } catch (const db::DbError &e) {
+        // The commit may have gone through with its answer lost; only a new connection can tell.
+        if (!owner || !connectionLost(e))
+            throw;
+        s.saveUnconfirmed = true;
+        const std::optional<bool> stored = storedOnNewConnection(db, token, true);
+        if (!stored)
+            throw DealSaveCutOff(DealSaveCutOff::Stored::Unknown, e.text());
+        s.saveUnconfirmed = false;
+        if (!*stored)
+            throw DealSaveCutOff(DealSaveCutOff::Stored::No, e.text());
+        // Stored: the work ran to its commit, so its results are whole.
+        result = DealSaveResult::StoredDespiteLostConnection;
+    }
+
     if (inPlace) {
-        InPlaceResult r;
-        db::withPreparedTransaction(db, [&] { r = saveInPlace(db, s, stamp); });
         const QString id = stamp.id.left(dealwidth::LoginIdCharacters);
-        if (r.ma) {
+        if (placed.ma) {
             s.MaEdtDate = stamp.date;
             s.MaEdtID = id;
         }
-        if (r.su) {
+        if (placed.su) {
             s.SuEdtDate = stamp.date;
             s.SuEdtID = id;
         }
-        if (r.ha) {
+        if (placed.ha) {
             s.HaEdtDate = stamp.date;
             s.HaEdtID = id;
         }
-        return;
+        return result;
     }
-
-    const bool empty = s.maGrid1TV1.empty() && s.suGrid1TV1.empty() && s.haGrid1TV1.empty();
-    if (empty && edit && (s.MaSelectNO != 0 || s.SuSelectNO != 0 || s.HaSelectNO != 0))
-        throw UserError(kDealSaveEmptyRefused);
-
-    RewriteResult r;
-    db::withPreparedTransaction(db, [&] {
-        r = rewrite(db, s, stamp);
-        passedDocumentState(db, s);
-    });
+    const RewriteResult &r = rewritten;
     s.MaSelectNO = r.ma;
     s.SuSelectNO = r.su;
     s.HaSelectNO = r.ha;
@@ -474,6 +684,7 @@ void SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &stamp)
     s.HaInsID = r.haStamps.insid;
     s.HaEdtDate = r.haStamps.edtdate;
     s.HaEdtID = r.haStamps.edtid;
+    return result;
 }
 
 } // namespace kovantu::app

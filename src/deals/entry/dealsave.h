@@ -2,6 +2,7 @@
 
 #include "deals/entry/dealstate.h"
 #include "platform/db/database.h"
+#include "platform/errors.h"
 
 #include <QDate>
 #include <QString>
@@ -40,6 +41,7 @@ struct DealHeader {
     // cs_insdate, cs_insid, cs_edtdate, cs_edtid; none of them is written when false.
     bool writeStamps = true;
     QString insdate, insid, edtdate, edtid;
+    QString saveToken; // cs_save_token; not written when empty
 };
 
 // The part writers. Each runs inside the caller's transaction and starts none; a failure throws
@@ -69,6 +71,41 @@ void UpdateOrderState(db::Database &db, int ba_no);
 // The message of a save refused because all three grids are empty while a stored deal is open:
 // the rewrite would remove the stored deal without passing it to the trash.
 extern const QString kDealSaveEmptyRefused;
+// The message of a save refused because a number is none or an amount is too large to store:
+// a quantity, price or amount that is not a finite number, or a line's supply, VAT or total, a
+// part's total or a money or discount row of kAmountLimit or more in magnitude.
+extern const QString kDealAmountRefused;
+
+// What a save whose connection broke tells the user, as the next connection found it.
+extern const QString kDealStoredDespiteLostConnection; // stored: the save went through
+extern const QString kDealNotStoredLostConnection;     // not stored: save again
+extern const QString kDealUnconfirmedLostConnection;   // no connection to look it up yet
+extern const QString kDealStoredBeforeLostConnection;  // a later save found the earlier one stored
+
+// A save whose connection broke (the server stopped, the network went) before its commit was
+// confirmed, and whose deal the next connection did not find stored, or could not look up
+// (state.saveUnconfirmed then stays set). message() is one of the sentences above; details()
+// the database's text.
+class DealSaveCutOff : public UserError {
+public:
+    enum class Stored { No, Unknown };
+    DealSaveCutOff(Stored stored, const QString &details);
+    Stored stored() const { return stored_; }
+    const QString &details() const { return details_; }
+
+private:
+    Stored stored_;
+    QString details_;
+};
+
+// Whether a header written by the save of `token` is stored. Throws db::DbError.
+bool dealSaveStored(db::Database &db, const QString &token);
+
+enum class DealSaveResult {
+    Committed,
+    // The commit's answer was lost with the connection; a new connection found the deal stored.
+    StoredDespiteLostConnection,
+};
 
 // Writes the deal held in `state` as one transaction: in place (memos and issued boxes of a
 // stored deal whose lines, rows and header boxes are untouched) or by deleting the stored
@@ -76,12 +113,25 @@ extern const QString kDealSaveEmptyRefused;
 // key when two or three parts are written. The estimate or order passed into the deal
 // (`SelectNO` under WorkKind "EstimateSale" / "OrderBuy") gets its state in the same transaction.
 //
+// Between computers: the in-place update writes a header only while the columns it writes
+// still hold what the window read (memo; issued boxes), and the rewrite deletes a header only
+// while it still holds what the window read of the columns it writes again (date, the four
+// copies, memo, issued boxes); a text longer than its cut also counts as read in its cut form.
+//
+// Each attempt writes a new token (state.saveToken) on every header it writes. When the
+// connection breaks before the commit is confirmed, the connection is opened again and the
+// token looked up: stored gives StoredDespiteLostConnection and the state as after a commit;
+// otherwise DealSaveCutOff. While state.saveUnconfirmed is set, a save first looks the earlier
+// token up: stored refuses (UserError kDealStoredBeforeLostConnection, nothing written twice),
+// not stored saves, no connection throws DealSaveCutOff (Unknown) again.
+//
 // After a commit: MaSelectNO, SuSelectNO, HaSelectNO hold the new header keys (0 for a stored
 // part removed because its grid is now empty), `maech` the new group key, and the held stamps
 // those just written. On failure nothing of the deal changed in the database or in `state` and
 // the exception passes on: db::DbError (the database's text), db::StaleRecord (a stored header
-// to delete or update is gone: another computer changed the deal, nothing was written) or
-// UserError (kDealSaveEmptyRefused).
-void SaveDeal(db::Database &db, DealEntryState &state, const DealStamp &stamp = DealStamp::now());
+// to delete or update is gone or no longer holds what was read: another computer changed the
+// deal, nothing was written), DealSaveCutOff, or UserError (kDealSaveEmptyRefused,
+// kDealAmountRefused, kDealStoredBeforeLostConnection), the last ones before any write.
+DealSaveResult SaveDeal(db::Database &db, DealEntryState &state, const DealStamp &stamp = DealStamp::now());
 
 } // namespace kovantu::app

@@ -136,6 +136,11 @@ public:
     QString edt_discount;
     bool pnl_discountVisible = false;
 
+    // The token the latest save attempt wrote on its headers; and whether that attempt's
+    // connection broke before its outcome was known, so the next save looks the token up first.
+    QString saveToken;
+    bool saveUnconfirmed = false;
+
     // Grids
     std::vector<GoodsLine> maGrid1TV1;
     std::vector<MoneyRow> suGrid1TV1;

@@ -8,6 +8,9 @@
 
 namespace kovantu::app {
 
+const QString kLineAmountRefused =
+    QStringLiteral("금액이 너무 커서 공급가액, 세액, 합계를 계산하지 않았습니다. 수량과 단가를 확인하세요.");
+
 namespace {
 
 // Quantity × price in millionths needs up to 126 bits.
@@ -113,6 +116,11 @@ LineAmounts extendedAmounts(long double a, TaxType tax, Rounding amount, Roundin
 
 } // namespace
 
+bool storableAmount(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < kAmountLimit;
+}
+
 TaxType taxTypeOfLetter(const QString &letter)
 {
     const int i = kTaxTypeLetters.indexOf(letter);
@@ -122,6 +130,8 @@ TaxType taxTypeOfLetter(const QString &letter)
 std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, std::optional<TaxType> taxType,
                                            Rounding amount, Rounding vat)
 {
+    if (!std::isfinite(quantity) || !std::isfinite(unitPrice))
+        return std::nullopt;
     const auto q = thousandths(quantity);
     const auto p = thousandths(unitPrice);
     const bool exact = q && p;
@@ -135,8 +145,11 @@ std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, st
     // database starts with is the safe reading.
     const Rounding amountRule = lineRounding(amount);
     const Rounding vatRule = vatRoundingOf(vat);
-    return exact ? exactAmounts(a, *taxType, amountRule, vatRule)
-                 : extendedAmounts(wide, *taxType, amountRule, vatRule);
+    const LineAmounts r = exact ? exactAmounts(a, *taxType, amountRule, vatRule)
+                                : extendedAmounts(wide, *taxType, amountRule, vatRule);
+    if (!storableAmount(r.supply) || !storableAmount(r.vat) || !storableAmount(r.total))
+        return std::nullopt;
+    return r;
 }
 
 std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, std::optional<TaxType> taxType,

@@ -8,6 +8,15 @@
 
 namespace kovantu::app {
 
+// Amounts the balances can sum exactly are below this in magnitude: beyond it the sums of
+// DOUBLE PRECISION drop the units of small balances.
+inline constexpr double kAmountLimit = 1e15;
+// A finite number below kAmountLimit in magnitude.
+bool storableAmount(double v);
+
+// The refusal of a recompute whose amounts no box can hold.
+extern const QString kLineAmountRefused;
+
 // A line's tax type, numbered as the tax box lists it (and as kTaxTypeLetters orders the letters).
 enum class TaxType { Included = 0, Excluded = 1, Exempt = 2, ZeroRated = 3, NoTax = 4 };
 
@@ -27,8 +36,10 @@ struct LineAmounts {
 // decimals, anything finer is rounded half away from zero), its tax type (nullopt: the box has no
 // choice) and the two rounding settings.
 //
-// A zero quantity or price gives zeros whatever else is set. Otherwise, without a tax type the
-// result is nullopt: the caller leaves the three boxes as they are. Quantity × price is rounded by
+// A quantity or price that is not a finite number gives no result, nor does a line whose
+// supply, VAT or total would reach kAmountLimit: the caller keeps the boxes and says why. A
+// zero quantity or price gives zeros whatever else is set. Otherwise, without a tax type the
+// result is nullopt too: the caller leaves the three boxes as they are. Quantity × price is rounded by
 // `amount` (Other counts as HalfUp), the VAT by `vat` (Other and Up count as HalfUp); rounding goes
 // away from zero on the side of the sign of quantity × price, so returns mirror sales.
 // 포함: total = rounded amount, VAT = its 1/11 rounded, supply = total − VAT.

@@ -9,6 +9,7 @@
 #include "deals/entry/dealcompletion.h"
 #include "deals/entry/dealdocuments.h"
 #include "deals/entry/dealopener.h"
+#include "deals/entry/lineamount.h"
 #include "deals/entry/lineentry.h"
 #include "masters/customers/customerfind.h"
 #include "platform/db/query.h"
@@ -390,6 +391,37 @@ TEST_F(DealWindow, CorrectedVatCarriesIntoTheTotal)
     type(w("ced_salevat"), QStringLiteral("990"));
     w("edt_maememo")->setFocus(); // leaving the box
     EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 10990);
+}
+
+// 99,999 × 99,999,999 별도 gives a total of 10,999,889,890,001, more than the total box holds:
+// the recompute says so and the line stays as it was, never capped.
+TEST_F(DealWindow, ALineTooLargeForItsBoxesIsRefusedAndKeepsItsValues)
+{
+    TDeal_f &d = open();
+    type(w("edt_pummyung"), QStringLiteral("P1"));
+    enter(w("edt_pummyung")); // 별도, quantity 1
+    type(w("ced_saledan"), QStringLiteral("99999999"));
+    auto *su = w<QDoubleSpinBox>("ced_salesu");
+    auto *gum = w<QDoubleSpinBox>("ced_salegum");
+    auto *vat = w<QDoubleSpinBox>("ced_salevat");
+    auto *sum = w<QDoubleSpinBox>("ced_salesum");
+    {
+        test::BoxAnswerer boxes;
+        type(su, QStringLiteral("99999"));
+        EXPECT_EQ(boxes.texts(), QStringList{app::kLineAmountRefused});
+    }
+    // The last quantity whose amounts fit: 9,999 × 99,999,999.
+    EXPECT_EQ(su->value(), 9999);
+    EXPECT_EQ(gum->value(), 999899990001);
+    EXPECT_EQ(vat->value(), 99989999000);
+    EXPECT_EQ(sum->value(), 1099889989001);
+    enter(su);
+    enter(w("ced_saledan"));
+    ASSERT_EQ(d.maGrid1TV1->recordCount(), 1);
+    const auto value = [&](const char *field) { return d.maGrid1TV1->value(0, QLatin1String(field)).toDouble(); };
+    EXPECT_EQ(value("maGrid1TV1SU"), 9999);
+    EXPECT_EQ(value("maGrid1TV1GUM") + value("maGrid1TV1VAT"), value("maGrid1TV1SUM"));
+    EXPECT_EQ(value("maGrid1TV1SUM"), 1099889989001);
 }
 
 TEST_F(DealWindow, UnknownBarcodeIsSaidAndEmptiesTheEditor)

@@ -157,6 +157,30 @@ TEST_F(Rate, EmptyGridOrRefusedRate)
     EXPECT_EQ(storedRate(), QStringLiteral("8"));
 }
 
+// A negative rate raises prices; one whose line amounts no box can hold changes no line.
+TEST_F(Rate, ARateGivingAmountsTooLargeChangesNothing)
+{
+    DealEntryState s = deal();
+    s.maGrid1TV1.push_back(line(100, 99999999, "N"));
+    SumGoodsLines(s);
+    const DealEntryState before = s;
+    s.edt_discount = QStringLiteral("-100000000");
+    const RateOutcome o = applyDiscountRate(db, s, settings, std::nullopt);
+    EXPECT_FALSE(o.applied);
+    EXPECT_EQ(o.message, kDiscountRateTooLarge);
+    for (size_t i = 0; i < s.maGrid1TV1.size(); ++i) {
+        EXPECT_EQ(s.maGrid1TV1[i].dan, before.maGrid1TV1[i].dan) << i;
+        EXPECT_EQ(s.maGrid1TV1[i].sum, before.maGrid1TV1[i].sum) << i;
+    }
+    EXPECT_EQ(s.ced_mae_sum, before.ced_mae_sum);
+    EXPECT_EQ(s.edt_code, QStringLiteral("P1"));
+    EXPECT_EQ(storedRate(), QStringLiteral("5"));
+
+    // The focused line alone is judged alone.
+    EXPECT_TRUE(applyDiscountRate(db, s, settings, 0).applied);
+    EXPECT_EQ(s.maGrid1TV1[0].dan, 1250 * 1000001);
+}
+
 TEST_F(Rate, AFailedStoreIsReportedAndThePricesAreLoweredAllTheSame)
 {
     db::execDirect(db, "CREATE EXCEPTION TEST_SETTING_REFUSED 'the test refuses this setting'");

@@ -1,5 +1,7 @@
+#include "app/dbmdl.h"
 #include "deals/entry/dealloaders.h"
 #include "deals/entry/dealsave.h"
+#include "deals/entry/storeddeal.h"
 #include "platform/db/creator.h"
 #include "platform/db/query.h"
 #include "platform/db/recordupdate.h"
@@ -15,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <chrono>
+#include <map>
 #include <thread>
 
 using namespace kovantu;
@@ -383,6 +389,86 @@ TEST_F(DealFixture, SavingEveryPartEmptyOnAStoredDealIsRefused)
     EXPECT_EQ(customerBalance(db, cu), 7000);
 }
 
+// Beyond 10^15 the balance triggers' sums drop small balances; a number that is none is no amount.
+TEST_F(DealFixture, AmountsNoBalanceCanHoldAreRefusedBeforeAnythingIsWritten)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char *name;
+        std::function<void(DealFixture &, DealEntryState &)> build;
+    } cases[] = {
+        {"line total at the limit",
+         [](DealFixture &f, DealEntryState &s) {
+             f.addGoods(s, f.p1, QStringLiteral("볼트"), 1, 1);
+             s.maGrid1TV1.back().sum = 1e15;
+             SumGoodsLines(s);
+         }},
+        {"line supply below minus the limit",
+         [](DealFixture &f, DealEntryState &s) {
+             f.addGoods(s, f.p1, QStringLiteral("볼트"), -1, 1);
+             s.maGrid1TV1.back().gum = -1.1e21;
+             SumGoodsLines(s);
+         }},
+        {"line VAT not a number",
+         [nan](DealFixture &f, DealEntryState &s) {
+             f.addGoods(s, f.p1, QStringLiteral("볼트"), 1, 1);
+             s.maGrid1TV1.back().vat = nan;
+         }},
+        {"quantity not a number",
+         [nan](DealFixture &f, DealEntryState &s) {
+             f.addGoods(s, f.p1, QStringLiteral("볼트"), 1, 1);
+             s.maGrid1TV1.back().su = nan;
+         }},
+        {"infinite price",
+         [](DealFixture &f, DealEntryState &s) {
+             f.addGoods(s, f.p1, QStringLiteral("볼트"), 1, 1);
+             s.maGrid1TV1.back().dan = HUGE_VAL;
+         }},
+        {"header total of two lines below it",
+         [](DealFixture &f, DealEntryState &s) {
+             f.addGoods(s, f.p1, QStringLiteral("볼트"), 1, 6e14);
+             s.maGrid1TV1.back().vat = 0;
+             s.maGrid1TV1.back().sum = 6e14;
+             f.addGoods(s, f.p2, QStringLiteral("너트"), 1, 6e14);
+             s.maGrid1TV1.back().vat = 0;
+             s.maGrid1TV1.back().sum = 6e14;
+             SumGoodsLines(s);
+         }},
+        {"money row", [](DealFixture &f, DealEntryState &s) { f.addMoney(s, 1.1e21); }},
+        {"money total of two rows",
+         [](DealFixture &f, DealEntryState &s) {
+             f.addMoney(s, 5e14);
+             f.addMoney(s, 5e14);
+         }},
+        {"discount row", [](DealFixture &f, DealEntryState &s) { f.addDiscount(s, QStringLiteral("1"), -1e15); }},
+        {"discount row not a number",
+         [nan](DealFixture &f, DealEntryState &s) { f.addDiscount(s, QStringLiteral("2"), nan); }},
+    };
+    for (const auto &c : cases) {
+        DealEntryState s = newDeal();
+        c.build(*this, s);
+        try {
+            SaveDeal(db, s, kDay1);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const UserError &e) {
+            EXPECT_EQ(e.message(), kDealAmountRefused) << c.name;
+        }
+        EXPECT_EQ(headers(db), 0) << c.name;
+        EXPECT_EQ(s.MaSelectNO + s.SuSelectNO + s.HaSelectNO, 0) << c.name;
+    }
+
+    // The largest amounts below it are stored as they are.
+    DealEntryState s = newDeal();
+    addGoods(s, p1, QStringLiteral("볼트"), 1, 999999999999999);
+    s.maGrid1TV1.back().vat = 0;
+    s.maGrid1TV1.back().sum = 999999999999999;
+    SumGoodsLines(s);
+    addMoney(s, -999999999999999);
+    SaveDeal(db, s, kDay1);
+    EXPECT_EQ(header(db, s.MaSelectNO).salesum, 999999999999999);
+    EXPECT_EQ(customerBalance(db, cu), 2 * 999999999999999.0);
+}
+
 TEST_F(DealFixture, AFailureAtTheThirdLineOfARewriteLeavesTheStoredDealAndTheStateAsTheyWere)
 {
     db::execDirect(db, "CREATE EXCEPTION TEST_LINE_REFUSED 'the test refuses this line'");
@@ -545,6 +631,140 @@ TEST(DealSaveServer, TheSecondOfTwoEditorsThroughAServerWritesNothing)
     b.open(settings);
     const int cu = addCustomer(a, "C1", 0), product = addProduct(a, "P1", 100), book = addBook(a, "B1", 0);
     secondEditorWritesNothing(a, b, cu, product, book);
+}
+
+// Two computers opened the same stored deal. Whoever saves second, in place or by a rewrite,
+// writes only where the headers still hold what it read; otherwise it writes nothing.
+TEST_F(DealFixture, TheLaterOfTwoSavesOfOneStoredDealNeverOverwritesTheEarlierOne)
+{
+    using Edit = std::function<void(DealEntryState &, const QString &who)>;
+    const Edit goodsMemo = [](DealEntryState &s, const QString &who) { s.edt_maememo = who; };
+    const Edit moneyMemo = [](DealEntryState &s, const QString &who) { s.edt_sumemo = who; };
+    const Edit invoiceBox = [](DealEntryState &s, const QString &) { s.chb_tax = true; };
+    const Edit lines = [](DealEntryState &s, const QString &) {
+        s.maGrid1TV1.front().su = 3;
+        SumGoodsLines(s);
+        s.MaEditCheck = QStringLiteral("yes");
+    };
+    const struct {
+        const char *name;
+        Edit first, second;
+        bool secondSaves; // the two changes touch different columns of the headers
+        const char *goodsMemo, *moneyMemo, *tax; // stored at the end
+    } cases[] = {
+        {"memo, then memo", goodsMemo, goodsMemo, false, "A", "", "N"},
+        {"memo, then lines", goodsMemo, lines, false, "A", "", "N"},
+        {"money memo, then lines", moneyMemo, lines, false, "", "A", "N"},
+        {"invoice box, then lines", invoiceBox, lines, false, "", "", "Y"},
+        {"invoice box, then memo", invoiceBox, goodsMemo, true, "B", "", "Y"},
+        {"goods memo, then money memo", goodsMemo, moneyMemo, true, "A", "B", "N"},
+    };
+    auto other = t.openAnother();
+    for (const auto &c : cases) {
+        db::execWrite(db, "delete from maechul_sum");
+        const DealEntryState stored = storedGoodsAndMoney();
+        DealEntryState a = stored, b = stored;
+        c.first(a, QStringLiteral("A"));
+        SaveDeal(db, a, kDay2);
+        c.second(b, QStringLiteral("B"));
+        if (c.secondSaves) {
+            EXPECT_NO_THROW(SaveDeal(*other, b, kDay2)) << c.name;
+        } else {
+            EXPECT_THROW(SaveDeal(*other, b, kDay2), db::StaleRecord) << c.name;
+            EXPECT_EQ(b.MaSelectNO, stored.MaSelectNO) << c.name;
+        }
+        EXPECT_EQ(headers(db), 2) << c.name;
+        EXPECT_EQ(count(db, "select count(*) from maechul"), 1) << c.name;
+        EXPECT_EQ(count(db, "select count(*) from maechul where ch_salesu = 2"), 1) << c.name << ": lines rewritten";
+        const Header goods = header(db, db::scalarInt(db, "select cs_no from maechul_sum where cs_gbcode_first = 'A'"));
+        const Header money = header(db, db::scalarInt(db, "select cs_no from maechul_sum where cs_gbcode_first = 'E'"));
+        EXPECT_EQ(goods.memo, QLatin1String(c.goodsMemo)) << c.name;
+        EXPECT_EQ(money.memo, QLatin1String(c.moneyMemo)) << c.name;
+        EXPECT_EQ(goods.tax, QLatin1String(c.tax)) << c.name;
+    }
+}
+
+// The same race as it happens: two connections reading the stored deal, pausing and saving,
+// memo or lines, many rounds. A save that reported success read what the success before it
+// wrote; no two successes read the same header.
+TEST_F(DealFixture, TwoConnectionsEditingOneStoredDealLoseNoChange)
+{
+    int first = 0;
+    {
+        DealEntryState s = newDeal();
+        addGoods(s, p1, QStringLiteral("볼트"), 1, 100);
+        s.edt_maememo = QStringLiteral("start");
+        SaveDeal(db, s, kDay1);
+        first = s.MaSelectNO;
+    }
+    const app::Tdbmdl_f dm; // an empty settings row: the loader's defaults
+    const Settings settings(dm.InfoData1);
+    constexpr int kRounds = 40;
+    struct Success {
+        QString read, wrote; // header key and memo, as "cs_no/memo"
+    };
+    std::vector<Success> successes[2];
+    int refused[2] = {0, 0};
+    std::string failures[2];
+    auto computer = [&](int which) {
+        try {
+            db::Database d(QStringLiteral("editor-%1-").arg(which) + QUuid::createUuid().toString());
+            d.open(t.settings());
+            for (int i = 0; i < kRounds; ++i) {
+                DealEntryState s;
+                {
+                    db::Transaction tx(d); // one snapshot of header and lines
+                    const int no = db::scalarInt(d, "select cs_no from maechul_sum where cs_gbcode_first = 'A'");
+                    LoadStoredDeal(d, settings, s, no, cu);
+                    tx.commit();
+                }
+                if (s.maGrid1TV1.empty())
+                    throw std::runtime_error("the stored deal was read without its line");
+                const QString read = QStringLiteral("%1/%2").arg(s.MaSelectNO).arg(s.edt_maememo);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2 + (i * 7 + which * 3) % 5));
+                if ((i + which) % 3 == 0) {
+                    s.maGrid1TV1.front().su += 1;
+                    SumGoodsLines(s);
+                    s.MaEditCheck = QStringLiteral("yes");
+                } else {
+                    s.edt_maememo = QStringLiteral("%1-%2").arg(which).arg(i);
+                }
+                try {
+                    SaveDeal(d, s, kDay2);
+                } catch (const db::StaleRecord &) {
+                    ++refused[which];
+                    continue;
+                }
+                successes[which].push_back({read, QStringLiteral("%1/%2").arg(s.MaSelectNO).arg(s.edt_maememo)});
+            }
+        } catch (const std::exception &e) {
+            failures[which] = e.what();
+        }
+    };
+    std::thread one(computer, 0), two(computer, 1);
+    one.join();
+    two.join();
+    ASSERT_EQ(failures[0], "");
+    ASSERT_EQ(failures[1], "");
+    EXPECT_GT(refused[0] + refused[1], 0) << "the two computers never met; the test proved nothing";
+
+    std::map<QString, QString> chain;
+    int forks = 0;
+    for (const auto &list : successes)
+        for (const Success &s : list)
+            if (!chain.emplace(s.read, s.wrote).second)
+                ++forks; // two successes from one read: one overwrote the other unseen
+    EXPECT_EQ(forks, 0);
+    const int goods = db::scalarInt(db, "select cs_no from maechul_sum where cs_gbcode_first = 'A'");
+    QString state = QStringLiteral("%1/start").arg(first);
+    size_t links = 0;
+    for (auto it = chain.find(state); it != chain.end() && links <= chain.size(); it = chain.find(state)) {
+        state = it->second;
+        ++links;
+    }
+    EXPECT_EQ(links, chain.size()) << "a success that no later save read was overwritten";
+    EXPECT_EQ(state, QStringLiteral("%1/%2").arg(goods).arg(header(db, goods).memo));
+    EXPECT_EQ(headers(db), 1);
 }
 
 TEST_F(DealFixture, TwoConnectionsSavingDealsOfOneCustomerLinkEachLineToItsOwnHeader)

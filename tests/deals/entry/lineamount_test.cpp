@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 
@@ -35,7 +36,7 @@ struct LineCase {
     std::optional<TaxType> tax;
     Rounding amount;
     Rounding vat;
-    std::optional<LineAmounts> expected; // nullopt: the boxes stay as they are
+    std::optional<LineAmounts> expected; // nullopt: no result, the boxes stay as they are
     std::optional<double> typedVat = {}; // a VAT the user types over the computed one
 };
 
@@ -74,8 +75,16 @@ const LineCase lineCases[] = {
     {"decimal_return_up", -1, 10.001, TaxType::Exempt, Up, HalfUp, LineAmounts{-11, 0, -11}},
     {"return_vat_down", -1, 15, TaxType::Excluded, HalfUp, Down, LineAmounts{-15, -1, -16}},
     {"tiny_amount_rounds_to_zero", 0.001, 0.001, TaxType::Excluded, Up, HalfUp, LineAmounts{0, 0, 0}},
-    {"large_excluded", 1, 1e15, TaxType::Excluded, HalfUp, HalfUp, LineAmounts{1e15, 1e14, 1.1e15}},
-    {"beyond_decimal_range", 1e17, 1, TaxType::Excluded, HalfUp, HalfUp, LineAmounts{1e17, 1e16, 1.1e17}},
+    // Below 10^15 every amount is whole and exact; from there on no result, never a capped one.
+    {"largest_included", 1, 999999999999999, TaxType::Included, HalfUp, HalfUp,
+     LineAmounts{909090909090908, 90909090909091, 999999999999999}},
+    {"excluded_total_reaching_the_limit", 1, 909090909090909, TaxType::Excluded, HalfUp, HalfUp, std::nullopt},
+    {"return_at_the_limit", -1, 1e15, TaxType::Exempt, HalfUp, HalfUp, std::nullopt},
+    {"beyond_decimal_range", 1e17, 1, TaxType::Excluded, HalfUp, HalfUp, std::nullopt},
+    {"small_price_of_a_huge_quantity", 1e16, 0.01, TaxType::Exempt, HalfUp, HalfUp, LineAmounts{1e14, 0, 1e14}},
+    {"not_a_number", std::nan(""), 100, TaxType::Excluded, HalfUp, HalfUp, std::nullopt},
+    {"infinite_price", 1, HUGE_VAL, TaxType::Exempt, HalfUp, HalfUp, std::nullopt},
+    {"infinite_price_of_no_quantity", 0, HUGE_VAL, TaxType::Exempt, HalfUp, HalfUp, std::nullopt},
 };
 
 class LineAmountRule : public ::testing::TestWithParam<LineCase> {};

@@ -7,6 +7,7 @@
 #include "app/libmain.h"
 #include "app/programfolder.h"
 #include "platform/db/query.h"
+#include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/text/datetext.h"
 #include "support/boxanswerer.h"
@@ -24,6 +25,8 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -137,6 +140,12 @@ TEST(batchPaymentCheck, RefusesTheFirstBadRowWithItsFirstMessage)
         {"date before book before amount", {nothing}, 0, app::kBatchNoDate},
         {"an earlier row wins over a worse later one", {good, noAmount, nothing}, 1, app::kBatchNoAmount},
         {"a negative amount is an amount", {row(1, 1, -5)}, -1, {}},
+        // Beyond 10^15 the balances drop small amounts; a number that is none is no amount.
+        {"largest amounts", {row(1, 1, 999999999999999), row(1, 1, -999999999999999)}, -1, {}},
+        {"amount at the limit", {good, row(1, 1, 1e15)}, 1, app::kBatchAmountTooLarge},
+        {"negative amount at the limit", {row(1, 1, -1.1e21)}, 0, app::kBatchAmountTooLarge},
+        {"amount not a number", {row(1, 1, std::nan(""))}, 0, app::kBatchAmountTooLarge},
+        {"infinite amount", {good, row(1, 1, HUGE_VAL), noDate}, 1, app::kBatchAmountTooLarge},
     };
     for (const auto &c : cases) {
         const app::BatchRefusal r = app::checkBatchPayments(c.rows);
@@ -230,6 +239,22 @@ TEST_F(batchPayment, AFailingRowWritesNothingOfTheBatch)
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(test::presentValueMismatches(db()), QString());
     EXPECT_THROW(app::writeBatchPayments(db(), QString(), {row(a, book, 100)}), std::invalid_argument);
+}
+
+TEST_F(batchPayment, AnAmountNoBalanceCanHoldWritesNothing)
+{
+    const int book = addBook(QStringLiteral("B1"), QStringLiteral("현금"));
+    const int a = addCustomer(QStringLiteral("C1"), QStringLiteral("가"), 0, book, 1001);
+    for (const double amount : {1.1e21, -1e15, std::nan("")}) {
+        try {
+            app::writeBatchPayments(db(), QStringLiteral("E"), {row(a, book, 100), row(a, book, amount)});
+            ADD_FAILURE() << amount << " was written";
+        } catch (const UserError &e) {
+            EXPECT_EQ(e.message(), app::kBatchAmountTooLarge);
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0);
+    EXPECT_EQ(test::customerBalance(db(), a), 1001);
 }
 
 // ---------------------------------------------------------------- the window
