@@ -360,6 +360,9 @@ void TDealManagement_f::buildGrids()
         return cellStyle(row % 2 == 0 ? styles_.GridStyle_O : styles_.GridStyle_I);
     });
 
+    for (grid::Grid *g : {cuGrid1, MaeGrid1, mGrid1, sGrid1, hGrid1})
+        fitColumnsToCaptions(g);
+
     const auto layout = [this](grid::Grid *g, const char *suffix) {
         auto *l = new grid::RegisterLayout(
             g, folder_.filePath(QStringLiteral("TableConf/DealManagement%1.ini").arg(QLatin1String(suffix))));
@@ -755,7 +758,8 @@ void TDealManagement_f::FormShow()
                 menu->addAction(dealAction(QLatin1String(n)));
         }
         g->setContextMenu(menu);
-        g->setFilterRowVisible(g != sGrid1 && g != hGrid1);
+        // The detail grids share the bottom panel's few lines: no filter row of their own.
+        g->setFilterRowVisible(g == cuGrid1 || g == MaeGrid1);
         g->setColumnMoving(true);
         if (g != sGrid1 && g != hGrid1)
             g->setSortingEnabled(true);

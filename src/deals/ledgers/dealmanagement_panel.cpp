@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,11 +51,14 @@ QWidget *TDealManagement_f::buildCustomerPanel()
     scb_customer->setObjectName(QStringLiteral("scb_customer"));
     scb_customer->setFixedWidth(502);
     scb_customer->setWidgetResizable(true);
+    // The band above the deal grid is 163 high: without a frame and with rows one pixel apart,
+    // the panel shows its buttons and six whole rows, down to "종사업장번호", before it scrolls.
+    scb_customer->setFrameShape(QFrame::NoFrame);
     auto *panel = new QWidget(scb_customer);
     auto *g = new QGridLayout(panel);
-    g->setContentsMargins(4, 2, 4, 2);
+    g->setContentsMargins(4, 1, 4, 1);
     g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(2);
+    g->setVerticalSpacing(1);
 
     const auto edit = [&](const char *name, int bytes) {
         auto *e = new QLineEdit(panel);
@@ -151,11 +155,14 @@ QWidget *TDealManagement_f::buildCustomerPanel()
     btn_cu_sav = app::actionButton(QStringLiteral("btn_cu_sav"), ac_cu_sav, panel);
     btn_cu_cnc = app::actionButton(QStringLiteral("btn_cu_cnc"), ac_cu_cnc, panel);
     auto *buttons = new QHBoxLayout;
+    const int rowHeight = edt_nick->sizeHint().height();
     for (QPushButton *b : {btn_cu_new, btn_cu_edt, btn_cu_sav, btn_cu_cnc}) {
         b->setToolTip(b->text());
-        b->setFixedWidth(44);
+        b->setFixedSize(44, rowHeight);
         buttons->addWidget(b);
     }
+    for (QPushButton *b : {btn_post, btn_damdang})
+        b->setFixedHeight(rowHeight);
     buttons->addStretch(1);
 
     // Two columns of label and field, in screen order.

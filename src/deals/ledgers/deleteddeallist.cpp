@@ -347,6 +347,8 @@ void TDeletedDealList_f::buildGrids()
                           {}, QStringLiteral("DHGrid1TV1"), pnl_detail);
     for (grid::Grid *g : {DMGrid1TV1, DSGrid1TV1, DHGrid1TV1})
         pnl_detail->addWidget(g);
+    for (grid::Grid *g : {DMSGrid1TV1, DMGrid1TV1, DSGrid1TV1, DHGrid1TV1})
+        ledgers::fitColumnsToCaptions(g);
 
     SplitterTrash = new QSplitter(Qt::Vertical, this);
     SplitterTrash->setObjectName(QStringLiteral("SplitterTrash"));

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,6 +31,8 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace kovantu::ledgers {
 
@@ -119,6 +122,35 @@ grid::CellStyle dealListCellStyle(const grid::GridModel &m, int row, int col, QL
         && m.value(row, QStringLiteral("da_no")).toInt() == 0)
         return cellStyle(app::GridStyles().ZeroNo);
     return {};
+}
+
+void fitColumnsToCaptions(grid::Grid *grid)
+{
+    // The header draws a caption 4 pixels in from each edge and a line at the right.
+    const QFontMetricsF metrics(grid->header()->font());
+    const auto needed = [&metrics](const QString &caption) {
+        return caption.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(caption))) + 10;
+    };
+    const grid::GridModel &m = grid->model();
+    for (int c = 0; c < m.columnCount(); ++c) {
+        const grid::GridColumn &column = m.column(c);
+        if (column.visible && grid->columnWidth(column.field) < needed(column.caption))
+            grid->setColumnWidth(column.field, needed(column.caption));
+    }
+    const std::vector<grid::GridBand> &bands = m.bands();
+    for (int b = 0; b < int(bands.size()); ++b) {
+        if (!bands[size_t(b)].visible)
+            continue;
+        int width = 0;
+        QString last;
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.column(c).band == b && m.column(c).visible) {
+                width += grid->columnWidth(m.column(c).field);
+                last = m.column(c).field;
+            }
+        if (!last.isEmpty() && width < needed(bands[size_t(b)].caption))
+            grid->setColumnWidth(last, grid->columnWidth(last) + needed(bands[size_t(b)].caption) - width);
+    }
 }
 
 } // namespace kovantu::ledgers
@@ -213,22 +245,23 @@ std::vector<GridColumn> listColumns()
             hiddenColumn(QStringLiteral("da_no"), {}, bHidden2)};
 }
 
+// Their widths add up to what the panel shows at the window's default size: no line is cut.
 std::vector<GridColumn> goodsColumns()
 {
-    const auto amount = [](const QString &field, const QString &caption) {
-        return column(field, caption, -1, 80, ColumnKind::Number);
+    const auto amount = [](const QString &field, const QString &caption, int width) {
+        return column(field, caption, -1, width, ColumnKind::Number);
     };
-    std::vector<GridColumn> cols{column(QStringLiteral("bunryu"), QStringLiteral("분류명"), -1, 90),
+    std::vector<GridColumn> cols{column(QStringLiteral("bunryu"), QStringLiteral("분류명"), -1, 80),
                                  column(QStringLiteral("code"), QStringLiteral("코드"), -1, 80),
-                                 column(QStringLiteral("pummyung"), QStringLiteral("품명"), -1, 150),
-                                 column(QStringLiteral("gukuk"), QStringLiteral("규격"), -1, 90),
-                                 column(QStringLiteral("danwi"), QStringLiteral("단위"), -1, 50),
-                                 column(QStringLiteral("vat"), QStringLiteral("과세"), -1, 50),
-                                 amount(QStringLiteral("salesu"), QStringLiteral("수량")),
-                                 amount(QStringLiteral("saledan"), QStringLiteral("단가")),
-                                 amount(QStringLiteral("salegum"), QStringLiteral("공급가액")),
-                                 amount(QStringLiteral("salevat"), QStringLiteral("세액")),
-                                 amount(QStringLiteral("salesum"), QStringLiteral("합계")),
+                                 column(QStringLiteral("pummyung"), QStringLiteral("품명"), -1, 130),
+                                 column(QStringLiteral("gukuk"), QStringLiteral("규격"), -1, 80),
+                                 column(QStringLiteral("danwi"), QStringLiteral("단위"), -1, 44),
+                                 column(QStringLiteral("vat"), QStringLiteral("과세"), -1, 44),
+                                 amount(QStringLiteral("salesu"), QStringLiteral("수량"), 70),
+                                 amount(QStringLiteral("saledan"), QStringLiteral("단가"), 74),
+                                 amount(QStringLiteral("salegum"), QStringLiteral("공급가액"), 84),
+                                 amount(QStringLiteral("salevat"), QStringLiteral("세액"), 70),
+                                 amount(QStringLiteral("salesum"), QStringLiteral("합계"), 84),
                                  hiddenColumn(QStringLiteral("prno"), {}, -1)};
     return cols;
 }
@@ -290,6 +323,8 @@ QToolButton *dropButton(const QString &name, QAction *runs, const QString &capti
     }
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Room for the caption beside the menu's arrow.
+    b->setMinimumWidth(64);
     return b;
 }
 
@@ -649,6 +684,9 @@ void TPeriodManagement_f::buildGrids()
         const GridStyles s;
         return cellStyle(row % 2 == 0 ? s.GridStyle_O : s.GridStyle_I);
     });
+
+    for (grid::Grid *g : {ViGrid1TV1, mGrid1TV1, sGrid1TV1, hGrid1TV1})
+        ledgers::fitColumnsToCaptions(g);
 
     // The layout menus, one file per grid.
     pm_list = new QMenu(this);

@@ -70,6 +70,10 @@ DealKindStyles dealKindStyles(const QString &kind);
 grid::CellStyle dealListCellStyle(const grid::GridModel &m, int row, int col, QLatin1String dealField,
                                   QLatin1String paymentField, QLatin1String nickField);
 
+// Widens the shown columns of a deal list or detail grid so that every caption, and every band's
+// caption over its columns, is drawn whole in the grid's header font.
+void fitColumnsToCaptions(grid::Grid *grid);
+
 } // namespace kovantu::ledgers
 
 namespace kovantu::app {

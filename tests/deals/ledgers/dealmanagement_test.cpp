@@ -10,6 +10,7 @@
 #include "deals/ledgers/dealactions.h"
 #include "deals/ledgers/deleteddeallist.h"
 #include "deals/ledgers/periodmanagement.h"
+#include "ledgerlook.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 #include "support/boxanswerer.h"
@@ -23,8 +24,10 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -661,6 +664,52 @@ TEST_F(Ledger, ADropDownButtonWithNothingToOfferIsOffUntilAnItemOfItsMenuComesOn
     host->unregistered.remove(QStringLiteral("TBatchTaxPaper_f")); // deep in a submenu
     l.setActionHost(host.get());
     EXPECT_TRUE(tax->isEnabled());
+}
+
+// The window as it opens at its default size, with a customer's deals, their balances and the
+// clicked sale's lines: nothing of the headers, the customer panel or the lines panel is cut.
+TEST_F(Ledger, ShowsWholeAtTheDefaultSize)
+{
+    const int cu = customer(QStringLiteral("C0001"), QStringLiteral("가나다라상사"), 120000);
+    customer(QStringLiteral("C0002"), QStringLiteral("마바사상회"), 0, QStringLiteral("I"));
+    db::exec(db(), QStringLiteral("update customer set cu_daepyo = '홍길동', cu_tel1 = '02-555-1234', "
+                                  "cu_subcode = '0001', cu_saupcode = '123-45-67890' where cu_no = :c"),
+             {{"c", cu}});
+    const int product = test::addProduct(db(), QStringLiteral("P0001"), 0);
+    const int sale = test::addDealHeader(db(), QStringLiteral("A"), cu, 1234567, QStringLiteral("2024-03-02"));
+    test::addGoodsLine(db(), sale, QStringLiteral("A"), cu, product, 3, 1000000, QStringLiteral("2024-03-02"));
+    test::addGoodsLine(db(), sale, QStringLiteral("A"), cu, product, 7, 234567, QStringLiteral("2024-03-02"));
+    db::exec(db(), QStringLiteral("update maechul_sum set cs_myung = 'Y', cs_tax = 'Y', cs_memo = '3월 첫 납품', "
+                                  "cs_supplyamt = 1122334, cs_vatamt = 112233 where cs_no = :h"),
+             {{"h", sale}});
+    test::addDealHeader(db(), QStringLiteral("E"), cu, 500000, QStringLiteral("2024-03-03"));
+    test::addDealHeader(db(), QStringLiteral("D"), cu, -35000, QStringLiteral("2024-03-04"));
+    test::addDealHeader(db(), QStringLiteral("G"), cu, 1500, QStringLiteral("2024-03-05"));
+    TDealManagement_f &l = window();
+    EXPECT_EQ(l.size(), QSize(1010, 639));
+    chooseCustomer(cu);
+    click(l.MaeGrid1, recordOf(sale), QStringLiteral("supplyamt"));
+    QApplication::processEvents();
+    EXPECT_TRUE(l.grab().save(test::screenshotPath("dealmanagement_default.png")));
+
+    for (grid::Grid *g : {l.cuGrid1, l.MaeGrid1, l.mGrid1})
+        EXPECT_EQ(test::cutCaptions(g), QStringList{}) << g->objectName().toStdString();
+    ASSERT_EQ(l.mGrid1->recordCount(), 2);
+    EXPECT_TRUE(test::showsAllWhole(l.mGrid1));
+    // The panel down to the row of 종사업장번호 and 전화1, before any scrolling.
+    QWidget *viewport = l.scb_customer->viewport();
+    QList<QWidget *> row{l.edt_subcode, l.edt_tel1};
+    for (QLabel *label : l.scb_customer->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("종사업장번호") || label->text() == QStringLiteral("전화1"))
+            row << label;
+    ASSERT_EQ(row.size(), 4);
+    for (QWidget *w : row)
+        EXPECT_TRUE(viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size())))
+            << w->objectName().toStdString();
+    // Issued or not, the 발급 cells show their pictures.
+    for (int r = 0; r < l.MaeGrid1->recordCount(); ++r)
+        for (const char *field : {"myung", "tax"})
+            EXPECT_TRUE(test::paintsPicture(l.MaeGrid1, r, QLatin1String(field))) << r << field;
 }
 
 TEST_F(Ledger, AClickInAnEmptyListAsksForACustomer)

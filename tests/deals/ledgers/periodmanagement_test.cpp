@@ -9,6 +9,7 @@
 #include "deals/ledgers/balancewalk.h"
 #include "deals/ledgers/windows.h"
 #include "fakeledger.h"
+#include "ledgerlook.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
@@ -513,8 +514,18 @@ TEST_F(PeriodLedger, Screenshot)
     deal(QStringLiteral("G"), c1, 1000, QStringLiteral("2024-03-04"), boss);
     const int f = deal(QStringLiteral("F"), c2, 9000, QStringLiteral("2024-03-05"), clerk);
     TPeriodManagement_f &p = window();
-    p.resize(1200, 640);
     period("2024-03-01", "2024-03-05");
+    click(p.ViGrid1TV1, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(p.size(), QSize(1010, 637));
+    EXPECT_TRUE(p.grab().save(test::screenshotPath("period_management_default.png")));
+    for (grid::Grid *g : {p.ViGrid1TV1, p.mGrid1TV1, p.sGrid1TV1, p.hGrid1TV1})
+        EXPECT_EQ(test::cutCaptions(g), QStringList{}) << g->objectName().toStdString();
+    EXPECT_EQ(p.mGrid1TV1->recordCount(), 1);
+    EXPECT_TRUE(test::showsAllWhole(p.mGrid1TV1));
+    for (const char *field : {"myung", "tax"})
+        EXPECT_TRUE(test::paintsPicture(p.ViGrid1TV1, 0, QLatin1String(field))) << field;
+    p.resize(1200, 640);
     click(p.ViGrid1TV1, 0);
     QApplication::processEvents();
     EXPECT_EQ(p.ViGrid1TV1->recordCount(), 7);
