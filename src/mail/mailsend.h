@@ -96,6 +96,7 @@ private:
 
     Tdbmdl_f &dm_;
     const ProgramFolder &folder_;
+    bool passwordUnreadable_ = false; // told when the window shows
 };
 
 } // namespace kovantu::app
