@@ -4,6 +4,8 @@
 #include "app/main.h"
 #include "app/programfolder.h"
 #include "app/smallwindows.h"
+#include "app/termination.h"
+#include "app/windowrules.h"
 #include "masters/customers/windows.h"
 #include "masters/products/windows.h"
 #include "books/windows.h"
@@ -29,6 +31,8 @@ int main(int argc, char *argv[])
     // Before any window, so Qt's own dialogs and buttons come up in Korean too.
     QTranslator qtKorean;
     app::installKoreanLocale(qtKorean);
+    app::installWindowRules();
+    app::installTerminationHandler();
 
     const app::ProgramFolder folder;
     QString failed;

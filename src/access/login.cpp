@@ -7,6 +7,7 @@
 #include "access/passwords.h"
 #include "app/programfolder.h"
 #include "app/settingswindow.h"
+#include "app/smallwindows.h"
 #include "app/styles.h"
 #include "platform/ini/inifile.h"
 
@@ -300,12 +301,13 @@ TLogin_f::TLogin_f(Tdbmdl_f &dm, const ProgramFolder &folder, Tmain_f *mainForm,
     pnl_enter = new QWidget(this);
     pnl_enter->setObjectName(QStringLiteral("pnl_enter"));
     pnl_enter->setGeometry(right, top + 91, 395, 169);
-    auto *hello = label(QStringLiteral("반갑습니다. 코반투입니다."), pnl_enter, QRect(8, 30, 380, 40));
-    hello->setAlignment(Qt::AlignCenter);
-    QFont big = hello->font();
+    lab_hello = label(QStringLiteral("반갑습니다. 코반투입니다."), pnl_enter, QRect(8, 30, 380, 40));
+    lab_hello->setObjectName(QStringLiteral("lab_hello"));
+    lab_hello->setAlignment(Qt::AlignCenter);
+    QFont big = lab_hello->font();
     big.setPixelSize(18);
     big.setBold(true);
-    hello->setFont(big);
+    lab_hello->setFont(big);
     btn_remote2 = button(QStringLiteral("btn_remote2"), QStringLiteral("지원요청"), pnl_enter, QRect(190, 110, 86, 30));
     btn_enter = button(QStringLiteral("btn_enter"), QStringLiteral("확인"), pnl_enter, QRect(284, 110, 84, 30));
     // It has the focus once signed in: Enter on it confirms. Only this button, so that Enter in
@@ -467,6 +469,8 @@ void TLogin_f::showSignedInView()
     pnl_login->hide();
     pnl_database->show();
     pnl_enter->show();
+    // Nobody to greet while the sign-in runs or after it stopped.
+    lab_hello->setVisible(signedInNow_);
     notice->hide();
     ini::IniFile userIni(folder_.userIniPath());
     userIni.load();
@@ -491,9 +495,9 @@ void TLogin_f::btn_okClick()
         (id.trimmed().isEmpty() || problem == kLongLoginId ? edt_user : edt_key)->setFocus();
         return;
     }
+    signedInNow_ = false;
     showSignedInView();
     QApplication::processEvents();
-    signedInNow_ = false;
     const SignInOutcome outcome = signIn_.ConnectAndSignIn(id, password);
     switch (outcome) {
     case SignInOutcome::PasswordRefused:
@@ -508,6 +512,7 @@ void TLogin_f::btn_okClick()
         return;
     case SignInOutcome::SignedIn:
         signedInNow_ = true;
+        lab_hello->show();
         if (!ending_)
             signIn_.RecordLoginCount(id);
         btn_enter->setFocus();
@@ -644,6 +649,12 @@ void TLogin_f::troubleshooting(const QString &reason)
 {
     Tremote_f window([this] { openSupport(); }, reason, this);
     window.exec();
+}
+
+void TLogin_f::explain(const QString &text, const QString &detail)
+{
+    DetailMessageBox box(text, detail, this);
+    box.exec();
 }
 
 void TLogin_f::approvalNotice()

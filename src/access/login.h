@@ -66,6 +66,7 @@ public:
     QLabel *img_banner;
     QTableWidget *cxGrid1; // columns: title, url (hidden), kind (hidden)
     QWidget *pnl_login, *pnl_database, *pnl_enter;
+    QLabel *lab_hello; // the greeting, shown once someone has signed in
     QPlainTextEdit *notice;
     QLineEdit *edt_user, *edt_key;
     QPushButton *btn_ok, *btn_remote, *btn_ext, *btn_datasav, *btn_remote2, *btn_enter;
@@ -110,6 +111,7 @@ private:
     void error(const QString &text) override;
     bool question(const QString &text) override;
     void troubleshooting(const QString &reason) override;
+    void explain(const QString &text, const QString &detail) override;
     void approvalNotice() override;
     void approvalList() override;
     std::optional<QString> newPassword(const QString &initialPassword) override;

@@ -7,6 +7,7 @@
 #include "access/passwords.h"
 #include "app/programfolder.h"
 #include "access/rights.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "platform/db/integrity.h"
 #include "platform/db/location.h"
@@ -32,6 +33,12 @@ constexpr int kFirebirdPort = 3050;
 // An error no step handles: it ends the sign-in with the troubleshooting window.
 struct Unhandled {
     QString reason;
+};
+
+// A refusal the user is told in Korean, with the engine's own words kept for "자세히".
+struct Explained {
+    QString text;
+    QString detail;
 };
 
 // A database that is damaged or cannot be read: the sign-in stops before it writes anything.
@@ -90,7 +97,7 @@ void connectBusinessDatabase(Tdbmdl_f &dm, const db::ConnectionSettings &setting
             case db::OpenFailure::Damaged:
                 throw Damaged{settings.location, why.text};
             case db::OpenFailure::InUse:
-                throw Unhandled{kDatabaseInUse + QStringLiteral("\n\n") + why.text};
+                throw Explained{kDatabaseInUse, why.text};
             case db::OpenFailure::NotADatabase:
             case db::OpenFailure::Other:
                 throw Unhandled{why.text.isEmpty() ? e.message() : why.text};
@@ -159,6 +166,10 @@ SignInOutcome SignIn::ConnectAndSignIn(const QString &loginId, const QString &pa
     } catch (const Damaged &d) {
         dm_.FDConnection1.close();
         ui_.error(damagedDatabaseMessage(d.file, d.reason));
+        return SignInOutcome::Stopped;
+    } catch (const Explained &e) {
+        dm_.FDConnection1.close();
+        ui_.explain(e.text, e.detail);
         return SignInOutcome::Stopped;
     } catch (const db::DbError &e) {
         reason = e.text();
@@ -269,7 +280,6 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
         main_->e_channel = QString::fromLatin1(install_.smileEdiChannel);
         main_->e_compnum = ReplaceAllText(dm_.setting(QStringLiteral("my_saup")), QStringLiteral("-"), QString());
         main_->e_userid = dm_.setting(QStringLiteral("smile_id"));
-        main_->e_passwd = CredentialVault::forInstallation(folder_).reveal(dm_.setting(QStringLiteral("smile_pw")));
         main_->Hiworks_Partner_no = QString::fromLatin1(install_.hiworksPartnerNo);
         main_->MSmileEDI01->setEnabled(connected == QLatin1String("SmileEDI"));
         main_->MHiworks01->setEnabled(connected == QLatin1String("Hiworks"));
@@ -419,6 +429,16 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
                          {{"dapermission", QStringLiteral("N")}, {"dabelong", QStringLiteral("H")}})
                > 0)
         ui_.approvalList();
+
+    // The SmileEDI password of the e-tax fields opens only once the sign-in has passed, so a
+    // refused one neither reads the business's key nor hears of it.
+    if (main_) {
+        QString problem;
+        main_->e_passwd =
+            CredentialVault(db, folder_).reveal(dm_.setting(columnOf(Credential::SmilePassword)), &problem);
+        if (!problem.isEmpty())
+            ui_.information(credentialUnreadable(Credential::SmilePassword));
+    }
     return SignInOutcome::SignedIn;
 }
 

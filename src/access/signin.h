@@ -25,6 +25,9 @@ public:
     virtual bool question(const QString &text) = 0; // Yes/No; true on Yes
     // Tremote_f, with what the database said (empty when it said nothing) below its checklist.
     virtual void troubleshooting(const QString &reason) = 0;
+    // A Korean explanation alone, with what the database said (in its own language) under
+    // "자세히".
+    virtual void explain(const QString &text, const QString &detail) = 0;
     virtual void approvalNotice() = 0;              // TAskApproval_f
     virtual void approvalList() = 0;                // TUserConfirm_f
     // The new password typed twice and accepted by newPasswordProblem, or none when the user

@@ -1,10 +1,13 @@
 #include "app/credentials.h"
 
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/errors.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
+#include <QSqlQuery>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -95,54 +98,30 @@ QByteArray parseKey(const QByteArray &text)
     return decoded.decoded;
 }
 
-bool readKeyFile(const QString &path, QByteArray *key, QString *problem)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *problem = QStringLiteral("cannot read the key file %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    *key = parseKey(f.readAll());
-    if (key->isEmpty()) {
-        *problem = QStringLiteral("the key file %1 holds no key").arg(path);
-        return false;
-    }
-    return true;
-}
+const QString kKeyDamaged =
+    QStringLiteral("데이터베이스에 저장된 비밀번호 보호 키가 손상되어 비밀번호를 저장할 수 없습니다.");
+const QString kKeyUnavailable =
+    QStringLiteral("데이터베이스에서 비밀번호 보호 키를 읽거나 만들지 못해 비밀번호를 저장할 수 없습니다.");
 
-// Writes a new key file readable by its owner only. Two programs starting at once must end
-// with the same key, so the check for an existing file and the creation happen under a lock.
-bool createKeyFile(const QString &path, QByteArray *key, QString *problem)
+// The key stored in the database: absent (empty, no problem), damaged or unreadable (empty, with
+// the problem), or the key.
+QByteArray readStoredKey(db::Database &db, bool *damaged, QString *problem)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(10000)) {
-        *problem = QStringLiteral("cannot lock %1 to create the key").arg(path);
-        return false;
+    *damaged = false;
+    try {
+        QSqlQuery q = db::exec(db, QStringLiteral("select bk_key from business_key where bk_no = 1"));
+        if (!q.next())
+            return {};
+        const QByteArray k = parseKey(db::asText(q.value(0)).toLatin1());
+        if (k.isEmpty()) {
+            *damaged = true;
+            *problem = QStringLiteral("the business's key stored in the database is damaged");
+        }
+        return k;
+    } catch (const db::DbError &e) {
+        *problem = QStringLiteral("the business's key cannot be read: ") + e.text();
+        return {};
     }
-    if (QFileInfo::exists(path))
-        return readKeyFile(path, key, problem);
-    QByteArray fresh(KeyBytes, '\0');
-    if (RAND_bytes(bytes(fresh), KeyBytes) != 1) {
-        *problem = QStringLiteral("no random bytes for a key");
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *problem = QStringLiteral("cannot create the key file %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    const QByteArray text = fresh.toBase64() + '\n';
-    if (f.write(text) != text.size() || !f.flush()) {
-        *problem = QStringLiteral("cannot write the key file %1: %2").arg(path, f.errorString());
-        f.close();
-        f.remove();
-        return false;
-    }
-    f.close();
-    *key = fresh;
-    return true;
 }
 
 } // namespace
@@ -155,12 +134,10 @@ QString CredentialVault::keyFilePath(const ProgramFolder &folder)
     return folder.filePath(QStringLiteral("kovantu.key"));
 }
 
-CredentialVault CredentialVault::forInstallation(const ProgramFolder &folder)
+CredentialVault::CredentialVault(db::Database &db, const ProgramFolder &folder)
+    : db_(db), keyFile_(keyFilePath(folder))
 {
-    return CredentialVault(keyFilePath(folder));
 }
-
-CredentialVault::CredentialVault(QString keyFile) : keyFile_(std::move(keyFile)) {}
 
 bool CredentialVault::isProtected(const QString &stored)
 {
@@ -173,19 +150,61 @@ int CredentialVault::maxPlainBytes(int storedWidth)
     return base64Chars / 4 * 3 - NonceBytes - TagBytes;
 }
 
+QByteArray CredentialVault::legacyKey() const
+{
+    if (!legacyRead_) {
+        legacyRead_ = true;
+        QFile f(keyFile_);
+        if (f.open(QIODevice::ReadOnly))
+            legacy_ = parseKey(f.readAll());
+    }
+    return legacy_;
+}
+
+QByteArray CredentialVault::storeKey(const QByteArray &candidate, QString *problem) const
+{
+    // The key is read back after the commit, which shows the one another computer stored first;
+    // inside a save's transaction it would not.
+    if (db_.inTransaction()) {
+        *problem = QStringLiteral("the business's key is made outside a save's transaction");
+        return {};
+    }
+    try {
+        db::withTransaction(db_, [&] {
+            db::execWrite(db_,
+                          QStringLiteral("merge into business_key k using rdb$database on k.bk_no = 1 "
+                                         "when not matched then insert (bk_no, bk_key) values (1, :k)"),
+                          {{QStringLiteral("k"), QString::fromLatin1(candidate.toBase64())}});
+        });
+    } catch (const db::DbError &e) {
+        // Another computer stored its key first: its row holds the key, read below.
+        qWarning().noquote() << "the business's key was not stored from here:" << e.text();
+    }
+    return readStoredKey(db_, &damaged_, problem);
+}
+
 QByteArray CredentialVault::key(bool create, QString *problem) const
 {
     if (!key_.isEmpty())
         return key_;
-    QByteArray k;
-    if (QFileInfo::exists(keyFile_)) {
-        if (!readKeyFile(keyFile_, &k, problem))
+    QByteArray k = readStoredKey(db_, &damaged_, problem);
+    if (k.isEmpty() && problem->isEmpty()) {
+        // None yet: this computer's older key file becomes the business's, else a new one.
+        QByteArray candidate = legacyKey();
+        if (candidate.isEmpty() && create) {
+            candidate = QByteArray(KeyBytes, '\0');
+            if (RAND_bytes(bytes(candidate), KeyBytes) != 1) {
+                *problem = QStringLiteral("no random bytes for a key");
+                return {};
+            }
+        }
+        if (candidate.isEmpty()) {
+            *problem = QStringLiteral("the database holds no key for its credentials yet");
             return {};
-    } else if (!create) {
-        *problem = QStringLiteral("the key file %1 is missing").arg(keyFile_);
-        return {};
-    } else if (!createKeyFile(keyFile_, &k, problem)) {
-        return {};
+        }
+        k = storeKey(candidate, problem);
+        if (k.isEmpty() && problem->isEmpty())
+            *problem = QStringLiteral("the business's key was neither stored nor found");
     }
     key_ = k;
     return key_;
@@ -197,8 +216,10 @@ QString CredentialVault::protect(const QString &plain) const
         return {};
     QString problem;
     const QByteArray k = key(true, &problem);
-    if (k.isEmpty())
-        throw std::runtime_error(problem.toStdString());
+    if (k.isEmpty()) {
+        qWarning().noquote() << "a credential was not protected:" << problem;
+        throw UserError(damaged_ ? kKeyDamaged : kKeyUnavailable);
+    }
     return QLatin1String(Prefix) + QString::fromLatin1(seal(k, plain.toUtf8()).toBase64());
 }
 
@@ -208,18 +229,24 @@ QString CredentialVault::reveal(const QString &stored, QString *problem) const
         problem->clear();
     if (!isProtected(stored))
         return stored;
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(int(qstrlen(Prefix))).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
     QString why;
     QByteArray plain;
-    const QByteArray k = key(false, &why);
-    if (!k.isEmpty()) {
-        const auto decoded = QByteArray::fromBase64Encoding(
-            stored.mid(int(qstrlen(Prefix))).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || !unseal(k, decoded.decoded, &plain))
-            why = QStringLiteral("a stored credential does not open with the key of %1 "
-                                 "(another installation's key, or a damaged value)")
-                      .arg(keyFile_);
+    bool opened = false;
+    if (decoded) {
+        const QByteArray k = key(false, &why);
+        opened = !k.isEmpty() && unseal(k, decoded.decoded, &plain);
+        // A value an older program of this computer protected opens with its key file until the
+        // next save protects it with the business's key.
+        const QByteArray old = legacyKey();
+        if (!opened && !old.isEmpty() && old != k)
+            opened = unseal(old, decoded.decoded, &plain);
     }
-    if (!why.isEmpty()) {
+    if (!opened) {
+        if (why.isEmpty())
+            why = QStringLiteral("a stored credential does not open with the business's key "
+                                 "(another database's key, or a damaged value)");
         qWarning().noquote() << why;
         if (problem)
             *problem = why;

@@ -15,6 +15,7 @@
 #include "platform/grid/gridlayout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTreeView>
@@ -109,6 +111,17 @@ SearchBox makeSearchBox(QWidget *owner, const QStringList &modes, const std::fun
 RegisterWindow::RegisterWindow(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
     : FirstShowDialog(parent), dm_(dm), folder_(folder)
 {
+    // 등록, 수정 and a refused save put the focus on a box the panel's scroll area may hold out
+    // of sight; Tab alone would bring it into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !isAncestorOf(now))
+            return;
+        for (QWidget *p = now->parentWidget(); p && p != this; p = p->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(p);
+            if (area && area->widget() && area->widget()->isAncestorOf(now))
+                area->ensureWidgetVisible(now);
+        }
+    });
 }
 
 RegisterWindow::~RegisterWindow()

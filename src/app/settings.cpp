@@ -530,4 +530,20 @@ QString readCredential(db::Database &db, Credential which, const CredentialVault
     return vault.reveal(stored, problem);
 }
 
+QString credentialUnreadable(Credential which)
+{
+    switch (which) {
+    case Credential::SmtpPassword:
+        return QStringLiteral("저장된 메일 비밀번호를 이 컴퓨터에서 읽을 수 없습니다. 비밀번호를 다시 입력하고 "
+                              "저장하세요.");
+    case Credential::SmilePassword:
+        return QStringLiteral("저장된 SmileEDI 비밀번호를 이 컴퓨터에서 읽을 수 없습니다. SmileEDI 연동 설정에서 "
+                              "비밀번호를 다시 입력하고 저장하세요.");
+    case Credential::HiworksKey:
+        return QStringLiteral("저장된 Hiworks 연동 KEY를 이 컴퓨터에서 읽을 수 없습니다. Hiworks 연동 설정에서 "
+                              "연동 KEY를 다시 입력하고 저장하세요.");
+    }
+    return {};
+}
+
 } // namespace kovantu::app

@@ -314,4 +314,7 @@ QString protectedCredential(Credential which, const QString &plain, const Creden
 QString readCredential(db::Database &db, Credential which, const CredentialVault &vault,
                        QString *problem = nullptr);
 
+// What a computer that cannot open a stored credential tells its user.
+QString credentialUnreadable(Credential which);
+
 } // namespace kovantu::app

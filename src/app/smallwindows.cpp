@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -191,6 +195,54 @@ THelpGrid_f::THelpGrid_f(QWidget *parent) : QDialog(parent)
 void THelpGrid_f::ac_extExecute()
 {
     accept();
+}
+
+DetailMessageBox::DetailMessageBox(const QString &text, const QString &detail, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DetailMessageBox"));
+    setWindowTitle(applicationTitle());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    lab_icon = new QLabel(this);
+    lab_icon->setObjectName(QStringLiteral("lab_icon"));
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    lab_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(side, side));
+    lab_icon->setAlignment(Qt::AlignTop);
+    lab_text = new QLabel(text, this);
+    lab_text->setObjectName(QStringLiteral("lab_text"));
+    lab_text->setWordWrap(true);
+    lab_text->setMinimumWidth(360);
+    lab_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    memo_detail = new QPlainTextEdit(detail, this);
+    memo_detail->setObjectName(QStringLiteral("memo_detail"));
+    memo_detail->setReadOnly(true);
+    memo_detail->setFixedHeight(110);
+    memo_detail->hide();
+    btn_detail = new QPushButton(QStringLiteral("자세히"), this);
+    btn_detail->setObjectName(QStringLiteral("btn_detail"));
+    btn_detail->setCheckable(true);
+    btn_detail->setAutoDefault(false);
+    btn_detail->setVisible(!detail.isEmpty());
+    btn_ok = new QPushButton(QStringLiteral("확인"), this);
+    btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    btn_ok->setDefault(true);
+    connect(btn_detail, &QPushButton::toggled, memo_detail, &QWidget::setVisible);
+    connect(btn_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(14);
+    top->addWidget(lab_icon);
+    top->addWidget(lab_text, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btn_detail);
+    buttons->addStretch(1);
+    buttons->addWidget(btn_ok);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->addLayout(top);
+    layout->addWidget(memo_detail);
+    layout->addLayout(buttons);
+    // The box grows by the detail and shrinks back.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 MemoryStatus readMemoryStatus(const QString &meminfoText)

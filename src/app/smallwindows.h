@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QAction;
 
@@ -90,6 +91,17 @@ public:
             QWidget *parent = nullptr);
     QLabel *Image1, *Label8, *Label4, *lab_ip, *Label6, *Label7, *Label5;
     QPushButton *btn_ok;
+};
+
+// A Korean explanation alone; what the database or a tool said in its own words waits under
+// "자세히" for whoever needs it.
+class DetailMessageBox : public QDialog {
+    Q_OBJECT
+public:
+    DetailMessageBox(const QString &text, const QString &detail, QWidget *parent = nullptr);
+    QLabel *lab_icon, *lab_text;
+    QPlainTextEdit *memo_detail;
+    QPushButton *btn_detail, *btn_ok;
 };
 
 // Physical memory figures as the about box shows them.

@@ -275,8 +275,9 @@ void TMailSend_f::loadSenderSettings()
     edt_SmtpPort->setValue(dm_.InfoData1.integer(QStringLiteral("my_smtpport")));
     edt_SmtpId->setText(settings.text(QStringLiteral("my_smtpid")));
     QString problem;
-    edt_SmtpPw->setText(CredentialVault::forInstallation(folder_).reveal(
-        settings.text(columnOf(Credential::SmtpPassword)), &problem));
+    edt_SmtpPw->setText(CredentialVault(dm_.FDConnection1, folder_)
+                            .reveal(settings.text(columnOf(Credential::SmtpPassword)), &problem));
+    passwordUnreadable_ = !problem.isEmpty();
 }
 
 void TMailSend_f::FormShow()
@@ -288,6 +289,8 @@ void TMailSend_f::FormShow()
     edt_accountCode->setText(cu_code);
     edt_Cuno->setText(QString::number(cu_no));
     memo_bodytext->clear();
+    if (passwordUnreadable_)
+        QMessageBox::information(this, applicationTitle(), credentialUnreadable(Credential::SmtpPassword));
 }
 
 bool TMailSend_f::eventFilter(QObject *watched, QEvent *event)
@@ -304,7 +307,7 @@ void TMailSend_f::ac_settingsaveExecute()
     bool saved = false;
     try {
         const QString password = protectedCredential(Credential::SmtpPassword, edt_SmtpPw->text().trimmed(),
-                                                     CredentialVault::forInstallation(folder_));
+                                                     CredentialVault(dm_.FDConnection1, folder_));
         db::withTransaction(dm_.FDConnection1, [&] {
             updateSettings(dm_.FDConnection1, {
                                                   {QStringLiteral("my_smtpaddress"), edt_SmtpAddress->text().trimmed()},

@@ -99,6 +99,7 @@ private:
     const ProgramFolder &folder_;
     // The boxes the sent-mail record stores, each held to what its column takes.
     FormBinding record_;
+    bool passwordUnreadable_ = false; // told when the window shows
 };
 
 } // namespace kovantu::app

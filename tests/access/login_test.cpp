@@ -347,4 +347,109 @@ TEST_F(LoginWindow, TheNetworkSearchFillsTheServerListAndTheLocationIsStored)
     EXPECT_FALSE(login.isVisible()) << "storing a location ends the program";
 }
 
+// Every text the window shows: its labels and text boxes that are on the screen.
+QStringList visibleTexts(QWidget *window)
+{
+    QStringList texts;
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (l->isVisible() && !l->text().isEmpty())
+            texts << l->text();
+    for (QPlainTextEdit *e : window->findChildren<QPlainTextEdit *>())
+        if (e->isVisible() && !e->toPlainText().isEmpty())
+            texts << e->toPlainText();
+    return texts;
+}
+
+QPushButton *buttonCalled(QWidget *window, const QString &caption)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == caption && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+QLabel *greeting(app::TLogin_f &login)
+{
+    for (QLabel *l : login.findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("반갑습니다. 코반투입니다."))
+            return l;
+    return nullptr;
+}
+
+TEST_F(LoginWindow, ADatabaseHeldByASecondCopySaysSoInKoreanWithTheEnginesWordsUnderDetail)
+{
+    t.db().close();
+    test::HeldByAnotherProcess holder;
+    if (const QString why = holder.hold(t.settings()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    app::TLogin_f login(dm, folder, &form);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    login.edt_user->setText(QStringLiteral("kim"));
+    login.edt_key->setText(QStringLiteral("4321"));
+    QStringList first, detailed;
+    {
+        ModalAnswers answers({[&](QWidget *w) {
+            first = visibleTexts(w);
+            EXPECT_TRUE(w->grab().save(screenshotPath("login_database_in_use.png")));
+            QPushButton *more = buttonCalled(w, QStringLiteral("자세히"));
+            ASSERT_NE(more, nullptr);
+            more->click();
+            detailed = visibleTexts(w);
+            EXPECT_TRUE(w->grab().save(screenshotPath("login_database_in_use_detail.png")));
+            QPushButton *ok = buttonCalled(w, QStringLiteral("확인"));
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+        }});
+        login.btn_ok->click();
+        EXPECT_EQ(answers.seen.size(), 1);
+    }
+    EXPECT_EQ(first, QStringList{app::kDatabaseInUse}) << first.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(detailed.size(), 2) << detailed.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(detailed[0], app::kDatabaseInUse);
+    EXPECT_TRUE(detailed[1].contains(t.path())) << "the engine's own words: " << detailed[1].toStdString();
+    EXPECT_FALSE(login.signedIn());
+    EXPECT_TRUE(login.isVisible());
+}
+
+TEST_F(LoginWindow, TheGreetingShowsOnlyOnceSomeoneHasSignedIn)
+{
+    app::TLogin_f login(dm, folder, &form);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    ASSERT_NE(greeting(login), nullptr);
+    const auto setHost = [&](const QString &protocol) {
+        ini::IniFile ini(folder.userIniPath());
+        ini.load();
+        ini.setValue(QStringLiteral("User"), QStringLiteral("Protocol"), protocol);
+        ASSERT_TRUE(ini.save());
+    };
+    setHost(QStringLiteral("2")); // a network location without a computer: nothing opens
+    login.edt_user->setText(QStringLiteral("kim"));
+    login.edt_key->setText(QStringLiteral("4321"));
+    bool greetedMeanwhile = true;
+    {
+        ModalAnswers answers({[&](QWidget *w) {
+            greetedMeanwhile = greeting(login)->isVisible();
+            w->close();
+        }});
+        login.btn_ok->click();
+        ASSERT_EQ(answers.seen, QStringList{QStringLiteral("kovantu::app::Tremote_f")});
+    }
+    EXPECT_FALSE(greetedMeanwhile) << "greeted while the sign-in was under way";
+    ASSERT_TRUE(login.pnl_enter->isVisible());
+    EXPECT_FALSE(greeting(login)->isVisible()) << "nobody signed in";
+    EXPECT_TRUE(login.grab().save(screenshotPath("login_stopped.png")));
+
+    setHost(QStringLiteral("1"));
+    login.btn_enter->click(); // back to the sign-in panel
+    login.edt_user->setText(QStringLiteral("kim"));
+    login.edt_key->setText(QStringLiteral("4321"));
+    {
+        ModalAnswers answers({[](QWidget *w) { choosePassword(w, QStringLiteral("secret77")); }});
+        login.btn_ok->click();
+    }
+    EXPECT_TRUE(greeting(login)->isVisible());
+}
+
 } // namespace

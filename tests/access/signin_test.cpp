@@ -1,6 +1,8 @@
 // The start of work: location, schema gate, first user, passwords, waiting accounts, the login
 // log and its purge, the approval windows, and the rights copy the session keeps.
+#include "app/credentials.h"
 #include "app/dbmdl.h"
+#include "app/settings.h"
 #include "app/libmain.h"
 #include "app/main.h"
 #include "access/passwords.h"
@@ -37,6 +39,7 @@ struct FakeUi : app::SignInUi {
     QStringList said;       // every information, error and question text, in order
     QStringList windows;    // "troubleshooting", "notice", "approval", "password"
     QStringList reasons;    // what the troubleshooting window was given to show
+    QStringList details;    // what an explanation keeps under "자세히"
     QStringList started;
     bool ended = false;
     std::optional<QString> chosenPassword = QStringLiteral("secret77");
@@ -52,6 +55,12 @@ struct FakeUi : app::SignInUi {
     {
         windows << QStringLiteral("troubleshooting");
         reasons << reason;
+    }
+    void explain(const QString &text, const QString &detail) override
+    {
+        windows << QStringLiteral("explain");
+        said << text;
+        details << detail;
     }
     void approvalNotice() override { windows << QStringLiteral("notice"); }
     void approvalList() override { windows << QStringLiteral("approval"); }
@@ -444,7 +453,7 @@ TEST_F(SignInTest, ADatabaseCutShortStopsWithTheDamageMessageAndIsLeftAsItWas)
     }
 }
 
-TEST_F(SignInTest, AFileThatIsNoDatabaseOrIsHeldElsewhereShowsWhyBelowTheChecklist)
+TEST_F(SignInTest, AFileThatIsNoDatabaseShowsWhyBelowTheChecklistOneHeldElsewhereIsExplained)
 {
     QTemporaryDir dir;
     const QString random = test::randomFile(dir.filePath(QStringLiteral("random.idb")), 256 * 1024);
@@ -465,10 +474,12 @@ TEST_F(SignInTest, AFileThatIsNoDatabaseOrIsHeldElsewhereShowsWhyBelowTheCheckli
     ASSERT_EQ(holder.hold(t.settings()), QString());
     FakeUi held;
     EXPECT_EQ(signIn(QStringLiteral("kim"), QStringLiteral("4321"), held), app::SignInOutcome::Stopped);
-    EXPECT_EQ(held.windows, QStringList{QStringLiteral("troubleshooting")});
-    ASSERT_EQ(held.reasons.size(), 1);
-    EXPECT_TRUE(held.reasons[0].startsWith(app::kDatabaseInUse + QStringLiteral("\n\n"))) << held.reasons[0].toStdString();
-    EXPECT_GT(held.reasons[0].size(), app::kDatabaseInUse.size() + 2) << "the engine's own words follow";
+    // A second copy of the program: the Korean explanation, the engine's words under its detail.
+    EXPECT_EQ(held.windows, QStringList{QStringLiteral("explain")});
+    EXPECT_EQ(held.said, QStringList{app::kDatabaseInUse});
+    ASSERT_EQ(held.details.size(), 1);
+    EXPECT_TRUE(held.details[0].contains(t.path())) << held.details[0].toStdString();
+    EXPECT_FALSE(dm.FDConnection1.isOpen());
 }
 
 TEST_F(SignInTest, AnOlderUserIniInTheKoreanAnsiCodePageOpensItsKoreanDataLocation)
@@ -602,6 +613,32 @@ TEST_F(SignInTest, TheUpdateServerCountsSignInsAndOffersAnInstallerOfTheRunningV
         rows << QStringLiteral("%1/%2/%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
     EXPECT_EQ(rows, (QStringList{QStringLiteral("kim/1/7"), QStringLiteral("lee/1/7")}));
     EXPECT_TRUE(ui.said.isEmpty());
+}
+
+TEST_F(SignInTest, TheSmileEdiPasswordSavedOnAnotherComputerOpensAtSignIn)
+{
+    QTemporaryDir otherHome;
+    const app::ProgramFolder other(otherHome.path());
+    std::unique_ptr<db::Database> computerB = t.openAnother();
+    const app::CredentialVault vault(*computerB, other);
+    db::exec(t.db(), QStringLiteral("update myinfo set smile_id = 'smile', smile_pw = :pw"),
+             {{"pw", app::protectedCredential(app::Credential::SmilePassword, QStringLiteral("스마일-pw"), vault)}});
+    FakeUi ui;
+    EXPECT_EQ(signIn(QStringLiteral("kim"), QStringLiteral("4321"), ui), app::SignInOutcome::SignedIn);
+    EXPECT_EQ(form.e_passwd, QStringLiteral("스마일-pw"));
+    EXPECT_FALSE(ui.said.join(QLatin1Char('|')).contains(QStringLiteral("읽을 수 없습니다")));
+}
+
+TEST_F(SignInTest, ASmileEdiPasswordThatDoesNotOpenIsToldInKorean)
+{
+    db::exec(t.db(), QStringLiteral("update myinfo set smile_id = 'smile', smile_pw = :pw"),
+             {{"pw", QStringLiteral("enc1:") + QString(60, QLatin1Char('A'))}});
+    FakeUi ui;
+    EXPECT_EQ(signIn(QStringLiteral("kim"), QStringLiteral("4321"), ui), app::SignInOutcome::SignedIn);
+    EXPECT_EQ(form.e_passwd, QString());
+    const QStringList told = ui.said.filter(QStringLiteral("읽을 수 없습니다"));
+    ASSERT_EQ(told.size(), 1) << ui.said.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("SmileEDI")));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Another program of the same installation: opens the database file, reads one protected
-// credential with the installation's key and prints the plain value (UTF-8) on stdout.
+// Another computer of the business: opens the database file, reads one protected credential
+// with the business's key and prints the plain value (UTF-8) on stdout.
 // Exit 0 when it opened, 2 when it did not (the problem on stderr), 1 on bad use.
 #include "app/credentials.h"
 #include "app/settings.h"
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     database.open(settings);
     QString problem;
     const QString plain = app::readCredential(database, credential,
-                                              app::CredentialVault::forInstallation(), &problem);
+                                              app::CredentialVault(database, app::ProgramFolder()), &problem);
     std::fputs(plain.toUtf8().constData(), stdout);
     if (!problem.isEmpty()) {
         std::fputs(problem.toUtf8().constData(), stderr);

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "support/testdb.h"
 
 #include <QFile>
@@ -10,12 +11,14 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 using namespace kovantu;
 using namespace kovantu::test;
@@ -350,7 +353,7 @@ struct ReaderRun {
     QString out;
 };
 
-// The reader program, as another computer of the installation whose program folder is home.
+// The reader program, as another computer whose program folder is home.
 ReaderRun runReader(const QString &home, const QString &database, const QString &column)
 {
     QProcess p;
@@ -364,63 +367,176 @@ ReaderRun runReader(const QString &home, const QString &database, const QString 
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
 }
 
-TEST(ProtectedCredentials, ProtectedValueIsStoredUnlikeThePlainTextAndReadBackByASecondProcess)
+QString storedKey(db::Database &db)
 {
-    TestDatabase t;
-    QTemporaryDir home, stranger;
-    const app::CredentialVault vault(app::ProgramFolder(home.path()).filePath(QStringLiteral("kovantu.key")));
-    const QString plain = QStringLiteral("메일비번-Secret#1");
-
-    app::updateSettings(t.db(), {{QStringLiteral("my_smtppw"),
-                                  app::protectedCredential(app::Credential::SmtpPassword, plain, vault)}});
-    const QString form = stored(t.db(), QStringLiteral("my_smtppw"));
-    EXPECT_TRUE(form.startsWith(QLatin1String("enc1:")));
-    EXPECT_FALSE(form.contains(QStringLiteral("Secret")));
-    EXPECT_NE(app::protectedCredential(app::Credential::SmtpPassword, plain, vault), form)
-        << "a fresh nonce each time";
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    EXPECT_FALSE(QFileInfo(vault.keyFile()).permissions() & others) << "nobody else reads the key";
-
-    t.db().close(); // the embedded engine lets one process hold the file
-    const ReaderRun same = runReader(home.path(), t.path(), QStringLiteral("my_smtppw"));
-    EXPECT_EQ(same.exitCode, 0);
-    EXPECT_EQ(same.out, plain);
-
-    // Another installation has no key, or a key of its own: nothing comes out.
-    const ReaderRun noKey = runReader(stranger.path(), t.path(), QStringLiteral("my_smtppw"));
-    EXPECT_EQ(noKey.exitCode, 2);
-    EXPECT_EQ(noKey.out, QString());
-    EXPECT_FALSE(QFileInfo::exists(stranger.filePath(QStringLiteral("kovantu.key"))))
-        << "reading never makes a key";
-    app::CredentialVault(stranger.filePath(QStringLiteral("kovantu.key"))).protect(QStringLiteral("x"));
-    const ReaderRun otherKey = runReader(stranger.path(), t.path(), QStringLiteral("my_smtppw"));
-    EXPECT_EQ(otherKey.exitCode, 2);
-    EXPECT_EQ(otherKey.out, QString());
+    return db::scalarText(db, QStringLiteral("select bk_key from business_key"));
 }
 
-TEST(ProtectedCredentials, KeyFileIsInTheProgramFolderUnlessTheEnvironmentNamesOne)
+int keyRows(db::Database &db)
 {
-    const QByteArray saved = qgetenv("KOVANTU_SECRET_KEY_FILE");
-    qunsetenv("KOVANTU_SECRET_KEY_FILE");
+    return db::scalarInt(db, QStringLiteral("select count(*) from business_key"));
+}
+
+// A key file as an older program left it in a program folder.
+QByteArray writeOldKeyFile(const app::ProgramFolder &folder, char fill)
+{
+    const QByteArray key(32, fill);
+    QFile f(app::CredentialVault::keyFilePath(folder));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(key.toBase64() + '\n');
+    return key;
+}
+
+class ProtectedCredentials : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = qgetenv("KOVANTU_SECRET_KEY_FILE");
+        qunsetenv("KOVANTU_SECRET_KEY_FILE");
+    }
+    void TearDown() override
+    {
+        if (!saved_.isNull())
+            qputenv("KOVANTU_SECRET_KEY_FILE", saved_);
+    }
+    QTemporaryDir homeA, homeB;
+    app::ProgramFolder folderA{homeA.path()}, folderB{homeB.path()};
+
+private:
+    QByteArray saved_;
+};
+
+TEST_F(ProtectedCredentials, AValueProtectedOnOneComputerOpensOnAnotherAndInAnotherProcess)
+{
+    TestDatabase t;
+    std::unique_ptr<db::Database> computerB = t.openAnother();
+    const app::CredentialVault onA(t.db(), folderA), onB(*computerB, folderB);
+    const QString plain = QStringLiteral("메일비번-Secret#1");
+
+    EXPECT_EQ(keyRows(t.db()), 0) << "a new database has no key until one is needed";
+    const QString form = app::protectedCredential(app::Credential::SmtpPassword, plain, onA);
+    app::updateSettings(t.db(), {{QStringLiteral("my_smtppw"), form}});
+    EXPECT_TRUE(form.startsWith(QLatin1String("enc1:")));
+    EXPECT_FALSE(form.contains(QStringLiteral("Secret")));
+    EXPECT_NE(app::protectedCredential(app::Credential::SmtpPassword, plain, onA), form) << "a fresh nonce each time";
+    EXPECT_EQ(keyRows(t.db()), 1);
+    EXPECT_FALSE(form.contains(storedKey(t.db())));
+    EXPECT_FALSE(QFileInfo::exists(app::CredentialVault::keyFilePath(folderA))) << "no key file of a computer";
+
+    EXPECT_EQ(app::readCredential(*computerB, app::Credential::SmtpPassword, onB), plain);
+    // B's own save opens on A, with the one key.
+    const QString fromB = app::protectedCredential(app::Credential::SmtpPassword, QStringLiteral("B-비번"), onB);
+    app::updateSettings(*computerB, {{QStringLiteral("my_smtppw"), fromB}});
+    EXPECT_EQ(app::readCredential(t.db(), app::Credential::SmtpPassword, app::CredentialVault(t.db(), folderA)),
+              QStringLiteral("B-비번"));
+    EXPECT_EQ(keyRows(t.db()), 1);
+
+    // A third computer, another program on its own.
+    computerB.reset();
+    t.db().close(); // the embedded engine lets one process hold the file
+    const ReaderRun third = runReader(homeB.path(), t.path(), QStringLiteral("my_smtppw"));
+    EXPECT_EQ(third.exitCode, 0);
+    EXPECT_EQ(third.out, QStringLiteral("B-비번"));
+
+    // Another business's database has a key of its own: the form does not open there, and
+    // reading never makes a key.
+    TestDatabase other;
+    app::updateSettings(other.db(), {{QStringLiteral("my_smtppw"), fromB}});
+    other.db().close();
+    const ReaderRun stranger = runReader(homeA.path(), other.path(), QStringLiteral("my_smtppw"));
+    EXPECT_EQ(stranger.exitCode, 2);
+    EXPECT_EQ(stranger.out, QString());
+    other.db().open(other.settings());
+    EXPECT_EQ(keyRows(other.db()), 0);
+}
+
+TEST_F(ProtectedCredentials, AnOlderKeyFileIsTakenOverOnFirstUseAndStillOpensWhatItProtected)
+{
+    // What an older program stored on computer A, with the key file of A's folder.
+    const QByteArray oldKey = writeOldKeyFile(folderA, 'k');
+    ASSERT_FALSE(oldKey.isEmpty());
+    QString oldForm;
+    {
+        TestDatabase scratch;
+        oldForm = app::CredentialVault(scratch.db(), folderA).protect(QStringLiteral("old-smile"));
+    }
+    TestDatabase t;
+    std::unique_ptr<db::Database> computerB = t.openAnother();
+    app::updateSettings(t.db(), {{QStringLiteral("smile_pw"), oldForm}});
+
+    // B, without the file, cannot open it yet, says why and makes no key of its own.
+    QString problem;
+    EXPECT_EQ(app::CredentialVault(*computerB, folderB).reveal(oldForm, &problem), QString());
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_EQ(keyRows(t.db()), 0);
+
+    // A's first use hands its key to the business; from then on B opens it too.
+    EXPECT_EQ(app::readCredential(t.db(), app::Credential::SmilePassword, app::CredentialVault(t.db(), folderA)),
+              QStringLiteral("old-smile"));
+    EXPECT_EQ(storedKey(t.db()), QString::fromLatin1(oldKey.toBase64()));
+    EXPECT_EQ(app::CredentialVault(*computerB, folderB).reveal(oldForm), QStringLiteral("old-smile"));
+
+    // Where the business already has a key, a value of a computer's older key file still opens
+    // on that computer until its next save protects it with the business's key.
+    TestDatabase second;
+    const QString businessForm = app::CredentialVault(second.db(), folderB).protect(QStringLiteral("x"));
+    ASSERT_FALSE(businessForm.isEmpty());
+    EXPECT_EQ(app::CredentialVault(second.db(), folderA).reveal(oldForm), QStringLiteral("old-smile"));
+    EXPECT_NE(storedKey(second.db()), QString::fromLatin1(oldKey.toBase64())) << "the business's key stays";
+    const QString resaved = app::CredentialVault(second.db(), folderA).protect(QStringLiteral("old-smile"));
+    EXPECT_EQ(app::CredentialVault(second.db(), folderB).reveal(resaved), QStringLiteral("old-smile"));
+}
+
+TEST_F(ProtectedCredentials, TwoComputersMakingTheKeyAtOnceEndWithOne)
+{
+    TestDatabase t;
+    // Computer A is making the key: its row is written but not yet committed.
+    std::unique_ptr<db::Database> computerA = t.openAnother();
+    const QByteArray keyA(32, 'a');
+    computerA->begin();
+    db::execWrite(*computerA, QStringLiteral("insert into business_key (bk_no, bk_key) values (1, :k)"),
+                  {{QStringLiteral("k"), QString::fromLatin1(keyA.toBase64())}});
+
+    // Computer B needs a key meanwhile: its own connection, on its own thread.
+    QString formB, failed;
+    std::thread computerB([&] {
+        try {
+            db::Database connection(QStringLiteral("computer-b"));
+            connection.open(t.settings());
+            formB = app::CredentialVault(connection, folderB).protect(QStringLiteral("B가 저장한 비번"));
+        } catch (const std::exception &e) {
+            failed = QString::fromStdString(e.what());
+        }
+    });
+    QThread::msleep(700);
+    computerA->commit();
+    computerB.join();
+    ASSERT_EQ(failed, QString());
+    EXPECT_EQ(keyRows(t.db()), 1);
+    EXPECT_EQ(storedKey(t.db()), QString::fromLatin1(keyA.toBase64())) << "A's key stayed the only one";
+    EXPECT_EQ(app::CredentialVault(t.db(), folderA).reveal(formB), QStringLiteral("B가 저장한 비번"))
+        << "B protected with the key that was stored";
+}
+
+TEST_F(ProtectedCredentials, KeyFileIsInTheProgramFolderUnlessTheEnvironmentNamesOne)
+{
     EXPECT_EQ(app::CredentialVault::keyFilePath(app::ProgramFolder(QStringLiteral("/opt/kovantu"))),
               QStringLiteral("/opt/kovantu/kovantu.key"));
     qputenv("KOVANTU_SECRET_KEY_FILE", "/etc/kovantu/site.key");
     EXPECT_EQ(app::CredentialVault::keyFilePath(app::ProgramFolder(QStringLiteral("/opt/kovantu"))),
               QStringLiteral("/etc/kovantu/site.key"));
-    if (saved.isNull())
-        qunsetenv("KOVANTU_SECRET_KEY_FILE");
-    else
-        qputenv("KOVANTU_SECRET_KEY_FILE", saved);
+    qunsetenv("KOVANTU_SECRET_KEY_FILE");
 }
 
-TEST(ProtectedCredentials, PlainValuesReadAsTheyAreAndDamagedOnesReadEmptyWithAReason)
+TEST_F(ProtectedCredentials, PlainValuesReadAsTheyAreDamagedOnesReadEmptyAndADamagedKeyIsNeverReplaced)
 {
-    QTemporaryDir home;
-    const app::CredentialVault vault(home.filePath(QStringLiteral("kovantu.key")));
+    TestDatabase t;
+    const app::CredentialVault vault(t.db(), folderA);
     QString problem = QStringLiteral("stale");
     EXPECT_EQ(vault.reveal(QStringLiteral("old-plain-pw"), &problem), QStringLiteral("old-plain-pw"));
     EXPECT_EQ(problem, QString());
+    EXPECT_EQ(keyRows(t.db()), 0) << "a plain value needs no key";
 
     const QString form = vault.protect(QStringLiteral("hiworks-key-123"));
     EXPECT_EQ(vault.reveal(form, &problem), QStringLiteral("hiworks-key-123"));
@@ -435,22 +551,23 @@ TEST(ProtectedCredentials, PlainValuesReadAsTheyAreAndDamagedOnesReadEmptyWithAR
         EXPECT_FALSE(problem.isEmpty()) << bad.toStdString();
     }
 
-    QFile::remove(vault.keyFile());
-    QFile damaged(vault.keyFile());
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("not a key\n");
-    damaged.close();
-    const app::CredentialVault rereading(vault.keyFile());
+    db::exec(t.db(), QStringLiteral("update business_key set bk_key = 'not a key'"));
+    const app::CredentialVault rereading(t.db(), folderA);
     EXPECT_EQ(rereading.reveal(form, &problem), QString());
     EXPECT_FALSE(problem.isEmpty());
-    EXPECT_THROW(rereading.protect(QStringLiteral("x")), std::runtime_error) << "a damaged key is never replaced";
+    try {
+        rereading.protect(QStringLiteral("x"));
+        ADD_FAILURE() << "protected with a damaged key";
+    } catch (const UserError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("손상"))) << e.what();
+    }
+    EXPECT_EQ(storedKey(t.db()), QStringLiteral("not a key")) << "a damaged key is never replaced";
 }
 
-TEST(ProtectedCredentials, ProtectedFormsFitTheirColumnAndEmptyStaysEmpty)
+TEST_F(ProtectedCredentials, ProtectedFormsFitTheirColumnAndEmptyStaysEmpty)
 {
     TestDatabase t;
-    QTemporaryDir home;
-    const app::CredentialVault vault(home.filePath(QStringLiteral("kovantu.key")));
+    const app::CredentialVault vault(t.db(), folderA);
     const QString hangul = QString(30, QChar(0xD55C));      // 60 bytes in CP949
     QString emoji;
     for (int n = 0; n < 50; ++n)

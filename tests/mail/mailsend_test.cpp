@@ -72,7 +72,7 @@ protected:
         MailFixture::SetUp();
         attachment = documents() + u("/거래명세서20240315-10302512.pdf");
         ASSERT_TRUE(writePdf(attachment, u("3월 거래명세서")));
-        const app::CredentialVault vault = app::CredentialVault::forInstallation(folder);
+        const app::CredentialVault vault(db(), folder);
         db::exec(db(),
                  QStringLiteral("update myinfo set my_smtpaddress = 'boss@mail.test', my_smtpserver = '127.0.0.1', "
                                 "my_smtpport = :port, my_smtpid = 'boss', my_smtppw = :pw"),
@@ -351,7 +351,7 @@ TEST_F(MailSend, SaveStoresTheSenderSettingsTrimmedCutAndThePasswordProtected)
     const QString pw = stored("my_smtppw");
     EXPECT_TRUE(app::CredentialVault::isProtected(pw)) << pw.toStdString();
     EXPECT_FALSE(pw.contains(u("비밀번호")));
-    EXPECT_EQ(app::CredentialVault::forInstallation(folder).reveal(pw), u("새 비밀번호"));
+    EXPECT_EQ(app::CredentialVault(db(), folder).reveal(pw), u("새 비밀번호"));
     EXPECT_EQ(dm.setting(QStringLiteral("my_smtpaddress")), QStringLiteral("me@mail.test")) << "the copy is reloaded";
 
     // A plain password left by an older program is used as it is and protected by the next save.
