@@ -120,9 +120,6 @@ CREATE INDEX IX_MAECHUL_CH_PR_NO ON maechul(ch_pr_no);
 CREATE INDEX IX_MAECHUL_CH_DATE ON maechul(ch_date);
 CREATE INDEX IX_MAECHUL_CH_CU_NO ON maechul(ch_cu_no);
 CREATE INDEX IX_MAECHUL_CH_DA_NO ON maechul(ch_da_no);
--- One customer's lines of one product: the deal entry's last price, the chooser's traded-before
--- flag per listed product and its 이전거래품목.
-CREATE INDEX IX_MAECHUL_CU_PR ON maechul(ch_cu_no, ch_pr_no);
 
 -- The cash book lists one book from a start date on.
 CREATE INDEX IX_SUGUM_BO_DATE ON sugum(su_bo_no, su_date);

@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -687,6 +688,32 @@ void TLogin_f::startProgram(const QString &path)
 void TLogin_f::quit()
 {
     ending_ = true;
+}
+
+void TLogin_f::progress(const QString &text, int done, int total)
+{
+    if (done >= total) {
+        delete gauge_;
+        gauge_ = nullptr;
+        return;
+    }
+    if (!gauge_) {
+        // The work runs on this thread and cannot be broken off halfway: no cancel button.
+        gauge_ = new QProgressDialog(this);
+        gauge_->setObjectName(QStringLiteral("pgb_gauge"));
+        gauge_->setWindowTitle(applicationTitle());
+        gauge_->setCancelButton(nullptr);
+        gauge_->setWindowModality(Qt::WindowModal);
+        gauge_->setAutoClose(false);
+        gauge_->setAutoReset(false);
+        gauge_->setMinimumDuration(0);
+        gauge_->setMinimumWidth(420);
+    }
+    gauge_->setLabelText(text);
+    gauge_->setRange(0, total);
+    gauge_->setValue(done);
+    gauge_->show();
+    QApplication::processEvents();
 }
 
 } // namespace kovantu::app

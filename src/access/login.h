@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -117,6 +118,7 @@ private:
     std::optional<QString> newPassword(const QString &initialPassword) override;
     void startProgram(const QString &path) override;
     void quit() override;
+    void progress(const QString &text, int done, int total) override;
 
     Tdbmdl_f &dm_;
     const ProgramFolder &folder_;
@@ -126,6 +128,7 @@ private:
     bool confirmed_ = false;
     bool closing_ = false;
     bool firstShow_ = true;
+    QProgressDialog *gauge_ = nullptr;
 };
 
 } // namespace kovantu::app

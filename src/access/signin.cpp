@@ -17,11 +17,14 @@
 #include "platform/etax/smileedi.h"
 #include "platform/ini/inifile.h"
 #include "platform/text/cp949.h"
+#include "schemaupgrade.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace kovantu::app {
 namespace {
@@ -121,6 +124,48 @@ QString upgradeMessage(const QString &version)
         .arg(version);
 }
 
+SignInHooks &signInHooks()
+{
+    static SignInHooks hooks;
+    return hooks;
+}
+
+QString newerDatabaseMessage(int databaseStep, int programStep)
+{
+    return QStringLiteral("이 데이터는 이 프로그램보다 새 버전의 프로그램으로 업그레이드되어 있어 열 수 없습니다"
+                          "(데이터 %1단계, 프로그램 %2단계).\n데이터는 바꾸지 않았습니다. 프로그램을 새 버전으로 "
+                          "업데이트한 뒤 다시 로그인하세요.")
+        .arg(databaseStep)
+        .arg(programStep);
+}
+
+QString upgradeBackupFailedMessage(const QString &why)
+{
+    return QStringLiteral("데이터 구조를 업그레이드하기 전에 데이터를 백업하지 못하여 업그레이드하지 않고 로그인을 "
+                          "중단합니다. 데이터는 바꾸지 않았습니다.\n데이터가 있는 컴퓨터에서 다시 로그인하세요. "
+                          "그래도 같으면 아래의 까닭을 확인하세요.\n\n%1")
+        .arg(why);
+}
+
+QString upgradeFailedMessage(int failedStep, int reached, const QString &backup, const QString &why)
+{
+    return QStringLiteral("데이터 구조를 업그레이드하던 중 %1단계에서 오류가 발생하여 로그인을 중단합니다.\n데이터는 "
+                          "마지막으로 마친 %2단계에 그대로 있으며, 업그레이드 전의 데이터는 %3에 백업되어 있습니다."
+                          "\n\n%4")
+        .arg(failedStep)
+        .arg(reached)
+        .arg(backup, why);
+}
+
+QString upgradeDoneMessage(int from, int reached, const QString &backup)
+{
+    return QStringLiteral("데이터 구조를 이 프로그램에 맞게 업그레이드하였습니다(%1단계에서 %2단계로).\n업그레이드 "
+                          "전의 데이터는 %3에 백업되어 있습니다.")
+        .arg(from)
+        .arg(reached)
+        .arg(backup);
+}
+
 QString damagedDatabaseMessage(const QString &file, const QString &reason)
 {
     return QStringLiteral("데이터 파일이 손상되었거나 읽을 수 없어 로그인을 중단합니다.\n%1\n\n%2").arg(file, reason);
@@ -217,6 +262,41 @@ void SignIn::insertAccount(const QString &loginId, bool approved)
     }
 }
 
+bool SignIn::upgradeSchema(int from)
+{
+    // The gauge counts the backup as one part and every step as one more.
+    const int parts = 1 + int(std::count_if(upgradeSteps.begin(), upgradeSteps.end(),
+                                            [&](const schema::UpgradeStep &s) { return s.number > from; }));
+    const auto stop = [&](const QString &message) {
+        ui_.progress(QString(), parts, parts);
+        dm_.FDConnection1.close();
+        ui_.error(message);
+        return false;
+    };
+    ui_.progress(kUpgradeBackingUp, 0, parts);
+    UpgradeBackup backup;
+    if (signInHooks().backupBeforeUpgrade)
+        backup = signInHooks().backupBeforeUpgrade(dm_, folder_);
+    else
+        backup.why = QStringLiteral("이 프로그램에서는 백업을 할 수 없습니다.");
+    if (!backup.ok)
+        return stop(upgradeBackupFailedMessage(backup.why));
+
+    ui_.progress(kUpgrading, 1, parts);
+    schema::UpgradeOutcome outcome;
+    try {
+        outcome = schema::upgradeDatabase(dm_.FDConnection1, upgradeSteps,
+                                          [&](int done, int) { ui_.progress(kUpgrading, 1 + done, parts); });
+    } catch (const db::DbError &e) {
+        outcome = {from, from, from + 1, e.text()};
+    }
+    if (!outcome.ok())
+        return stop(upgradeFailedMessage(outcome.failedStep, outcome.reached, backup.file, outcome.error));
+    ui_.progress(QString(), parts, parts);
+    ui_.information(upgradeDoneMessage(outcome.from, outcome.reached, backup.file));
+    return true;
+}
+
 SignInOutcome SignIn::run(const QString &loginId, const QString &password)
 {
     // An ID that damdang cannot hold would be stored cut and then never found again.
@@ -262,6 +342,22 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
         dm_.FDConnection1.close();
         ui_.quit();
         return SignInOutcome::Ended;
+    }
+
+    // Upgrade steps of our own, after the generation gate: a database of a newer program is
+    // refused as it is; an older one is backed up and brought up to the program's step.
+    int step = 0;
+    try {
+        step = schema::databaseStep(db);
+    } catch (const db::DbError &e) {
+        throw Damaged{file, e.text()};
+    }
+    if (const int programStep = schema::lastStep(upgradeSteps); step > programStep) {
+        dm_.FDConnection1.close();
+        ui_.error(newerDatabaseMessage(step, programStep));
+        return SignInOutcome::Stopped;
+    } else if (step < programStep && !upgradeSchema(step)) {
+        return SignInOutcome::Stopped;
     }
 
     // 3. Settings.

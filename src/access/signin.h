@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dbsettings.h"
+#include "schema.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -35,7 +36,23 @@ public:
     virtual std::optional<QString> newPassword(const QString &initialPassword) = 0;
     virtual void startProgram(const QString &path) = 0;
     virtual void quit() = 0;
+    // The gauge of a long piece of work: `done` of `total` parts, with what is going on; it closes
+    // when done reaches total.
+    virtual void progress(const QString & /*text*/, int /*done*/, int /*total*/) {}
 };
+
+// The verified backup the sign-in takes before it upgrades the schema.
+struct UpgradeBackup {
+    bool ok = false;
+    QString file; // where the backup set went
+    QString why;  // why it failed
+};
+
+// What the sign-in needs of later subsystems; the executable sets it.
+struct SignInHooks {
+    std::function<UpgradeBackup(Tdbmdl_f &dm, const ProgramFolder &folder)> backupBeforeUpgrade;
+};
+SignInHooks &signInHooks();
 
 enum class SignInOutcome {
     SignedIn,
@@ -61,6 +78,18 @@ inline const QString kPasswordNotSaved =
 inline const QString kDatabaseInUse = QStringLiteral(
     "이 컴퓨터의 다른 프로그램이 데이터 파일을 이미 사용하고 있습니다.\n그 프로그램을 종료한 뒤 다시 로그인하세요.");
 
+inline const QString kUpgradeBackingUp =
+    QStringLiteral("데이터 구조를 업그레이드하기 전에 데이터를 백업하고 있습니다. 잠시만 기다리세요.");
+inline const QString kUpgrading =
+    QStringLiteral("데이터 구조를 이 프로그램에 맞게 업그레이드하고 있습니다. 잠시만 기다리세요.");
+
+// The upgrade steps of our own: a database above the program's step, a backup that failed (the
+// database is unchanged), a step that failed (the database stays at the last step done), done.
+QString newerDatabaseMessage(int databaseStep, int programStep);
+QString upgradeBackupFailedMessage(const QString &why);
+QString upgradeFailedMessage(int failedStep, int reached, const QString &backup, const QString &why);
+QString upgradeDoneMessage(int from, int reached, const QString &backup);
+
 // The upgrade message of a schema generation ("v7.2", "v7.3", "v7.4").
 QString upgradeMessage(const QString &version);
 
@@ -84,6 +113,8 @@ public:
     // The SmileEDI module update and its last message.
     std::function<bool(const QByteArray &, const QByteArray &)> smileEdiUpdate;
     std::function<QByteArray()> smileEdiMessage;
+    // The upgrade steps the database is brought up to after the generation gate.
+    std::vector<schema::UpgradeStep> upgradeSteps = schema::upgradeSteps();
 
     // Reads the location into LoginItem and runs ConnectAndSignIn for the typed ID.
     SignInOutcome ConnectAndSignIn(const QString &loginId, const QString &password);
@@ -97,6 +128,7 @@ public:
 
 private:
     SignInOutcome run(const QString &loginId, const QString &password);
+    bool upgradeSchema(int from);
     bool openUpdateDatabase();
     void insertAccount(const QString &loginId, bool approved);
     void setStatusPanel(int panel, const QString &text);

@@ -1,5 +1,6 @@
 #include "maintenance/windows.h"
 
+#include "access/signin.h"
 #include "app/dbmdl.h"
 #include "app/main.h"
 #include "app/mainmenu.h"
@@ -10,6 +11,7 @@
 #include "maintenance/loglist.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -41,6 +43,24 @@ void registerMaintenanceWindows()
                    [](Tmain_f &m) { return new TDataInitialize_f(m.dataModule()); });
     registerWindow(QStringLiteral("Tlog_list_f"),
                    [](Tmain_f &m) { return new Tlog_list_f(m.dataModule().FDConnection1, m.nowdate.date()); });
+
+    // Before the sign-in upgrades the schema: the verified backup set into the settings' backup
+    // folder (the default one while it is not there), as the backup window makes it.
+    signInHooks().backupBeforeUpgrade = [](Tdbmdl_f &dm, const ProgramFolder &folder) {
+        UpgradeBackup out;
+        try {
+            dm.InfoSetting();
+        } catch (const db::DbError &e) {
+            out.why = e.text();
+            return out;
+        }
+        const QString into = initialBackupFolder(dm, folder, nullptr);
+        const BackupOutcome made = backUpBusinessData(dm, folder, into);
+        out.ok = made.ok;
+        out.why = made.detail;
+        out.file = QDir(into).filePath(backupFileName(QDate::currentDate()));
+        return out;
+    };
 }
 
 } // namespace kovantu::app
