@@ -9,14 +9,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kovantu::app {
-
-bool amountFits(double value)
-{
-    return std::isfinite(value) && std::fabs(value) <= kLargestAmount;
-}
 
 QString amountRefusal(const QString &limit, bool below)
 {
@@ -126,7 +120,6 @@ void AmountBox::userEdit(Edit edit)
     const QString sentence = amountRefusal(textFromValue(below ? smallest() : largest()), below);
     setValue(beforeTyping_);
     selectAll();
-    emit refused(sentence);
     QMessageBox::warning(this, applicationTitle(), sentence);
 }
 

@@ -9,9 +9,6 @@ namespace kovantu::app {
 // The largest amount or quantity any box holds: 13 digits.
 inline constexpr double kLargestAmount = 9'999'999'999'999.0;
 
-// Whether a value fits an amount box (within ±kLargestAmount, and finite).
-bool amountFits(double value);
-
 // The sentence that refuses a typed number beyond the largest (or, `below`, the smallest) value
 // a box holds, given as the box shows it.
 QString amountRefusal(const QString &limit, bool below);
@@ -39,10 +36,6 @@ public:
     // The largest and smallest value a typed number may have.
     double largest() const;
     double smallest() const;
-
-signals:
-    // A typed number was refused; the box shows its value from before the typing again.
-    void refused(const QString &sentence);
 
 protected:
     StepEnabled stepEnabled() const override;

@@ -225,6 +225,9 @@ TEST(EveryWindow, MakesItsNumberBoxesOfTheAmountBox)
             for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp})
                 QTest::keyClick(amount, k);
             EXPECT_EQ(amount->value(), before);
+            if (amount->isVisibleTo(w.get())) {
+                EXPECT_GE(amount->width(), amount->sizeHint().width()) << "wide enough for its largest value";
+            }
         }
         EXPECT_GT(boxes, 0);
     }
