@@ -1,5 +1,6 @@
 #include "app/settingswindow.h"
 
+#include "app/amountbox.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/main.h"
@@ -31,7 +32,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -385,11 +385,13 @@ QLineEdit *TSetting_f::textBox(const char *name, const QString &column, int widt
     return e;
 }
 
-QSpinBox *TSetting_f::numberBox(const char *name, const QString &column, int minimum, int maximum)
+AmountBox *TSetting_f::numberBox(const char *name, const QString &column, int minimum, int maximum)
 {
-    auto *s = new QSpinBox;
+    auto *s = new AmountBox;
     s->setObjectName(QLatin1String(name));
     s->setRange(minimum, maximum);
+    s->setGroupSeparatorShown(false);
+    s->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     s->setMinimumWidth(60);
     bindings_.push_back({column,
                          [s](const QString &stored) {
@@ -397,7 +399,7 @@ QSpinBox *TSetting_f::numberBox(const char *name, const QString &column, int min
                              const int n = stored.trimmed().toInt(&ok);
                              s->setValue(ok ? n : 0);
                          },
-                         [s]() -> std::optional<QString> { return QString::number(s->value()); }});
+                         [s]() -> std::optional<QString> { return QString::number(qRound64(s->value())); }});
     return s;
 }
 

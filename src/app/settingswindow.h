@@ -19,12 +19,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class QSpinBox;
 class QTabWidget;
 class QUrl;
 
 namespace kovantu::app {
 
+class AmountBox;
 class Tdbmdl_f;
 class ProgramFolder;
 
@@ -96,7 +96,7 @@ public:
     // 종합2
     QComboBox *cmb_orderby, *cmb_viewdate, *cmb_printer;
     QLineEdit *edt_a, *edt_b, *edt_c, *edt_d, *edt_e, *edt_f;
-    QSpinBox *spedt_top3, *spedt_left3;
+    AmountBox *spedt_top3, *spedt_left3;
     // 거래명세서, with the inner pages 신형 and 구형
     QComboBox *cmb_newpaper;
     QTabWidget *pcl_spec;
@@ -105,7 +105,7 @@ public:
     QCheckBox *cb_newcode, *cb_newprice, *cb_newsupply, *cb_newdeposit, *cb_newbremain,
         *cb_newcremain, *cb_newdate, *cb_newtopdate, *cb_newtopperson, *cb_newprnmemo,
         *cb_newbottomdatetime, *cb_newamt;
-    QSpinBox *spedt_newstop1, *spedt_newleft, *spedt_newrtop1, *spedt_top1, *spedt_left1;
+    AmountBox *spedt_newstop1, *spedt_newleft, *spedt_newrtop1, *spedt_top1, *spedt_left1;
     QLineEdit *edt_newmessage1, *edt_newmessage2, *edt_gerae_message, *edt_gerae_message2;
     QCheckBox *cb_pr_code, *cb_pr_dan, *cb_pr_gong, *cb_ipgum, *cb_misu, *cb_hyun, *cb_pr_date,
         *cbx_sum;
@@ -115,7 +115,7 @@ public:
     // 세금계산서
     QRadioButton *rdo_texpaper_na, *rdo_texpaper_da, *rdo_texpaper_ga, *rdo_youngsu, *rdo_chounggu;
     QCheckBox *cb_date, *cb_bun;
-    QSpinBox *spedt_left2, *spedt_top2;
+    AmountBox *spedt_left2, *spedt_top2;
     QComboBox *cmb_taxpreview, *cmb_etc;
     // 견적서, 발주서
     QComboBox *cmb_kugubun, *cmb_kuprinter, *cmb_bigubun, *cmb_biprinter;
@@ -171,7 +171,7 @@ private:
     void buildStampTab();
 
     QLineEdit *textBox(const char *name, const QString &column, int width);
-    QSpinBox *numberBox(const char *name, const QString &column, int minimum, int maximum);
+    AmountBox *numberBox(const char *name, const QString &column, int minimum, int maximum);
     QComboBox *choice(const char *name, const QString &column, const QStringList &items,
                       const QStringList &words, int fallback = -1);
     QComboBox *printerList(const char *name, const QString &column);

@@ -1,5 +1,6 @@
 #include "books/accounttitle.h"
 
+#include "app/amountbox.h"
 #include "app/codeproposal.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
@@ -104,19 +105,6 @@ grid::Record rowOf(const QSqlRecord &rec)
 
 const char *kSelect = "select ac_no, ac_code, ac_gwamok, ac_won from acount";
 
-// An amount the user empties reads 0; a plain spin box would go back to its old value.
-class AmountBox : public QDoubleSpinBox {
-public:
-    using QDoubleSpinBox::QDoubleSpinBox;
-    void fixup(QString &input) const override
-    {
-        if (input.trimmed().isEmpty() || input.trimmed() == QLatin1String("-"))
-            input = QStringLiteral("0");
-        else
-            QDoubleSpinBox::fixup(input);
-    }
-};
-
 } // namespace
 
 TAccountTitle_f::TAccountTitle_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
@@ -181,10 +169,6 @@ TAccountTitle_f::TAccountTitle_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWid
     edt_gwamok->installEventFilter(this);
     auto *won = new AmountBox(pnl_edit);
     won->setObjectName(QStringLiteral("ced_won"));
-    won->setDecimals(0);
-    won->setRange(-1e13, 1e13);
-    won->setGroupSeparatorShown(true);
-    won->setButtonSymbols(QAbstractSpinBox::NoButtons);
     won->setAlignment(Qt::AlignRight);
     won->setToolTip(QStringLiteral("수입 또는 지출 입력 시 표기될 금전 출납 항목 금액. 실제 수입 지출 입력 시 실제 "
                                    "금액으로 변경 가능합니다."));

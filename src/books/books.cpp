@@ -1,5 +1,6 @@
 #include "books/books.h"
 
+#include "app/amountbox.h"
 #include "app/bulklist.h"
 #include "app/codeproposal.h"
 #include "app/dbmdl.h"
@@ -79,19 +80,6 @@ grid::Record rowOf(const QSqlRecord &rec)
 
 const char *kSelect = "select bo_no, bo_code, bo_name, bo_type, bo_bgbalance, bo_prbalance, bo_memo from books";
 
-// An emptied amount box holds 0; a plain spin box would go back to its old value.
-class AmountBox : public QDoubleSpinBox {
-public:
-    using QDoubleSpinBox::QDoubleSpinBox;
-    void fixup(QString &input) const override
-    {
-        if (input.trimmed().isEmpty() || input.trimmed() == QLatin1String("-"))
-            input = QStringLiteral("0");
-        else
-            QDoubleSpinBox::fixup(input);
-    }
-};
-
 } // namespace
 
 TBooks_f::TBooks_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
@@ -161,10 +149,6 @@ TBooks_f::TBooks_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *parent)
     edt_name = edit("edt_name", "당사가 부르는 장부의 이름.(예: 현금출납장, 000계좌...)");
     ced_bgbalance = new AmountBox(pnl_edit);
     ced_bgbalance->setObjectName(QStringLiteral("ced_bgbalance"));
-    ced_bgbalance->setDecimals(0);
-    ced_bgbalance->setRange(-1e13, 1e13);
-    ced_bgbalance->setGroupSeparatorShown(true);
-    ced_bgbalance->setButtonSymbols(QAbstractSpinBox::NoButtons);
     ced_bgbalance->setAlignment(Qt::AlignRight);
     ced_bgbalance->setToolTip(QStringLiteral("시작 잔액. 수입, 지출을 입력하면 여기에 등록한 잔액부터 계산됩니다."));
     ced_bgbalance->installEventFilter(this);

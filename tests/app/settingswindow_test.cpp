@@ -26,7 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlQuery>
-#include <QSpinBox>
+#include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,8 +90,8 @@ QString shownBy(QWidget *form, const QString &control)
         return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (auto *e = qobject_cast<QLineEdit *>(widget))
         return e->text();
-    if (auto *s = qobject_cast<QSpinBox *>(widget))
-        return QString::number(s->value());
+    if (auto *s = qobject_cast<QDoubleSpinBox *>(widget))
+        return QString::number(qRound64(s->value()));
     return QStringLiteral("<unknown>");
 }
 
@@ -119,7 +119,7 @@ void choose(QWidget *form, const QString &control, const QString &state)
             b->click();
     } else if (auto *e = qobject_cast<QLineEdit *>(widget)) {
         e->setText(state);
-    } else if (auto *s = qobject_cast<QSpinBox *>(widget)) {
+    } else if (auto *s = qobject_cast<QDoubleSpinBox *>(widget)) {
         s->setValue(state.toInt());
     } else {
         ADD_FAILURE() << control.toStdString() << " is no known control";

@@ -1,5 +1,6 @@
 #include "deals/entry/deal.h"
 
+#include "app/amountbox.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/settings.h"
@@ -44,17 +45,9 @@ namespace dealui {
 
 QDoubleSpinBox *numberBox(QWidget *parent, const QString &name, bool readOnly)
 {
-    auto *b = new QDoubleSpinBox(parent);
+    auto *b = new AmountBox(parent);
     b->setObjectName(name);
-    b->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    b->setGroupSeparatorShown(true);
-    b->setRange(-1e13, 1e13);
-    b->setDecimals(0);
-    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     b->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    QLocale numbers = QLocale::c();
-    numbers.setNumberOptions({}); // thousands grouped
-    b->setLocale(numbers);
     if (readOnly) {
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -155,37 +148,38 @@ grid::GridColumn hiddenColumn(const QString &field)
     return c;
 }
 
-std::vector<grid::GridColumn> goodsColumns()
+// Every amount and quantity column is as wide as 13 digits with separators in `font`.
+std::vector<grid::GridColumn> goodsColumns(const QFont &font)
 {
+    const int amount = amountColumnWidth(font);
     grid::GridColumn name = column(ma::PUMMYUNG, QStringLiteral("품명"), 120);
     name.footer = {grid::SummaryKind::Count, QStringLiteral("#,##0")};
-    grid::GridColumn su = amountColumn(ma::SU, QStringLiteral("수량"), 50);
-    grid::GridColumn dan = amountColumn(ma::DAN, QStringLiteral("단가"), 62);
     return {column(ma::CODE, QStringLiteral("코드"), 55),
             name,
             column(ma::GUKUK, QStringLiteral("규격"), 50),
             column(ma::DANWI, QStringLiteral("단위"), 35),
-            su,
-            dan,
-            amountColumn(ma::GUM, QStringLiteral("공급가액"), 72),
-            amountColumn(ma::VAT, QStringLiteral("세액"), 60),
-            amountColumn(ma::SUM, QStringLiteral("합계"), 72),
+            amountColumn(ma::SU, QStringLiteral("수량"), amount),
+            amountColumn(ma::DAN, QStringLiteral("단가"), amount),
+            amountColumn(ma::GUM, QStringLiteral("공급가액"), amount),
+            amountColumn(ma::VAT, QStringLiteral("세액"), amount),
+            amountColumn(ma::SUM, QStringLiteral("합계"), amount),
             hiddenColumn(ma::ID),
             hiddenColumn(ma::PRVAT),
             hiddenColumn(ma::PRNO),
             hiddenColumn(ma::EDNO)};
 }
 
-std::vector<grid::GridColumn> moneyColumns()
+std::vector<grid::GridColumn> moneyColumns(const QFont &font)
 {
     return {column(su::bookscode, QStringLiteral("코드"), 70), column(su::books, QStringLiteral("장부명"), 180),
-            amountColumn(su::sum, QStringLiteral("금액"), 110), hiddenColumn(su::bono)};
+            amountColumn(su::sum, QStringLiteral("금액"), amountColumnWidth(font)), hiddenColumn(su::bono)};
 }
 
-std::vector<grid::GridColumn> discountColumns()
+std::vector<grid::GridColumn> discountColumns(const QFont &font)
 {
-    return {column(ha::JONG, QStringLiteral("종류"), 120), amountColumn(ha::SUM, QStringLiteral("금액"), 110),
-            hiddenColumn(ha::ID), hiddenColumn(ha::GBCODEFIRST)};
+    return {column(ha::JONG, QStringLiteral("종류"), 120),
+            amountColumn(ha::SUM, QStringLiteral("금액"), amountColumnWidth(font)), hiddenColumn(ha::ID),
+            hiddenColumn(ha::GBCODEFIRST)};
 }
 
 grid::Grid *rowGrid(std::vector<grid::GridColumn> columns, const QString &name, QWidget *parent)
@@ -228,7 +222,7 @@ void TDeal_f::FormCreate()
     buildActions();
 
     auto *main = new QVBoxLayout(this);
-    main->setContentsMargins(6, 4, 6, 6);
+    main->setContentsMargins(4, 4, 4, 4);
     main->setSpacing(4);
 
     auto *bar = new QWidget(this);
@@ -246,9 +240,13 @@ void TDeal_f::FormCreate()
     dte_date->setInputMask(QStringLiteral("9999-99-99"));
     dte_date->setFixedWidth(86);
     edt_week = textBox(gb_date, QStringLiteral("edt_week"), 0, true);
-    edt_week->setFixedWidth(54);
-    auto *dl = new QHBoxLayout(gb_date);
+    edt_week->setFixedWidth(86);
+    // The weekday under the date leaves the customer block the width its amounts need.
+    for (QLineEdit *e : {dte_date, edt_week})
+        e->setFixedHeight(20);
+    auto *dl = new QVBoxLayout(gb_date);
     dl->setContentsMargins(6, 0, 6, 2);
+    dl->setSpacing(2);
     dl->addWidget(dte_date);
     dl->addWidget(edt_week);
     headerRow->addWidget(gb_date, 0, Qt::AlignTop);
@@ -290,22 +288,27 @@ void TDeal_f::FormCreate()
         for (QWidget *w : std::initializer_list<QWidget *>{edt_customer, edt_lastjan, edt_safewon, edt_cucode,
                                                            edt_cudamdang, edt_tel1})
             w->setFixedHeight(20);
-        edt_customer->setMinimumWidth(150);
-        edt_lastjan->setFixedWidth(86);
-        edt_safewon->setFixedWidth(86);
-        g->addWidget(caption(QStringLiteral("거래처명"), gb_customer), 0, 0);
-        g->addWidget(edt_customer, 0, 1, 1, 3);
-        g->addWidget(caption(QStringLiteral("현재잔액"), gb_customer), 0, 4);
-        g->addWidget(edt_lastjan, 0, 5);
-        g->addWidget(caption(QStringLiteral("적정잔액"), gb_customer), 0, 6);
-        g->addWidget(edt_safewon, 0, 7);
-        g->addWidget(btn_customer, 0, 8);
-        g->addWidget(caption(QStringLiteral("코드"), gb_customer), 1, 0);
-        g->addWidget(edt_cucode, 1, 1);
-        g->addWidget(caption(QStringLiteral("거래담당"), gb_customer), 1, 2);
-        g->addWidget(edt_cudamdang, 1, 3);
-        g->addWidget(caption(QStringLiteral("전화번호"), gb_customer), 1, 4);
-        g->addWidget(edt_tel1, 1, 5, 1, 3);
+        edt_customer->setMinimumWidth(80);
+        // Two rows of their own: the balances take what 13 digits need, the texts the rest.
+        auto *first = new QHBoxLayout;
+        first->setSpacing(4);
+        first->addWidget(caption(QStringLiteral("거래처명"), gb_customer));
+        first->addWidget(edt_customer, 1);
+        first->addWidget(caption(QStringLiteral("현재잔액"), gb_customer));
+        first->addWidget(edt_lastjan);
+        first->addWidget(caption(QStringLiteral("적정잔액"), gb_customer));
+        first->addWidget(edt_safewon);
+        first->addWidget(btn_customer);
+        auto *second = new QHBoxLayout;
+        second->setSpacing(4);
+        second->addWidget(caption(QStringLiteral("코드"), gb_customer));
+        second->addWidget(edt_cucode, 1);
+        second->addWidget(caption(QStringLiteral("거래담당"), gb_customer));
+        second->addWidget(edt_cudamdang, 1);
+        second->addWidget(caption(QStringLiteral("전화번호"), gb_customer));
+        second->addWidget(edt_tel1, 1);
+        g->addLayout(first, 0, 0, 1, 9);
+        g->addLayout(second, 1, 0, 1, 9);
         auto *receiver = new QWidget(gb_customer);
         receiver->setObjectName(QStringLiteral("pnl_receiver"));
         auto *r = new QGridLayout(receiver);
@@ -384,8 +387,9 @@ void TDeal_f::FormCreate()
     main->addWidget(pcl_list, 1);
 
     // Totals and issued boxes.
+    // Tight margins: three 13-digit totals, two more and the issued boxes share one row.
     auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(6);
+    bottom->setSpacing(2);
     gb_mae = new QGroupBox(QStringLiteral("매출액"), this);
     gb_mae->setObjectName(QStringLiteral("gb_mae"));
     ced_sumgum = numberBox(gb_mae, QStringLiteral("ced_sumgum"), true);
@@ -393,7 +397,8 @@ void TDeal_f::FormCreate()
     ced_mae_sum = numberBox(gb_mae, QStringLiteral("ced_mae_sum"), true);
     {
         auto *l = new QHBoxLayout(gb_mae);
-        l->setContentsMargins(6, 0, 6, 2);
+        l->setContentsMargins(2, 0, 2, 2);
+        l->setSpacing(2);
         l->addWidget(new QLabel(QStringLiteral("공급가액 :"), gb_mae));
         l->addWidget(ced_sumgum);
         l->addWidget(new QLabel(QStringLiteral("세액 :"), gb_mae));
@@ -405,12 +410,12 @@ void TDeal_f::FormCreate()
     gb_su->setObjectName(QStringLiteral("gb_su"));
     ced_su_sum = numberBox(gb_su, QStringLiteral("ced_su_sum"), true);
     (new QHBoxLayout(gb_su))->addWidget(ced_su_sum);
-    gb_su->layout()->setContentsMargins(6, 0, 6, 2);
+    gb_su->layout()->setContentsMargins(2, 0, 2, 2);
     gb_hal = new QGroupBox(QStringLiteral("할인"), this);
     gb_hal->setObjectName(QStringLiteral("gb_hal"));
     ced_hal_sum = numberBox(gb_hal, QStringLiteral("ced_hal_sum"), true);
     (new QHBoxLayout(gb_hal))->addWidget(ced_hal_sum);
-    gb_hal->layout()->setContentsMargins(6, 0, 6, 2);
+    gb_hal->layout()->setContentsMargins(2, 0, 2, 2);
     chb_myung = new QCheckBox(QStringLiteral("거래명세서 발급"), this);
     chb_myung->setObjectName(QStringLiteral("chb_myung"));
     chb_myung->setToolTip(
@@ -419,9 +424,10 @@ void TDeal_f::FormCreate()
     chb_tax->setObjectName(QStringLiteral("chb_tax"));
     chb_tax->setToolTip(
         QStringLiteral("세금계산서서 발급여부. 체크 또는 체크해제하여 발급여부를 수정할 수 있습니다."));
-    bottom->addWidget(gb_mae, 3);
-    bottom->addWidget(gb_su, 1);
-    bottom->addWidget(gb_hal, 1);
+    bottom->addWidget(gb_mae);
+    bottom->addWidget(gb_su);
+    bottom->addWidget(gb_hal);
+    bottom->addStretch();
     auto *checks = new QVBoxLayout;
     checks->addWidget(chb_myung);
     checks->addWidget(chb_tax);
@@ -492,7 +498,7 @@ QWidget *TDeal_f::buildGoodsTab()
 {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("Tab_Mae"));
-    maGrid1TV1 = rowGrid(goodsColumns(), QStringLiteral("maGrid1TV1"), tab);
+    maGrid1TV1 = rowGrid(goodsColumns(font()), QStringLiteral("maGrid1TV1"), tab);
     connect(maGrid1TV1, &grid::Grid::recordClicked, this, &TDeal_f::maGrid1TV1CellClick);
     connect(maGrid1TV1, &grid::Grid::recordDoubleClicked, this, [this](int record) {
         maGrid1TV1CellClick(record);
@@ -509,7 +515,8 @@ QWidget *TDeal_f::buildGoodsTab()
 
     auto *editor = new QWidget(tab);
     editor->setObjectName(QStringLiteral("pnl_maeeditor"));
-    editor->setFixedWidth(262);
+    // As wide as its amount boxes need, two of them side by side.
+    editor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *form = new QGridLayout(editor);
     form->setContentsMargins(0, 0, 0, 0);
     form->setHorizontalSpacing(3);
@@ -631,8 +638,10 @@ QWidget *TDeal_f::buildGoodsTab()
     btn_del_mae->setToolTip(QStringLiteral("선택한 거래 품목을 삭제합니다."));
     btn_sav_mae->setToolTip(QStringLiteral("추가 또는 수정된 거래 품목을 저장합니다."));
     btn_cns_mae->setToolTip(QStringLiteral("추가 또는 수정 작업을 취소합니다. "));
+    // The five buttons share the editor's width; their captions set no width of their own.
     for (QPushButton *b : {btn_add_mae, btn_edt_mae, btn_del_mae, btn_sav_mae, btn_cns_mae}) {
-        b->setMinimumWidth(0);
+        b->setSizePolicy(QSizePolicy::Ignored, b->sizePolicy().verticalPolicy());
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 12);
         buttons->addWidget(b);
     }
     form->addLayout(buttons, row++, 0, 1, 4);
@@ -670,7 +679,7 @@ QWidget *TDeal_f::buildMoneyTab()
 {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("Tab_Su"));
-    suGrid1TV1 = rowGrid(moneyColumns(), QStringLiteral("suGrid1TV1"), tab);
+    suGrid1TV1 = rowGrid(moneyColumns(font()), QStringLiteral("suGrid1TV1"), tab);
     connect(suGrid1TV1, &grid::Grid::recordClicked, this, &TDeal_f::suGrid1TV1CellClick);
     connect(suGrid1TV1, &grid::Grid::recordDoubleClicked, this, [this](int record) {
         suGrid1TV1CellClick(record);
@@ -709,7 +718,7 @@ QWidget *TDeal_f::buildDiscountTab()
 {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("Tab_Hal"));
-    haGrid1TV1 = rowGrid(discountColumns(), QStringLiteral("haGrid1TV1"), tab);
+    haGrid1TV1 = rowGrid(discountColumns(font()), QStringLiteral("haGrid1TV1"), tab);
     connect(haGrid1TV1, &grid::Grid::recordClicked, this, &TDeal_f::haGrid1TV1CellClick);
     connect(haGrid1TV1, &grid::Grid::recordDoubleClicked, this, [this](int record) {
         haGrid1TV1CellClick(record);
@@ -1096,6 +1105,11 @@ void TDeal_f::applyCaptions(const DealCaptions &c)
     pcl_list->setTabVisible(pcl_list->indexOf(Tab_Hal), c.discountShown);
     gb_su->setVisible(c.moneyShown);
     gb_hal->setVisible(c.discountShown);
+    // A hidden tab's keys go with it: a return has no money or discount part to add rows to.
+    for (QAction *a : {ac_add_su, ac_edt_su, ac_del_su, ac_sav_su, ac_cns_su})
+        a->setEnabled(c.moneyShown);
+    for (QAction *a : {ac_add_hal, ac_edt_hal, ac_del_hal, ac_sav_hal, ac_cns_hal})
+        a->setEnabled(c.discountShown);
     if (!c.moneyShown || !c.discountShown)
         pcl_list->setCurrentWidget(Tab_Mae);
     lab_gerae->setMinimumWidth(lab_gerae->sizeHint().width() + 16);

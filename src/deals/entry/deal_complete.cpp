@@ -83,6 +83,8 @@ void TDeal_f::ac_continueExecute()
 
 void TDeal_f::ac_closeExecute()
 {
+    if (holdsUnsavedRows(st) && !askYes(kDiscardUnsavedQuestion))
+        return;
     finish(cancelAndClose());
 }
 

@@ -311,6 +311,9 @@ void TDeal_f::saveLineEntry()
 
 void TDeal_f::edt_prbarcodeKeyPress()
 {
+    // Enter in an empty box is no scan: products without a barcode hold an empty one.
+    if (edt_prbarcode->text().trimmed().isEmpty())
+        return;
     const Settings settings(dm_.InfoData1);
     std::optional<ChosenLine> line;
     try {

@@ -22,6 +22,8 @@ const QString kStoredDealEmptied = QStringLiteral(
     "이용하세요.");
 const QString kNothingToSave = QStringLiteral(
     "저장할 거래내용이 없습니다. 아래 표에 거래내용을 입력하고 다음 작업을 진행하세요.");
+const QString kDiscardUnsavedQuestion =
+    QStringLiteral("저장하지 않은 내용이 있습니다. 저장하지 않고 닫으시겠습니까?");
 const QString kDealSaveFailed = QStringLiteral("거래를 저장하지 못했습니다.");
 const QString kStatementFailed = QStringLiteral("데이터 저장이나 거래명세서 출력을 완료하지 못했습니다.");
 const QString kTaxInvoiceFailed = QStringLiteral("데이터 저장이나 세금계산서 출력을 완료하지 못했습니다.");
@@ -249,6 +251,14 @@ CompletionOutcome completeAndContinue(DealEntryState &s, const DealCompletionCon
     o.newDeal = true;
     o.focus = clearCustomer ? QStringLiteral("edt_customer") : QStringLiteral("dte_date");
     return o;
+}
+
+bool holdsUnsavedRows(const DealEntryState &s)
+{
+    if (s.InputState == QLatin1String("edt"))
+        return s.MaEditCheck == QLatin1String("yes") || s.SuEditCheck == QLatin1String("yes") ||
+               s.HaEditCheck == QLatin1String("yes");
+    return !allGridsEmpty(s);
 }
 
 CompletionOutcome cancelAndClose()

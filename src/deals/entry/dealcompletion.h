@@ -22,6 +22,7 @@ extern const QString kDealDateMissing;        // "날짜를 입력하지 않았�
 extern const QString kDealCustomerMissing;    // "거래처가 선택되지 않았습니다.\n\n상단 …"
 extern const QString kStoredDealEmptied;      // "요청한 작업을 완료할 수 없습니다. …" (완료닫기)
 extern const QString kNothingToSave;          // "저장할 거래내용이 없습니다. …" (완료연속)
+extern const QString kDiscardUnsavedQuestion; // 취소닫기 over rows not saved yet
 extern const QString kDealSaveFailed;         // one sentence for a failed save
 extern const QString kStatementFailed;        // "데이터 저장이나 거래명세서 출력을 완료하지 못했습니다."
 extern const QString kTaxInvoiceFailed;       // "데이터 저장이나 세금계산서 출력을 완료하지 못했습니다."
@@ -107,6 +108,10 @@ CompletionOutcome completeAndContinue(DealEntryState &s, const DealCompletionCon
 
 // 취소닫기 (Ctrl+Z): closes, nothing saved, nothing refreshed.
 CompletionOutcome cancelAndClose();
+// Whether 취소닫기 would drop rows: a new deal with a goods line, money or discount row, or a
+// stored deal whose lines or rows were changed since it was read or saved. The window then asks
+// kDiscardUnsavedQuestion first.
+bool holdsUnsavedRows(const DealEntryState &s);
 
 // After the statement or an invoice action saved the deal: SelectNO := the first non-zero of
 // MaSelectNO, SuSelectNO, HaSelectNO (else unchanged), InputState "edt", the edit flags "no",

@@ -71,6 +71,10 @@ QString levelPriceColumn(const QString &clas)
 std::optional<ChosenLine> barcodeLine(db::Database &db, const QString &barcode, const QString &goodsKind, int cu_no,
                                       const QString &clas, const QString &priceSource, bool taxFromCustomer)
 {
+    // An empty barcode is what every product without one holds (and the database's = ignores
+    // trailing blanks): it names no product.
+    if (barcode.trimmed().isEmpty())
+        return std::nullopt;
     const QString side = dealSideOfGoodsKind(goodsKind);
     // The level column comes from a fixed list, never from the caller's text.
     const QString price = side == QLatin1String("B") ? QStringLiteral("pr_inprice") : levelPriceColumn(clas);

@@ -1,5 +1,6 @@
 #include "deals/entry/productchoice.h"
 
+#include "app/amountbox.h"
 #include "app/codewords.h"
 #include "app/dbmdl.h"
 #include "app/gridactions.h"
@@ -13,6 +14,7 @@
 #include "platform/grid/gridlayout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,10 +23,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kovantu::app {
 
@@ -49,7 +56,9 @@ GridColumn col(const QString &field, const QString &caption, int width, ColumnKi
     GridColumn c;
     c.field = field;
     c.caption = caption;
-    c.width = width;
+    // Prices, amounts and quantities show 13 digits with their separators whole.
+    c.width = kind == ColumnKind::Number && width > 0 ? std::max(width, amountColumnWidth(QApplication::font()))
+                                                      : width;
     c.kind = kind;
     return c;
 }
@@ -194,6 +203,53 @@ QComboBox *fixedCombo(const char *name, const QStringList &items, QWidget *paren
     c->setEditable(false);
     return c;
 }
+
+// After a click has closed the chooser, the rest of a double click would reach the window beneath
+// (a box there would take the focus and select its text): it is eaten, anywhere near the click,
+// until the double-click time is over and a press eaten has been released.
+class DoubleClickRest : public QObject {
+public:
+    DoubleClickRest(const QPointF &at, Qt::MouseButton button) : at_(at), button_(button)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
+            over_ = true;
+            if (!pressed_)
+                deleteLater();
+        });
+        QTimer::singleShot(10 * QApplication::doubleClickInterval(), this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+            return false;
+        const auto *me = static_cast<const QMouseEvent *>(event);
+        if (me->button() != button_)
+            return false;
+        if (t == QEvent::MouseButtonRelease) {
+            if (!pressed_)
+                return false;
+            pressed_ = false;
+            if (over_)
+                deleteLater();
+            return true;
+        }
+        const int near = std::max(QGuiApplication::styleHints()->mouseDoubleClickDistance(), 1);
+        if (over_ || (me->globalPosition() - at_).manhattanLength() > near)
+            return false;
+        pressed_ = true;
+        return true;
+    }
+
+private:
+    QPointF at_;
+    Qt::MouseButton button_;
+    bool pressed_ = false;
+    bool over_ = false;
+};
 
 const QStringList kPriceSourceWords{settingwords::RegisteredPrice, settingwords::PreviousPrice,
                                     settingwords::SpecialPrice, settingwords::SearchedPrice};
@@ -381,6 +437,8 @@ TProductChoice_f::TProductChoice_f(Tdbmdl_f &dm, const ProgramFolder &folder, Li
     }
     connect(pcGrid2TV1, &grid::Grid::recordClicked, this, [this](int) { WriteHistoryLine(); });
     chooseOnEnter(*pcGrid2TV1, [this] { WriteHistoryLine(); });
+    for (grid::Grid *g : {pcGrid1TV1, pcGrid12TV1, pcGrid13TV1, pcGrid2TV1})
+        g->view()->viewport()->installEventFilter(this);
 
     resize(1000, 640);
 }
@@ -793,12 +851,27 @@ void TProductChoice_f::tabGridChosen(grid::Grid *g, bool byEnter)
     }
 }
 
+bool TProductChoice_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *me = static_cast<const QMouseEvent *>(event);
+        releasedAt_ = me->globalPosition();
+        releasedButton_ = me->button();
+        sinceRelease_.start();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TProductChoice_f::writeLine(const ChosenLine &line)
 {
     target_.writeChosenLine(line);
     target_.focusQuantity();
-    if (!multiRun_)
-        accept();
+    if (multiRun_)
+        return;
+    // Closed by a click: the rest of a double click stays with the chooser.
+    if (sinceRelease_.isValid() && sinceRelease_.elapsed() < QApplication::doubleClickInterval())
+        new DoubleClickRest(releasedAt_, releasedButton_);
+    accept();
 }
 
 void TProductChoice_f::ChooseByPriceSource()

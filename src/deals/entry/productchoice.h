@@ -5,6 +5,8 @@
 #include "deals/entry/productchoicelists.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -111,6 +113,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();
@@ -149,6 +152,11 @@ private:
     QMenu *pm_grid1, *pm_grid12, *pm_grid13, *pm_grid2;
     bool shown_ = false;
     bool loading_ = false;
+    // The last mouse release on a grid: a click that closes the window also owns the rest of
+    // its double click.
+    QPointF releasedAt_;
+    Qt::MouseButton releasedButton_ = Qt::NoButton;
+    QElapsedTimer sinceRelease_;
     bool multiRun_ = false;
 };
 

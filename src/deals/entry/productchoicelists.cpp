@@ -90,9 +90,11 @@ std::vector<AssignedRow> readAssigned(QSqlQuery &q)
     return rows;
 }
 
+// Special prices outlive their product (a delete or a merge leaves them): only those whose
+// product still exists are offered, so a choice never writes a key that names nothing.
 const QString kAssignedSelect = QStringLiteral(
     "select a.ap_prno, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, a.ap_qty, a.ap_price, a.ap_typetax, "
-    "p.pr_nowsu, p.pr_safesu from assignmentprice a left join product p on a.ap_prno = p.pr_no "
+    "p.pr_nowsu, p.pr_safesu from assignmentprice a join product p on a.ap_prno = p.pr_no "
     "where a.ap_cuno = :cu and a.ap_typedeal = :side");
 
 // Every chooser row names its product and tax letter by the same member names.
@@ -166,8 +168,8 @@ std::vector<PreviousRow> loadPreviousProducts(db::Database &db, const ChooserQue
     // The latest date per product is taken on this side only; the lines of that date are then
     // taken whatever their kind, so a return of the same day shows beside the sale.
     QString sql = QStringLiteral(
-        "select distinct m.ch_date, p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, m.ch_gbcode_first, "
-        "m.ch_salesu, m.ch_saledan, m.ch_vat, p.pr_nowsu, p.pr_safesu, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk "
+        "select m.ch_date, p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, m.ch_gbcode_first, "
+        "m.ch_salesu, m.ch_saledan, m.ch_vat, p.pr_nowsu, p.pr_safesu "
         "from (select ch_pr_no as last_pr, max(ch_date) as last_date from maechul "
         "where ch_cu_no = :cu and ch_pr_no <> 0 and ch_gbcode_first = :side group by ch_pr_no) l "
         "join maechul m on m.ch_pr_no = l.last_pr and m.ch_date = l.last_date and m.ch_cu_no = :cu "
@@ -176,7 +178,12 @@ std::vector<PreviousRow> loadPreviousProducts(db::Database &db, const ChooserQue
     db::Params params{{QStringLiteral("cu"), q.cu_no}, {QStringLiteral("side"), q.side},
                       {QStringLiteral("onsale"), kProductOnSale}};
     addProductConditions(sql, params, q);
-    sql += orderBy(q.order, QStringLiteral("m.ch_pr_code"), QStringLiteral("m.ch_pr_pummyung, m.ch_pr_gukuk"));
+    // One row per product, date, kind, quantity, price and tax: the lines' copies of code and
+    // name only order the rows, so lines that differ in a copied name make no second row.
+    sql += QStringLiteral(" group by m.ch_date, p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, "
+                          "m.ch_gbcode_first, m.ch_salesu, m.ch_saledan, m.ch_vat, p.pr_nowsu, p.pr_safesu");
+    sql += orderBy(q.order, QStringLiteral("min(m.ch_pr_code)"),
+                   QStringLiteral("min(m.ch_pr_pummyung), min(m.ch_pr_gukuk)"));
     QSqlQuery r = db::exec(db, sql, params);
     std::vector<PreviousRow> rows;
     while (r.next()) {

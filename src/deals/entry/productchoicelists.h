@@ -36,7 +36,7 @@ struct ProductListRow {
     bool tradedBefore = false;    // 이전품목여부
 };
 
-// A row of 전용품목: the special price with its product (the product may be inactive or gone).
+// A row of 전용품목: the special price with its product (the product may be inactive).
 struct AssignedRow {
     int pr_no = 0; // ap_prno
     QString code, pummyung, gukuk, danwi;
@@ -74,7 +74,7 @@ struct GroupListRow {
 // The lists, each one statement fetched whole. A query error throws db::DbError.
 // 전체품목: active products; both flags come from the same statement.
 std::vector<ProductListRow> loadAllProducts(db::Database &db, const ChooserQuery &q);
-// 전용품목: the customer's special prices on the side, inactive products included.
+// 전용품목: the customer's special prices on the side whose product exists, inactive ones included.
 std::vector<AssignedRow> loadAssignedProducts(db::Database &db, const ChooserQuery &q);
 // 이전거래품목: per product of the customer's lines on the side, every line (any kind) of its
 // latest date, active products only, distinct by date, product, kind, quantity, price and tax.

@@ -3,6 +3,7 @@
 #include "deals/ledgers/dealmanagement.h"
 
 #include "access/employeefind.h"
+#include "app/amountbox.h"
 #include "app/codewords.h"
 #include "app/dbmdl.h"
 #include "app/formbinding.h"
@@ -109,7 +110,7 @@ QWidget *TDealManagement_f::buildCustomerPanel()
     cmb_tax->setObjectName(QStringLiteral("cmb_tax"));
     cmb_tax->addItems(app::kTaxTypeChoiceWords);
     const auto money = [&](const char *name) {
-        auto *m = new QDoubleSpinBox(panel);
+        auto *m = new app::AmountBox(panel);
         m->setObjectName(QLatin1String(name));
         m->setRange(-1e13, 1e13);
         m->setDecimals(0);

@@ -1,5 +1,6 @@
 #include "masters/customers/customer.h"
 
+#include "app/amountbox.h"
 #include "app/bulklist.h"
 #include "app/codeproposal.h"
 #include "app/formbinding.h"
@@ -148,19 +149,6 @@ const char *kSelect =
     "select c.*, d.da_no, d.da_code, d.da_name, d.da_hand, d.da_email, b.bo_no, b.bo_code, b.bo_name "
     "from customer c left join damdang d on c.cu_da_no = d.da_no "
     "left join books b on c.cu_bo_no = b.bo_no";
-
-// An amount box the user empties holds 0; a plain spin box would go back to its old value.
-class AmountBox : public QDoubleSpinBox {
-public:
-    using QDoubleSpinBox::QDoubleSpinBox;
-    void fixup(QString &input) const override
-    {
-        if (input.trimmed().isEmpty() || input.trimmed() == QLatin1String("-"))
-            input = QStringLiteral("0");
-        else
-            QDoubleSpinBox::fixup(input);
-    }
-};
 
 } // namespace
 
@@ -340,10 +328,6 @@ Tcustomer_f::Tcustomer_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     auto amount = [this](const char *name) {
         auto *s = new AmountBox(pnl_edit);
         s->setObjectName(QLatin1String(name));
-        s->setDecimals(0);
-        s->setRange(-1e13, 1e13);
-        s->setGroupSeparatorShown(true);
-        s->setButtonSymbols(QAbstractSpinBox::NoButtons);
         s->setAlignment(Qt::AlignRight);
         s->installEventFilter(this);
         return s;

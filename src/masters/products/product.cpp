@@ -1,5 +1,6 @@
 #include "masters/products/product.h"
 
+#include "app/amountbox.h"
 #include "app/bulklist.h"
 #include "app/codeproposal.h"
 #include "app/dbmdl.h"
@@ -175,19 +176,6 @@ private:
     std::vector<Col> kinds_;
 };
 
-// A number box the user empties holds 0; a plain spin box would go back to its old value.
-class NumberBox : public QDoubleSpinBox {
-public:
-    using QDoubleSpinBox::QDoubleSpinBox;
-    void fixup(QString &input) const override
-    {
-        if (input.trimmed().isEmpty() || input.trimmed() == QLatin1String("-"))
-            input = QStringLiteral("0");
-        else
-            QDoubleSpinBox::fixup(input);
-    }
-};
-
 // The decimals a setting "0" to "3" gives; -1 for any other value, which keeps the design.
 int decimalsOf(const QString &setting)
 {
@@ -315,12 +303,8 @@ TProduct_f::TProduct_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
         return e;
     };
     auto number = [this](const char *name) {
-        auto *s = new NumberBox(pnl_edit);
+        auto *s = new AmountBox(pnl_edit);
         s->setObjectName(QLatin1String(name));
-        s->setDecimals(0);
-        s->setRange(-1e13, 1e13);
-        s->setGroupSeparatorShown(true);
-        s->setButtonSymbols(QAbstractSpinBox::NoButtons);
         s->setAlignment(Qt::AlignRight);
         s->installEventFilter(this);
         return s;

@@ -3,6 +3,7 @@
 
 #include "deals/entry/deal.h"
 
+#include "app/amountbox.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/settings.h"
@@ -11,6 +12,7 @@
 #include "deals/entry/dealopener.h"
 #include "deals/entry/lineamount.h"
 #include "deals/entry/lineentry.h"
+#include "deals/entry/productchoice.h"
 #include "masters/customers/customerfind.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -840,6 +845,267 @@ TEST_F(DealWindow, DecimalsOfQuantityAndPriceFollowTheSettings)
     EXPECT_EQ(m.displayText(0, m.columnIndex(QStringLiteral("maGrid1TV1SU"))), QStringLiteral("1.25"));
     EXPECT_EQ(d.maGrid1TV1->footerText(QStringLiteral("maGrid1TV1SU")), QStringLiteral("1.25"));
     EXPECT_EQ(m.displayText(0, m.columnIndex(QStringLiteral("maGrid1TV1DAN"))), QStringLiteral("1,000"));
+}
+
+// ---------------------------------------------------------------- what the issue found
+
+// A return has no money or discount part: the keys of the hidden tabs add nothing, and the
+// saved deal is its goods header alone.
+TEST_F(DealWindow, ReturnsTakeNoMoneyOrDiscountRowsByTheirKeys)
+{
+    for (const char *kind : {"C", "D"}) {
+        SCOPED_TRACE(kind);
+        db::exec(db(), QStringLiteral("delete from maechul_sum"));
+        TDeal_f &d = open(QLatin1String(kind));
+        for (QAction *a : {d.ac_add_su, d.ac_edt_su, d.ac_del_su, d.ac_sav_su, d.ac_cns_su, d.ac_add_hal,
+                           d.ac_edt_hal, d.ac_del_hal, d.ac_sav_hal, d.ac_cns_hal})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        typeLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("1000"));
+        test::BoxAnswerer boxes;
+        for (QKeyCombination k : {Qt::CTRL | Qt::Key_F3, Qt::SHIFT | Qt::Key_F3, Qt::CTRL | Qt::Key_F2})
+            key(k);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(d.suGrid1TV1->recordCount(), 0);
+        EXPECT_EQ(d.haGrid1TV1->recordCount(), 0);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum where cs_gbcode_first = '%1'")
+                            .arg(QLatin1String(kind))),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
+        window.reset();
+    }
+}
+
+TEST_F(DealWindow, EnterInAnEmptyBarcodeBoxLooksNothingUp)
+{
+    db::exec(db(), QStringLiteral("update myinfo set ki_prbarcode = '사용함'"));
+    dm.InfoSetting();
+    open();
+    ASSERT_EQ(focused(), w("edt_prbarcode"));
+    test::BoxAnswerer boxes;
+    for (const QString &typed : {QString(), QStringLiteral("  ")}) {
+        type(w("edt_prbarcode"), typed);
+        enter(w("edt_prbarcode"));
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(window->st.pr_no, 0);
+        EXPECT_EQ(w<QLineEdit>("edt_code")->text(), QString());
+        EXPECT_EQ(w<QLineEdit>("edt_pummyung")->text(), QString());
+        EXPECT_EQ(focused(), w("edt_prbarcode"));
+    }
+}
+
+// No wheel turn or step key changes an amount: 1 × 1,000 별도 stays 1,000 / 100 / 1,100 whatever
+// turns and keys reach the boxes, and the saved line says so.
+TEST_F(DealWindow, WheelAndStepKeysChangeNoAmount)
+{
+    TDeal_f &d = open();
+    typeLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("1000"));
+    clickRecord(d.maGrid1TV1, 0);
+    const char *names[] = {"ced_salesu", "ced_saledan", "ced_salegum", "ced_salevat", "ced_salesum"};
+    for (const char *name : names) {
+        auto *box = w<QDoubleSpinBox>(name);
+        const QPointF at = box->rect().center();
+        for (int delta : {120, 120, -120}) {
+            QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &e);
+        }
+        box->setFocus();
+        for (Qt::Key k : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
+            QTest::keyClick(box, k);
+    }
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesu")->value(), 1);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->value(), 1000);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salegum")->value(), 1000);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salevat")->value(), 100);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 1100);
+    key(Qt::Key_F3);
+    EXPECT_EQ(d.maGrid1TV1->value(0, QStringLiteral("maGrid1TV1GUM")).toDouble(), 1000);
+    EXPECT_EQ(d.maGrid1TV1->value(0, QStringLiteral("maGrid1TV1SUM")).toDouble(), 1100);
+    // A typed change still recomputes the line.
+    clickRecord(d.maGrid1TV1, 0);
+    type(w("ced_salesu"), QStringLiteral("3"));
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 3300);
+}
+
+// A 14-digit price is refused in a sentence; the price from before stays and so do the amounts.
+TEST_F(DealWindow, APriceOfFourteenDigitsIsRefused)
+{
+    open();
+    type(w("edt_pummyung"), QStringLiteral("P1"));
+    enter(w("edt_pummyung"));
+    type(w("ced_saledan"), QStringLiteral("1000"));
+    enter(w("ced_saledan")); // the line is saved; the editor is empty again
+    clickRecord(window->maGrid1TV1, 0);
+    test::BoxAnswerer boxes;
+    type(w("ced_saledan"), QStringLiteral("99999999999999"));
+    EXPECT_EQ(boxes.texts(), QStringList{app::amountRefusal(QStringLiteral("9,999,999,999,999"), false)});
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->value(), 1000);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 1100);
+    // Thirteen digits are taken.
+    boxes.shown.clear();
+    type(w("ced_saledan"), QStringLiteral("9999999999999"));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->value(), 9999999999999.0);
+}
+
+// Ctrl+Z over lines or rows not saved asks first; No keeps everything, Yes drops it. An entry
+// with nothing to lose closes at once.
+TEST_F(DealWindow, CancelCloseAsksOnlyWhenRowsWouldBeLost)
+{
+    TDeal_f &d = open();
+    typeLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("1000"));
+    d.pcl_list->setCurrentWidget(d.Tab_Su);
+    key(Qt::CTRL | Qt::Key_F3);
+    ASSERT_EQ(d.suGrid1TV1->recordCount(), 1);
+    {
+        test::BoxAnswerer no(QMessageBox::No);
+        key(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(no.texts(), QStringList{app::kDiscardUnsavedQuestion});
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 1);
+        EXPECT_EQ(d.suGrid1TV1->recordCount(), 1);
+    }
+    {
+        test::BoxAnswerer yes(QMessageBox::Yes);
+        key(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(yes.texts(), QStringList{app::kDiscardUnsavedQuestion});
+        EXPECT_FALSE(d.isVisible());
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0);
+
+    // Untouched: a new entry, and a stored deal opened and left as it was.
+    open();
+    window->ac_ext->trigger(); // nothing to save: closes
+    {
+        test::BoxAnswerer boxes;
+        TDeal_f &fresh = open();
+        key(Qt::CTRL | Qt::Key_Z);
+        EXPECT_FALSE(fresh.isVisible());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    TDeal_f &first = open();
+    typeLine(QStringLiteral("P2"), QStringLiteral("1"), QStringLiteral("500"));
+    first.ac_ext->trigger();
+    const int stored = db::scalarInt(db(), QStringLiteral("select max(cs_no) from maechul_sum"));
+    ledger->WorkKind = QStringLiteral("edt");
+    ledger->SelectNO = stored;
+    window = std::make_unique<TDeal_f>(dm, app::ProgramFolder());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(window->maGrid1TV1->recordCount(), 1);
+    {
+        test::BoxAnswerer boxes;
+        key(Qt::CTRL | Qt::Key_Z);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    // The same stored deal with a line changed asks.
+    window = std::make_unique<TDeal_f>(dm, app::ProgramFolder());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    clickRecord(window->maGrid1TV1, 0);
+    key(Qt::Key_F3);
+    {
+        test::BoxAnswerer no(QMessageBox::No);
+        key(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(no.texts(), QStringList{app::kDiscardUnsavedQuestion});
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// The double click that chooses a product in the real chooser ends there: its second click does
+// not reach the box beneath (here the customer name), the quantity box has the focus, and the
+// next digit typed is the quantity.
+TEST_F(DealWindow, DoubleClickInTheChooserStaysThere)
+{
+    app::productChooserOpener() = [this](QWidget *parent, app::LineEntryTarget &target,
+                                         const app::ProductChoiceRequest &request) {
+        app::openProductChooser(dm, app::ProgramFolder(), parent, target, request);
+    };
+    TDeal_f &d = open();
+    auto *customerBox = w<QLineEdit>("edt_customer");
+    const QString name = customerBox->text();
+    bool clicked = false;
+    std::function<void()> doubleClick = [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<app::TProductChoice_f *>(top);
+            if (!chooser || !chooser->isVisible() || chooser->pcGrid1TV1->recordCount() == 0)
+                continue;
+            QTreeView *v = chooser->pcGrid1TV1->view();
+            chooser->pcGrid1TV1->focusRecord(0);
+            const QPoint cell = v->visualRect(v->currentIndex()).center();
+            // The chooser lies so that the row is over the customer name box.
+            const QPoint beneath = customerBox->rect().center();
+            chooser->move(chooser->pos() + customerBox->mapToGlobal(beneath) - v->viewport()->mapToGlobal(cell));
+            QApplication::processEvents();
+            ASSERT_EQ(v->viewport()->mapToGlobal(cell), customerBox->mapToGlobal(beneath));
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
+            EXPECT_FALSE(chooser->isVisible());
+            // The second click of the double click comes from the screen where the first one was,
+            // to the window now beneath it.
+            QWindow *screen = window->windowHandle();
+            const QPoint at = screen->mapFromGlobal(customerBox->mapToGlobal(beneath));
+            QTest::mousePress(screen, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(screen, Qt::LeftButton, {}, at);
+            clicked = true;
+            return;
+        }
+        QTimer::singleShot(20, doubleClick);
+    };
+    QTimer::singleShot(20, doubleClick);
+    type(w("edt_pummyung"), QStringLiteral("P2"));
+    enter(w("edt_pummyung"));
+    ASSERT_TRUE(clicked);
+    activate();
+    EXPECT_EQ(d.st.pr_no, products[1].no);
+    EXPECT_EQ(focused(), w("ced_salesu"));
+    EXPECT_FALSE(customerBox->hasSelectedText());
+    key(Qt::Key_5);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesu")->value(), 5);
+    EXPECT_EQ(customerBox->text(), name);
+    // A click of its own, after the double-click time, reaches the box as ever.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QWindow *screen = window->windowHandle();
+    QTest::mouseClick(screen, Qt::LeftButton, {}, screen->mapFromGlobal(customerBox->mapToGlobal(customerBox->rect().center())));
+    EXPECT_EQ(focused(), customerBox);
+}
+
+// The window at its designed size shows every amount box and amount column wide enough for 13
+// digits with their separators: nothing of an amount is cut.
+TEST_F(DealWindow, AmountsOfThirteenDigitsShowWhole)
+{
+    TDeal_f &d = open();
+    type(w("edt_pummyung"), QStringLiteral("P1"));
+    enter(w("edt_pummyung"));
+    w<QComboBox>("cmb_tax")->setCurrentIndex(0); // 포함
+    type(w("ced_salesu"), QStringLiteral("1"));
+    type(w("ced_saledan"), QStringLiteral("9999999999999"));
+    enter(w("ced_saledan"));
+    ASSERT_EQ(d.maGrid1TV1->recordCount(), 1);
+    EXPECT_EQ(w<QDoubleSpinBox>("ced_mae_sum")->value(), 9999999999999.0);
+    clickRecord(d.maGrid1TV1, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(d.size(), QSize(932, 470));
+    EXPECT_TRUE(d.grab().save(test::screenshotPath("deal_thirteen_digits.png")));
+    for (QDoubleSpinBox *box : d.findChildren<QDoubleSpinBox *>()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_GE(box->width(), box->sizeHint().width());
+    }
+    const int wanted = app::amountColumnWidth(d.maGrid1TV1->view()->font());
+    QTreeView *v = d.maGrid1TV1->view();
+    for (const char *field : {"maGrid1TV1SU", "maGrid1TV1DAN", "maGrid1TV1GUM", "maGrid1TV1VAT", "maGrid1TV1SUM"}) {
+        SCOPED_TRACE(field);
+        const int column = grid::GridViewModel::viewColumn(d.maGrid1TV1->columnIndex(QLatin1String(field)));
+        EXPECT_GE(v->header()->sectionSize(column), wanted);
+    }
+    for (grid::Grid *g : {d.suGrid1TV1, d.haGrid1TV1}) {
+        const QString field = g == d.suGrid1TV1 ? QStringLiteral("suGrid1TV1sum") : QStringLiteral("haGrid1TV1SUM");
+        const int column = grid::GridViewModel::viewColumn(g->columnIndex(field));
+        EXPECT_GE(g->view()->header()->sectionSize(column), wanted) << field.toStdString();
+    }
 }
 
 } // namespace

@@ -163,6 +163,10 @@ TEST_F(Barcode, UnknownInactiveAndHostileBarcodesFindNothing)
     EXPECT_FALSE(scan(QStringLiteral("A"), w::RegisteredPrice, "A", false, QStringLiteral("555")));
     for (const char *text : {"%", "_", "8801%", "' or ''='", "88012_"})
         EXPECT_FALSE(scan(QStringLiteral("A"), w::RegisteredPrice, "A", false, QLatin1String(text))) << text;
+    // A product without a barcode holds an empty one, which no blank scan names.
+    product(QStringLiteral("P4"), QStringLiteral(""), QStringLiteral("I"));
+    for (const char *text : {"", " ", "   "})
+        EXPECT_FALSE(scan(QStringLiteral("A"), w::RegisteredPrice, "A", false, QLatin1String(text))) << '"' << text << '"';
     const int quoted = product(QStringLiteral("P3"), QStringLiteral("a'b%"), QStringLiteral("I"));
     const auto l = scan(QStringLiteral("A"), w::RegisteredPrice, "A", false, QStringLiteral("a'b%"));
     ASSERT_TRUE(l);

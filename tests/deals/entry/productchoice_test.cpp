@@ -601,4 +601,44 @@ TEST_F(Chooser, PictureWithTheHistoryArea)
     ASSERT_TRUE(w->grab().save(path));
 }
 
+// Special prices outlive a deleted or merged-away product: only those whose product exists are
+// listed, so no choice hands over a key that names nothing.
+TEST_F(Chooser, AssignedProductsListOnlyProductsThatExist)
+{
+    const int kept = product(QStringLiteral("K1"), QStringLiteral("볼트"), 100);
+    const int merged = product(QStringLiteral("K2"), QStringLiteral("볼트 중복"), 100);
+    const int deleted = product(QStringLiteral("K3"), QStringLiteral("너트"), 100);
+    for (int p : {kept, merged, deleted})
+        special(p, cu, QStringLiteral("A"), 2, 55, QStringLiteral("O"));
+    for (int p : {merged, deleted})
+        db::execWrite(db(), QStringLiteral("delete from product where pr_no = :p"), {{"p", p}});
+    for (const char *order : {"코드순", "제품순"}) {
+        SCOPED_TRACE(order);
+        settings(QStringLiteral("ki_orderby = '%1'").arg(QString::fromUtf8(order)));
+        target = FakeTarget();
+        auto w = open(QStringLiteral("DealSaleAssign"));
+        EXPECT_EQ(codes(w->pcGrid12TV1, QStringLiteral("pcGrid12TV1")), QStringList{"K1"});
+        QTest::keyClick(w->pcGrid12TV1->view(), Qt::Key_Return);
+        ASSERT_EQ(target.lines.size(), 1u);
+        EXPECT_EQ(target.lines[0].pr_no, kept);
+    }
+}
+
+// Lines of one day that differ only in the name copied into them are one row of 이전거래품목.
+TEST_F(Chooser, PreviousProductsShowAProductOncePerDayWhateverItsCopiedName)
+{
+    const int p = product(QStringLiteral("K1"), QStringLiteral("볼트"), 100);
+    line(p, QStringLiteral("2024-03-05"), QStringLiteral("A"), cu, 3, 150, QStringLiteral("I"), 0, QStringLiteral("볼트"));
+    line(p, QStringLiteral("2024-03-05"), QStringLiteral("A"), cu, 3, 150, QStringLiteral("I"), 0,
+         QStringLiteral("볼트 (옛 이름)"));
+    for (const char *order : {"코드순", "제품순"}) {
+        SCOPED_TRACE(order);
+        settings(QStringLiteral("ki_orderby = '%1'").arg(QString::fromUtf8(order)));
+        auto w = open(QStringLiteral("DealSalePre"));
+        ASSERT_EQ(w->pcGrid13TV1->recordCount(), 1);
+        EXPECT_EQ(w->pcGrid13TV1->value(0, TProductChoice_f::field("pcGrid13TV1", "PUMMYUNG")).toString(),
+                  QStringLiteral("볼트"));
+    }
+}
+
 } // namespace

@@ -1,0 +1,2 @@
+kovantu_test(test_amountbox app/amountbox_test.cpp)
+target_link_libraries(test_amountbox PRIVATE kovantu_ledgers)
