@@ -449,6 +449,10 @@ struct FakeUi : app::SignInUi {
         return false;
     }
     void troubleshooting(const QString &reason) override { said << QStringLiteral("troubleshooting:") + reason; }
+    void explain(const QString &text, const QString &detail) override
+    {
+        said << QStringLiteral("explain:") + text + detail;
+    }
     void approvalNotice() override {}
     void approvalList() override {}
     std::optional<QString> newPassword(const QString &) override { return QStringLiteral("secret77"); }

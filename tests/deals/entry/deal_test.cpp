@@ -930,7 +930,8 @@ TEST_F(DealWindow, WheelAndStepKeysChangeNoAmount)
     EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 3300);
 }
 
-// A 14-digit price is refused in a sentence; the price from before stays and so do the amounts.
+// A 14-digit price is refused in a sentence and the price from before stays. On a line whose
+// total could not hold the price, the recompute refuses first: no capped amount is ever shown.
 TEST_F(DealWindow, APriceOfFourteenDigitsIsRefused)
 {
     open();
@@ -939,16 +940,37 @@ TEST_F(DealWindow, APriceOfFourteenDigitsIsRefused)
     type(w("ced_saledan"), QStringLiteral("1000"));
     enter(w("ced_saledan")); // the line is saved; the editor is empty again
     clickRecord(window->maGrid1TV1, 0);
-    test::BoxAnswerer boxes;
-    type(w("ced_saledan"), QStringLiteral("99999999999999"));
-    EXPECT_EQ(boxes.texts(), QStringList{app::amountRefusal(QStringLiteral("9,999,999,999,999"), false)});
-    EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->value(), 1000);
-    EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 1100);
-    // Thirteen digits are taken.
-    boxes.shown.clear();
-    type(w("ced_saledan"), QStringLiteral("9999999999999"));
-    EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->value(), 9999999999999.0);
+    {
+        // With no quantity every price keeps the amounts at 0, so only the box can refuse.
+        type(w("ced_salesu"), QStringLiteral("0"));
+        test::BoxAnswerer boxes;
+        type(w("ced_saledan"), QStringLiteral("99999999999999"));
+        EXPECT_EQ(boxes.texts(), QStringList{app::amountRefusal(QStringLiteral("9,999,999,999,999"), false)});
+        EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->value(), 1000);
+        EXPECT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 0);
+        // Thirteen digits are taken.
+        boxes.shown.clear();
+        type(w("ced_saledan"), QStringLiteral("9999999999999"));
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->value(), 9999999999999.0);
+    }
+    {
+        test::BoxAnswerer boxes;
+        type(w("ced_saledan"), QStringLiteral("1000"));
+        type(w("ced_salesu"), QStringLiteral("1"));
+        ASSERT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 1100);
+        boxes.shown.clear();
+        type(w("ced_saledan"), QStringLiteral("99999999999999"));
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        for (const QString &t : boxes.texts())
+            EXPECT_EQ(t, app::kLineAmountRefused);
+        const double gum = w<QDoubleSpinBox>("ced_salegum")->value();
+        const double vat = w<QDoubleSpinBox>("ced_salevat")->value();
+        const double sum = w<QDoubleSpinBox>("ced_salesum")->value();
+        EXPECT_EQ(gum + vat, sum);
+        EXPECT_LE(sum, app::kLargestAmount);
+        EXPECT_EQ(gum, w<QDoubleSpinBox>("ced_saledan")->value());
+    }
 }
 
 // Ctrl+Z over lines or rows not saved asks first; No keeps everything, Yes drops it. An entry
