@@ -155,14 +155,13 @@ void BM_CustomerLedger_Window(benchmark::State &state)
     for (auto _ : state)
         r = refreshCustomerLedger(database(), view, kovantu::bench::kBusyCustomer, w.yearStart, w.today, w.today, true);
     clock.stop("customer window");
-    const double opening = r.ledger.rows.empty() ? 0
-                                                 : r.ledger.rows.back().hapmoney
-                                                       - balanceEffect(r.ledger.rows.back().kind, r.ledger.rows.back().salesum);
-    if (int(r.ledger.rows.size()) != w.customerHeaders || model.recordCount() != w.customerHeaders
+    const LedgerBalanceRow oldest = r.ledger.size() > 0 ? r.ledger.row(r.ledger.size() - 1) : LedgerBalanceRow();
+    const double opening = r.ledger.size() == 0 ? 0 : oldest.hapmoney - balanceEffect(oldest.kind, oldest.salesum);
+    if (r.ledger.size() != w.customerHeaders || model.recordCount() != w.customerHeaders
         || std::abs(opening - w.openingBalance) > 0.01 || r.ledger.lastJan != w.presentBalance)
         fail(state, "customer window",
              QStringLiteral("%1 rows (%2 in the grid), opening %3, want %4 rows, opening %5")
-                 .arg(r.ledger.rows.size()).arg(model.recordCount()).arg(opening, 0, 'f', 2).arg(w.customerHeaders)
+                 .arg(r.ledger.size()).arg(model.recordCount()).arg(opening, 0, 'f', 2).arg(w.customerHeaders)
                  .arg(w.openingBalance, 0, 'f', 2));
 }
 

@@ -354,20 +354,25 @@ bool RegisterWindow::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- the list and its rows
 
-void RegisterWindow::fillListFrom(const QString &sql, const db::Params &params,
-                                  const std::function<grid::Record(const QSqlRecord &)> &rowOf,
+void RegisterWindow::fillListFrom(const QString &sql, const db::Params &params, const ListColumns &columnsOf,
                                   const QString &failed)
 {
-    std::vector<grid::Record> rows;
+    std::shared_ptr<const db::RowSet> rows;
     try {
-        QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
-        while (q.next())
-            rows.push_back(rowOf(q.record()));
+        rows = std::make_shared<const db::RowSet>(db::readRows(dm_.FDConnection1, sql, params));
     } catch (const db::DbError &e) {
         showReadFailure(this, failed, e);
         return;
     }
-    fillList(std::move(rows));
+    grid::Grid &list = registerList();
+    list.model().fillFrom(rows, columnsOf(*rows));
+    focusLastShown();
+}
+
+grid::Record RegisterWindow::listRow(const ListColumns &columnsOf, const QSqlRecord &record)
+{
+    const db::RowSet one = db::RowSet::fromRecord(record);
+    return grid::recordOf(columnsOf(one), one, 0);
 }
 
 QString RegisterWindow::searchCondition(const QStringList &modeColumns) const
@@ -395,8 +400,13 @@ bool RegisterWindow::loadStored(const std::function<void(const QSqlRecord &)> &l
 
 void RegisterWindow::fillList(std::vector<grid::Record> rows)
 {
+    registerList().setRows(std::move(rows));
+    focusLastShown();
+}
+
+void RegisterWindow::focusLastShown()
+{
     grid::Grid &list = registerList();
-    list.setRows(std::move(rows));
     const std::vector<int> shown = list.filteredRecords();
     if (!shown.empty())
         list.focusRecord(shown.back());

@@ -3,6 +3,7 @@
 #include "app/programfolder.h"
 #include "app/registertexts.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/gridmodel.h"
 
 #include <QDialog>
@@ -176,10 +177,15 @@ protected:
     // (`failed` is shown and nothing changes).
     bool confirmDelete(const std::function<void()> &remove, const QString &failed);
 
-    // The list's rows read by `sql`, a row of each record; a failed read is shown with `failed`
-    // and the list stays as it was.
-    void fillListFrom(const QString &sql, const db::Params &params,
-                      const std::function<grid::Record(const QSqlRecord &)> &rowOf, const QString &failed);
+    // What each list column shows of a read, its columns looked up once by `columnsOf`, every
+    // cell then by index; the same for the list and for the record read again after a save.
+    using ListColumns = std::function<std::vector<grid::ReadColumn>(const db::RowSet &)>;
+    // The list's rows read by `sql` through the row reader; the list keeps the read and makes a
+    // cell when it shows it. A failed read is shown with `failed` and the list stays as it was.
+    void fillListFrom(const QString &sql, const db::Params &params, const ListColumns &columnsOf,
+                      const QString &failed);
+    // The list row of one record read by Qt's driver (the panel's read), by the same columns.
+    static grid::Record listRow(const ListColumns &columnsOf, const QSqlRecord &record);
     // The search box's text in the column of the chosen mode: the condition and its parameter.
     QString searchCondition(const QStringList &modeColumns) const;
     db::Params searchParams() const;
@@ -188,6 +194,7 @@ protected:
     bool loadStored(const std::function<void(const QSqlRecord &)> &load, const QString &failed);
     // The list's rows in one go, the cursor on the last shown row.
     void fillList(std::vector<grid::Record> rows);
+    void focusLastShown();
     // The row of the record just read: appended and focused, or replacing the chosen row.
     // False when neither (no chosen row).
     bool placeShownRow(const grid::Record &row, bool appended);

@@ -97,13 +97,17 @@ std::vector<grid::GridColumn> titleColumns()
     return {key, code, name, won};
 }
 
-grid::Record rowOf(const QSqlRecord &rec)
-{
-    return {db::asInt(rec.value(QStringLiteral("ac_no"))), db::asText(rec.value(QStringLiteral("ac_code"))),
-            db::asText(rec.value(QStringLiteral("ac_gwamok"))), db::asDouble(rec.value(QStringLiteral("ac_won")))};
-}
-
 const char *kSelect = "select ac_no, ac_code, ac_gwamok, ac_won from acount";
+
+// The list's columns, by kSelect's column order.
+std::vector<grid::ReadColumn> listColumns(const db::RowSet &)
+{
+    using Rows = db::RowSet;
+    return {{-1, [](const Rows &s, int r) { return QVariant(int(s.integer(r, 0))); }},
+            {-1, [](const Rows &s, int r) { return QVariant(s.string(r, 1)); }},
+            {-1, [](const Rows &s, int r) { return QVariant(s.string(r, 2)); }},
+            {-1, [](const Rows &s, int r) { return QVariant(s.real(r, 3)); }}};
+}
 
 } // namespace
 
@@ -280,7 +284,7 @@ void TAccountTitle_f::FindTitles()
 void TAccountTitle_f::fillGrid(const QString &condition, const db::Params &params)
 {
     fillListFrom(QString::fromLatin1(kSelect) + condition + accountTitleListOrder(Settings(dm_.InfoData1)), params,
-                 rowOf, kAccountTitleListReadFailed);
+                 listColumns, kAccountTitleListReadFailed);
 }
 
 std::optional<QSqlRecord> TAccountTitle_f::readStored()
@@ -393,7 +397,7 @@ void TAccountTitle_f::refreshShownRow(bool appended)
     if (!rec)
         return;
     binding_.load(*rec);
-    const grid::Record row = rowOf(*rec);
+    const grid::Record row = listRow(listColumns, *rec);
     code = row[1].toString();
     placeShownRow(row, appended);
 }

@@ -67,18 +67,23 @@ std::vector<grid::GridColumn> bookColumns()
             column(kBooksFieldType, "장부구분", 80), balance, column(kBooksFieldMemo, "메모", 400), opening};
 }
 
-grid::Record rowOf(const QSqlRecord &rec)
-{
-    return {db::asInt(rec.value(QStringLiteral("bo_no"))),
-            db::asText(rec.value(QStringLiteral("bo_code"))),
-            db::asText(rec.value(QStringLiteral("bo_name"))),
-            bookTypeCaption(db::asText(rec.value(QStringLiteral("bo_type")))),
-            db::asDouble(rec.value(QStringLiteral("bo_prbalance"))),
-            db::asText(rec.value(QStringLiteral("bo_memo"))),
-            db::asDouble(rec.value(QStringLiteral("bo_bgbalance")))};
-}
-
 const char *kSelect = "select bo_no, bo_code, bo_name, bo_type, bo_bgbalance, bo_prbalance, bo_memo from books";
+
+// The list's columns, by kSelect's column order.
+std::vector<grid::ReadColumn> listColumns(const db::RowSet &)
+{
+    enum { No, Code, Name, Type, Opening, Balance, Memo };
+    using Rows = db::RowSet;
+    auto text = [](int c) { return grid::ReadColumn{-1, [c](const Rows &s, int r) { return QVariant(s.string(r, c)); }}; };
+    auto amount = [](int c) { return grid::ReadColumn{-1, [c](const Rows &s, int r) { return QVariant(s.real(r, c)); }}; };
+    return {{-1, [](const Rows &s, int r) { return QVariant(int(s.integer(r, No))); }},
+            text(Code),
+            text(Name),
+            {-1, [](const Rows &s, int r) { return QVariant(bookTypeCaption(s.string(r, Type))); }},
+            amount(Balance),
+            text(Memo),
+            amount(Opening)};
+}
 
 } // namespace
 
@@ -285,8 +290,8 @@ void TBooks_f::FindBooks()
 
 void TBooks_f::fillGrid(const QString &condition, const db::Params &params)
 {
-    fillListFrom(QString::fromLatin1(kSelect) + condition + bookListOrder(Settings(dm_.InfoData1)), params, rowOf,
-                 kBooksListReadFailed);
+    fillListFrom(QString::fromLatin1(kSelect) + condition + bookListOrder(Settings(dm_.InfoData1)), params,
+                 listColumns, kBooksListReadFailed);
 }
 
 std::optional<QSqlRecord> TBooks_f::readStored()
@@ -313,7 +318,7 @@ void TBooks_f::refreshShownRow(bool appended)
     if (!rec)
         return;
     loadPanel(*rec);
-    const grid::Record row = rowOf(*rec);
+    const grid::Record row = listRow(listColumns, *rec);
     code = row[1].toString();
     placeShownRow(row, appended);
 }

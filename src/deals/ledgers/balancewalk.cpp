@@ -1,10 +1,10 @@
 #include "deals/ledgers/balancewalk.h"
 
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/text/datetext.h"
 #include "platform/grid/gridmodel.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,7 +42,7 @@ double presentLess(db::Database &db, const QString &condition, const db::Params 
 
 } // namespace
 
-int kindSign(const QString &kind)
+int kindSign(QStringView kind)
 {
     if (kind.size() != 1)
         return 0;
@@ -67,7 +67,7 @@ double balanceEffect(const QString &kind, double salesum)
     return kindSign(kind) * salesum;
 }
 
-QString kindLabel(const QString &kind)
+QString kindLabel(QStringView kind)
 {
     static const QString labels[8] = {
         QStringLiteral("매출"), QStringLiteral("매입"), QStringLiteral("반출"), QStringLiteral("반입"),
@@ -89,7 +89,9 @@ std::vector<double> balancesAfterEach(double present, const std::vector<double> 
 
 double presentBalance(db::Database &db, int customer)
 {
-    return db::scalarDouble(db, QStringLiteral("select cu_nowwon from customer where cu_no = :cu"), {{QStringLiteral(":cu"), customer}});
+    const db::RowSet present = db::readRows(db, QStringLiteral("select cu_nowwon from customer where cu_no = :cu"),
+                                            {{QStringLiteral(":cu"), customer}});
+    return present.rowCount() > 0 ? present.real(0, 0) : 0.0;
 }
 
 double balanceAfterHeader(db::Database &db, int customer, int header)
@@ -112,74 +114,92 @@ double balanceBeforePeriod(db::Database &db, int customer, const QDate &start)
 
 std::map<int, double> balancesAtEndOfDay(db::Database &db, const QDate &day)
 {
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select c.cu_no, c.cu_nowwon - coalesce(s.later, 0) from customer c left join"
-                                          " (select g.cs_cu_no, sum(%1) later from maechul_sum g where g.cs_date > :d"
-                                          " group by g.cs_cu_no) s on s.cs_cu_no = c.cu_no")
-                               .arg(effectSql(QStringLiteral("g"))),
-                           {{QStringLiteral(":d"), dateText(day)}});
+    const db::RowSet rows = db::readRows(
+        db,
+        QStringLiteral("select c.cu_no, c.cu_nowwon - coalesce(s.later, 0) from customer c left join"
+                       " (select g.cs_cu_no, sum(%1) later from maechul_sum g where g.cs_date > :d"
+                       " group by g.cs_cu_no) s on s.cs_cu_no = c.cu_no")
+            .arg(effectSql(QStringLiteral("g"))),
+        {{QStringLiteral(":d"), dateText(day)}});
     std::map<int, double> out;
-    while (q.next())
-        out[q.value(0).toInt()] = q.value(1).toDouble();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out[int(rows.integer(r, 0))] = rows.real(r, 1);
     return out;
+}
+
+QString kindText(QStringView kind)
+{
+    static const QString letters[8] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                       QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
+                                       QStringLiteral("G"), QStringLiteral("H")};
+    const int i = kind.size() == 1 ? kindIndex(kind.at(0)) : -1;
+    return i >= 0 ? letters[i] : kind.toString();
 }
 
 CustomerLedger readCustomerLedger(db::Database &db, int customer, const QDate &start)
 {
     CustomerLedger ledger;
     ledger.lastJan = presentBalance(db, customer);
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select cs_no, cs_date, cs_gbcode_first, cs_salesum, cs_myung, cs_tax, cs_detail,"
-                                          " cs_supplyamt, cs_vatamt, cs_memo, cs_insdate, cs_insid, cs_edtdate, cs_edtid,"
-                                          " cs_businessnumber, cs_maech from maechul_sum"
-                                          " where cs_cu_no = :cu and cs_date >= :start order by cs_date, cs_no"),
-                           {{QStringLiteral(":cu"), customer}, {QStringLiteral(":start"), dateText(start)}});
-    std::vector<LedgerBalanceRow> ascending;
-    while (q.next()) {
-        LedgerBalanceRow r;
-        r.no = q.value(0).toInt();
-        r.date = q.value(1).toString();
-        r.kind = q.value(2).toString();
-        r.salesum = q.value(3).toDouble();
-        r.myung = q.value(4).toString() == QLatin1String("Y");
-        r.tax = q.value(5).toString() == QLatin1String("Y");
-        r.detail = q.value(6).toString();
-        r.supplyamt = q.value(7).toDouble();
-        r.vatamt = q.value(8).toDouble();
-        r.memo = q.value(9).toString();
-        r.insdate = q.value(10).toString();
-        r.insid = q.value(11).toString();
-        r.edtdate = q.value(12).toString();
-        r.edtid = q.value(13).toString();
-        r.businessnumber = q.value(14).toString();
-        r.maech = q.value(15).toString();
-        r.gubun = kindLabel(r.kind);
-        ascending.push_back(std::move(r));
-    }
-    // Newest first, each balance the one after its header: undo the later header's effect
-    // before moving to the earlier one.
-    ledger.rows.reserve(ascending.size());
+    auto headers = std::make_shared<const db::RowSet>(db::readRows(
+        db, kCustomerLedgerSql, {{QStringLiteral(":cu"), customer}, {QStringLiteral(":start"), dateText(start)}}));
+    // Each balance the one after its header: from the present balance, undo the later header's
+    // effect before moving to the earlier one.
+    const int n = headers->rowCount();
+    auto balances = std::make_shared<std::vector<double>>(size_t(n));
     double balance = ledger.lastJan;
-    for (size_t i = ascending.size(); i-- > 0;) {
-        ascending[i].hapmoney = balance;
-        balance -= balanceEffect(ascending[i].kind, ascending[i].salesum);
-        ledger.rows.push_back(std::move(ascending[i]));
+    for (int i = n; i-- > 0;) {
+        (*balances)[size_t(i)] = balance;
+        balance -= kindSign(headers->text(i, kLedgerKind)) * headers->real(i, kLedgerSalesum);
     }
+    ledger.headers = std::move(headers);
+    ledger.balances = std::move(balances);
     return ledger;
 }
 
-std::vector<const LedgerBalanceRow *> rowsInPeriod(const CustomerLedger &ledger, const QDate &start, const QDate &end)
+LedgerBalanceRow CustomerLedger::row(int i) const
 {
-    std::vector<const LedgerBalanceRow *> out;
+    const db::RowSet &h = *headers;
+    const int at = size() - 1 - i;
+    LedgerBalanceRow r;
+    r.no = int(h.integer(at, kLedgerNo));
+    r.date = h.string(at, kLedgerDate);
+    r.kind = kindText(h.text(at, kLedgerKind));
+    r.gubun = kindLabel(r.kind);
+    r.salesum = h.real(at, kLedgerSalesum);
+    r.myung = h.text(at, kLedgerMyung) == u"Y";
+    r.tax = h.text(at, kLedgerTax) == u"Y";
+    r.detail = h.string(at, kLedgerDetail);
+    r.supplyamt = h.real(at, kLedgerSupply);
+    r.vatamt = h.real(at, kLedgerVat);
+    r.memo = h.string(at, kLedgerMemo);
+    r.insdate = h.string(at, kLedgerInsDate);
+    r.insid = h.string(at, kLedgerInsId);
+    r.edtdate = h.string(at, kLedgerEdtDate);
+    r.edtid = h.string(at, kLedgerEdtId);
+    r.businessnumber = h.string(at, kLedgerBusiness);
+    r.maech = h.string(at, kLedgerMaech);
+    r.hapmoney = (*balances)[size_t(at)];
+    return r;
+}
+
+LedgerSpan rowsInPeriod(const CustomerLedger &ledger, const QDate &start, const QDate &end)
+{
+    LedgerSpan span;
+    if (start > end || !ledger.headers)
+        return span;
+    const db::RowSet &h = *ledger.headers;
     const QString from = dateText(start);
     const QString to = dateText(end);
-    for (auto it = ledger.rows.rbegin(); it != ledger.rows.rend(); ++it) {
-        if (it->date > to)
-            break; // everything after it is later
-        if (it->date >= from)
-            out.push_back(&*it);
-    }
-    return out;
+    const int n = ledger.size();
+    int first = 0;
+    while (first < n && h.text(first, kLedgerDate) < QStringView(from))
+        ++first;
+    int last = first;
+    while (last < n && h.text(last, kLedgerDate) <= QStringView(to))
+        ++last;
+    span.first = first;
+    span.count = last - first;
+    return span;
 }
 
 double KindAmounts::operator[](QChar kind) const
@@ -217,7 +237,7 @@ LedgerTotals readCustomerTotals(db::Database &db, int customer, const QDate &tod
                + QStringLiteral(" from maechul_sum where cs_cu_no = :cu");
     }();
     const QDate monthStart(today.year(), today.month(), 1);
-    QSqlQuery q = db::exec(db, sql,
+    const db::RowSet sums = db::readRows(db, sql,
                            {{QStringLiteral(":cu"), customer},
                             {QStringLiteral(":startdated"), dateText(today)},
                             {QStringLiteral(":enddated"), dateText(today)},
@@ -225,12 +245,37 @@ LedgerTotals readCustomerTotals(db::Database &db, int customer, const QDate &tod
                             {QStringLiteral(":enddatem"), dateText(monthStart.addMonths(1).addDays(-1))},
                             {QStringLiteral(":startdatey"), dateText(QDate(today.year(), 1, 1))},
                             {QStringLiteral(":enddatey"), dateText(QDate(today.year(), 12, 31))}});
-    if (q.next())
+    if (sums.rowCount() > 0)
         for (int k = 0; k < 8; ++k) {
-            totals.today.byKind[size_t(k)] = q.value(k).toDouble();
-            totals.month.byKind[size_t(k)] = q.value(8 + k).toDouble();
-            totals.year.byKind[size_t(k)] = q.value(16 + k).toDouble();
+            totals.today.byKind[size_t(k)] = sums.real(0, k);
+            totals.month.byKind[size_t(k)] = sums.real(0, 8 + k);
+            totals.year.byKind[size_t(k)] = sums.real(0, 16 + k);
         }
+    return totals;
+}
+
+LedgerTotals totalsOfLedger(const CustomerLedger &ledger, const QDate &today)
+{
+    LedgerTotals totals;
+    if (!ledger.headers)
+        return totals;
+    const db::RowSet &h = *ledger.headers;
+    const QDate monthStart(today.year(), today.month(), 1);
+    const QString day = dateText(today);
+    const QString monthFrom = dateText(monthStart), monthTo = dateText(monthStart.addMonths(1).addDays(-1));
+    const QString yearFrom = dateText(QDate(today.year(), 1, 1)), yearTo = dateText(QDate(today.year(), 12, 31));
+    for (int i = 0; i < ledger.size(); ++i) {
+        const QStringView kind = h.text(i, kLedgerKind), date = h.text(i, kLedgerDate);
+        const int k = kind.size() == 1 ? kindIndex(kind.at(0)) : -1;
+        if (k < 0 || date < QStringView(yearFrom) || date > QStringView(yearTo))
+            continue;
+        const double sum = h.real(i, kLedgerSalesum);
+        totals.year.byKind[size_t(k)] += sum;
+        if (date >= QStringView(monthFrom) && date <= QStringView(monthTo))
+            totals.month.byKind[size_t(k)] += sum;
+        if (date == QStringView(day))
+            totals.today.byKind[size_t(k)] += sum;
+    }
     return totals;
 }
 

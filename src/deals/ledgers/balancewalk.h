@@ -5,12 +5,14 @@
 // Widget-free: the ledgers, the cash book and the balance reports call these with a database.
 
 #include "platform/db/database.h"
+#include "platform/db/rowreader.h"
 
 #include <QDate>
 #include <QString>
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kovantu::grid {
@@ -22,11 +24,13 @@ namespace kovantu::ledgers {
 // ---- kinds ----
 
 // +1 for A, D, F, H; -1 for B, C, E, G; 0 for anything else (it takes no part in a balance).
-int kindSign(const QString &kind);
+int kindSign(QStringView kind);
 // What a header does to its customer's balance: sign × cs_salesum (returns carry negative sums).
 double balanceEffect(const QString &kind, double salesum);
 // "매출", "매입", "반출", "반입", "수금", "지불", "수할", "지할"; empty for other kinds.
-QString kindLabel(const QString &kind);
+QString kindLabel(QStringView kind);
+// The kind's letter, one text shared by every row of that kind; other kinds as given.
+QString kindText(QStringView kind);
 
 // ---- the walk, in memory ----
 
@@ -69,20 +73,43 @@ struct LedgerBalanceRow {
     QString kind; // cs_gbcode_first
 };
 
+// The customer's headers from :start on, in (cs_date, cs_no) order. Along the index by customer,
+// date and key, named in the statement: the engine then needs no sort, and it would choose
+// another index where the index statistics are old (a database never recomputes them itself).
+inline const QString kCustomerLedgerSql = QStringLiteral(
+    "select cs_no, cs_date, cs_gbcode_first, cs_salesum, cs_myung, cs_tax, cs_detail, cs_supplyamt, cs_vatamt,"
+    " cs_memo, cs_insdate, cs_insid, cs_edtdate, cs_edtid, cs_businessnumber, cs_maech from maechul_sum"
+    " where cs_cu_no = :cu and cs_date >= :start plan (maechul_sum order ix_maechul_sum_cu_date_no)"
+    " order by cs_date, cs_no");
+// Its columns, by index.
+enum LedgerColumn {
+    kLedgerNo, kLedgerDate, kLedgerKind, kLedgerSalesum, kLedgerMyung, kLedgerTax, kLedgerDetail, kLedgerSupply,
+    kLedgerVat, kLedgerMemo, kLedgerInsDate, kLedgerInsId, kLedgerEdtDate, kLedgerEdtId, kLedgerBusiness, kLedgerMaech
+};
+
 struct CustomerLedger {
     double lastJan = 0; // the present balance (LastJan)
     // Every header of the customer dated on or after the start date, the ones after the end
-    // date too, NEWEST FIRST (dxMemData1). Prints and exports walk it from the back.
-    std::vector<LedgerBalanceRow> rows;
+    // date too, as read: oldest first, in kCustomerLedgerSql's columns; with the balance after
+    // each. Kept as read, so a grid shows them without a copy of its own.
+    std::shared_ptr<const db::RowSet> headers;
+    std::shared_ptr<const std::vector<double>> balances;
+
+    int size() const { return balances ? int(balances->size()) : 0; }
+    // The i-th header NEWEST FIRST (dxMemData1): prints and exports walk it from the back.
+    LedgerBalanceRow row(int i) const;
 };
 
 // The present balance and the walk, in two statements (the headers fetched at once). A start
 // date after the end date still reads and walks; the shown rows are then none.
 CustomerLedger readCustomerLedger(db::Database &db, int customer, const QDate &start);
 
-// The rows the deal grid shows: those of [start, end], oldest first. None when start > end.
-std::vector<const LedgerBalanceRow *> rowsInPeriod(const CustomerLedger &ledger, const QDate &start,
-                                                   const QDate &end);
+// The rows the deal grid shows, those of [start, end]: `count` headers from `first` on in the
+// ledger's oldest-first order. None when start > end.
+struct LedgerSpan {
+    int first = 0, count = 0;
+};
+LedgerSpan rowsInPeriod(const CustomerLedger &ledger, const QDate &start, const QDate &end);
 
 // ---- totals per kind ----
 
@@ -111,6 +138,10 @@ struct LedgerTotals {
 // conditional sums (s_now_mc … s_year_jh). With showTotals false (da_total "N") nothing is read
 // and all is zero. `screen` stays zero: fill it with screenTotals.
 LedgerTotals readCustomerTotals(db::Database &db, int customer, const QDate &today, bool showTotals);
+
+// The same three rows summed over a ledger read from the first of today's year or earlier, which
+// then holds every header they count: no second read of the headers.
+LedgerTotals totalsOfLedger(const CustomerLedger &ledger, const QDate &today);
 
 // The columns of a deal grid the screen totals read. Fields as named in a GridModel.
 struct AmountFields {

@@ -1,10 +1,8 @@
 #include "deals/ledgers/ledgerqueries.h"
 
-#include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/text/datetext.h"
 #include "platform/grid/gridviewmodel.h"
-
-#include <QSqlQuery>
 
 namespace kovantu::ledgers {
 
@@ -17,7 +15,7 @@ struct Split {
     double deal = 0, payment = 0, discount = 0;
 };
 
-Split splitAmount(const QString &kind, double salesum)
+Split splitAmount(QStringView kind, double salesum)
 {
     Split s;
     if (kind.size() != 1)
@@ -32,19 +30,60 @@ Split splitAmount(const QString &kind, double salesum)
     return s;
 }
 
+// The deal grids' cells made from a header read, by column index.
+using Rows = db::RowSet;
+
+grid::ReadColumn plainText(int column)
+{
+    return {-1, [column](const Rows &h, int r) { return QVariant(h.string(r, column)); }};
+}
+
+grid::ReadColumn number(int column)
+{
+    return {-1, [column](const Rows &h, int r) { return QVariant(h.real(r, column)); }};
+}
+
+grid::ReadColumn whole(int column)
+{
+    return {-1, [column](const Rows &h, int r) { return QVariant(int(h.integer(r, column))); }};
+}
+
+grid::ReadColumn flag(int column)
+{
+    return {-1, [column](const Rows &h, int r) { return QVariant(h.text(r, column) == u"Y"); }};
+}
+
+grid::ReadColumn label(int kind)
+{
+    return {-1, [kind](const Rows &h, int r) { return QVariant(kindLabel(h.text(r, kind))); }};
+}
+
+grid::ReadColumn letter(int kind)
+{
+    return {-1, [kind](const Rows &h, int r) { return QVariant(kindText(h.text(r, kind))); }};
+}
+
+grid::ReadColumn split(int kind, int salesum, double Split::*part)
+{
+    return {-1, [kind, salesum, part](const Rows &h, int r) {
+                return QVariant(splitAmount(h.text(r, kind), h.real(r, salesum)).*part);
+            }};
+}
+
 } // namespace
 
-std::vector<std::vector<QVariant>> customerDealRecords(const std::vector<const LedgerBalanceRow *> &rows)
+std::vector<grid::ReadColumn> customerDealColumns(const CustomerLedger &ledger)
 {
-    std::vector<std::vector<QVariant>> out;
-    out.reserve(rows.size());
-    for (const LedgerBalanceRow *r : rows) {
-        const Split s = splitAmount(r->kind, r->salesum);
-        out.push_back({r->myung, r->tax, r->date, r->gubun, r->detail, r->supplyamt, r->vatamt, s.deal, s.payment,
-                       s.discount, r->hapmoney, r->memo, r->insdate, r->insid, r->edtdate, r->edtid,
-                       r->businessnumber, r->no, r->kind, r->maech});
-    }
-    return out;
+    const std::shared_ptr<const std::vector<double>> balances = ledger.balances;
+    return {flag(kLedgerMyung),     flag(kLedgerTax),          plainText(kLedgerDate),
+            label(kLedgerKind),     plainText(kLedgerDetail),  number(kLedgerSupply),
+            number(kLedgerVat),     split(kLedgerKind, kLedgerSalesum, &Split::deal),
+            split(kLedgerKind, kLedgerSalesum, &Split::payment),
+            split(kLedgerKind, kLedgerSalesum, &Split::discount),
+            {-1, [balances](const db::RowSet &, int r) { return QVariant((*balances)[size_t(r)]); }},
+            plainText(kLedgerMemo), plainText(kLedgerInsDate), plainText(kLedgerInsId),
+            plainText(kLedgerEdtDate), plainText(kLedgerEdtId), plainText(kLedgerBusiness),
+            whole(kLedgerNo),       letter(kLedgerKind),       plainText(kLedgerMaech)};
 }
 
 CustomerLedgerRefresh refreshCustomerLedger(db::Database &db, grid::GridViewModel &view, int customer,
@@ -52,11 +91,12 @@ CustomerLedgerRefresh refreshCustomerLedger(db::Database &db, grid::GridViewMode
 {
     CustomerLedgerRefresh out;
     out.ledger = readCustomerLedger(db, customer, start);
-    auto records = customerDealRecords(rowsInPeriod(out.ledger, start, end));
-    out.shownRows = int(records.size());
-    view.source()->setRows(std::move(records));
+    const LedgerSpan shown = rowsInPeriod(out.ledger, start, end);
+    out.shownRows = shown.count;
+    view.source()->fillFrom(out.ledger.headers, customerDealColumns(out.ledger), shown.first, shown.count);
     if (showTotals) {
-        out.totals = readCustomerTotals(db, customer, today, true);
+        out.totals = start <= QDate(today.year(), 1, 1) ? totalsOfLedger(out.ledger, today)
+                                                        : readCustomerTotals(db, customer, today, true);
         out.totals.screen = shownKindTotals(view, true).sums;
     }
     return out;
@@ -75,21 +115,19 @@ int refreshPeriodLedger(db::Database &db, grid::GridViewModel &view, const QDate
         params.emplace_back(QStringLiteral(":da_no"), onlyEmployee);
     }
     sql += QStringLiteral(" order by cs_date, cs_no");
-    QSqlQuery q = db::exec(db, sql, params);
-    std::vector<std::vector<QVariant>> records;
-    const QString yes = QStringLiteral("Y");
-    while (q.next()) {
-        const QString kind = q.value(3).toString();
-        const Split s = splitAmount(kind, q.value(11).toDouble());
-        records.push_back({q.value(0).toString() == yes, q.value(1).toString() == yes, q.value(2), kindLabel(kind),
-                           q.value(4), q.value(5), q.value(6), q.value(7), q.value(8), q.value(9).toDouble(),
-                           q.value(10).toDouble(), s.deal, s.payment, s.discount, q.value(12), q.value(13), q.value(14),
-                           q.value(15), q.value(16), q.value(17), q.value(18).toInt(), kind, q.value(19),
-                           q.value(20).toInt(), q.value(21).toInt()});
-    }
-    const int n = int(records.size());
-    view.source()->setRows(std::move(records));
-    return n;
+    enum { Myung, Tax, Date, Kind, CuCode, CuNick, DaCode, DaName, Detail, Supply, Vat, Salesum, Memo, InsDate, InsId,
+           EdtDate, EdtId, Business, No, Maech, CuNo, DaNo };
+    auto rows = std::make_shared<const db::RowSet>(db::readRows(db, sql, params));
+    auto asRead = [](int column) { return grid::ReadColumn{column, {}}; };
+    view.source()->fillFrom(rows, {flag(Myung),           flag(Tax),           asRead(Date),       label(Kind),
+                                   asRead(CuCode),        asRead(CuNick),      asRead(DaCode),     asRead(DaName),
+                                   asRead(Detail),        number(Supply),      number(Vat),
+                                   split(Kind, Salesum, &Split::deal),  split(Kind, Salesum, &Split::payment),
+                                   split(Kind, Salesum, &Split::discount),    asRead(Memo),       asRead(InsDate),
+                                   asRead(InsId),         asRead(EdtDate),     asRead(EdtId),      asRead(Business),
+                                   whole(No),             letter(Kind),        asRead(Maech),      whole(CuNo),
+                                   whole(DaNo)});
+    return rows->rowCount();
 }
 
 ScreenTotals shownKindTotals(const grid::GridViewModel &view, bool showTotals)

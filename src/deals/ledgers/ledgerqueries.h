@@ -8,6 +8,7 @@
 // exactly these fields in this order (its captions, bands and styles are its own).
 
 #include "deals/ledgers/balancewalk.h"
+#include "platform/grid/gridmodel.h"
 
 #include <QStringList>
 
@@ -50,14 +51,16 @@ struct CustomerLedgerRefresh {
 
 // WriteContentsToGrid without the window: reads the customer's headers from `start` on, walks,
 // puts the rows of [start, end] into the view model's source (one reset, the model's columns
-// in kCustomerDealFields order) and computes the four totals; with showTotals false (da_total
-// "N") all four are zero and nothing more is read.
+// in kCustomerDealFields order) and computes the four totals (from the rows read when they cover
+// today's year, else by their statement); with showTotals false (da_total "N") all four are zero
+// and nothing more is read.
 CustomerLedgerRefresh refreshCustomerLedger(db::Database &db, grid::GridViewModel &view, int customer,
                                             const QDate &start, const QDate &end, const QDate &today,
                                             bool showTotals);
 
-// The records of the deal grid for the rows given (oldest first), kCustomerDealFields order.
-std::vector<std::vector<QVariant>> customerDealRecords(const std::vector<const LedgerBalanceRow *> &rows);
+// The deal grid's columns over the ledger's headers as read, kCustomerDealFields order: the
+// grid keeps the read and makes a cell when it shows it.
+std::vector<grid::ReadColumn> customerDealColumns(const CustomerLedger &ledger);
 
 // The ledger by period: every header of [start, end] (ordered by cs_date, cs_no) into the view
 // model's source (kPeriodDealFields order), in one statement. onlyEmployee > 0 (da_view "N")

@@ -646,29 +646,41 @@ QStringList priceLevelNames(const Tdbmdl_f &dm)
     return names;
 }
 
-std::vector<QVariant> rowOf(const QSqlRecord &rec, const QStringList &levelNames)
+// The list's columns. The select takes every customer column, so they are looked up by name,
+// once a read.
+std::vector<grid::ReadColumn> listSources(const db::RowSet &rows, const QStringList &levelNames)
 {
-    std::vector<QVariant> row;
-    auto value = [&rec](const QString &field) { return rec.value(field); };
+    using Rows = db::RowSet;
+    std::vector<grid::ReadColumn> out;
     for (const ListColumn &l : listColumns()) {
-        const QString f = QLatin1String(l.field);
-        if (f == QLatin1String("CustomerKind"))
-            row.push_back(customerKindWord(db::asText(value(QStringLiteral("cu_gubun")))));
-        else if (f == QLatin1String("TaxType"))
-            row.push_back(taxTypeListWord(db::asText(value(QStringLiteral("cu_tax")))));
-        else if (f == QLatin1String("PriceLevel")) {
-            const int i = kPriceLevelLetters.indexOf(db::asText(value(QStringLiteral("cu_class"))));
-            row.push_back(levelNames.value(i));
-        } else if (l.kind == Col::Amount)
-            row.push_back(db::asDouble(value(f)));
-        else if (l.kind == Col::Whole)
-            row.push_back(double(qRound64(db::asDouble(value(f)))));
-        else if (l.kind == Col::Hidden)
-            row.push_back(db::asInt(value(f)));
-        else
-            row.push_back(rec.indexOf(f) < 0 ? QString() : db::asText(value(f)));
+        const QLatin1String f(l.field);
+        if (f == QLatin1String("CustomerKind")) {
+            const int at = rows.columnIndex(u"cu_gubun");
+            out.push_back({-1, [at](const Rows &s, int r) { return QVariant(customerKindWord(s.string(r, at))); }});
+        } else if (f == QLatin1String("TaxType")) {
+            const int at = rows.columnIndex(u"cu_tax");
+            out.push_back({-1, [at](const Rows &s, int r) { return QVariant(taxTypeListWord(s.string(r, at))); }});
+        } else if (f == QLatin1String("PriceLevel")) {
+            const int at = rows.columnIndex(u"cu_class");
+            out.push_back({-1, [at, levelNames](const Rows &s, int r) {
+                               return QVariant(levelNames.value(kPriceLevelLetters.indexOf(s.text(r, at))));
+                           }});
+        } else if (const int at = rows.columnIndex(f); at < 0) {
+            const QVariant none = l.kind == Col::Amount || l.kind == Col::Whole ? QVariant(0.0)
+                                : l.kind == Col::Hidden                     ? QVariant(0)
+                                                                            : QVariant(QString());
+            out.push_back({-1, [none](const Rows &, int) { return none; }});
+        } else if (l.kind == Col::Amount) {
+            out.push_back({-1, [at](const Rows &s, int r) { return QVariant(s.real(r, at)); }});
+        } else if (l.kind == Col::Whole) {
+            out.push_back({-1, [at](const Rows &s, int r) { return QVariant(double(qRound64(s.real(r, at)))); }});
+        } else if (l.kind == Col::Hidden) {
+            out.push_back({-1, [at](const Rows &s, int r) { return QVariant(int(s.integer(r, at))); }});
+        } else {
+            out.push_back({-1, [at](const Rows &s, int r) { return QVariant(s.string(r, at)); }});
+        }
     }
-    return row;
+    return out;
 }
 
 } // namespace
@@ -680,7 +692,8 @@ void Tcustomer_f::fillGrid(const QString &sql, const db::Params &params)
         p.emplace_back(QStringLiteral("me"), dm_.EmployeeData1.integer(QStringLiteral("da_no")));
     const QStringList levelNames = priceLevelNames(dm_);
     fillListFrom(sql + customerListOrder(Settings(dm_.InfoData1)), p,
-                 [&levelNames](const QSqlRecord &rec) { return rowOf(rec, levelNames); }, kCustomerListReadFailed);
+                 [&levelNames](const db::RowSet &rows) { return listSources(rows, levelNames); },
+                 kCustomerListReadFailed);
 }
 
 void Tcustomer_f::rowChosen(int record)
@@ -876,7 +889,10 @@ void Tcustomer_f::refreshShownRow(bool appended)
     if (!rec)
         return;
     showStored(*rec);
-    if (placeShownRow(rowOf(*rec, priceLevelNames(dm_)), appended))
+    const QStringList levelNames = priceLevelNames(dm_);
+    const grid::Record row =
+        listRow([&levelNames](const db::RowSet &rows) { return listSources(rows, levelNames); }, *rec);
+    if (placeShownRow(row, appended))
         code = OldCode;
 }
 

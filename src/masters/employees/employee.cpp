@@ -55,19 +55,26 @@ std::vector<grid::GridColumn> registerColumns()
             key};
 }
 
-grid::Record rowOf(const QSqlRecord &rec)
+// The list's columns; the list and the single-record read name the same columns in other orders.
+std::vector<grid::ReadColumn> listColumns(const db::RowSet &rows)
 {
-    auto text = [&rec](const char *column) { return db::asText(rec.value(QLatin1String(column))); };
-    const QString inout = text("da_inout");
-    return {text("da_code"),
-            text("da_name"),
-            employeeInoutWord(inout),
-            employeeLoginWord(inout, text("da_belong")),
-            employeeTypeWord(inout, text("da_type")),
-            text("da_tel"),
-            text("da_hand"),
-            text("da_email"),
-            db::asInt(rec.value(QStringLiteral("da_no")))};
+    using Rows = db::RowSet;
+    auto at = [&rows](const char16_t *column) { return rows.columnIndex(column); };
+    auto text = [](int c) { return grid::ReadColumn{-1, [c](const Rows &s, int r) { return QVariant(s.string(r, c)); }}; };
+    const int inout = at(u"da_inout"), belong = at(u"da_belong"), type = at(u"da_type"), no = at(u"da_no");
+    return {text(at(u"da_code")),
+            text(at(u"da_name")),
+            {-1, [inout](const Rows &s, int r) { return QVariant(employeeInoutWord(s.string(r, inout))); }},
+            {-1, [inout, belong](const Rows &s, int r) {
+                 return QVariant(employeeLoginWord(s.string(r, inout), s.string(r, belong)));
+             }},
+            {-1, [inout, type](const Rows &s, int r) {
+                 return QVariant(employeeTypeWord(s.string(r, inout), s.string(r, type)));
+             }},
+            text(at(u"da_tel")),
+            text(at(u"da_hand")),
+            text(at(u"da_email")),
+            {-1, [no](const Rows &s, int r) { return QVariant(int(s.integer(r, no))); }}};
 }
 
 const char *kSelect = "select da_no, da_code, da_name, da_inout, da_belong, da_type, da_tel, da_hand, da_email "
@@ -300,7 +307,7 @@ void TEmployee_f::fillGrid(const QString &condition, const db::Params &params)
     else if (rdo_out->isChecked())
         view = QStringLiteral(" and da_inout = 'O'");
     fillListFrom(QString::fromLatin1(kSelect) + view + condition + employeeListOrder(Settings(dm_.InfoData1)), params,
-                 rowOf, kEmployeeListReadFailed);
+                 listColumns, kEmployeeListReadFailed);
     // The panel's employee keeps his row, wherever the new list put it.
     da_SelLine = no > 0 ? daGrid1->model().findRecord(kEmployeeFieldNo, no) : -1;
 }
@@ -330,7 +337,7 @@ void TEmployee_f::refreshShownRow(bool appended)
     if (!rec)
         return;
     loadPanel(*rec);
-    const grid::Record row = rowOf(*rec);
+    const grid::Record row = listRow(listColumns, *rec);
     code = row[0].toString();
     placeShownRow(row, appended);
 }

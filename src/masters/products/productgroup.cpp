@@ -146,13 +146,16 @@ std::vector<grid::GridColumn> groupColumns()
     return {key, code, name};
 }
 
-grid::Record rowOf(const QSqlRecord &rec)
-{
-    return {db::asInt(rec.value(QStringLiteral("pb_no"))), db::asText(rec.value(QStringLiteral("pb_code"))),
-            db::asText(rec.value(QStringLiteral("pb_name")))};
-}
-
 const char *kSelect = "select pb_no, pb_code, pb_name from pr_bunryu";
+
+// The list's columns, by kSelect's column order.
+std::vector<grid::ReadColumn> listColumns(const db::RowSet &)
+{
+    using Rows = db::RowSet;
+    return {{-1, [](const Rows &s, int r) { return QVariant(int(s.integer(r, 0))); }},
+            {-1, [](const Rows &s, int r) { return QVariant(s.string(r, 1)); }},
+            {-1, [](const Rows &s, int r) { return QVariant(s.string(r, 2)); }}};
+}
 
 } // namespace
 
@@ -294,7 +297,7 @@ void TProductGroup_f::FindGroups()
 void TProductGroup_f::fillGrid(const QString &condition, const db::Params &params)
 {
     fillListFrom(QString::fromLatin1(kSelect) + condition + productGroupListOrder(Settings(dm_.InfoData1)), params,
-                 rowOf, kProductGroupListReadFailed);
+                 listColumns, kProductGroupListReadFailed);
 }
 
 std::optional<QSqlRecord> TProductGroup_f::readStored()
@@ -404,7 +407,7 @@ void TProductGroup_f::refreshShownRow(bool appended)
     if (!rec)
         return;
     binding_.load(*rec);
-    const grid::Record row = rowOf(*rec);
+    const grid::Record row = listRow(listColumns, *rec);
     code = row[1].toString();
     placeShownRow(row, appended);
 }

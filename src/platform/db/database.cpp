@@ -113,6 +113,17 @@ PreparedSession *Database::preparedTransaction() const
     return prepared_ && prepared_->active() ? prepared_.get() : nullptr;
 }
 
+PreparedSession &Database::clientSession()
+{
+    if (!prepared_) {
+        const QVariant attachment = isOpen() ? sql().driver()->handle() : QVariant();
+        if (!attachment.isValid())
+            throw DbError(QStringLiteral("start transaction: the connection is not open"));
+        prepared_ = std::make_unique<PreparedSession>(attachment.value<PreparedSession::Handle>());
+    }
+    return *prepared_;
+}
+
 void Database::forgetPreparedStatements()
 {
     if (prepared_)
@@ -139,13 +150,7 @@ void Database::begin(TransactionKind kind)
 {
     if (depth_ == 0) {
         if (kind == TransactionKind::Prepared) {
-            if (!prepared_) {
-                const QVariant attachment = sql().driver()->handle();
-                if (!attachment.isValid())
-                    throw DbError(QStringLiteral("start transaction: the connection is not open"));
-                prepared_ = std::make_unique<PreparedSession>(attachment.value<PreparedSession::Handle>());
-            }
-            prepared_->begin();
+            clientSession().begin();
         } else {
             QSqlDatabase d = sql();
             if (!d.transaction())

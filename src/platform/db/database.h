@@ -77,6 +77,9 @@ public:
 
     // The active Prepared transaction's statements; null when none is active.
     PreparedSession *preparedTransaction() const;
+    // The engine's client on this connection's attachment, made on first use; its selects stay
+    // prepared for the row reader. Throws DbError when the connection is not open.
+    PreparedSession &clientSession();
     // After a change of tables: prepared statements naming them are prepared again.
     void forgetPreparedStatements();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Inside the database library only; callers reach it through Database and query.h.
+// Inside the database library only; callers reach it through Database, query.h and rowreader.h.
 
 #include <QString>
 #include <QVariant>
@@ -12,6 +12,10 @@
 #include <vector>
 
 namespace kovantu::db {
+
+namespace client {
+struct Statement;
+}
 
 // Transactions and statements of the engine's own client on the attachment Qt's driver opened.
 // Qt ties each prepared query to the transaction it first ran in, so a statement it prepared is
@@ -26,10 +30,13 @@ public:
     PreparedSession(const PreparedSession &) = delete;
     PreparedSession &operator=(const PreparedSession &) = delete;
 
+    Handle attachment() const { return attachment_; }
     bool active() const { return transaction_ != 0; }
     void begin();    // throws DbError
     void commit();   // throws DbError; the transaction is rolled back and gone after a failure
     void rollback();
+    // The active transaction, for statements run in it from outside.
+    Handle *transaction() { return &transaction_; }
 
     struct Result {
         int rows = -1;              // rows an insert, update or delete touched
@@ -38,16 +45,19 @@ public:
     // Runs one statement with ":name" parameters in the active transaction.
     Result run(const QString &sql, const Values &params);
 
+    // The prepared select for a cursor in `transaction`: the kept one, or a statement of its own
+    // while the kept one's cursor is still being read.
+    std::shared_ptr<client::Statement> cursorStatement(const QString &sql, Handle *transaction);
+
     // Drops every prepared statement, as after a change of the tables they name.
     void forgetStatements();
 
 private:
-    struct Statement;
-    Statement &statement(const QString &sql);
+    client::Statement &statement(const QString &sql, Handle *transaction);
 
     Handle attachment_;
     Handle transaction_ = 0;
-    std::map<QString, std::unique_ptr<Statement>> statements_;
+    std::map<QString, std::shared_ptr<client::Statement>> statements_;
 };
 
 } // namespace kovantu::db

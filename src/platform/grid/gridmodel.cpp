@@ -1,6 +1,11 @@
 #include "platform/grid/gridmodel.h"
 
+#include "platform/db/rowreader.h"
+
 #include <QFont>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace kovantu::grid {
 
@@ -22,8 +27,8 @@ void GridModel::updateColumn(int index, const std::function<void(GridColumn &)> 
     change(c);
     c.field = field;
     emit columnsChanged();
-    if (!rows_.empty())
-        emit dataChanged(this->index(0, index), this->index(int(rows_.size()) - 1, index));
+    if (recordCount() > 0)
+        emit dataChanged(this->index(0, index), this->index(recordCount() - 1, index));
 }
 
 int GridModel::columnIndex(const QString &field) const
@@ -54,6 +59,7 @@ void GridModel::setColumnVisible(int column, bool visible)
 void GridModel::setRows(std::vector<Record> rows)
 {
     beginResetModel();
+    filled_.reset();
     rows_ = std::move(rows);
     const size_t n = columns_.size();
     for (Record &r : rows_)
@@ -62,8 +68,81 @@ void GridModel::setRows(std::vector<Record> rows)
     endResetModel();
 }
 
+void GridModel::fillFrom(std::shared_ptr<const db::RowSet> rows)
+{
+    std::vector<ReadColumn> columns(columns_.size());
+    for (size_t c = 0; c < columns_.size(); ++c)
+        columns[c].column = rows->columnIndex(columns_[c].field);
+    fillFrom(std::move(rows), std::move(columns));
+}
+
+void GridModel::fillFrom(std::shared_ptr<const db::RowSet> rows, std::vector<ReadColumn> columns, int first, int count)
+{
+    columns.resize(columns_.size());
+    first = std::clamp(first, 0, rows->rowCount());
+    count = count < 0 ? rows->rowCount() - first : std::min(count, rows->rowCount() - first);
+    beginResetModel();
+    std::vector<Record>().swap(rows_);
+    filled_ = Filled{std::move(rows), std::move(columns), first, count};
+    endResetModel();
+}
+
+namespace {
+
+QVariant cellOf(const ReadColumn &c, const db::RowSet &rows, int row)
+{
+    if (c.compute)
+        return c.compute(rows, row);
+    return c.column >= 0 ? rows.value(row, c.column) : QVariant();
+}
+
+} // namespace
+
+Record recordOf(const std::vector<ReadColumn> &columns, const db::RowSet &rows, int row)
+{
+    Record record;
+    record.reserve(columns.size());
+    for (const ReadColumn &c : columns)
+        record.push_back(cellOf(c, rows, row));
+    return record;
+}
+
+QVariant GridModel::filledValue(int row, int column) const
+{
+    return cellOf(filled_->columns[size_t(column)], *filled_->rows, filled_->first + row);
+}
+
+void GridModel::materialize()
+{
+    if (!filled_)
+        return;
+    std::vector<Record> rows(size_t(filled_->count));
+    for (int r = 0; r < filled_->count; ++r) {
+        Record &record = rows[size_t(r)];
+        record.reserve(columns_.size());
+        for (int c = 0; c < int(columns_.size()); ++c)
+            record.push_back(filledValue(r, c));
+    }
+    filled_.reset();
+    rows_ = std::move(rows);
+}
+
+Record GridModel::record(int row) const
+{
+    if (!filled_)
+        return rows_.at(size_t(row));
+    if (row < 0 || row >= filled_->count)
+        throw std::out_of_range("GridModel::record");
+    Record record;
+    record.reserve(columns_.size());
+    for (int c = 0; c < int(columns_.size()); ++c)
+        record.push_back(filledValue(row, c));
+    return record;
+}
+
 int GridModel::appendRecord(Record row)
 {
+    materialize();
     row.resize(columns_.size());
     const int at = int(rows_.size());
     beginInsertRows({}, at, at);
@@ -74,6 +153,7 @@ int GridModel::appendRecord(Record row)
 
 void GridModel::setRecord(int row, Record values)
 {
+    materialize();
     values.resize(columns_.size());
     rows_.at(size_t(row)) = std::move(values);
     emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
@@ -81,8 +161,9 @@ void GridModel::setRecord(int row, Record values)
 
 void GridModel::removeRecord(int row)
 {
-    if (row < 0 || row >= int(rows_.size()))
+    if (row < 0 || row >= recordCount())
         return;
+    materialize();
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
     endRemoveRows();
@@ -90,9 +171,9 @@ void GridModel::removeRecord(int row)
 
 QVariant GridModel::value(int row, int column) const
 {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+    if (row < 0 || row >= recordCount() || column < 0 || column >= int(columns_.size()))
         return {};
-    return rows_[size_t(row)][size_t(column)];
+    return filled_ ? filledValue(row, column) : rows_[size_t(row)][size_t(column)];
 }
 
 QVariant GridModel::value(int row, const QString &field) const
@@ -102,8 +183,9 @@ QVariant GridModel::value(int row, const QString &field) const
 
 void GridModel::setValue(int row, int column, const QVariant &value)
 {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+    if (row < 0 || row >= recordCount() || column < 0 || column >= int(columns_.size()))
         return;
+    materialize();
     rows_[size_t(row)][size_t(column)] = value;
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i);
@@ -119,9 +201,9 @@ int GridModel::findRecord(const QString &field, const QVariant &value) const
     const int c = columnIndex(field);
     if (c < 0)
         return -1;
-    for (size_t r = 0; r < rows_.size(); ++r)
-        if (rows_[r][size_t(c)] == value)
-            return int(r);
+    for (int r = 0; r < recordCount(); ++r)
+        if (this->value(r, c) == value)
+            return r;
     return -1;
 }
 
@@ -156,15 +238,15 @@ QString GridModel::displayText(int row, int column) const
 void GridModel::setRowStyle(RowStyleRule rule)
 {
     rowStyle_ = std::move(rule);
-    if (!rows_.empty())
-        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(columns_.size()) - 1));
+    if (recordCount() > 0)
+        emit dataChanged(index(0, 0), index(recordCount() - 1, int(columns_.size()) - 1));
 }
 
 void GridModel::setCellStyle(CellStyleRule rule)
 {
     cellStyle_ = std::move(rule);
-    if (!rows_.empty())
-        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(columns_.size()) - 1));
+    if (recordCount() > 0)
+        emit dataChanged(index(0, 0), index(recordCount() - 1, int(columns_.size()) - 1));
 }
 
 CellStyle GridModel::styleOf(int row, int column) const
@@ -193,15 +275,15 @@ std::vector<int> GridModel::tickedRecords(const QString &field) const
     const int c = columnIndex(field);
     if (c < 0)
         return out;
-    for (size_t r = 0; r < rows_.size(); ++r)
-        if (rows_[r][size_t(c)].toBool())
-            out.push_back(int(r));
+    for (int r = 0; r < recordCount(); ++r)
+        if (value(r, c).toBool())
+            out.push_back(r);
     return out;
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : recordCount();
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const

@@ -5,20 +5,38 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
+
+namespace kovantu::db {
+class RowSet;
+}
 
 namespace kovantu::grid {
 
 class GridModel;
 
 using Record = std::vector<QVariant>;
+
+// What a model column shows of a read it was filled from (GridModel::fillFrom): a column of the
+// read as it is, or what `compute` makes of the read's row (read by column index, no names).
+struct ReadColumn {
+    int column = -1; // of the read; -1 with no compute: the column stays null
+    std::function<QVariant(const db::RowSet &rows, int row)> compute;
+};
 // Row looks by rule: the window's styles chosen from the row's values.
 using RowStyleRule = std::function<CellStyle(const GridModel &model, int row)>;
 using CellStyleRule = std::function<CellStyle(const GridModel &model, int row, int column)>;
 
-// The records of one grid, unbound: filled in bulk by code, one QVariant per column. The
-// model knows nothing of filter, sort or grouping (the grid's view model does that), so a
-// record's index here stays what the window filled ("the order the rows were filled").
+// The record a read's row makes through those columns, as a filled model shows it.
+Record recordOf(const std::vector<ReadColumn> &columns, const db::RowSet &rows, int row);
+
+// The records of one grid, unbound: filled in bulk by code, one QVariant per column, or from a
+// read whose typed columns it keeps, a cell becoming a QVariant only when asked for (the first
+// change of a record turns them all into QVariants). The model knows nothing of filter, sort or
+// grouping (the grid's view model does that), so a record's index here stays what the window
+// filled ("the order the rows were filled").
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -40,12 +58,20 @@ public:
 
     // Replaces every record in one reset; rows shorter than the columns are padded with nulls.
     void setRows(std::vector<Record> rows);
+    // Every record replaced by the rows of a read, in one reset: each column takes the result
+    // column named as its field (looked up once), every cell by index; a column the result
+    // does not name stays null.
+    void fillFrom(std::shared_ptr<const db::RowSet> rows);
+    // The same with the columns given, one per model column, and the rows [first, first + count)
+    // of the read (count -1: to its end).
+    void fillFrom(std::shared_ptr<const db::RowSet> rows, std::vector<ReadColumn> columns, int first = 0,
+                  int count = -1);
     void clear() { setRows({}); }
     int appendRecord(Record row);
     void setRecord(int row, Record values);
     void removeRecord(int row);
-    int recordCount() const { return int(rows_.size()); }
-    const Record &record(int row) const { return rows_.at(size_t(row)); }
+    int recordCount() const { return filled_ ? filled_->count : int(rows_.size()); }
+    Record record(int row) const;
 
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &field) const;
@@ -88,7 +114,18 @@ signals:
 private:
     std::vector<GridColumn> columns_;
     std::vector<GridBand> bands_;
+    // The read the records come from until one of them changes.
+    struct Filled {
+        std::shared_ptr<const db::RowSet> rows;
+        std::vector<ReadColumn> columns;
+        int first = 0, count = 0;
+    };
+    QVariant filledValue(int row, int column) const;
+    // The read's cells into records, before a record changes.
+    void materialize();
+
     std::vector<Record> rows_;
+    std::optional<Filled> filled_;
     RowStyleRule rowStyle_;
     CellStyleRule cellStyle_;
     bool readOnly_ = false;

@@ -262,7 +262,7 @@ void GridViewModel::rankTexts(int column, KeyColumn &k) const
     std::vector<QString> distinct; // shared copies: a hash moves its keys when it grows
     std::vector<int> idOf(size_t(k.numbers.size()), -1);
     for (int r : order_) {
-        const QVariant &v = source_->record(r)[size_t(column)];
+        const QVariant v = source_->value(r, column);
         if (v.isNull() || !v.isValid()) {
             k.isNull[size_t(r)] = 1;
             continue;
@@ -329,7 +329,7 @@ void GridViewModel::rebuild()
         k.numbers.assign(size_t(n), 0.0);
         if (kind == ColumnKind::Number || kind == ColumnKind::Tick) {
             for (int r : order_) {
-                const QVariant &v = source_->record(r)[size_t(column)];
+                const QVariant v = source_->value(r, column);
                 if (v.isNull() || !v.isValid())
                     k.isNull[size_t(r)] = 1;
                 else
@@ -414,7 +414,7 @@ void GridViewModel::accumulate(Node *n)
             const bool numeric = isNumericColumn(int(c));
             Acc &a = n->acc[s];
             for (int i = n->begin; i < n->end; ++i)
-                a.add(source_->record(order_[size_t(i)])[c], numeric);
+                a.add(source_->value(order_[size_t(i)], int(c)), numeric);
         }
         return;
     }
@@ -442,7 +442,7 @@ void GridViewModel::recomputeFooter()
         Acc &a = footer_[size_t(c)];
         const bool numeric = isNumericColumn(c);
         for (int r : order_)
-            a.add(source_->record(r)[size_t(c)], numeric);
+            a.add(source_->value(r, c), numeric);
     }
 }
 

@@ -67,10 +67,12 @@ TEST(BalanceWalk, WorkedExampleRowsMemoryTableAndTotals)
 
     EXPECT_DOUBLE_EQ(r.ledger.lastJan, 100000);
     // The memory table: every header from the start on, newest first, 04-02 included.
-    ASSERT_EQ(r.ledger.rows.size(), 3u);
-    EXPECT_EQ(r.ledger.rows[0].date, QStringLiteral("2024-04-02"));
-    EXPECT_DOUBLE_EQ(r.ledger.rows[0].hapmoney, 100000);
-    EXPECT_EQ(r.ledger.rows[2].no, ex.sale1);
+    ASSERT_EQ(r.ledger.size(), 3);
+    EXPECT_EQ(r.ledger.row(0).date, QStringLiteral("2024-04-02"));
+    EXPECT_DOUBLE_EQ(r.ledger.row(0).hapmoney, 100000);
+    EXPECT_EQ(r.ledger.row(2).no, ex.sale1);
+    EXPECT_EQ(r.ledger.row(2).gubun, QStringLiteral("매출"));
+    EXPECT_DOUBLE_EQ(r.ledger.row(2).salesum, 30000);
 
     // The grid: March only, oldest first, amounts in their kind's column.
     ASSERT_EQ(grid.model.recordCount(), 2);
@@ -138,17 +140,18 @@ TEST(BalanceWalk, EveryRowEqualsOpeningPlusEffectsUpToItInSql)
     for (const QDate &start : {QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 2, 5)}) {
         SCOPED_TRACE(start.toString(Qt::ISODate).toStdString());
         const CustomerLedger ledger = readCustomerLedger(t.db(), cu, start);
-        ASSERT_FALSE(ledger.rows.empty());
-        for (size_t i = 0; i < ledger.rows.size(); ++i) {
-            const LedgerBalanceRow &row = ledger.rows[i];
+        ASSERT_GT(ledger.size(), 0);
+        for (int i = 0; i < ledger.size(); ++i) {
+            const LedgerBalanceRow row = ledger.row(i);
             EXPECT_NEAR(row.hapmoney, forward.at(row.no), 1e-9) << "header " << row.no;
             EXPECT_NEAR(row.hapmoney, balanceAfterHeader(t.db(), cu, row.no), 1e-9);
-            if (i + 1 < ledger.rows.size()) { // newest first, same-date ones by cs_no
-                EXPECT_TRUE(std::pair(row.date, row.no) > std::pair(ledger.rows[i + 1].date, ledger.rows[i + 1].no));
+            if (i + 1 < ledger.size()) { // newest first, same-date ones by cs_no
+                const LedgerBalanceRow older = ledger.row(i + 1);
+                EXPECT_TRUE(std::pair(row.date, row.no) > std::pair(older.date, older.no));
             }
         }
         // The opening balance is the first shown row's balance less its effect.
-        const LedgerBalanceRow &first = ledger.rows.back();
+        const LedgerBalanceRow first = ledger.row(ledger.size() - 1);
         EXPECT_NEAR(balanceBeforePeriod(t.db(), cu, start), first.hapmoney - effectOf.at(first.no), 1e-9);
     }
 
@@ -178,7 +181,7 @@ TEST(BalanceWalk, VanishedCustomerWalksFromZero)
     test::TestDatabase t;
     const CustomerLedger ledger = readCustomerLedger(t.db(), 987654, QDate(2000, 1, 1));
     EXPECT_DOUBLE_EQ(ledger.lastJan, 0);
-    EXPECT_TRUE(ledger.rows.empty());
+    EXPECT_EQ(ledger.size(), 0);
     EXPECT_DOUBLE_EQ(balanceBeforePeriod(t.db(), 987654, QDate(2000, 1, 1)), 0);
 }
 
@@ -264,4 +267,40 @@ TEST(BalanceWalk, PeriodLedgerListsEveryCustomerOrOnlyOwnDeals)
 
     ASSERT_EQ(refreshPeriodLedger(t.db(), list.view, QDate(2024, 5, 1), QDate(2024, 5, 31), 7), 1);
     EXPECT_EQ(list.model.value(0, QStringLiteral("no")).toInt(), d);
+}
+
+// Read from the first of January or earlier, the refresh sums its own rows instead of reading
+// the 24 sums; both must come to the same, whatever the dates around today.
+TEST(BalanceWalk, TotalsOfTheRowsReadEqualTheTotalsStatement)
+{
+    test::TestDatabase t;
+    const int cu = test::addCustomer(t.db(), QStringLiteral("T1"), 500);
+    const int other = test::addCustomer(t.db(), QStringLiteral("T2"), 0);
+    struct Deal {
+        const char *kind;
+        double sum;
+        const char *date;
+    };
+    const Deal deals[] = {
+        {"A", 100, "2023-12-31"}, {"A", 200, "2024-01-01"}, {"B", 300, "2024-02-29"}, {"E", 50.25, "2024-03-01"},
+        {"D", -40, "2024-03-05"}, {"F", 60, "2024-03-05"},  {"G", 7, "2024-03-05"},   {"H", 8, "2024-03-31"},
+        {"C", -9, "2024-04-01"},  {"A", 11, "2024-12-31"},  {"A", 13, "2025-01-01"},  {"X", 999, "2024-03-05"},
+    };
+    for (const Deal &d : deals)
+        test::addDealHeader(t.db(), QString::fromLatin1(d.kind), cu, d.sum, QString::fromLatin1(d.date));
+    test::addDealHeader(t.db(), QStringLiteral("A"), other, 1000, QStringLiteral("2024-03-05"));
+
+    for (const QDate &today : {QDate(2024, 3, 5), QDate(2024, 1, 1), QDate(2024, 12, 31), QDate(2024, 2, 29)}) {
+        SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+        Ledger grid(kCustomerDealFields);
+        const CustomerLedgerRefresh r =
+            refreshCustomerLedger(t.db(), grid.view, cu, QDate(2023, 6, 1), today, today, true);
+        const LedgerTotals read = readCustomerTotals(t.db(), cu, today, true);
+        ASSERT_FALSE(read.year.isZero());
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_DOUBLE_EQ(r.totals.today.byKind[size_t(k)], read.today.byKind[size_t(k)]) << "today " << k;
+            EXPECT_DOUBLE_EQ(r.totals.month.byKind[size_t(k)], read.month.byKind[size_t(k)]) << "month " << k;
+            EXPECT_DOUBLE_EQ(r.totals.year.byKind[size_t(k)], read.year.byKind[size_t(k)]) << "year " << k;
+        }
+    }
 }

@@ -183,10 +183,10 @@ TEST_F(Ledger, ShowsTheBalanceAfterEachRowAndTheTotalsOfTodayMonthYearAndScreen)
     EXPECT_EQ(cell(1, "ipchul"), 0);
     EXPECT_EQ(cell(1, "sum"), 80000);
     EXPECT_EQ(l.MaeGrid1->currentRecord(), 1); // the focus on the last row
-    ASSERT_EQ(l.dxMemData1.rows.size(), 3u);
-    EXPECT_EQ(l.dxMemData1.rows.front().date, QStringLiteral("2024-04-02"));
-    EXPECT_EQ(l.dxMemData1.rows.front().hapmoney, 100000);
-    EXPECT_EQ(l.dxMemData1.rows.back().no, sale);
+    ASSERT_EQ(l.dxMemData1.size(), 3);
+    EXPECT_EQ(l.dxMemData1.row(0).date, QStringLiteral("2024-04-02"));
+    EXPECT_EQ(l.dxMemData1.row(0).hapmoney, 100000);
+    EXPECT_EQ(l.dxMemData1.row(2).no, sale);
 
     EXPECT_EQ(l.SumGrid1->value(0, QStringLiteral("date")).toString(), QStringLiteral("(2024년 3월 5일)"));
     EXPECT_EQ(l.SumGrid1->value(1, QStringLiteral("date")).toString(), QStringLiteral("(2024년 3월)"));

@@ -1,0 +1,422 @@
+#include "platform/db/rowreader.h"
+
+#include "platform/db/clientstatement.h"
+#include "platform/db/preparedsession.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QStringDecoder>
+#include <QTime>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace kovantu::db {
+
+using client::about;
+using client::fail;
+
+int RowSet::columnIndex(QAnyStringView name) const
+{
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (QAnyStringView::compare(name, columns_[i].name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QVariant RowSet::value(int row, int column) const
+{
+    if (isNull(row, column))
+        return {};
+    const Column &c = columns_[std::size_t(column)];
+    switch (c.type) {
+    case ValueType::Integer: {
+        const qint64 n = c.integers[std::size_t(row)];
+        return c.boolean ? QVariant(n != 0) : c.wide ? QVariant(qlonglong(n)) : QVariant(int(n));
+    }
+    case ValueType::Double:
+        return c.reals[std::size_t(row)];
+    case ValueType::Text:
+    case ValueType::DateText:
+        return string(row, column);
+    }
+    return {};
+}
+
+void RowSet::clearRows()
+{
+    for (Column &c : columns_) {
+        c.nulls.clear();
+        c.integers.clear();
+        c.reals.clear();
+        c.chars.clear();
+        c.ends.clear();
+    }
+    rows_ = 0;
+}
+
+RowSet RowSet::fromRecord(const QSqlRecord &record)
+{
+    RowSet set;
+    set.columns_.resize(std::size_t(record.count()));
+    for (int i = 0; i < record.count(); ++i) {
+        Column &c = set.columns_[std::size_t(i)];
+        const QVariant v = record.value(i);
+        c.name = record.fieldName(i);
+        c.nulls.push_back(v.isNull() ? 1 : 0);
+        switch (record.field(i).metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            c.type = ValueType::Integer;
+            c.wide = record.field(i).metaType().id() == QMetaType::LongLong;
+            c.boolean = record.field(i).metaType().id() == QMetaType::Bool;
+            c.integers.push_back(v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            c.type = ValueType::Double;
+            c.reals.push_back(v.toDouble());
+            break;
+        case QMetaType::QDate: {
+            c.type = ValueType::DateText;
+            const QString t = v.isNull() ? QString() : v.toDate().toString(Qt::ISODate);
+            c.chars.assign(t.utf16(), t.utf16() + t.size());
+            c.ends.push_back(quint32(c.chars.size()));
+            break;
+        }
+        default: {
+            c.type = ValueType::Text;
+            const QString t = v.isNull() ? QString() : v.toString();
+            c.chars.assign(t.utf16(), t.utf16() + t.size());
+            c.ends.push_back(quint32(c.chars.size()));
+            break;
+        }
+        }
+    }
+    set.rows_ = 1;
+    return set;
+}
+
+namespace {
+
+// A read-only snapshot, as Qt's own transaction for a lone select is a snapshot.
+const char kReadOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency};
+
+} // namespace
+
+struct RowReader::Impl {
+    Database &db;
+    QString sql;
+    isc_tr_handle own = 0;
+    std::shared_ptr<client::Statement> kept; // prepared on the engine's client
+    std::unique_ptr<client::Statement> described; // the result area on Qt's statement
+    std::optional<QSqlQuery> qt;
+    client::Statement *s = nullptr;
+    bool done = false;
+    QStringDecoder utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+
+    Impl(Database &d, const QString &text) : db(d), sql(text) {}
+
+    // The cursor closed and the own transaction ended; quietly, as after a failure.
+    void abandon()
+    {
+        done = true;
+        if (s) {
+            ISC_STATUS_ARRAY status{};
+            s->closeCursor(status);
+        }
+        qt.reset();
+        if (own) {
+            ISC_STATUS_ARRAY status{};
+            if (isc_rollback_transaction(status, &own))
+                own = 0;
+        }
+    }
+
+    // After the last row: the cursor closed, the own transaction committed.
+    void finish()
+    {
+        done = true;
+        ISC_STATUS_ARRAY status{};
+        if (s && !s->closeCursor(status)) {
+            abandon();
+            fail(status, QStringLiteral("Unable to close statement"), about("fetch: ", sql));
+        }
+        qt.reset();
+        if (own && isc_commit_transaction(status, &own)) {
+            abandon();
+            fail(status, QStringLiteral("Unable to commit transaction"), QStringLiteral("commit"));
+        }
+    }
+
+    void open(const Params &params)
+    {
+        if (PreparedSession *p = db.preparedTransaction()) {
+            kept = p->cursorStatement(sql, p->transaction());
+            kept->bind(params);
+            kept->execute(p->transaction());
+            s = kept.get();
+        } else if (db.inTransaction()) {
+            // Qt's transaction has no handle of its own to give, so Qt opens the cursor in it
+            // and the rows come through the engine's client on Qt's statement.
+            qt.emplace(db.sql());
+            qt->setForwardOnly(true);
+            if (!qt->prepare(sql))
+                throw DbError(about("prepare: ", sql), qt->lastError());
+            bindAll(*qt, params);
+            if (!qt->exec())
+                throw DbError(about("execute: ", sql), qt->lastError());
+            const QVariant handle = qt->result()->handle();
+            if (!handle.canConvert<isc_stmt_handle>())
+                throw DbError(QStringLiteral("the database driver gives no statement handle"));
+            described = client::Statement::describe(handle.value<isc_stmt_handle>(), sql);
+            described->cursorOpen = true;
+            s = described.get();
+        } else {
+            PreparedSession &session = db.clientSession();
+            isc_db_handle attachment = session.attachment();
+            ISC_STATUS_ARRAY status{};
+            if (isc_start_transaction(status, &own, 1, &attachment, short(sizeof kReadOnly), kReadOnly))
+                fail(status, QStringLiteral("Could not start transaction"), QStringLiteral("start transaction"));
+            kept = session.cursorStatement(sql, &own);
+            kept->bind(params);
+            kept->execute(&own);
+            s = kept.get();
+        }
+        if (!s->cursorOpen)
+            throw DbError(QStringLiteral("the row reader reads selects only: ") + sql.simplified().left(200));
+    }
+
+    void setUpColumns(RowSet &into) const;
+    void appendText(std::vector<char16_t> &chars, std::vector<quint32> &ends, const char *p, int n);
+    void appendRow(RowSet &into);
+};
+
+void RowReader::Impl::setUpColumns(RowSet &into) const
+{
+    // A set of these columns keeps its arrays' room from batch to batch.
+    if (into.columns_.size() != std::size_t(s->out->sqld)) {
+        into.columns_.clear();
+        into.columns_.resize(std::size_t(s->out->sqld));
+    }
+    into.clearRows();
+    for (int i = 0; i < s->out->sqld; ++i) {
+        const XSQLVAR &v = s->out->sqlvar[i];
+        RowSet::Column &c = into.columns_[std::size_t(i)];
+        c.name = QString::fromUtf8(v.aliasname, v.aliasname_length).simplified();
+        c.wide = c.boolean = false;
+        switch (s->outSlots[std::size_t(i)].type) {
+        case SQL_VARYING:
+        case SQL_TEXT:
+        case SQL_TYPE_TIME:
+        case SQL_TIMESTAMP:
+            c.type = ValueType::Text;
+            break;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            c.type = v.sqlscale < 0 ? ValueType::Double : ValueType::Integer;
+            c.wide = (v.sqltype & ~1) == SQL_INT64;
+            break;
+        case SQL_BOOLEAN:
+            c.type = ValueType::Integer;
+            c.boolean = true;
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            c.type = ValueType::Double;
+            break;
+        case SQL_TYPE_DATE:
+            c.type = ValueType::DateText;
+            break;
+        default:
+            throw DbError(QStringLiteral("result column %1 is of a kind the row reader does not read: %2")
+                              .arg(c.name, sql.simplified().left(200)));
+        }
+    }
+}
+
+void RowReader::Impl::appendText(std::vector<char16_t> &chars, std::vector<quint32> &ends, const char *p, int n)
+{
+    const std::size_t at = chars.size();
+    chars.resize(at + std::size_t(n));
+    char16_t *out = chars.data() + at;
+    int i = 0;
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) {
+        out[i] = char16_t(p[i]);
+        ++i;
+    }
+    if (i < n)
+        chars.resize(std::size_t(
+            reinterpret_cast<char16_t *>(utf8.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(p + i, n - i)))
+            - chars.data()));
+    ends.push_back(quint32(chars.size()));
+}
+
+void RowReader::Impl::appendRow(RowSet &into)
+{
+    const XSQLDA *out = s->out;
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR &v = out->sqlvar[i];
+        const client::Statement::Slot &slot = s->outSlots[std::size_t(i)];
+        RowSet::Column &c = into.columns_[std::size_t(i)];
+        const bool null = *v.sqlind < 0;
+        c.nulls.push_back(null ? 1 : 0);
+        const char *p = v.sqldata;
+        switch (slot.type) {
+        case SQL_VARYING: {
+            short n = 0;
+            if (!null)
+                std::memcpy(&n, p, sizeof n);
+            appendText(c.chars, c.ends, p + 2, n);
+            break;
+        }
+        case SQL_TEXT:
+            appendText(c.chars, c.ends, p, null ? 0 : v.sqllen);
+            break;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            qint64 n = 0;
+            if (!null) {
+                if (slot.type == SQL_SHORT) {
+                    short x = 0;
+                    std::memcpy(&x, p, sizeof x);
+                    n = x;
+                } else if (slot.type == SQL_LONG) {
+                    ISC_LONG x = 0;
+                    std::memcpy(&x, p, sizeof x);
+                    n = x;
+                } else {
+                    std::memcpy(&n, p, sizeof n);
+                }
+            }
+            // Scaled as Qt's driver scales, to the last bit.
+            if (c.type == ValueType::Double)
+                c.reals.push_back(double(n) * std::pow(10.0, slot.scale));
+            else
+                c.integers.push_back(n);
+            break;
+        }
+        case SQL_BOOLEAN:
+            c.integers.push_back(!null && *reinterpret_cast<const FB_BOOLEAN *>(p) != FB_FALSE ? 1 : 0);
+            break;
+        case SQL_FLOAT: {
+            float x = 0;
+            if (!null)
+                std::memcpy(&x, p, sizeof x);
+            c.reals.push_back(double(x));
+            break;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double x = 0;
+            if (!null)
+                std::memcpy(&x, p, sizeof x);
+            c.reals.push_back(x);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            if (null) {
+                c.ends.push_back(quint32(c.chars.size()));
+                break;
+            }
+            ISC_DATE n = 0;
+            std::memcpy(&n, p, sizeof n);
+            int y = 0, m = 0, d = 0;
+            QDate::fromJulianDay(client::kEpochJulianDay + qint64(n)).getDate(&y, &m, &d);
+            const char16_t text[10] = {char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10),
+                                       char16_t(u'0' + y / 10 % 10),   char16_t(u'0' + y % 10),
+                                       u'-',
+                                       char16_t(u'0' + m / 10),        char16_t(u'0' + m % 10),
+                                       u'-',
+                                       char16_t(u'0' + d / 10),        char16_t(u'0' + d % 10)};
+            c.chars.insert(c.chars.end(), std::begin(text), std::end(text));
+            c.ends.push_back(quint32(c.chars.size()));
+            break;
+        }
+        case SQL_TYPE_TIME:
+        case SQL_TIMESTAMP: {
+            // Rare in a list; written as Qt's driver value reads as text.
+            const QString t = null ? QString() : s->value(i).toString();
+            c.chars.insert(c.chars.end(), t.utf16(), t.utf16() + t.size());
+            c.ends.push_back(quint32(c.chars.size()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    ++into.rows_;
+}
+
+RowReader::RowReader(Database &db, const QString &sql, const Params &params) : d_(std::make_unique<Impl>(db, sql))
+{
+    try {
+        d_->open(params);
+    } catch (...) {
+        d_->abandon();
+        throw;
+    }
+}
+
+RowReader::~RowReader()
+{
+    if (!d_->done)
+        d_->abandon();
+}
+
+int RowReader::fetch(RowSet &into, int rows)
+{
+    if (d_->done)
+        return 0;
+    client::Statement &s = *d_->s;
+    if (into.rowCount() == 0) {
+        try {
+            d_->setUpColumns(into);
+        } catch (...) {
+            d_->abandon();
+            throw;
+        }
+    }
+    int n = 0;
+    ISC_STATUS_ARRAY status{};
+    while (n < rows) {
+        const ISC_STATUS fetched = isc_dsql_fetch(status, &s.handle, SQL_DIALECT_V6, s.out);
+        if (fetched == 100) {
+            d_->finish();
+            break;
+        }
+        if (fetched != 0) {
+            d_->abandon();
+            fail(status, QStringLiteral("Could not fetch next item"), about("fetch: ", d_->sql));
+        }
+        d_->appendRow(into);
+        ++n;
+    }
+    return n;
+}
+
+bool RowReader::nextBatch(RowSet &batch, int rows)
+{
+    batch.clearRows();
+    return fetch(batch, rows) > 0;
+}
+
+RowSet readRows(Database &db, const QString &sql, const Params &params)
+{
+    RowSet rows;
+    RowReader reader(db, sql, params);
+    while (reader.fetch(rows) > 0) {
+    }
+    return rows;
+}
+
+} // namespace kovantu::db

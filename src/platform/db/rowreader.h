@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include <QAnyStringView>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace kovantu::db {
+
+// What a result column holds, read by the engine's client: VARCHAR and CHAR (CHAR with its
+// padding, as Qt's driver gives it), TIME and TIMESTAMP as Qt writes them, are Text; SMALLINT,
+// INTEGER, BIGINT and BOOLEAN are Integer; DOUBLE PRECISION, FLOAT and scaled NUMERIC are Double;
+// DATE is DateText, "yyyy-MM-dd".
+enum class ValueType { Text, Integer, Double, DateText };
+
+// Rows of a select, column by column: each column one array of its type, so a rule or a grid
+// model reads a cell by its row and column index with no QVariant and no name look-up.
+// Names are looked up once per read (columnIndex), then every cell by index.
+class RowSet {
+public:
+    int rowCount() const { return rows_; }
+    int columnCount() const { return int(columns_.size()); }
+    // The column's name as the select gives it (its alias), in lower case.
+    const QString &columnName(int column) const { return columns_[std::size_t(column)].name; }
+    ValueType type(int column) const { return columns_[std::size_t(column)].type; }
+    // The column of that name (case-insensitive), or -1.
+    int columnIndex(QAnyStringView name) const;
+
+    bool isNull(int row, int column) const { return columns_[std::size_t(column)].nulls[std::size_t(row)] != 0; }
+    // Text and DateText cells; an empty view for NULL and for the other types.
+    QStringView text(int row, int column) const
+    {
+        const Column &c = columns_[std::size_t(column)];
+        if (c.ends.empty())
+            return {};
+        const std::size_t r = std::size_t(row);
+        const quint32 from = r ? c.ends[r - 1] : 0;
+        return QStringView(c.chars.data() + from, qsizetype(c.ends[r] - from));
+    }
+    QString string(int row, int column) const { return text(row, column).toString(); }
+    // Integer cells, Double cells rounded; 0 for NULL and text.
+    qint64 integer(int row, int column) const
+    {
+        const Column &c = columns_[std::size_t(column)];
+        return c.type == ValueType::Integer ? c.integers[std::size_t(row)]
+             : c.type == ValueType::Double  ? qRound64(c.reals[std::size_t(row)])
+                                            : 0;
+    }
+    // Double and Integer cells; 0 for NULL and text.
+    double real(int row, int column) const
+    {
+        const Column &c = columns_[std::size_t(column)];
+        return c.type == ValueType::Double  ? c.reals[std::size_t(row)]
+             : c.type == ValueType::Integer ? double(c.integers[std::size_t(row)])
+                                            : 0.0;
+    }
+    // The cell as Qt's driver gives it (int or qlonglong by the column's width, double, text;
+    // a DATE as its text); a null QVariant for NULL. For the rare reader that needs one.
+    QVariant value(int row, int column) const;
+
+    // Drops the rows and keeps the columns, as between batches.
+    void clearRows();
+
+    // One record Qt's driver read, as a set of one row: so one row maker serves a list read by
+    // the row reader and the single record a window reads again after a save.
+    static RowSet fromRecord(const QSqlRecord &record);
+
+private:
+    friend class RowReader;
+    struct Column {
+        QString name;
+        ValueType type = ValueType::Text;
+        bool wide = false; // BIGINT: qlonglong in a QVariant, as Qt gives it
+        bool boolean = false;
+        std::vector<quint8> nulls;
+        std::vector<qint64> integers;
+        std::vector<double> reals;
+        std::vector<char16_t> chars; // every text of the column back to back
+        std::vector<quint32> ends;   // where each row's text ends in chars
+    };
+    std::vector<Column> columns_;
+    int rows_ = 0;
+};
+
+// A select read through the engine's client on the connection's attachment, in large batches.
+// It runs in the active transaction of either kind, or else in a read-only one of its own that
+// ends with the reader. Errors read as Qt's driver words them; a fetch the engine breaks off
+// throws DbError, never ends the rows early. Selects outside Qt's transactions stay prepared
+// from one read to the next.
+class RowReader {
+public:
+    static constexpr int kBatchRows = 4096;
+
+    // Prepares, binds ":name" parameters and opens the cursor. Throws DbError.
+    RowReader(Database &db, const QString &sql, const Params &params = {});
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Appends up to `rows` more rows to `into` (given its columns on first use); how many it
+    // appended, 0 when none are left. Throws DbError.
+    int fetch(RowSet &into, int rows = kBatchRows);
+    // The next batch in place of what `batch` held: memory bounded by the batch, whatever
+    // the number of rows. False when none are left.
+    bool nextBatch(RowSet &batch, int rows = kBatchRows);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// Every row of a select (see RowReader).
+RowSet readRows(Database &db, const QString &sql, const Params &params = {});
+
+} // namespace kovantu::db

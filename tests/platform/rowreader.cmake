@@ -1,0 +1,1 @@
+kovantu_test(test_rowreader platform/db/rowreader_test.cpp)
