@@ -236,7 +236,9 @@ std::vector<HistoryRow> productTradeHistory(db::Database &db, const QString &sid
         sql += QStringLiteral(" and ch_cu_no = :cu");
         params.emplace_back(QStringLiteral("cu"), *cu_no);
     }
-    sql += QStringLiteral(" order by ch_date desc, ch_no desc");
+    // Sorting an expression keeps the engine on the product's index: walking the descending
+    // date index instead reads every line of the table for a product with few lines.
+    sql += QStringLiteral(" order by ch_date || '' desc, ch_no desc");
     QSqlQuery r = db::exec(db, sql, params);
     return readHistory(r);
 }
