@@ -12,6 +12,7 @@
 #include "masters/employees/windows.h"
 #include "deals/entry/windows.h"
 #include "deals/ledgers/windows.h"
+#include "documents/statements/windows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "web/windows.h"
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     app::registerEmployeeWindows();
     app::registerDealEntryWindows();
     app::registerLedgerWindows();
+    app::registerStatementWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     web::registerWebWindows(folder);

@@ -1,0 +1,9 @@
+#include "documents/statements/windows.h"
+
+namespace kovantu::app {
+
+void registerStatementWindows()
+{
+}
+
+} // namespace kovantu::app
