@@ -117,11 +117,6 @@ bool inPeriod(QStringView date, const QString &start, const QString &end)
 
 // ---- the ledger by customer
 
-struct CustomerDeal {
-    int at; // the header's index in the ledger's read (oldest first)
-    bool shown;
-};
-
 int customerDetail(Sheet &sheet, const CustomerExportSource &s, const DealDetails &details, const ExportStep &step)
 {
     customerTitle(sheet, s);
