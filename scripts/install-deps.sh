@@ -11,6 +11,7 @@ packages=(
   fonts-nanum qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev poppler-utils xvfb xdotool openbox
+  python3-openpyxl
 )
 
 missing=()

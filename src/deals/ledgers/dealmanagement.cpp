@@ -4,6 +4,7 @@
 #include "app/libmain.h"
 #include "app/main.h"
 #include "deals/ledgers/dealactions.h"
+#include "deals/ledgers/ledgerexportframe.h"
 #include "deals/ledgers/ledgerqueries.h"
 #include "deals/ledgers/periodmanagement.h"
 #include "platform/errors.h"
@@ -198,6 +199,7 @@ TDealManagement_f::TDealManagement_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     publicDate2_f1->hide();
 
     resize(1010, 639);
+    connectLedgerExports(*this, dm_);
     app::setPickWindow(QStringLiteral("TDealManagement_f"), this);
 }
 

@@ -7,6 +7,7 @@
 #include "app/registerwindow.h"
 #include "app/settings.h"
 #include "deals/entry/dealstate.h"
+#include "deals/ledgers/ledgerexportframe.h"
 #include "deals/ledgers/ledgerqueries.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
@@ -338,6 +339,7 @@ TPeriodManagement_f::TPeriodManagement_f(Tdbmdl_f &dm, const ProgramFolder &fold
     host_ = ownHost_.get();
     actions_ = std::make_unique<ledgers::DealActions>(dm_, *this, *host_);
     FormCreate();
+    ledgers::connectLedgerExports(*this, dm_);
     setPickWindow(QStringLiteral("TPeriodManagement_f"), this);
 }
 

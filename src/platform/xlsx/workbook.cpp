@@ -29,7 +29,7 @@ lxw_color_t toLxwColor(const QColor &c)
 
 // Identity of a CellFormat for the format cache: the same look gives the same lxw_format, so a
 // sheet of 100 000 rows holds a handful of styles, not one per cell.
-using FormatKey = std::tuple<int, bool, bool, qint64, qint64, int, bool>;
+using FormatKey = std::tuple<int, bool, bool, qint64, qint64, int, bool, bool>;
 
 FormatKey keyOf(const CellFormat &f)
 {
@@ -37,7 +37,7 @@ FormatKey keyOf(const CellFormat &f)
     const bool thousands = decimals >= 0 && f.thousands;
     const qint64 bg = f.background.isValid() ? qint64(f.background.rgb() & 0xFFFFFF) : -1;
     const qint64 fg = f.foreground.isValid() ? qint64(f.foreground.rgb() & 0xFFFFFF) : -1;
-    return {decimals, thousands, f.bold, bg, fg, f.alignment.toInt(), f.border};
+    return {decimals, thousands, f.bold, bg, fg, f.alignment.toInt(), f.border, f.text};
 }
 
 bool isDefault(const FormatKey &k)
@@ -116,8 +116,10 @@ struct WorkbookWriter::Impl {
             return it->second;
 
         lxw_format *fmt = workbook_add_format(workbook);
-        const auto [decimals, thousands, bold, bg, fg, align, border] = key;
-        if (decimals >= 0)
+        const auto [decimals, thousands, bold, bg, fg, align, border, text] = key;
+        if (text)
+            format_set_num_format(fmt, "@");
+        else if (decimals >= 0)
             format_set_num_format(fmt, numberFormat(decimals, thousands).constData());
         if (bold)
             format_set_bold(fmt);

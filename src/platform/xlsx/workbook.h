@@ -19,6 +19,9 @@ struct CellFormat {
     QColor foreground;        // invalid: default
     Qt::Alignment alignment = {};
     bool border = false;
+    // Number format "@": the cell is text, also when it holds nothing (an empty text cell, which
+    // libxlsxwriter cannot store as an empty string, is a text-formatted blank).
+    bool text = false;
 };
 
 // Writes one .xlsx workbook with libxlsxwriter. Rows and columns count from 0.

@@ -659,7 +659,7 @@ TEST_F(Ledger, ADropDownButtonWithNothingToOfferIsOffUntilAnItemOfItsMenuComesOn
                           "TBatchTaxPaper_f", "TBatchTaxEPaper_f", "TSetting_f"})
         host->unregistered.insert(QLatin1String(w));
     l.setActionHost(host.get());
-    EXPECT_FALSE(excel->isEnabled());
+    EXPECT_TRUE(excel->isEnabled()) << "its exports need no other window";
     EXPECT_FALSE(tax->isEnabled());
     host->unregistered.remove(QStringLiteral("TBatchTaxPaper_f")); // deep in a submenu
     l.setActionHost(host.get());
