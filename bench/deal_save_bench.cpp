@@ -24,6 +24,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -154,8 +156,18 @@ QByteArray token(int deal)
 
 // ---------------------------------------------------------------- the run
 
+// The databases lie in memory where the machine has a memory folder: the disk's flush at every
+// commit then costs nothing, and what is left is the program and the engine. On a disk a busy
+// machine's flushes make every side wait alike and hide the difference.
+QString databaseFolder()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return QDir(base).filePath(QStringLiteral("kovantu-bench-save-XXXXXX"));
+}
+
 struct Env {
-    QTemporaryDir dir;
+    QTemporaryDir dir{databaseFolder()};
     db::ConnectionSettings program, client, driver;
     Expected want;
     std::vector<app::DealEntryState> states; // the program side's deals, as the window holds them
@@ -429,8 +441,8 @@ void summary()
 {
     checkAll();
     std::printf("\n%d goods deals of %d lines (%d customers, %d products), one transaction each, every trigger "
-                "on every side, in batches of %d taking turns; bare = the engine's client:\n",
-                deals, kLinesPerDeal, kCustomers, kProducts, batch);
+                "on every side, in batches of %d taking turns, databases in %s; bare = the engine's client:\n",
+                deals, kLinesPerDeal, kCustomers, kProducts, batch, qPrintable(env->dir.path()));
     bench::printPairsWithDriver({{"deal save, one batch (SaveDeal)", "save window", "save bare", "save qt", 0}},
                                 "(medians)");
 }

@@ -216,12 +216,16 @@ void BM_FilterContains(benchmark::State &state)
                  .arg(part).arg(shown.size()).arg(footer).arg(want.size()).arg(grouped(sumOf(want, Sum))));
 }
 
-// Two levels, collapsed to the first: one closed group row per employee with his record count.
+// Two levels, open down to the first: an open group row per employee, and under it a closed one
+// per customer of his, each with its record count.
 void BM_GroupTwoLevelsAndCollapse(benchmark::State &state)
 {
-    std::map<QString, int> want;
-    for (int r = 0; r < kRows; ++r)
-        ++want[text(r, DaName)];
+    std::map<QString, int> employees;
+    std::map<std::pair<QString, QString>, int> customers;
+    for (int r = 0; r < kRows; ++r) {
+        ++employees[text(r, DaName)];
+        ++customers[{text(r, DaName), text(r, CuNick)}];
+    }
     Grid g(columns());
     g.setRows(data());
     g.resize(1000, 600);
@@ -232,16 +236,24 @@ void BM_GroupTwoLevelsAndCollapse(benchmark::State &state)
         g.collapseToLevel(0);
         state.PauseTiming();
         if (wrong.isEmpty()) {
-            std::map<QString, int> got;
+            std::map<QString, int> gotEmployees;
+            std::map<std::pair<QString, QString>, int> gotCustomers;
+            QString employee;
             for (const DisplayedRow &r : g.displayedRows()) {
-                if (r.kind != RowKind::Group || r.level != 0 || r.expanded) {
-                    wrong = QStringLiteral("a shown row that is no closed first-level group");
+                if (r.kind != RowKind::Group || r.level > 1 || r.expanded != (r.level == 0)) {
+                    wrong = QStringLiteral("a shown row that is neither an open employee nor a closed customer group");
                     break;
                 }
-                got[r.groupValue.toString()] += r.count;
+                if (r.level == 0) {
+                    employee = r.groupValue.toString();
+                    gotEmployees[employee] += r.count;
+                } else {
+                    gotCustomers[{employee, r.groupValue.toString()}] += r.count;
+                }
             }
-            if (wrong.isEmpty() && got != want)
-                wrong = QStringLiteral("%1 groups shown, %2 employees in the data (or other counts)").arg(got.size()).arg(want.size());
+            if (wrong.isEmpty() && (gotEmployees != employees || gotCustomers != customers))
+                wrong = QStringLiteral("%1 employee and %2 customer groups shown, the data has %3 and %4 (or other counts)")
+                            .arg(gotEmployees.size()).arg(gotCustomers.size()).arg(employees.size()).arg(customers.size());
         }
         g.clearGrouping();
         state.ResumeTiming();
