@@ -147,6 +147,8 @@ const QString kLineInsert = QStringLiteral(
 struct Masters {
     std::vector<QByteArray> cucode, cunick, prcode, prname;
     std::vector<QByteArray> detail; // per deal: the first product's name and the count of the others
+    // The same as Qt's driver takes them.
+    std::vector<QString> cucodeText, cunickText, prcodeText, prnameText, detailText;
 };
 
 QByteArray token(int deal)
@@ -262,10 +264,10 @@ void BM_SaveDeals(benchmark::State &state)
                             throw db::DbError(QStringLiteral("prepare"), h.lastError());
                         h.bindValue(QStringLiteral(":date"), kDate);
                         h.bindValue(QStringLiteral(":cu"), c);
-                        h.bindValue(QStringLiteral(":detail"), QString::fromUtf8(m.detail[std::size_t(deal)]));
+                        h.bindValue(QStringLiteral(":detail"), m.detailText[std::size_t(deal)]);
                         h.bindValue(QStringLiteral(":sum"), supply + vat);
-                        h.bindValue(QStringLiteral(":cucode"), QString::fromUtf8(m.cucode[std::size_t(c)]));
-                        h.bindValue(QStringLiteral(":cunick"), QString::fromUtf8(m.cunick[std::size_t(c)]));
+                        h.bindValue(QStringLiteral(":cucode"), m.cucodeText[std::size_t(c)]);
+                        h.bindValue(QStringLiteral(":cunick"), m.cunickText[std::size_t(c)]);
                         h.bindValue(QStringLiteral(":insdate"), kStamp.date);
                         h.bindValue(QStringLiteral(":insid"), kStamp.id);
                         h.bindValue(QStringLiteral(":token"), QString::fromLatin1(token(deal)));
@@ -281,16 +283,16 @@ void BM_SaveDeals(benchmark::State &state)
                             l.bindValue(QStringLiteral(":date"), kDate);
                             l.bindValue(QStringLiteral(":cu"), c);
                             l.bindValue(QStringLiteral(":pr"), p);
-                            l.bindValue(QStringLiteral(":code"), QString::fromUtf8(m.prcode[std::size_t(p)]));
-                            l.bindValue(QStringLiteral(":name"), QString::fromUtf8(m.prname[std::size_t(p)]));
+                            l.bindValue(QStringLiteral(":code"), m.prcodeText[std::size_t(p)]);
+                            l.bindValue(QStringLiteral(":name"), m.prnameText[std::size_t(p)]);
                             l.bindValue(QStringLiteral(":su"), quantityOf(n));
                             l.bindValue(QStringLiteral(":dan"), priceOf(n));
                             l.bindValue(QStringLiteral(":gum"), gum);
                             l.bindValue(QStringLiteral(":vat"), lineVat);
                             l.bindValue(QStringLiteral(":sum"), gum + lineVat);
                             l.bindValue(QStringLiteral(":dno"), key);
-                            l.bindValue(QStringLiteral(":cucode"), QString::fromUtf8(m.cucode[std::size_t(c)]));
-                            l.bindValue(QStringLiteral(":cunick"), QString::fromUtf8(m.cunick[std::size_t(c)]));
+                            l.bindValue(QStringLiteral(":cucode"), m.cucodeText[std::size_t(c)]);
+                            l.bindValue(QStringLiteral(":cunick"), m.cunickText[std::size_t(c)]);
                             if (!l.exec())
                                 throw db::DbError(QStringLiteral("line insert"), l.lastError());
                         }
@@ -421,20 +423,25 @@ void prepare()
     Masters &m = env->masters;
     for (int deal = 0; deal < deals; ++deal) {
         env->states.push_back(dealState(deal));
-        m.detail.push_back(app::goodsSummary(env->states.back().maGrid1TV1).toUtf8());
+        m.detailText.push_back(app::goodsSummary(env->states.back().maGrid1TV1));
     }
-    m.cucode.resize(kCustomers + 1);
-    m.cunick.resize(kCustomers + 1);
+    m.cucodeText.resize(kCustomers + 1);
+    m.cunickText.resize(kCustomers + 1);
     for (int c = 1; c <= kCustomers; ++c) {
-        m.cucode[std::size_t(c)] = QStringLiteral("C%1").arg(c).toUtf8();
-        m.cunick[std::size_t(c)] = QStringLiteral("거래처%1").arg(c).toUtf8();
+        m.cucodeText[std::size_t(c)] = QStringLiteral("C%1").arg(c);
+        m.cunickText[std::size_t(c)] = QStringLiteral("거래처%1").arg(c);
     }
-    m.prcode.resize(kProducts + 1);
-    m.prname.resize(kProducts + 1);
+    m.prcodeText.resize(kProducts + 1);
+    m.prnameText.resize(kProducts + 1);
     for (int p = 1; p <= kProducts; ++p) {
-        m.prcode[std::size_t(p)] = QStringLiteral("P%1").arg(p).toUtf8();
-        m.prname[std::size_t(p)] = QStringLiteral("제품%1").arg(p).toUtf8();
+        m.prcodeText[std::size_t(p)] = QStringLiteral("P%1").arg(p);
+        m.prnameText[std::size_t(p)] = QStringLiteral("제품%1").arg(p);
     }
+    for (const auto &[texts, bytes] : {std::pair{&m.detailText, &m.detail}, std::pair{&m.cucodeText, &m.cucode},
+                                       std::pair{&m.cunickText, &m.cunick}, std::pair{&m.prcodeText, &m.prcode},
+                                       std::pair{&m.prnameText, &m.prname}})
+        for (const QString &t : *texts)
+            bytes->push_back(t.toUtf8());
 }
 
 void summary()

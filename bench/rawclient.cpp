@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -166,12 +167,12 @@ Statement::~Statement()
 
 Statement::Parameter &Statement::parameter(std::string_view name)
 {
+    for (auto &[n, p] : parameters_)
+        if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return a == lower(b); }))
+            return p;
     std::string key(name);
     for (char &c : key)
         c = lower(c);
-    for (auto &[n, p] : parameters_)
-        if (n == key)
-            return p;
     return parameters_.emplace_back(key, Parameter{}).second;
 }
 

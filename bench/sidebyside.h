@@ -1,8 +1,9 @@
 #pragma once
 
 // What the benchmarks that time a window's work beside the bare statements share: the time per
-// iteration of each side, the sides that failed their check, and the summary of the pairs.
-// A side's time counts only when the side checked what it produced and did not fail.
+// iteration of each side (or its median when the sides take turns), the sides that failed their
+// check, and the summary of the pairs. A side's time counts only when the side checked what it
+// produced and did not fail.
 
 #include <QString>
 
