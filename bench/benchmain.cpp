@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,11 +37,6 @@ benchmark::internal::Benchmark *side(const std::string &name, std::vector<std::s
                 fail(state, keys.front().c_str(), QString::fromUtf8(ex.what()));
         }
     });
-}
-
-const QStringList &closedBoxes()
-{
-    return boxes;
 }
 
 int runProgram(int argc, char **argv, const Program &program)
@@ -85,12 +81,18 @@ int runProgram(int argc, char **argv, const Program &program)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        if (program.summary)
-            program.summary();
+        try {
+            if (program.summary)
+                program.summary();
+        } catch (const std::exception &ex) {
+            std::fprintf(stderr, "summary: %s\n", ex.what());
+            code = 1;
+        }
         printFailures();
         for (const QString &box : boxes)
             std::printf("  a message box came up: %s\n", qPrintable(box));
-        code = failures.empty() && boxes.isEmpty() ? 0 : 1;
+        if (!failures.empty() || !boxes.isEmpty())
+            code = 1;
     }
     try {
         if (program.cleanup)

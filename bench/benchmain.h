@@ -2,12 +2,11 @@
 
 // The one `main` of the benchmark programs: the application (widgets offscreen, or none), quiet
 // platform chatter, message boxes of a window closed and kept, the set-up, every registered side
-// run under a guard that turns a throw into a failed check, the summary, and the exit code (1
-// when any side failed its check or the clean-up failed).
+// run under a guard that turns a throw into a failed check, the summary with the failures and
+// the closed boxes' texts, and the exit code (1 when a side failed its check, a box came up or
+// the clean-up failed).
 
 #include "sidebyside.h"
-
-#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
@@ -30,9 +29,6 @@ struct Program {
 // (a database error, a failed check that throws) counts as failed, never as fast.
 benchmark::internal::Benchmark *side(const std::string &name, std::vector<std::string> keys,
                                      std::function<void(benchmark::State &)> run);
-
-// The texts of the message boxes that came up and were closed, for the summary.
-const QStringList &closedBoxes();
 
 int runProgram(int argc, char **argv, const Program &program);
 
