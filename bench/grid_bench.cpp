@@ -212,8 +212,9 @@ void BM_FilterContains(benchmark::State &state)
     std::sort(shown.begin(), shown.end());
     if (shown != want || want.empty() || footer != grouped(sumOf(want, Sum)))
         fail(state, "filter",
-             QStringLiteral("\"%%1\" shows %2 records summing \"%3\"; %4 contain it, summing %5")
-                 .arg(part).arg(shown.size()).arg(footer).arg(want.size()).arg(grouped(sumOf(want, Sum))));
+             QStringLiteral("\"%1\" shows %2 records summing \"%3\"; %4 contain it, summing %5")
+                 .arg(QLatin1Char('%') + part, QString::number(shown.size()), footer, QString::number(want.size()),
+                      grouped(sumOf(want, Sum))));
 }
 
 // Two levels, open down to the first: an open group row per employee, and under it a closed one
