@@ -1,14 +1,21 @@
 // The product paths on a full business (the shared benchmark data): the register's list, the
 // picker's search, the filter row on the 10 000-row list, and the deal-line check and rename
-// sync of one product among 1 000 000 lines, each beside the bare statement of the same result.
-// Every side checks what it produced, so a failing side cannot pass as fast. Run:
-// kovantu_bench_products (offscreen by default); the summary at the end prints the ratios.
+// sync of one product among 1 000 000 lines. Each runs beside the cheapest bare way to the same
+// result, the program's statement through the engine's client, and one more bare way through
+// Qt's driver; the three sides run in turn and are compared by their medians. The program side
+// runs what the windows run and is checked against statements of its own; each bare side is
+// checked against the program's result (every key in order, rows touched), so a failing side
+// cannot pass as fast. Run: kovantu_bench_products (offscreen by default); the summary at the
+// end prints the pairs.
 
+#include "benchmain.h"
 #include "datagen.h"
+#include "rawclient.h"
 #include "sidebyside.h"
 
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
+#include "app/settings.h"
 #include "masters/products/product.h"
 #include "masters/products/productfind.h"
 #include "masters/products/productrecord.h"
@@ -19,39 +26,31 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace kovantu;
+using kovantu::bench::fail;
+using kovantu::bench::Side;
 
 namespace {
 
-// The statements of the windows, written out for the bare side. The register's default view
-// (판매) in its default order (코드순); the picker's 찾기 in the mode 품목.
+// The register's statement of its default view (판매), as the window builds it before its order.
 const QString kRegisterList = QStringLiteral(
     "select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, p.pr_inprice, p.pr_outprice, "
     "p.pr_outprice_b, p.pr_outprice_c, p.pr_outprice_d, p.pr_outprice_e, p.pr_outprice_f, p.pr_su, "
     "p.pr_baseprice, p.pr_nowsu, p.pr_safesu, p.pr_tex, p.pr_inout, p.pr_barcode, p.pr_memo, b.pb_code, b.pb_name "
-    "from product p left join pr_bunryu b on p.pr_pb_no = b.pb_no where p.pr_inout = 'I' order by p.pr_code");
-const QString kPickerSearch = QStringLiteral(
-    "select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, p.pr_nowsu, p.pr_safesu, b.pb_name, "
-    "p.pr_outprice, p.pr_outprice_b, p.pr_outprice_c, p.pr_outprice_d, p.pr_outprice_e, p.pr_outprice_f, "
-    "p.pr_inprice, p.pr_tex from product p left join pr_bunryu b on p.pr_pb_no = b.pb_no "
-    "where p.pr_inout = :onsale and (p.pr_pummyung containing :text or p.pr_gukuk containing :text "
-    "or p.pr_danwi containing :text) order by p.pr_code");
+    "from product p left join pr_bunryu b on p.pr_pb_no = b.pb_no where 1 = 1 and p.pr_inout = 'I'");
 const QString kHasLines = QStringLiteral("select first 1 ch_no from maechul where ch_pr_no = :pr");
 const QString kRenameLines = QStringLiteral(
     "update maechul set ch_pr_code = :code, ch_pr_pummyung = :pummyung, ch_pr_gukuk = :gukuk, "
@@ -62,13 +61,16 @@ const QString kRenameAdjustments = QStringLiteral(
 
 const QString kSearchText = QStringLiteral("볼트");
 
-// What the data holds, counted once by plain statements; each side compares with these.
+// What the data holds, read once by plain statements of their own; the program side is checked
+// against these.
 struct Expected {
-    int onSale = 0;
-    int found = 0;            // products on sale that the search text finds
-    int bestSeller = 0;       // the product with the most deal lines
-    int adjustments = 0;      // stock adjustments of the hundred-line product
-    app::ProductNames names;  // the hundred-line product as stored
+    QString registerSql;       // kRegisterList with the window's order
+    app::ProductFindQuery search; // the picker's statement for the search text
+    std::vector<int> onSale;   // keys of the products on sale, in the list order
+    std::vector<int> found;    // of them those the search text finds
+    int bestSeller = 0;        // the product with the most deal lines
+    int adjustments = 0;       // stock adjustments of the hundred-line product
+    app::ProductNames names;   // the hundred-line product as stored
 };
 
 struct Env {
@@ -77,116 +79,159 @@ struct Env {
     QTemporaryDir home;
     std::unique_ptr<app::ProgramFolder> folder;
     Expected want;
-    QStringList boxes; // texts of message boxes that came up and were closed
 };
-Env *env = nullptr;
+std::unique_ptr<Env> env;
 
 db::Database &database()
 {
     return env->dm->FDConnection1;
 }
 
-// A failed check ends the run: the sides after it are not run.
-using kovantu::bench::Clock;
-using kovantu::bench::fail;
-using kovantu::bench::failures;
-using kovantu::bench::perIteration;
-
-// A bare result read to the end, every value touched; the number of rows.
-int drain(QSqlQuery &q)
+isc_db_handle attachment()
 {
-    int rows = 0;
+    return bench::raw::attachmentOf(database());
+}
+
+QSqlQuery driverQuery(const QString &sql)
+{
+    QSqlQuery q(database().sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw db::DbError(QStringLiteral("prepare"), q.lastError());
+    return q;
+}
+
+void bindAll(QSqlQuery &q, const db::Params &params)
+{
+    for (const auto &[name, value] : params)
+        q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
+}
+
+void bindAll(bench::raw::Statement &s, const db::Params &params)
+{
+    for (const auto &[name, value] : params) {
+        const std::string n = (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toStdString();
+        if (value.typeId() == QMetaType::Int)
+            s.bind(n, value.toInt());
+        else
+            s.bind(n, value.toString());
+    }
+}
+
+// The keys of a list through the engine's client: every row fetched, the key read where it is.
+std::vector<int> clientKeys(bench::raw::Statement &s, int keyColumn, std::size_t expected)
+{
+    std::vector<int> keys;
+    keys.reserve(expected);
+    bench::raw::Transaction t(attachment());
+    s.execute(t);
+    while (s.next())
+        keys.push_back(int(s.integer(keyColumn)));
+    t.commit();
+    return keys;
+}
+
+// The same through Qt's driver, every value of every row taken as the driver gives it.
+std::vector<int> driverKeys(QSqlQuery &q, int keyColumn, std::size_t expected)
+{
+    std::vector<int> keys;
+    keys.reserve(expected);
+    if (!q.exec())
+        throw db::DbError(QStringLiteral("execute"), q.lastError());
     const int columns = q.record().count();
     while (q.next()) {
         for (int i = 0; i < columns; ++i) {
             QVariant v = q.value(i);
             benchmark::DoNotOptimize(v);
         }
-        ++rows;
+        keys.push_back(q.value(keyColumn).toInt());
     }
-    return rows;
+    if (q.lastError().isValid())
+        throw db::DbError(QStringLiteral("fetch"), q.lastError());
+    return keys;
 }
 
-QSqlQuery bareQuery()
+std::vector<int> gridKeys(const grid::Grid &g, const QString &keyField)
 {
-    QSqlQuery q(database().sql());
-    q.setForwardOnly(true);
-    return q;
+    std::vector<int> keys;
+    for (int r : g.filteredRecords())
+        keys.push_back(g.value(r, keyField).toInt());
+    return keys;
+}
+
+QString keysDiffer(const std::vector<int> &got, const std::vector<int> &want, const char *what)
+{
+    if (got == want)
+        return {};
+    std::size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i])
+        ++i;
+    return QStringLiteral("%1 %2, want %3; the first difference at place %4").arg(got.size()).arg(QLatin1String(what))
+        .arg(want.size()).arg(i);
 }
 
 // ---------------------------------------------------------------- (a) the register's list
 
-void BM_RegisterList_Window(benchmark::State &state)
+void BM_RegisterList(benchmark::State &state)
 {
-    app::TProduct_f w(*env->dm, *env->folder);
-    w.show(); // the first show lists once, as opening the window does
+    const Expected &w = env->want;
+    app::TProduct_f window(*env->dm, *env->folder);
+    window.show(); // the first show lists once, as opening the window does
     QApplication::processEvents();
-    Clock clock(state);
-    for (auto _ : state)
-        w.FillProductGrid(w.ListProducts());
-    clock.stop("register list window");
-    const int shown = int(w.prGrid1->filteredRecords().size());
-    if (shown != env->want.onSale)
-        fail(state, "register list window", QStringLiteral("listed %1 products, %2 on sale").arg(shown).arg(env->want.onSale));
-    state.counters["rows"] = shown;
-}
+    Side program{"register list window", [&] { window.FillProductGrid(window.ListProducts()); }, {}};
 
-void BM_RegisterList_Bare(benchmark::State &state)
-{
-    int rows = 0;
-    Clock clock(state);
-    for (auto _ : state) {
-        QSqlQuery q = bareQuery();
-        if (!q.exec(kRegisterList)) {
-            fail(state, "register list bare", q.lastError().text());
-            return;
-        }
-        rows = drain(q);
-    }
-    clock.stop("register list bare");
-    if (rows != env->want.onSale)
-        fail(state, "register list bare", QStringLiteral("read %1 products, %2 on sale").arg(rows).arg(env->want.onSale));
-    state.counters["rows"] = rows;
+    bench::raw::Statement list(attachment(), w.registerSql);
+    std::vector<int> client;
+    Side bare{"register list bare", [&] { client = clientKeys(list, 0, w.onSale.size()); }, {}};
+
+    QSqlQuery q = driverQuery(w.registerSql);
+    std::vector<int> driver;
+    Side qt{"register list qt", [&] { driver = driverKeys(q, 0, w.onSale.size()); }, {}};
+
+    bench::alternate(state, {&program, &bare, &qt});
+    const std::vector<int> shown = gridKeys(*window.prGrid1, QStringLiteral("pr_no"));
+    if (const QString d = keysDiffer(shown, w.onSale, "products listed"); !d.isEmpty())
+        fail(state, "register list window", d);
+    if (const QString d = keysDiffer(client, shown, "products read"); !d.isEmpty())
+        fail(state, "register list bare", d);
+    if (const QString d = keysDiffer(driver, shown, "products read"); !d.isEmpty())
+        fail(state, "register list qt", d);
+    state.counters["rows"] = double(shown.size());
 }
 
 // ---------------------------------------------------------------- (b) the picker's search
 
-void BM_PickerSearch_Window(benchmark::State &state)
+void BM_PickerSearch(benchmark::State &state)
 {
-    app::TProductFind_f w(*env->dm, *env->folder);
-    w.show();
+    const Expected &w = env->want;
+    app::TProductFind_f window(*env->dm, *env->folder);
+    window.show();
     QApplication::processEvents();
-    w.cmb_find->setCurrentIndex(0);
-    w.edt_find->setText(kSearchText);
-    Clock clock(state);
-    for (auto _ : state)
-        w.acFiindPartExecute();
-    clock.stop("picker search window");
-    const int shown = w.pfGrid1->recordCount();
-    if (shown != env->want.found)
-        fail(state, "picker search window", QStringLiteral("found %1 products, %2 expected").arg(shown).arg(env->want.found));
-    state.counters["rows"] = shown;
-}
+    window.cmb_find->setCurrentIndex(0);
+    window.edt_find->setText(kSearchText);
+    Side program{"picker search window", [&] { window.acFiindPartExecute(); }, {}};
 
-void BM_PickerSearch_Bare(benchmark::State &state)
-{
-    int rows = 0;
-    Clock clock(state);
-    for (auto _ : state) {
-        QSqlQuery q = bareQuery();
-        q.prepare(kPickerSearch);
-        q.bindValue(QStringLiteral(":onsale"), QStringLiteral("I"));
-        q.bindValue(QStringLiteral(":text"), kSearchText);
-        if (!q.exec()) {
-            fail(state, "picker search bare", q.lastError().text());
-            return;
-        }
-        rows = drain(q);
-    }
-    clock.stop("picker search bare");
-    if (rows != env->want.found)
-        fail(state, "picker search bare", QStringLiteral("found %1 products, %2 expected").arg(rows).arg(env->want.found));
-    state.counters["rows"] = rows;
+    bench::raw::Statement search(attachment(), w.search.sql);
+    bindAll(search, w.search.params);
+    std::vector<int> client;
+    Side bare{"picker search bare", [&] { client = clientKeys(search, 0, w.found.size()); }, {}};
+
+    QSqlQuery q = driverQuery(w.search.sql);
+    std::vector<int> driver;
+    Side qt{"picker search qt", [&] {
+                bindAll(q, w.search.params);
+                driver = driverKeys(q, 0, w.found.size());
+            }, {}};
+
+    bench::alternate(state, {&program, &bare, &qt});
+    const std::vector<int> shown = gridKeys(*window.pfGrid1, QStringLiteral("pfGrid1TV1NO"));
+    if (const QString d = keysDiffer(shown, w.found, "products found"); !d.isEmpty() || shown.empty())
+        fail(state, "picker search window", d.isEmpty() ? QStringLiteral("nothing found") : d);
+    if (const QString d = keysDiffer(client, shown, "products read"); !d.isEmpty())
+        fail(state, "picker search bare", d);
+    if (const QString d = keysDiffer(driver, shown, "products read"); !d.isEmpty())
+        fail(state, "picker search qt", d);
+    state.counters["rows"] = double(shown.size());
 }
 
 // ---------------------------------------------------------------- (c) the filter row
@@ -212,58 +257,66 @@ void BM_FilterRow_10000(benchmark::State &state)
     }
     int i = 0;
     QString word;
-    Clock clock(state);
+    kovantu::bench::Clock clock(state);
     for (auto _ : state) {
         word = words[i++ % words.size()];
         g.setFilterText(QStringLiteral("pr_pummyung"), QLatin1Char('%') + word);
         benchmark::DoNotOptimize(g.footerText(QStringLiteral("pr_pummyung")));
     }
     clock.stop("filter row");
-    int want = 0;
+    std::vector<int> want;
     for (int r = 0; r < g.recordCount(); ++r)
-        want += g.value(r, QStringLiteral("pr_pummyung")).toString().contains(word, Qt::CaseInsensitive);
-    const int shown = int(g.filteredRecords().size());
-    if (shown != want || want == 0 || want == g.recordCount())
-        fail(state, "filter row", QStringLiteral("'%1' shows %2 rows, %3 contain it").arg(word).arg(shown).arg(want));
-    state.counters["rows"] = shown;
+        if (g.value(r, QStringLiteral("pr_pummyung")).toString().contains(word, Qt::CaseInsensitive))
+            want.push_back(r);
+    std::vector<int> shown = g.filteredRecords();
+    std::sort(shown.begin(), shown.end());
+    if (shown != want || want.empty() || int(want.size()) == g.recordCount())
+        fail(state, "filter row", QStringLiteral("'%1' shows %2 rows, %3 contain it").arg(word).arg(shown.size()).arg(want.size()));
+    state.counters["rows"] = double(shown.size());
 }
 
 // ---------------------------------------------------------------- (d) deal lines of a product
 
 // One product with lines (the best seller) and one without, per iteration.
-void BM_HasDealLines_Window(benchmark::State &state)
+void BM_HasDealLines(benchmark::State &state)
 {
-    bool with = false, without = true;
-    Clock clock(state);
-    for (auto _ : state) {
-        with = app::productHasDealLines(database(), env->want.bestSeller);
-        without = app::productHasDealLines(database(), kovantu::bench::kLinelessProduct);
-    }
-    clock.stop("has deal lines window");
-    if (!with || without)
-        fail(state, "has deal lines window", QStringLiteral("with lines: %1, without: %2").arg(int(with)).arg(int(without)));
+    const int with = env->want.bestSeller, without = kovantu::bench::kLinelessProduct;
+    std::array<bool, 2> program{}, client{}, driver{};
+    Side window{"has deal lines window", [&] {
+                    program = {app::productHasDealLines(database(), with), app::productHasDealLines(database(), without)};
+                }, {}};
+
+    bench::raw::Statement has(attachment(), kHasLines);
+    Side bare{"has deal lines bare", [&] {
+                  bench::raw::Transaction t(attachment());
+                  for (std::size_t i = 0; i < 2; ++i) {
+                      has.bind("pr", i == 0 ? with : without);
+                      has.execute(t);
+                      client[i] = has.next();
+                      while (client[i] && has.next()) {
+                      }
+                  }
+                  t.commit();
+              }, {}};
+
+    QSqlQuery q = driverQuery(kHasLines);
+    Side qt{"has deal lines qt", [&] {
+                for (std::size_t i = 0; i < 2; ++i) {
+                    q.bindValue(QStringLiteral(":pr"), i == 0 ? with : without);
+                    if (!q.exec())
+                        throw db::DbError(QStringLiteral("has lines"), q.lastError());
+                    driver[i] = q.next();
+                }
+            }, {}};
+
+    bench::alternate(state, {&window, &bare, &qt});
+    for (const auto &[key, got] : {std::pair{"has deal lines window", program}, std::pair{"has deal lines bare", client},
+                                   std::pair{"has deal lines qt", driver}})
+        if (!got[0] || got[1])
+            fail(state, key, QStringLiteral("with lines: %1, without: %2").arg(int(got[0])).arg(int(got[1])));
 }
 
-void BM_HasDealLines_Bare(benchmark::State &state)
-{
-    auto has = [&](int product) {
-        QSqlQuery q = bareQuery();
-        q.prepare(kHasLines);
-        q.bindValue(QStringLiteral(":pr"), product);
-        if (!q.exec())
-            throw db::DbError(QStringLiteral("has lines"), q.lastError());
-        return q.next();
-    };
-    bool with = false, without = true;
-    Clock clock(state);
-    for (auto _ : state) {
-        with = has(env->want.bestSeller);
-        without = has(kovantu::bench::kLinelessProduct);
-    }
-    clock.stop("has deal lines bare");
-    if (!with || without)
-        fail(state, "has deal lines bare", QStringLiteral("with lines: %1, without: %2").arg(int(with)).arg(int(without)));
-}
+// ---------------------------------------------------------------- (e) the rename sync
 
 // The names alternate between a changed and the stored form, each committed; the stored form
 // is written back at the end, so the cached data stays as generated.
@@ -289,69 +342,84 @@ void restoreNames()
     });
 }
 
-void BM_RenameSync_Window(benchmark::State &state)
+void BM_RenameSync(benchmark::State &state)
 {
-    app::ProductCopyCounts counts;
-    int i = 0;
-    Clock clock(state);
-    for (auto _ : state) {
-        const app::ProductNames n = renamed(i++);
-        db::withTransaction(database(), [&] {
-            counts = app::rewriteProductCopies(database(), kovantu::bench::kHundredLineProduct, n);
-        });
-    }
-    clock.stop("rename sync window");
-    const QString last = renamed(i - 1).pummyung;
-    const int named = copiesNamed(last);
-    restoreNames();
-    if (counts.maechul != 100 || counts.productEdit != env->want.adjustments || named != 100)
-        fail(state, "rename sync window",
-             QStringLiteral("rewrote %1 lines and %2 adjustments; %3 lines hold the new name")
-                 .arg(counts.maechul).arg(counts.productEdit).arg(named));
-}
+    const int pr = kovantu::bench::kHundredLineProduct;
+    // Each side writes the same names in a round: all three leave the same copies behind.
+    int round = 0;
+    app::ProductCopyCounts program;
+    Side window{"rename sync window", [&] {
+                    const app::ProductNames n = renamed(round);
+                    db::withTransaction(database(), [&] { program = app::rewriteProductCopies(database(), pr, n); });
+                }, {}};
 
-void BM_RenameSync_Bare(benchmark::State &state)
-{
+    bench::raw::Statement lines(attachment(), kRenameLines), adjustments(attachment(), kRenameAdjustments);
+    app::ProductCopyCounts client;
+    Side bare{"rename sync bare", [&] {
+                  const app::ProductNames n = renamed(round);
+                  bench::raw::Transaction t(attachment(), bench::raw::Transaction::ReadWrite);
+                  for (bench::raw::Statement *s : {&lines, &adjustments}) {
+                      s->bind("code", n.code);
+                      s->bind("pummyung", n.pummyung);
+                      s->bind("gukuk", n.gukuk);
+                      s->bind("danwi", n.danwi);
+                      s->bind("pr", pr);
+                      s->execute(t);
+                  }
+                  client = {lines.rowsTouched(), adjustments.rowsTouched()};
+                  t.commit();
+              }, {}};
+
     QSqlDatabase d = database().sql();
-    int lines = 0, adjustments = 0, i = 0;
-    Clock clock(state);
-    for (auto _ : state) {
-        const app::ProductNames n = renamed(i++);
-        if (!d.transaction())
-            throw db::DbError(QStringLiteral("rename: start transaction"), d.lastError());
-        auto run = [&](const QString &sql) {
-            QSqlQuery q(d);
-            q.prepare(sql);
-            q.bindValue(QStringLiteral(":code"), n.code);
-            q.bindValue(QStringLiteral(":pummyung"), n.pummyung);
-            q.bindValue(QStringLiteral(":gukuk"), n.gukuk);
-            q.bindValue(QStringLiteral(":danwi"), n.danwi);
-            q.bindValue(QStringLiteral(":pr"), kovantu::bench::kHundredLineProduct);
-            if (!q.exec()) {
-                const db::DbError error(QStringLiteral("rename"), q.lastError());
-                d.rollback();
-                throw error;
-            }
-            return q.numRowsAffected();
-        };
-        lines = run(kRenameLines);
-        adjustments = run(kRenameAdjustments);
-        if (!d.commit())
-            throw db::DbError(QStringLiteral("rename: commit"), d.lastError());
-    }
-    clock.stop("rename sync bare");
-    const int named = copiesNamed(renamed(i - 1).pummyung);
+    app::ProductCopyCounts driver;
+    Side qt{"rename sync qt", [&] {
+                const app::ProductNames n = renamed(round++);
+                if (!d.transaction())
+                    throw db::DbError(QStringLiteral("rename: start transaction"), d.lastError());
+                auto run = [&](const QString &sql) {
+                    QSqlQuery q(d);
+                    q.prepare(sql);
+                    q.bindValue(QStringLiteral(":code"), n.code);
+                    q.bindValue(QStringLiteral(":pummyung"), n.pummyung);
+                    q.bindValue(QStringLiteral(":gukuk"), n.gukuk);
+                    q.bindValue(QStringLiteral(":danwi"), n.danwi);
+                    q.bindValue(QStringLiteral(":pr"), pr);
+                    if (!q.exec()) {
+                        const db::DbError error(QStringLiteral("rename"), q.lastError());
+                        d.rollback();
+                        throw error;
+                    }
+                    return q.numRowsAffected();
+                };
+                driver = {run(kRenameLines), run(kRenameAdjustments)};
+                if (!d.commit())
+                    throw db::DbError(QStringLiteral("rename: commit"), d.lastError());
+            }, {}};
+
+    bench::alternate(state, {&window, &bare, &qt});
+    const int named = copiesNamed(renamed(round - 1).pummyung);
     restoreNames();
-    if (lines != 100 || adjustments != env->want.adjustments || named != 100)
-        fail(state, "rename sync bare",
-             QStringLiteral("rewrote %1 lines and %2 adjustments; %3 lines hold the new name")
-                 .arg(lines).arg(adjustments).arg(named));
+    for (const auto &[key, got] : {std::pair{"rename sync window", program}, std::pair{"rename sync bare", client},
+                                   std::pair{"rename sync qt", driver}})
+        if (got.maechul != 100 || got.productEdit != env->want.adjustments || named != 100)
+            fail(state, key, QStringLiteral("rewrote %1 lines and %2 adjustments (want 100 and %3); %4 lines hold the new name")
+                                 .arg(got.maechul).arg(got.productEdit).arg(env->want.adjustments).arg(named));
 }
 
 // ---------------------------------------------------------------- set-up and summary
 
+std::vector<int> keysOf(const QString &sql, const db::Params &params = {})
+{
+    std::vector<int> keys;
+    QSqlQuery q = db::exec(database(), sql, params);
+    while (q.next())
+        keys.push_back(q.value(0).toInt());
+    return keys;
+}
+
 void prepare()
 {
+    env = std::make_unique<Env>();
     env->settings = kovantu::bench::benchDatabase();
     env->dm = std::make_unique<app::Tdbmdl_f>();
     env->dm->FDConnection1.open(env->settings);
@@ -360,10 +428,15 @@ void prepare()
     env->folder = std::make_unique<app::ProgramFolder>(env->home.path());
     db::Database &d = database();
     Expected &w = env->want;
-    w.onSale = db::scalarInt(d, QStringLiteral("select count(*) from product where pr_inout = 'I'"));
-    w.found = db::scalarInt(d, QStringLiteral("select count(*) from product where pr_inout = 'I' and "
-                                              "(pr_pummyung containing :t or pr_gukuk containing :t or pr_danwi containing :t)"),
-                            {{QStringLiteral("t"), kSearchText}});
+    const app::Settings settings(env->dm->InfoData1);
+    const QString order = app::productListOrder(settings);
+    w.registerSql = kRegisterList + order;
+    w.search = app::productFindQuery(app::ProductFindList::ByItem, kSearchText, settings.listOrder(), QString());
+    // The same rows by plain statements of their own, in the same order.
+    w.onSale = keysOf(QStringLiteral("select p.pr_no from product p where p.pr_inout = 'I'") + order);
+    w.found = keysOf(QStringLiteral("select p.pr_no from product p where p.pr_inout = 'I' and (p.pr_pummyung containing :t "
+                                    "or p.pr_gukuk containing :t or p.pr_danwi containing :t)") + order,
+                     {{QStringLiteral("t"), kSearchText}});
     w.bestSeller = db::scalarInt(d, QStringLiteral("select first 1 ch_pr_no from maechul where ch_pr_no <> 0 "
                                                    "group by ch_pr_no order by count(*) desc"));
     w.adjustments = db::scalarInt(d, QStringLiteral("select count(*) from product_edit where pe_pr_no = :p"),
@@ -373,106 +446,58 @@ void prepare()
     if (!q.next())
         throw std::runtime_error("the hundred-line product is missing");
     w.names = {db::asText(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2)), db::asText(q.value(3))};
+    q = QSqlQuery();
     // A run stopped half-way may have left the changed name behind.
     restoreNames();
-    std::printf("data: %s; %d products on sale, %d found by \"%s\", best seller %d\n",
-                qPrintable(env->settings.location), w.onSale, w.found, qPrintable(kSearchText), w.bestSeller);
+    std::printf("data: %s; %zu products on sale, %zu found by \"%s\", best seller %d\n",
+                qPrintable(env->settings.location), w.onSale.size(), w.found.size(), qPrintable(kSearchText), w.bestSeller);
 }
 
 void summary()
 {
-    std::printf("\nproducts on %d customers, %d products, %d deal lines:\n", kovantu::bench::kCustomers,
-                kovantu::bench::kProducts, kovantu::bench::kDealLines);
-    kovantu::bench::printPairs({
-        {"register list (판매, 코드순)", "register list window", "register list bare", 1.5},
-        {"picker search \"볼트\"", "picker search window", "picker search bare", 1.5},
-        {"has deal lines (with and without)", "has deal lines window", "has deal lines bare", 2.0},
-        {"rename sync (100 lines + adjustments)", "rename sync window", "rename sync bare", 2.0},
-    });
+    std::printf("\nproducts on %d customers, %d products, %d deal lines; bare = the engine's client:\n",
+                kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
+    kovantu::bench::printPairsWithDriver(
+        {
+            {"register list (판매, 코드순)", "register list window", "register list bare", "register list qt", 1.2},
+            {"picker search \"볼트\"", "picker search window", "picker search bare", "picker search qt", 1.2},
+            {"has deal lines (with and without)", "has deal lines window", "has deal lines bare", "has deal lines qt", 2.0},
+            {"rename sync (100 lines + adjustments)", "rename sync window", "rename sync bare", "rename sync qt", 2.0},
+        },
+        "(medians)");
     if (kovantu::bench::measured("filter row")) {
-        const double f = perIteration["filter row"];
+        const double f = kovantu::bench::perIteration["filter row"];
         std::printf("  grid   %8.3f ms  (target < 50 ms)                          %-4s  filter row on 10 000 rows\n", f,
                     f < 50 ? "ok" : "OVER");
     } else {
         std::printf("  not measured: filter row on 10 000 rows\n");
     }
-    kovantu::bench::printFailures();
-    for (const QString &box : env->boxes)
-        std::printf("  a message box came up: %s\n", qPrintable(box));
-}
-
-// A side that throws (a database error) is reported as failed, never as fast; once a side has
-// failed, the rest of the run is skipped and the program ends with 1.
-struct Entry {
-    const char *name, *key;
-    void (*run)(benchmark::State &);
-    benchmark::TimeUnit unit;
-};
-const Entry kEntries[] = {
-    {"BM_RegisterList_Window", "register list window", BM_RegisterList_Window, benchmark::kMillisecond},
-    {"BM_RegisterList_Bare", "register list bare", BM_RegisterList_Bare, benchmark::kMillisecond},
-    {"BM_PickerSearch_Window", "picker search window", BM_PickerSearch_Window, benchmark::kMillisecond},
-    {"BM_PickerSearch_Bare", "picker search bare", BM_PickerSearch_Bare, benchmark::kMillisecond},
-    {"BM_FilterRow_10000", "filter row", BM_FilterRow_10000, benchmark::kMillisecond},
-    {"BM_HasDealLines_Window", "has deal lines window", BM_HasDealLines_Window, benchmark::kMicrosecond},
-    {"BM_HasDealLines_Bare", "has deal lines bare", BM_HasDealLines_Bare, benchmark::kMicrosecond},
-    {"BM_RenameSync_Window", "rename sync window", BM_RenameSync_Window, benchmark::kMillisecond},
-    {"BM_RenameSync_Bare", "rename sync bare", BM_RenameSync_Bare, benchmark::kMillisecond},
-};
-
-void registerAll()
-{
-    for (const Entry &e : kEntries)
-        benchmark::RegisterBenchmark(e.name, [&e](benchmark::State &state) {
-            if (!failures.empty()) {
-                state.SkipWithError("not run: an earlier side failed its check");
-                return;
-            }
-            try {
-                e.run(state);
-            } catch (const std::exception &ex) {
-                perIteration.erase(e.key);
-                fail(state, e.key, QString::fromUtf8(ex.what()));
-            }
-        })->Unit(e.unit);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says this for every window shown; it says nothing about the run.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")))
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-    });
-    QApplication app(argc, argv);
-    Env e;
-    env = &e;
-    // A failure box of a window would wait for a click forever: close it, keep its text, and
-    // let the side's own check report the failure.
-    QTimer boxes;
-    QObject::connect(&boxes, &QTimer::timeout, [&e] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            e.boxes << box->text();
-            box->reject();
-        }
-    });
-    boxes.start(200);
-    try {
-        prepare();
-    } catch (const std::exception &ex) {
-        std::fprintf(stderr, "%s\n", ex.what());
-        return 1;
-    }
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    summary();
-    e.dm.reset();
-    env = nullptr;
-    return failures.empty() ? 0 : 1;
+    bench::Program p;
+    p.widgets = true;
+    p.stopAfterFailure = true;
+    p.prepare = prepare;
+    p.registerAll = [] {
+        auto sides = [](const char *key) {
+            const std::string k(key);
+            return std::vector<std::string>{k + " window", k + " bare", k + " qt"};
+        };
+        bench::side("BM_RegisterList", sides("register list"), BM_RegisterList)->Unit(benchmark::kMillisecond)->Iterations(15);
+        bench::side("BM_PickerSearch", sides("picker search"), BM_PickerSearch)->Unit(benchmark::kMillisecond)->Iterations(15);
+        bench::side("BM_FilterRow_10000", {"filter row"}, BM_FilterRow_10000)->Unit(benchmark::kMillisecond);
+        bench::side("BM_HasDealLines", sides("has deal lines"), BM_HasDealLines)->Unit(benchmark::kMicrosecond)->Iterations(200);
+        bench::side("BM_RenameSync", sides("rename sync"), BM_RenameSync)->Unit(benchmark::kMillisecond)->Iterations(30);
+    };
+    p.summary = summary;
+    p.cleanup = [] {
+        if (env && env->dm && env->dm->FDConnection1.isOpen())
+            restoreNames();
+        env.reset();
+    };
+    return bench::runProgram(argc, argv, p);
 }
