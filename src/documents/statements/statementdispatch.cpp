@@ -30,6 +30,7 @@ public:
         report::PreviewWindow window(doc, app::dialogOwner(parent));
         window.setDocumentName(kStatementDocument);
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+        window.fitWholePage();
         window.exec();
     }
 

@@ -134,7 +134,7 @@ TEST_F(LedgerIssue, ByCustomerTheClickedCollectionPreviewsTheGroupAndMarksItsSal
 
     // The real preview, closed the way a user closes it.
     QString pageLabel;
-    bool maximised = false;
+    bool maximised = false, wholePage = false;
     QTimer closer;
     closer.setInterval(30);
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -145,6 +145,9 @@ TEST_F(LedgerIssue, ByCustomerTheClickedCollectionPreviewsTheGroupAndMarksItsSal
             closer.stop();
             pageLabel = preview->findChild<QLabel *>(QStringLiteral("lab_page"))->text();
             maximised = preview->isMaximized();
+            const QSize page = preview->findChild<QLabel *>(QStringLiteral("img_page"))->size();
+            const QSize room = preview->findChild<QWidget *>(QStringLiteral("sc_pages"))->size();
+            wholePage = page.width() <= room.width() && page.height() <= room.height();
             EXPECT_TRUE(preview->grab().save(test::screenshotPath("statement_preview.png")));
             preview->findChild<QAction *>(QStringLiteral("ac_close"))->trigger();
         }
@@ -157,6 +160,7 @@ TEST_F(LedgerIssue, ByCustomerTheClickedCollectionPreviewsTheGroupAndMarksItsSal
 
     EXPECT_EQ(pageLabel, QStringLiteral("1 / 1"));
     EXPECT_TRUE(maximised);
+    EXPECT_TRUE(wholePage); // the page zoomed to fit
     EXPECT_EQ(app::callerTags.PrintCallerMode, QStringLiteral("DealManagement_Preview"));
     EXPECT_EQ(myung(goods), QStringLiteral("Y"));
     EXPECT_EQ(myung(money), QStringLiteral("N"));
