@@ -80,7 +80,7 @@ public:
     static constexpr double kRowMm = 4.23;
 };
 
-// The layout's page items are made by the subclasses through pageItems; this makes the right one.
+// The layout class of the statement's BandLayout.
 std::unique_ptr<BandStatementLayout> makeBandStatement(BandStatement statement);
 
 // Statement captions and colours of the two copies.

@@ -107,8 +107,8 @@ protected:
     }
     app::Settings settings() const { return app::Settings(dm.InfoData1); }
 
-    // A customer whose present balance is `present` once the deals below are written: the
-    // opening balance is what they move it from.
+    // A customer with its particulars and an opening balance; the deals written afterwards move
+    // its present balance as the database does.
     int customer(const QString &name, double opening)
     {
         const int c = addCustomer(db(), QStringLiteral("C%1").arg(++customers_), opening);
