@@ -326,7 +326,7 @@ CompletionOutcome issueStatement(DealEntryState &s, const DealCompletionContext 
         return o;
     // A layout the dispatch cannot print must not leave the deal marked as issued.
     const StatementLayout layout = c.settings.statementLayout();
-    if (layout == StatementLayout::Other)
+    if (layout == StatementLayout::Other || (hooks.statementPrints && !hooks.statementPrints(layout)))
         return information(kStatementLayoutUnknown);
 
     const bool myungBefore = s.chb_myung;
@@ -349,6 +349,8 @@ CompletionOutcome issueStatement(DealEntryState &s, const DealCompletionContext 
         request.SelectNO = s.SelectNO;
         request.deal = c.window;
         request.state = &s;
+        request.db = &c.db;
+        request.settings = &c.settings;
         if (!newLayout)
             callerTags.PrintCallerMode = request.method == PrintMethod::PrintAtOnce ? QStringLiteral("Deal_Print")
                                                                                    : QStringLiteral("Deal_Preview");

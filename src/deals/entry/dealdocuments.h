@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "deals/entry/dealstate.h"
+#include "platform/db/database.h"
 
 #include <QString>
 
@@ -20,6 +21,8 @@ struct StatementRequest {
     int SelectNO = 0;  // the header whose statement is printed
     QWidget *deal = nullptr;                 // the deal entry window (receiver boxes), may be null in tests
     const DealEntryState *state = nullptr;   // the deal as the window holds it
+    db::Database *db = nullptr;              // the connection the deal was saved on
+    const Settings *settings = nullptr;      // the settings row the deal entry read
 };
 
 // An invoice or bill form opened by the deal entry.
@@ -37,6 +40,9 @@ struct DealDocumentHooks {
     // The statement dispatch by layout (Tmyungse5_f, Tmyungse2_f, TSpecification_frm), including
     // the choice of printer for the template layouts.
     std::function<void(const StatementRequest &)> statement;
+    // Whether the dispatch can print a layout now; empty: every layout "0" to "7". Asked before
+    // the save marks the deal, so a layout nothing prints is refused with nothing marked.
+    std::function<bool(StatementLayout)> statementPrints;
     std::function<void(const InvoiceRequest &)> paperTaxInvoice;      // TTax_f
     std::function<void(const InvoiceRequest &)> paperBill;            // TTaxE_f
     std::function<void(const InvoiceRequest &)> electronicTaxInvoice; // THiworks_f

@@ -6,6 +6,7 @@
 #include "deals/ledgers/dealactions.h"
 #include "deals/ledgers/ledgerexportframe.h"
 #include "deals/ledgers/ledgerqueries.h"
+#include "deals/ledgers/ledgerstatement.h"
 #include "deals/ledgers/periodmanagement.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
@@ -470,6 +471,13 @@ void TDealManagement_f::buildTitleBar(QVBoxLayout *outer)
 
     auto *pm_myungse = new QMenu(this);
     QAction *ac_myungse = pending(pm_myungse, "ac_myungse", "건별 발급");
+    if (ledgerStatementHooks().issueClickedDeal) {
+        ac_myungse->setEnabled(true);
+        connect(ac_myungse, &QAction::triggered, this, [this] {
+            if (const auto &issue = ledgerStatementHooks().issueClickedDeal)
+                issue(*this, dm_);
+        });
+    }
     pending(pm_myungse, "ac_myungse2", "선택 발급");
     pending(pm_myungse, "ac_myungse3", "일괄 발급");
     pm_myungse->addSeparator();

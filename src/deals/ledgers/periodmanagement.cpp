@@ -9,6 +9,7 @@
 #include "deals/entry/dealstate.h"
 #include "deals/ledgers/ledgerexportframe.h"
 #include "deals/ledgers/ledgerqueries.h"
+#include "deals/ledgers/ledgerstatement.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridhelpers.h"
@@ -408,6 +409,14 @@ void TPeriodManagement_f::buildActions()
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(false);
         actionsByName_.insert(a->objectName(), a);
+    }
+    if (ledgers::ledgerStatementHooks().issueClickedDeal) {
+        QAction *a = actionsByName_.value(QStringLiteral("ac_myungse"));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this] {
+            if (const auto &issue = ledgers::ledgerStatementHooks().issueClickedDeal)
+                issue(*this, dm_);
+        });
     }
     ac_ext = new QAction(QStringLiteral("닫기"), this);
     ac_ext->setObjectName(QStringLiteral("ac_ext"));

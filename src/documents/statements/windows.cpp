@@ -1,9 +1,18 @@
 #include "documents/statements/windows.h"
 
+#include "deals/entry/dealdocuments.h"
+#include "deals/ledgers/ledgerstatement.h"
+#include "documents/statements/ledgerissue.h"
+#include "documents/statements/statementdispatch.h"
+
 namespace kovantu::app {
 
 void registerStatementWindows()
 {
+    DealDocumentHooks &deal = dealDocumentHooks();
+    deal.statement = statements::dealEntryStatement;
+    deal.statementPrints = statements::statementLayoutPrints;
+    ledgers::ledgerStatementHooks().issueClickedDeal = statements::issueClickedDeal;
 }
 
 } // namespace kovantu::app

@@ -202,9 +202,16 @@ void PreviewWindow::render()
     zoomLabel_->setText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
 }
 
+void PreviewWindow::fitWholePage()
+{
+    setZoom(fitPageZoom(), false);
+    fitPage_ = true;
+}
+
 void PreviewWindow::setZoom(double zoom, bool fitWidth)
 {
     fitWidth_ = fitWidth;
+    fitPage_ = false;
     zoom_ = std::clamp(zoom, kZoomSteps.front(), kZoomSteps.back());
     render();
 }
@@ -220,11 +227,24 @@ double PreviewWindow::fitWidthZoom() const
     return room / pageWidthPx;
 }
 
+double PreviewWindow::fitPageZoom() const
+{
+    const QSizeF pageMm = doc_->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const double widthPx = pageMm.width() * kScreenDpi / 25.4, heightPx = pageMm.height() * kScreenDpi / 25.4;
+    const int border = 2 * scroll_->frameWidth() + 2 * image_->frameWidth() + 8;
+    const int roomX = scroll_->width() - border, roomY = scroll_->height() - border;
+    if (widthPx <= 0 || heightPx <= 0 || roomX <= 0 || roomY <= 0)
+        return 1;
+    return std::min(roomX / widthPx, roomY / heightPx);
+}
+
 void PreviewWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (fitWidth_)
         setZoom(fitWidthZoom(), true);
+    else if (fitPage_)
+        fitWholePage();
 }
 
 QString PreviewWindow::askSavePath(const QString &caption, const QString &suffix, const QString &filter)

@@ -54,6 +54,8 @@ public:
     int currentPage() const { return page_; }
     void showPage(int index);
     double zoom() const { return zoom_; }
+    // The whole page in the window, kept so as the window is resized, until the user zooms.
+    void fitWholePage();
 
 signals:
     // After an export wrote its file: the caller may offer to open it.
@@ -66,6 +68,7 @@ private:
     void render();
     void setZoom(double zoom, bool fitWidth);
     double fitWidthZoom() const;
+    double fitPageZoom() const;
     QString askSavePath(const QString &caption, const QString &suffix, const QString &filter);
     void saved(bool ok, const QString &path, const QString &error);
     void pageSetup();
@@ -84,6 +87,7 @@ private:
     int page_ = 0;
     double zoom_ = 1;
     bool fitWidth_ = true;
+    bool fitPage_ = false;
 
     QScrollArea *scroll_ = nullptr;
     QLabel *image_ = nullptr;
