@@ -4,6 +4,7 @@
 #include "app/libmain.h"
 #include "app/main.h"
 #include "deals/ledgers/dealactions.h"
+#include "deals/ledgers/ledgerprint.h"
 #include "deals/ledgers/ledgerqueries.h"
 #include "deals/ledgers/periodmanagement.h"
 #include "platform/errors.h"
@@ -157,6 +158,7 @@ TDealManagement_f::TDealManagement_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(2);
     buildTitleBar(outer);
+    new LedgerPrintActions(*this, dm_);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(2);

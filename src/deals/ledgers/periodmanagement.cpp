@@ -7,6 +7,7 @@
 #include "app/registerwindow.h"
 #include "app/settings.h"
 #include "deals/entry/dealstate.h"
+#include "deals/ledgers/ledgerprint.h"
 #include "deals/ledgers/ledgerqueries.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
@@ -720,6 +721,7 @@ void TPeriodManagement_f::FormCreate()
     setWindowTitle(QStringLiteral("기간별 거래장"));
     resize(1010, 637);
     buildActions();
+    new ledgers::LedgerPrintActions(*this, dm_);
     QWidget *title = buildTitleBar();
     QWidget *buttons = buildButtonColumn();
     QWidget *period = buildPeriodBar();
