@@ -72,20 +72,23 @@ struct PrintLine {
 // The lines of the printed headers, read in two statements and found by header key.
 class DealLines {
 public:
-    // Headers picked by `where` (over maechul_sum m) with its parameters.
-    DealLines(db::Database &db, const QString &where, const db::Params &params)
+    // Headers picked by `where` (over maechul_sum m) along the index `headerIndex`, named in the
+    // plan: without statistics the engine would rather walk every line in key order.
+    DealLines(db::Database &db, const QString &where, const QString &headerIndex, const db::Params &params)
         : goods_(db::readRows(db,
                               QStringLiteral("select l.ch_dno, l.ch_pr_code, l.ch_pr_pummyung, l.ch_pr_gukuk,"
                                              " l.ch_pr_danwi, l.ch_salesu, l.ch_saledan, l.ch_salegum, l.ch_salevat,"
                                              " l.ch_salesum from maechul_sum m join maechul l on l.ch_dno = m.cs_no"
-                                             " where %1 order by l.ch_dno, l.ch_no")
-                                  .arg(where),
+                                             " where %1 plan sort (join (m index (%2), l index (ix_maechul_dno_no)))"
+                                             " order by l.ch_dno, l.ch_no")
+                                  .arg(where, headerIndex),
                               params)),
           cash_(db::readRows(db,
                              QStringLiteral("select s.su_dno, s.su_bocode, s.su_boname, s.su_won, s.su_gbcode_last"
                                             " from maechul_sum m join sugum s on s.su_dno = m.cs_no"
-                                            " where %1 order by s.su_dno, s.su_no")
-                                 .arg(where),
+                                            " where %1 plan sort (join (m index (%2), s index (ix_sugum_dno_no)))"
+                                            " order by s.su_dno, s.su_no")
+                                 .arg(where, headerIndex),
                              params))
     {
         index(goods_, goodsAt_);
@@ -395,6 +398,7 @@ std::vector<LedgerPrintRow> customerPrintRows(db::Database &db, LedgerPrintKind 
     std::optional<DealLines> lines;
     if (needsLines(kind))
         lines.emplace(db, QStringLiteral("m.cs_cu_no = :cu and m.cs_date >= :start and m.cs_date <= :end"),
+                      QStringLiteral("ix_maechul_sum_cu_date_no"),
                       db::Params{{QStringLiteral(":cu"), customer}, {QStringLiteral(":start"), start},
                                  {QStringLiteral(":end"), end}});
     std::vector<LedgerPrintRow> out;
@@ -429,6 +433,7 @@ std::vector<LedgerPrintRow> periodPrintRows(db::Database &db, LedgerPrintKind ki
         }
         if (!first.isEmpty())
             lines.emplace(db, QStringLiteral("m.cs_date >= :start and m.cs_date <= :end"),
+                          QStringLiteral("ix_maechul_sum_date_no"),
                           db::Params{{QStringLiteral(":start"), first}, {QStringLiteral(":end"), last}});
     }
     std::vector<LedgerPrintRow> out;

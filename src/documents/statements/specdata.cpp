@@ -74,7 +74,8 @@ bool build(db::Database &db, const app::Settings &settings, int DealNO, Statemen
         const db::RowSet lines = db::readRows(
             db,
             QStringLiteral("select ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, ch_salesu, ch_saledan,"
-                           " ch_salegum, ch_salevat, ch_salesum from maechul where ch_dno = :dno order by ch_no"),
+                           " ch_salegum, ch_salevat, ch_salesum from maechul where ch_dno = :dno"
+                           " order by ch_dno, ch_no"),
             {{QStringLiteral(":dno"), parts.goods.no}});
         for (int r = 0; r < lines.rowCount(); ++r)
             body.push_back(cutBodyRow({{}, lines.string(r, 0), lines.string(r, 1), lines.string(r, 2),
@@ -165,11 +166,13 @@ DealParts readDealParts(db::Database &db, const DealPart &header, const QString 
         parts.sideKind = header.kind;
         return parts;
     }
-    // In key order: the first header is the side's, a later one of a class wins.
+    // In key order: the first header is the side's, a later one of a class wins. The plan keeps
+    // the engine off a walk of every header in key order.
     const db::RowSet rows = db::readRows(
         db,
         QStringLiteral("select cs_no, cs_gbcode_first, cs_salesum, cs_memo, cs_cu_no from maechul_sum"
-                       " where cs_maech = :maech order by cs_no"),
+                       " where cs_maech = :maech plan sort (maechul_sum index (ix_maechul_sum_cs_maech))"
+                       " order by cs_no"),
         {{QStringLiteral(":maech"), maech}});
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (r == 0)
