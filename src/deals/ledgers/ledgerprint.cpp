@@ -538,7 +538,7 @@ void WindowLedgerPrintHost::openPrintWindow(const QString &className, LedgerPrin
     auto *target = dynamic_cast<LedgerPrintWindow *>(form.get());
     auto *dialog = qobject_cast<QDialog *>(form.get());
     if (!target || !dialog)
-        return;
+        throw UserError(QStringLiteral("거래장 출력 창을 열지 못했습니다."));
     if (!form->parentWidget())
         form->setParent(app::dialogOwner(parent_, main_), form->windowFlags() | Qt::Dialog);
     target->setLedgerPrint(std::move(print));
@@ -602,7 +602,8 @@ void LedgerPrintActions::enableActions()
 }
 
 // The rights gate, the chosen customer and a list that holds a row; false after saying why.
-bool LedgerPrintActions::checkCommon(bool screen, LedgerPrintKind kind)
+// "거래 상세" words its two messages a little differently.
+bool LedgerPrintActions::mayPrint(bool product)
 {
     try {
         app::CheckPermission(dm_, QStringLiteral("da_deal_p"));
@@ -610,7 +611,6 @@ bool LedgerPrintActions::checkCommon(bool screen, LedgerPrintKind kind)
         host_->error(e.message());
         return false;
     }
-    const bool product = !screen && kind == K::Product;
     if (byCustomer_) {
         if (byCustomer_->cu_cl != QLatin1String("yes")) {
             host_->inform(product ? kPrintChooseCustomerAfter : kPrintChooseCustomer);
@@ -630,7 +630,7 @@ bool LedgerPrintActions::checkCommon(bool screen, LedgerPrintKind kind)
 
 void LedgerPrintActions::printScreen()
 {
-    if (!checkCommon(true, K::General))
+    if (!mayPrint(false))
         return;
     if (byCustomer_)
         host_->previewGrid(*byCustomer_->MaeGrid1, byCustomer_->edt_nick->text() + QStringLiteral(" 거래장"),
@@ -643,7 +643,7 @@ void LedgerPrintActions::printScreen()
 void LedgerPrintActions::print(LedgerPrintKind kind)
 {
     const LedgerPrintKindInfo &info = ledgerPrintKind(kind);
-    if (!host_->isRegistered(info.window) || !checkCommon(false, kind))
+    if (!host_->isRegistered(info.window) || !mayPrint(kind == K::Product))
         return;
     const app::Settings settings(dm_.InfoData1);
     LedgerPrint p;

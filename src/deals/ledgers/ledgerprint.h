@@ -219,7 +219,7 @@ private:
     void connectActions();
     void enableActions();
     QAction *actionNamed(const QString &name) const;
-    bool checkCommon(bool screen, LedgerPrintKind kind);
+    bool mayPrint(bool product);
 
     QWidget *window_;
     TDealManagement_f *byCustomer_ = nullptr;
