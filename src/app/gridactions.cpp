@@ -71,19 +71,25 @@ bool exportGrid(Tmain_f &main, const grid::Grid &grid, const SaveTarget &target,
     return true;
 }
 
-void previewGrid(Tmain_f &main, const grid::Grid &grid, const QString &title, QWidget *parent)
+void previewGrid(Tmain_f &main, const grid::Grid &grid, const QString &title, QWidget *parent,
+                 const QString &reportTitle)
 {
     report::PageFrame frame = main.dxPrintSM1StyleLand;
     frame.footerCentre = main.dataModule().setting(QStringLiteral("my_name"));
-    const report::TableReport doc = grid::gridReport(grid, title, frame);
+    report::TableReport doc = grid::gridReport(grid, title, frame);
+    if (!reportTitle.isEmpty())
+        doc.setReportTitle(reportTitle);
     report::PreviewWindow preview(doc, dialogOwner(parent, &main));
     preview.setDocumentName(title);
     preview.setPrinterName(SelectedReportPrinter());
     // Page setup in the preview lays the grid out again on the chosen paper.
-    preview.setRelayout([&grid, title, frame](const QPageLayout &layout) {
+    preview.setRelayout([&grid, title, reportTitle, frame](const QPageLayout &layout) {
         report::PageFrame chosen = frame;
         chosen.layout = layout;
-        return std::make_unique<report::TableReport>(grid::gridReport(grid, title, chosen));
+        auto relaid = std::make_unique<report::TableReport>(grid::gridReport(grid, title, chosen));
+        if (!reportTitle.isEmpty())
+            relaid->setReportTitle(reportTitle);
+        return relaid;
     });
     preview.setXlsxExport([&grid](const QString &path, QString *error) {
         return grid::exportXlsx(grid, path, error);

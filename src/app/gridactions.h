@@ -44,8 +44,9 @@ bool exportGrid(Tmain_f &main, const grid::Grid &grid, const SaveTarget &target,
 void chooseOnEnter(grid::Grid &list, std::function<void()> choose);
 
 // A grid's print preview in the grid print style, with the business name in the footer and
-// the grid's own workbook export behind the preview's "엑셀로 저장".
+// the grid's own workbook export behind the preview's "엑셀로 저장". A report title prints
+// under the page header of every page (TableReport::setReportTitle).
 void previewGrid(Tmain_f &main, const grid::Grid &grid, const QString &title,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, const QString &reportTitle = {});
 
 } // namespace kovantu::app

@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "deals/ledgers/dealactions.h"
 #include "deals/ledgers/ledgerexportframe.h"
+#include "deals/ledgers/ledgerprint.h"
 #include "deals/ledgers/ledgerqueries.h"
 #include "deals/ledgers/ledgerstatement.h"
 #include "deals/ledgers/periodmanagement.h"
@@ -159,6 +160,7 @@ TDealManagement_f::TDealManagement_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(2);
     buildTitleBar(outer);
+    new LedgerPrintActions(*this, dm_);
 
     auto *body = new QHBoxLayout;
     body->setSpacing(2);

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "deals/entry/dealstate.h"
 #include "deals/ledgers/ledgerexportframe.h"
+#include "deals/ledgers/ledgerprint.h"
 #include "deals/ledgers/ledgerqueries.h"
 #include "deals/ledgers/ledgerstatement.h"
 #include "platform/db/query.h"
@@ -731,6 +732,7 @@ void TPeriodManagement_f::FormCreate()
     setWindowTitle(QStringLiteral("기간별 거래장"));
     resize(1010, 637);
     buildActions();
+    new ledgers::LedgerPrintActions(*this, dm_);
     QWidget *title = buildTitleBar();
     QWidget *buttons = buildButtonColumn();
     QWidget *period = buildPeriodBar();

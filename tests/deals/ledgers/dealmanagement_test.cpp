@@ -644,14 +644,14 @@ TEST_F(Ledger, ADropDownButtonWithNothingToOfferIsOffUntilAnItemOfItsMenuComesOn
     auto *excel = l.findChild<QToolButton *>(QStringLiteral("btn_excel"));
     auto *tax = l.findChild<QToolButton *>(QStringLiteral("btn_tax"));
     ASSERT_TRUE(print && excel && tax);
-    EXPECT_FALSE(print->isEnabled());
+    EXPECT_TRUE(print->isEnabled()); // "화면" is always there
     EXPECT_TRUE(excel->isEnabled()); // its imports are there
     EXPECT_TRUE(tax->isEnabled());
     QAction *screen = l.findChild<QAction *>(QStringLiteral("ac_prt_screen"));
-    screen->setEnabled(true);
-    EXPECT_TRUE(print->isEnabled());
     screen->setEnabled(false);
     EXPECT_FALSE(print->isEnabled());
+    screen->setEnabled(true);
+    EXPECT_TRUE(print->isEnabled());
 
     host->unregistered = {QStringLiteral("Tsale_import_f"), QStringLiteral("Tcollection_import_f"),
                           QStringLiteral("TDiscountImport_f")};

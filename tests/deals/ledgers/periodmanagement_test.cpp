@@ -462,8 +462,10 @@ TEST_F(PeriodLedger, TheButtonsAndKeysRunTheDealActions)
     EXPECT_FALSE(p.action(QStringLiteral("ac_tax"))->isEnabled());
     EXPECT_TRUE(p.action(QStringLiteral("ac_bil"))->isEnabled());
 
-    // "출력" has nothing to offer yet: off, until an item of its menu comes on; "복사" follows its
-    // four copies.
+    // "출력" offers "화면" at least; with every item of its menu off it is off, until one comes
+    // on; "복사" follows its four copies.
+    EXPECT_TRUE(p.btn_print->isEnabled());
+    p.action(QStringLiteral("ac_print_screen"))->setEnabled(false);
     EXPECT_FALSE(p.btn_print->isEnabled());
     p.action(QStringLiteral("ac_print_sumup"))->setEnabled(true);
     EXPECT_TRUE(p.btn_print->isEnabled());
