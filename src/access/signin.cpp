@@ -9,6 +9,7 @@
 #include "access/rights.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "platform/db/indexstatistics.h"
 #include "platform/db/integrity.h"
 #include "platform/db/location.h"
 #include "platform/db/query.h"
@@ -505,6 +506,9 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
         }, 1);
     } catch (const db::DbError &) {
     }
+
+    // Lists and ledgers plan by the indexes' selectivities, which an empty new database never had.
+    db::refreshStaleIndexStatistics(db);
 
     // 13. Status bar.
     const QString role = dm_.employee(QStringLiteral("da_type"));

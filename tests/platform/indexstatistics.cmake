@@ -1,0 +1,1 @@
+kovantu_test(test_indexstatistics platform/db/indexstatistics_test.cpp)
