@@ -130,7 +130,7 @@ grid::Grid *makeGrid(std::vector<GridColumn> columns, std::vector<GridBand> band
 
 grid::CellStyle kindStyle(const QString &kind)
 {
-    // Sales and their returns' opposites: A, C, F, H blue; B, D, E, G red.
+    // "구분" and "거래액" by kind: A, C, F, H blue; B, D, E, G red.
     const app::GridStyles styles;
     if (kind.size() != 1)
         return {};
