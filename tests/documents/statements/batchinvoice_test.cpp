@@ -205,6 +205,27 @@ TEST_F(BatchInvoice, TheWindowListsTicksAllCountsAndShowsTheClickedDealsLines)
     EXPECT_TRUE(w.grab().save(test::screenshotPath("batch_invoice.png")));
 }
 
+TEST_F(BatchInvoice, AnEmployeeWithoutTheWholeViewListsOnlyTheDealsInHisCharge)
+{
+    const int own = saleOfLines(ga, 1);
+    const int clerk = employee;
+    employee = db::insertReturningKey(
+        db(), QStringLiteral("insert into damdang (da_code, da_name, da_inout) values ('other', '박사원', 'I')"),
+        QStringLiteral("da_no"));
+    const int others = saleOfLines(ga, 1); // the customer is the same, the deal's employee is not
+    employee = clerk;
+    for (const char *view : {"Y", "N"}) {
+        SCOPED_TRACE(view);
+        db::exec(db(), QStringLiteral("update damdang set da_view = :v where da_no = :d"),
+                 {{"v", QString::fromLatin1(view)}, {"d", clerk}});
+        dm.EmployeeSetting(QStringLiteral("clerk"));
+        open();
+        inquire();
+        EXPECT_GE(recordOf(own), 0);
+        EXPECT_EQ(recordOf(others) >= 0, *view == 'Y');
+    }
+}
+
 TEST_F(BatchInvoice, CancelClickedWhileTheFirstDealPrintsLeavesTheOthersUnmarked)
 {
     const int first = saleOfLines(ga, 1);
