@@ -481,7 +481,14 @@ void TDealManagement_f::buildTitleBar(QVBoxLayout *outer)
         });
     }
     pending(pm_myungse, "ac_myungse2", "선택 발급");
-    pending(pm_myungse, "ac_myungse3", "일괄 발급");
+    QAction *ac_myungse3 = pending(pm_myungse, "ac_myungse3", "일괄 발급");
+    if (ledgerStatementHooks().openBatchIssue) {
+        ac_myungse3->setEnabled(true);
+        connect(ac_myungse3, &QAction::triggered, this, [this] {
+            if (const auto &open = ledgerStatementHooks().openBatchIssue)
+                open(*this, dm_);
+        });
+    }
     pm_myungse->addSeparator();
     pm_myungse->addAction(dealAction(QStringLiteral("ac_myungsetting")));
     menuButton("btn_myungse", QStringLiteral("거래명세서"), QStringLiteral("거래명세서를 발급합니다."), pm_myungse,

@@ -1,8 +1,8 @@
 #pragma once
 
 // The ledgers' statement issue, which a later library (the statements) provides: "건별 발급"
-// prints the clicked deal's statement and marks it. Empty until that library sets it; the
-// ledgers keep their action off meanwhile.
+// prints the clicked deal's statement and marks it, "일괄 발급" opens the batch issue window.
+// Empty until that library sets them; the ledgers keep those actions off meanwhile.
 
 #include <functional>
 
@@ -16,6 +16,7 @@ class LedgerView;
 
 struct LedgerStatementHooks {
     std::function<void(LedgerView &ledger, app::Tdbmdl_f &dm)> issueClickedDeal; // ac_myungse
+    std::function<void(LedgerView &ledger, app::Tdbmdl_f &dm)> openBatchIssue;   // ac_myungse3
 };
 
 inline LedgerStatementHooks &ledgerStatementHooks()
