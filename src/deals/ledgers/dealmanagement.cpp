@@ -480,7 +480,14 @@ void TDealManagement_f::buildTitleBar(QVBoxLayout *outer)
                 issue(*this, dm_);
         });
     }
-    pending(pm_myungse, "ac_myungse2", "선택 발급");
+    QAction *ac_myungse2 = pending(pm_myungse, "ac_myungse2", "선택 발급");
+    if (ledgerStatementHooks().openInvoiceSelect) {
+        ac_myungse2->setEnabled(true);
+        connect(ac_myungse2, &QAction::triggered, this, [this] {
+            if (const auto &open = ledgerStatementHooks().openInvoiceSelect)
+                open(*this, dm_);
+        });
+    }
     pending(pm_myungse, "ac_myungse3", "일괄 발급");
     pm_myungse->addSeparator();
     pm_myungse->addAction(dealAction(QStringLiteral("ac_myungsetting")));

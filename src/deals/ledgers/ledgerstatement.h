@@ -16,6 +16,7 @@ class LedgerView;
 
 struct LedgerStatementHooks {
     std::function<void(LedgerView &ledger, app::Tdbmdl_f &dm)> issueClickedDeal; // ac_myungse
+    std::function<void(LedgerView &ledger, app::Tdbmdl_f &dm)> openInvoiceSelect; // ac_myungse2
 };
 
 inline LedgerStatementHooks &ledgerStatementHooks()

@@ -419,6 +419,14 @@ void TPeriodManagement_f::buildActions()
                 issue(*this, dm_);
         });
     }
+    if (ledgers::ledgerStatementHooks().openInvoiceSelect) {
+        QAction *a = actionsByName_.value(QStringLiteral("ac_myungse2"));
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this] {
+            if (const auto &open = ledgers::ledgerStatementHooks().openInvoiceSelect)
+                open(*this, dm_);
+        });
+    }
     ac_ext = new QAction(QStringLiteral("닫기"), this);
     ac_ext->setObjectName(QStringLiteral("ac_ext"));
     ac_ext->setShortcut(Qt::Key_Escape);

@@ -2,6 +2,7 @@
 
 #include "deals/entry/dealdocuments.h"
 #include "deals/ledgers/ledgerstatement.h"
+#include "documents/statements/invoiceselectwindow.h"
 #include "documents/statements/ledgerissue.h"
 #include "documents/statements/statementdispatch.h"
 
@@ -13,6 +14,7 @@ void registerStatementWindows()
     deal.statement = statements::dealEntryStatement;
     deal.statementPrints = statements::statementLayoutPrints;
     ledgers::ledgerStatementHooks().issueClickedDeal = statements::issueClickedDeal;
+    ledgers::ledgerStatementHooks().openInvoiceSelect = statements::openInvoiceSelect;
 }
 
 } // namespace kovantu::app
