@@ -85,7 +85,6 @@ private:
     const app::ProgramFolder &folder_;
     QString caller_;
     bool tickState_ = false;
-    bool recalculating_ = false;
 };
 
 // "선택 발급" of a ledger: the right, the clicked deal of the ledger by period, then the window
