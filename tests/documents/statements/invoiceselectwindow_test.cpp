@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,8 +245,10 @@ TEST_F(SelectWindow, ThePickerWritesTheNewCustomerAndAPrintFailureLeavesTheLedge
     EXPECT_EQ(myung(otherSale), QStringLiteral("N"));
 }
 
-TEST_F(SelectWindow, TheLedgerByPeriodRefusesWithoutAClickedDeal)
+TEST_F(SelectWindow, TheLedgerByPeriodOpensOnTheClickedDealsDateSideAndCustomer)
 {
+    const int supplier = customer(QStringLiteral("다라공업"), -10000);
+    const int purchase = goodsDeal(supplier, QStringLiteral("B"), {4400});
     byPeriod = std::make_unique<app::TPeriodManagement_f>(dm, *folder);
     byPeriod->setToday(kToday);
     byPeriod->show();
@@ -253,9 +256,31 @@ TEST_F(SelectWindow, TheLedgerByPeriodRefusesWithoutAClickedDeal)
     QAction *action = byPeriod->findChild<QAction *>(QStringLiteral("ac_myungse2"));
     ASSERT_TRUE(action);
     ASSERT_TRUE(action->isEnabled());
-    test::BoxAnswerer boxes;
+    {
+        test::BoxAnswerer boxes;
+        action->trigger();
+        EXPECT_EQ(boxes.texts(), QStringList{kNoDealClickedForSelection});
+    }
+    grid::Grid *list = byPeriod->ViGrid1TV1;
+    click(list, list->model().findRecord(QStringLiteral("no"), purchase), QStringLiteral("nick"));
+    ASSERT_EQ(byPeriod->SelectNO, purchase);
+    bool ran = false;
+    whenOpen([&](TInvoiceSelect_f &w) {
+        ran = true;
+        EXPECT_EQ(w.startdate->date(), kToday); // the deal's date, not the month's first day
+        EXPECT_EQ(w.enddate->date(), kToday);
+        EXPECT_EQ(w.cmb_gubun->currentText(), QStringLiteral("매입"));
+        EXPECT_EQ(w.gb_mae->title(), QStringLiteral("매입"));
+        EXPECT_EQ(w.gb_su->title(), QStringLiteral("지불"));
+        EXPECT_EQ(w.cu_no, supplier);
+        EXPECT_EQ(w.edt_cu->text(), QStringLiteral("다라공업"));
+        ASSERT_EQ(w.cxGrid1TV1->recordCount(), 1);
+        EXPECT_EQ(w.ced_sum->text(), QStringLiteral("4,400"));
+        // By the purchase formula: the present balance plus the ticked purchase.
+        EXPECT_EQ(w.edt_lbalance->text(), text::formatNumber(nowwon(supplier) + 4400, 0));
+    });
     action->trigger();
-    EXPECT_EQ(boxes.texts(), QStringList{kNoDealClickedForSelection});
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
