@@ -472,23 +472,22 @@ void TDealManagement_f::buildTitleBar(QVBoxLayout *outer)
     };
 
     auto *pm_myungse = new QMenu(this);
-    QAction *ac_myungse = pending(pm_myungse, "ac_myungse", "건별 발급");
-    if (ledgerStatementHooks().issueClickedDeal) {
-        ac_myungse->setEnabled(true);
-        connect(ac_myungse, &QAction::triggered, this, [this] {
-            if (const auto &issue = ledgerStatementHooks().issueClickedDeal)
-                issue(*this, dm_);
-        });
-    }
-    pending(pm_myungse, "ac_myungse2", "선택 발급");
-    QAction *ac_myungse3 = pending(pm_myungse, "ac_myungse3", "일괄 발급");
-    if (ledgerStatementHooks().openBatchIssue) {
-        ac_myungse3->setEnabled(true);
-        connect(ac_myungse3, &QAction::triggered, this, [this] {
-            if (const auto &open = ledgerStatementHooks().openBatchIssue)
-                open(*this, dm_);
-        });
-    }
+    // Each statement action is on while the statements library has set its hook.
+    using Hook = LedgerStatementHooks::Action LedgerStatementHooks::*;
+    const auto statementAction = [&](const char *name, const char *caption, Hook hook) {
+        QAction *a = pending(pm_myungse, name, caption);
+        if (ledgerStatementHooks().*hook) {
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, [this, hook] {
+                if (const auto &run = ledgerStatementHooks().*hook)
+                    run(*this, dm_);
+            });
+        }
+        return a;
+    };
+    QAction *ac_myungse = statementAction("ac_myungse", "건별 발급", &LedgerStatementHooks::issueClickedDeal);
+    statementAction("ac_myungse2", "선택 발급", &LedgerStatementHooks::openInvoiceSelect);
+    statementAction("ac_myungse3", "일괄 발급", &LedgerStatementHooks::openBatchIssue);
     pm_myungse->addSeparator();
     pm_myungse->addAction(dealAction(QStringLiteral("ac_myungsetting")));
     menuButton("btn_myungse", QStringLiteral("거래명세서"), QStringLiteral("거래명세서를 발급합니다."), pm_myungse,

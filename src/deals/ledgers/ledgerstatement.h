@@ -15,8 +15,10 @@ namespace kovantu::ledgers {
 class LedgerView;
 
 struct LedgerStatementHooks {
-    std::function<void(LedgerView &ledger, app::Tdbmdl_f &dm)> issueClickedDeal; // ac_myungse
-    std::function<void(LedgerView &ledger, app::Tdbmdl_f &dm)> openBatchIssue;   // ac_myungse3
+    using Action = std::function<void(LedgerView &ledger, app::Tdbmdl_f &dm)>;
+    Action issueClickedDeal;  // ac_myungse
+    Action openInvoiceSelect; // ac_myungse2
+    Action openBatchIssue;    // ac_myungse3
 };
 
 inline LedgerStatementHooks &ledgerStatementHooks()

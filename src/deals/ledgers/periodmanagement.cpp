@@ -411,20 +411,18 @@ void TPeriodManagement_f::buildActions()
         a->setEnabled(false);
         actionsByName_.insert(a->objectName(), a);
     }
-    if (ledgers::ledgerStatementHooks().issueClickedDeal) {
-        QAction *a = actionsByName_.value(QStringLiteral("ac_myungse"));
+    // The statement actions, each on while the statements library has set its hook.
+    using Hook = ledgers::LedgerStatementHooks::Action ledgers::LedgerStatementHooks::*;
+    for (const auto &[name, hook] : {std::pair<const char *, Hook>{"ac_myungse", &ledgers::LedgerStatementHooks::issueClickedDeal},
+                                     {"ac_myungse2", &ledgers::LedgerStatementHooks::openInvoiceSelect},
+                                     {"ac_myungse3", &ledgers::LedgerStatementHooks::openBatchIssue}}) {
+        if (!(ledgers::ledgerStatementHooks().*hook))
+            continue;
+        QAction *a = actionsByName_.value(QString::fromLatin1(name));
         a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this] {
-            if (const auto &issue = ledgers::ledgerStatementHooks().issueClickedDeal)
-                issue(*this, dm_);
-        });
-    }
-    if (ledgers::ledgerStatementHooks().openBatchIssue) {
-        QAction *a = actionsByName_.value(QStringLiteral("ac_myungse3"));
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this] {
-            if (const auto &open = ledgers::ledgerStatementHooks().openBatchIssue)
-                open(*this, dm_);
+        connect(a, &QAction::triggered, this, [this, hook = hook] {
+            if (const auto &run = ledgers::ledgerStatementHooks().*hook)
+                run(*this, dm_);
         });
     }
     ac_ext = new QAction(QStringLiteral("닫기"), this);

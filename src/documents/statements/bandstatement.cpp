@@ -88,22 +88,6 @@ std::vector<BandPage> pullRows(const std::vector<BandRow> &lines, bool goods, bo
     return pages;
 }
 
-void addPageTotals(std::vector<BandPage> &pages, bool vatTotals)
-{
-    for (BandPage &page : pages) {
-        if (page.rows.empty())
-            continue;
-        double sum = 0, vat = 0;
-        for (const BandRow &row : page.rows) {
-            sum += shownAmount(row.amount);
-            vat += shownAmount(row.vat);
-        }
-        page.amountTotal = amountText(sum);
-        if (vatTotals)
-            page.vatTotal = amountText(vat);
-    }
-}
-
 Party businessParty(const app::Settings &s)
 {
     return {s.text(QStringLiteral("my_saup")),   s.text(QStringLiteral("my_name")),
@@ -120,6 +104,41 @@ double millimetres(const app::Settings &s, const QString &column, double fallbac
 }
 
 } // namespace
+
+void addPageTotals(std::vector<BandPage> &pages, bool vatTotals)
+{
+    for (BandPage &page : pages) {
+        if (page.rows.empty())
+            continue;
+        double sum = 0, vat = 0;
+        for (const BandRow &row : page.rows) {
+            sum += shownAmount(row.amount);
+            vat += shownAmount(row.vat);
+        }
+        page.amountTotal = amountText(sum);
+        if (vatTotals)
+            page.vatTotal = amountText(vat);
+    }
+}
+
+void readStatementSettings(BandStatement &st, const app::Settings &settings)
+{
+    // A margin that is not a whole number reads as 0 rather than stopping the print.
+    st.message1 = settings.text(QStringLiteral("ga_gerae_message"));
+    st.message2 = settings.text(QStringLiteral("ga_gerae_message2"));
+    st.topMm = settings.wholeNumber(QStringLiteral("ga_top1")).value_or(0);
+    st.leftMm = settings.wholeNumber(QStringLiteral("ga_left1")).value_or(0);
+    st.paper = settings.text(QStringLiteral("ga_newpaper"));
+    st.business = businessParty(settings);
+    if (settings.uses(app::UseOption::StatementStamp)) {
+        const QByteArray jpeg = settings.stamp(app::Stamp::Statement);
+        if (!jpeg.isEmpty() && st.stamp.loadFromData(jpeg))
+            st.stampMm = QSizeF(millimetres(settings, QStringLiteral("do_myung_width"), kDesignedStampMm.width()),
+                                millimetres(settings, QStringLiteral("do_myung_height"), kDesignedStampMm.height()));
+        else
+            st.stamp = QImage();
+    }
+}
 
 int rowsPerPage(BandLayout layout)
 {
@@ -164,21 +183,7 @@ BandStatement readBandStatement(db::Database &db, const app::Settings &settings,
     st.mode = callerMode(printCallerMode);
     st.SelectNO = st.mode.known ? selectNo : 0;
 
-    // Settings. A margin that is not a whole number reads as 0 rather than stopping the print.
-    st.message1 = settings.text(QStringLiteral("ga_gerae_message"));
-    st.message2 = settings.text(QStringLiteral("ga_gerae_message2"));
-    st.topMm = settings.wholeNumber(QStringLiteral("ga_top1")).value_or(0);
-    st.leftMm = settings.wholeNumber(QStringLiteral("ga_left1")).value_or(0);
-    st.paper = settings.text(QStringLiteral("ga_newpaper"));
-    st.business = businessParty(settings);
-    if (settings.uses(app::UseOption::StatementStamp)) {
-        const QByteArray jpeg = settings.stamp(app::Stamp::Statement);
-        if (!jpeg.isEmpty() && st.stamp.loadFromData(jpeg))
-            st.stampMm = QSizeF(millimetres(settings, QStringLiteral("do_myung_width"), kDesignedStampMm.width()),
-                                millimetres(settings, QStringLiteral("do_myung_height"), kDesignedStampMm.height()));
-        else
-            st.stamp = QImage();
-    }
+    readStatementSettings(st, settings);
 
     // The chosen header with its customer and employee.
     QSqlQuery h = db::exec(

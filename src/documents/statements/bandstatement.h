@@ -48,6 +48,7 @@ struct BandRow {
     enum class Kind { Line, Discount, Money, Empty };
     Kind kind = Kind::Empty;
     QString no, text, quantity, price, amount, vat;
+    QString monthDay; // "mm/dd" of the selective statement's month/day column
 };
 
 struct BandPage {
@@ -91,6 +92,11 @@ struct BandStatement {
     double bottomMm() const { return 20 - topMm; }
     QString paper; // ga_newpaper: "1" preprinted form, "2" form with the business printed on it
 
+    // The selective statement's month/day column: the layout has it, and prints it (ga_pr_date);
+    // a layout with the column that does not print it widens the product text instead.
+    bool monthDayColumn = false;
+    bool monthDayPrinted = false;
+
     QImage stamp;   // null: none printed
     QSizeF stampMm; // its printed size
 };
@@ -101,6 +107,12 @@ struct BandStatement {
 BandStatement readBandStatement(db::Database &db, const app::Settings &settings, BandLayout layout,
                                 const QString &printCallerMode, int selectNo,
                                 const std::optional<ReceiverEdits> &dealEntry = std::nullopt);
+
+// What every band statement takes from the settings row: messages 1 and 2, margins, paper,
+// the business's particulars and the stamp.
+void readStatementSettings(BandStatement &st, const app::Settings &settings);
+// Each page's totals of its shown amount and VAT cells; the VAT total only when `vatTotals`.
+void addPageTotals(std::vector<BandPage> &pages, bool vatTotals);
 
 // The receiver's name as the box prints it: every space removed.
 QString receiverBoxName(const QString &name);

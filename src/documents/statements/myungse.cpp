@@ -277,7 +277,15 @@ void BandStatementLayout::addCopy(std::vector<DrawItem> &out, int page, int copy
                    QString::fromUtf8(kColumns[c].head), 9, true);
     }
 
-    // The rows of the page.
+    // The rows of the page. The selective statement narrows the number cell and sets a
+    // month/day cell before the product text, or gives the product text that room.
+    std::array<Column, 6> columns = kColumns;
+    if (st_.monthDayColumn) {
+        columns[0].left = 1.32;
+        columns[0].width = 4.76;
+        columns[1].left = st_.monthDayPrinted ? 17.46 : 7.14;
+        columns[1].width = st_.monthDayPrinted ? 69.59 : 78.32;
+    }
     const double rowsTop = top + headerMm;
     for (int r = 0; r < R; ++r) {
         const double y = rowsTop + r * rowMm;
@@ -285,11 +293,15 @@ void BandStatementLayout::addCopy(std::vector<DrawItem> &out, int page, int copy
         if (r >= int(rows.rows.size()))
             continue;
         const BandRow &row = rows.rows[size_t(r)];
-        for (size_t c = 0; c < kColumns.size(); ++c) {
+        if (st_.monthDayColumn && st_.monthDayPrinted) {
+            const QString name = copy == 1 ? QStringLiteral("w%1").arg(r + 1) : QStringLiteral("qrl_wolil");
+            it.text(name, QRectF(7.67, y, 8.73, rowMm), row.monthDay, 9, false, Qt::AlignRight).row = r;
+        }
+        for (size_t c = 0; c < columns.size(); ++c) {
             const QString name = copy == 1 ? QString::fromLatin1(kLowerPrefixes[c]) + QString::number(r + 1)
                                            : QString::fromLatin1(kUpperNames[c]);
-            DrawItem &cell = it.text(name, QRectF(kColumns[c].left, y, kColumns[c].width, rowMm), cellOf(row, int(c)),
-                                     9, false, kColumns[c].alignment);
+            DrawItem &cell = it.text(name, QRectF(columns[c].left, y, columns[c].width, rowMm), cellOf(row, int(c)),
+                                     9, false, columns[c].alignment);
             cell.row = r;
         }
     }

@@ -121,6 +121,11 @@ void setStatementOutput(StatementOutput *o)
     outputInUse = o;
 }
 
+StatementOutput &statementOutput()
+{
+    return output();
+}
+
 bool statementLayoutPrints(app::StatementLayout layout)
 {
     return statementWindow(layout) != StatementWindow::None;

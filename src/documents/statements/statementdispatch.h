@@ -69,6 +69,7 @@ public:
 StatementOutput &programStatementOutput();
 // The output the print step uses; null puts the program's back.
 void setStatementOutput(StatementOutput *output);
+StatementOutput &statementOutput();
 
 struct StatementIssue {
     StatementCaller caller = StatementCaller::Deal;

@@ -3,6 +3,7 @@
 #include "deals/entry/dealdocuments.h"
 #include "deals/ledgers/ledgerstatement.h"
 #include "documents/statements/batchinvoicewindow.h"
+#include "documents/statements/invoiceselectwindow.h"
 #include "documents/statements/ledgerissue.h"
 #include "documents/statements/statementdispatch.h"
 
@@ -14,6 +15,7 @@ void registerStatementWindows()
     deal.statement = statements::dealEntryStatement;
     deal.statementPrints = statements::statementLayoutPrints;
     ledgers::ledgerStatementHooks().issueClickedDeal = statements::issueClickedDeal;
+    ledgers::ledgerStatementHooks().openInvoiceSelect = statements::openInvoiceSelect;
     ledgers::ledgerStatementHooks().openBatchIssue = statements::openBatchInvoice;
 }
 

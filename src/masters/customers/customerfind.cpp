@@ -168,6 +168,7 @@ void writeElectronicInvoice(const PickWriter &w, const CustomerPick &p)
 void writeInvoiceSelect(const PickWriter &w, const CustomerPick &p)
 {
     w.formValue(QStringLiteral("cu_no"), p.cu_no);
+    w.text(QStringLiteral("edt_cuno"), QString::number(p.cu_no));
     w.text(QStringLiteral("edt_cu"), p.cu_nick);
     w.text(QStringLiteral("med_saupcode"), p.cu_saupcode);
     w.text(QStringLiteral("edt_name"), p.cu_name);
@@ -176,6 +177,8 @@ void writeInvoiceSelect(const PickWriter &w, const CustomerPick &p)
     w.text(QStringLiteral("edt_add2"), p.cu_cadd2);
     w.text(QStringLiteral("edt_uptae"), p.cu_uptae);
     w.text(QStringLiteral("edt_jongmok"), p.cu_jongmok);
+    w.text(QStringLiteral("edt_tel1"), p.cu_tel1);
+    w.text(QStringLiteral("edt_fax"), p.cu_fax);
     w.text(QStringLiteral("edt_employee"), p.da_name);
     w.text(QStringLiteral("edt_email"), p.cu_email);
     w.text(QStringLiteral("edt_email2"), p.cu_email2);

@@ -50,7 +50,7 @@ const char *const lineEdits[] = {
     "edt_Rcondition", "edt_Ritem", "edt_Remail1", "edt_Rpename1", "edt_Rtel1", "edt_Remail2", "edt_Rpename2",
     "edt_Rtel2", "edt_cu", "edt_employee", "edt_email", "edt_email2", "ced_sum", "ced_sumgum", "ced_sumvat",
     "ced_susum", "edt_balance", "edt_lbalance", "startcustomer", "endcustomer", "edt_dcode", "edt_dname",
-    "edt_rcode", "edt_rname", "startemployee", "endemployee",
+    "edt_rcode", "edt_rname", "startemployee", "endemployee", "edt_cuno",
     // focus targets
     "edt_reference", "edt_jaepum", "edt_books", "edt_code", "edt_pummyung", "cmb_hal_jong", "cmb_tax"};
 // Check boxes with their state before a pick: the opposite of what a pick may set.
@@ -329,9 +329,10 @@ const Changes electronic{
     {"edt_Rpename1", "김담당"}, {"edt_Rtel1", "010-1111-1111"}, {"cb_RTperson2", "unticked"}, {"edt_Remail2", ""},
     {"edt_Rpename2", "이담당"}, {"edt_Rtel2", "010-2222-2222"}};
 const Changes invoiceSelect{
-    {"var:cu_no", "$cu"}, {"edt_cu", "가나상사"}, {"med_saupcode", "123-45-67890"}, {"edt_name", "가나상사(주)"},
-    {"edt_daepyo", "홍길동"}, {"edt_add1", "서울시 중구"}, {"edt_add2", "1층"}, {"edt_uptae", "도소매"},
-    {"edt_jongmok", "전자"}, {"edt_employee", "박사원"}, {"edt_email", "a@x.kr"}, {"edt_email2", ""},
+    {"var:cu_no", "$cu"}, {"edt_cuno", "$cu"}, {"edt_cu", "가나상사"}, {"med_saupcode", "123-45-67890"},
+    {"edt_name", "가나상사(주)"}, {"edt_daepyo", "홍길동"}, {"edt_add1", "서울시 중구"}, {"edt_add2", "1층"},
+    {"edt_uptae", "도소매"}, {"edt_jongmok", "전자"}, {"edt_tel1", "02-111-2222"}, {"edt_fax", "02-999-8888"},
+    {"edt_employee", "박사원"}, {"edt_email", "a@x.kr"}, {"edt_email2", ""},
     {"edt_code", "A100"}, {"ced_sum", "0"}, {"ced_sumgum", "0"}, {"ced_sumvat", "0"}, {"ced_susum", "0"},
     {"edt_balance", "-1235"}, {"edt_lbalance", "0"}, {"cxGrid1TV1 rows", "0"}};
 const Changes balanceStart{{"var:StartCode", "A100"}, {"var:EndCode", "A100"}, {"startcustomer", "가나상사"},
