@@ -412,10 +412,11 @@ void TPeriodManagement_f::buildActions()
         actionsByName_.insert(a->objectName(), a);
     }
     // The statement actions, each on while the statements library has set its hook.
-    using Hook = ledgers::LedgerStatementHooks::Action ledgers::LedgerStatementHooks::*;
-    for (const auto &[name, hook] : {std::pair<const char *, Hook>{"ac_myungse", &ledgers::LedgerStatementHooks::issueClickedDeal},
-                                     {"ac_myungse2", &ledgers::LedgerStatementHooks::openInvoiceSelect},
-                                     {"ac_myungse3", &ledgers::LedgerStatementHooks::openBatchIssue}}) {
+    using Hooks = ledgers::LedgerStatementHooks;
+    using Hook = Hooks::Action Hooks::*;
+    for (const auto &[name, hook] : {std::pair<const char *, Hook>{"ac_myungse", &Hooks::issueClickedDeal},
+                                     {"ac_myungse2", &Hooks::openInvoiceSelect},
+                                     {"ac_myungse3", &Hooks::openBatchIssue}}) {
         if (!(ledgers::ledgerStatementHooks().*hook))
             continue;
         QAction *a = actionsByName_.value(QString::fromLatin1(name));
