@@ -6,6 +6,7 @@
 // Run: kovantu_bench_statement_exports; the summary at the end prints the ratio.
 
 #include "datagen.h"
+#include "benchmain.h"
 #include "sidebyside.h"
 
 #include "deals/ledgers/ledgerexport.h"
@@ -283,37 +284,25 @@ const Entry kEntries[] = {
     {"BM_PeriodDetail_Bare", "bare", BM_PeriodDetail_Bare},
 };
 
-void registerAll()
-{
-    for (const Entry &e : kEntries)
-        benchmark::RegisterBenchmark(e.name, [&e](benchmark::State &state) {
-            try {
-                e.run(state);
-            } catch (const std::exception &ex) {
-                perIteration.erase(e.key);
-                fail(state, e.key, QString::fromUtf8(ex.what()));
-            }
-        })->Unit(benchmark::kMillisecond);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    Env e;
-    env = &e;
-    try {
+    std::unique_ptr<Env> e;
+    bench::Program p;
+    p.prepare = [&] {
+        e = std::make_unique<Env>();
+        env = e.get();
         prepare();
-    } catch (const std::exception &ex) {
-        std::fprintf(stderr, "%s\n", ex.what());
-        return 1;
-    }
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    summary();
-    env = nullptr;
-    return failures.empty() ? 0 : 1;
+    };
+    p.registerAll = [] {
+        for (const Entry &entry : kEntries)
+            bench::side(entry.name, {entry.key}, entry.run)->Unit(benchmark::kMillisecond);
+    };
+    p.summary = summary;
+    p.cleanup = [&] {
+        env = nullptr;
+        e.reset();
+    };
+    return bench::runProgram(argc, argv, p);
 }
