@@ -79,6 +79,9 @@ private:
         ValueType type = ValueType::Text;
         bool wide = false; // BIGINT: qlonglong in a QVariant, as Qt gives it
         bool boolean = false;
+        // How the reader takes the engine's cell (its own codes), chosen once per read.
+        quint8 decode = 0;
+        double factor = 1; // a scaled NUMERIC's 10^scale
         std::vector<quint8> nulls;
         std::vector<qint64> integers;
         std::vector<double> reals;
