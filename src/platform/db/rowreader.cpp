@@ -181,13 +181,17 @@ struct RowReader::Impl {
             s = described.get();
         } else {
             PreparedSession &session = db.clientSession();
-            isc_db_handle attachment = session.attachment();
-            ISC_STATUS_ARRAY status{};
-            if (isc_start_transaction(status, &own, 1, &attachment, short(sizeof kReadOnly), kReadOnly))
-                fail(status, QStringLiteral("Could not start transaction"), QStringLiteral("start transaction"));
-            kept = session.cursorStatement(sql, &own);
+            auto *snapshot = static_cast<isc_tr_handle *>(ReadSnapshot::handleFor(db));
+            if (!snapshot) {
+                isc_db_handle attachment = session.attachment();
+                ISC_STATUS_ARRAY status{};
+                if (isc_start_transaction(status, &own, 1, &attachment, short(sizeof kReadOnly), kReadOnly))
+                    fail(status, QStringLiteral("Could not start transaction"), QStringLiteral("start transaction"));
+            }
+            isc_tr_handle *transaction = snapshot ? snapshot : &own;
+            kept = session.cursorStatement(sql, transaction);
             kept->bind(params);
-            kept->execute(&own);
+            kept->execute(transaction);
             s = kept.get();
         }
         if (!s->cursorOpen)
@@ -456,6 +460,47 @@ bool RowReader::nextBatch(RowSet &batch, int rows)
 {
     batch.clearRows();
     return fetch(batch, rows) > 0;
+}
+
+namespace {
+
+// The snapshots open on this thread, innermost first.
+thread_local ReadSnapshot *innermost = nullptr;
+
+} // namespace
+
+ReadSnapshot::ReadSnapshot(Database &db) : db_(db), outer_(innermost)
+{
+    static_assert(std::is_same_v<decltype(handle_), isc_tr_handle>);
+    if (!db.inTransaction() && !db.preparedTransaction() && !handleFor(db)) {
+        isc_db_handle attachment = db.clientSession().attachment();
+        isc_tr_handle handle = 0;
+        ISC_STATUS_ARRAY status{};
+        if (isc_start_transaction(status, &handle, 1, &attachment, short(sizeof kReadOnly), kReadOnly))
+            fail(status, QStringLiteral("Could not start transaction"), QStringLiteral("start transaction"));
+        handle_ = handle;
+    }
+    innermost = this;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    innermost = outer_;
+    if (handle_) {
+        // Nothing was written in it: a failed commit is given up as a roll-back.
+        isc_tr_handle handle = handle_;
+        ISC_STATUS_ARRAY status{};
+        if (isc_commit_transaction(status, &handle))
+            isc_rollback_transaction(status, &handle);
+    }
+}
+
+void *ReadSnapshot::handleFor(const Database &db)
+{
+    for (ReadSnapshot *s = innermost; s; s = s->outer_)
+        if (&s->db_ == &db && s->handle_)
+            return &s->handle_;
+    return nullptr;
 }
 
 RowSet readRows(Database &db, const QString &sql, const Params &params)
