@@ -1,19 +1,24 @@
-// The reads every list and ledger rests on, each beside the cheapest bare way to the same result:
-// the ledger by customer (the busy customer's year on the shared data, and 1 000, 10 000 and
-// 100 000 headers of one customer on data of this benchmark's own, with the growth exponent k of
-// time against headers), and the customer register's list. The program side calls what the
-// windows call; the bare side fetches the same rows through the engine's client and walks them in
-// a plain loop (balances and the 24 sums for a ledger), its texts left as the client gave them;
-// one more bare side goes through Qt's driver. Each side checks its result against the program's
-// (every balance, every sum, every key in order) before its time counts.
+// The reads every list, ledger and chooser rests on, each beside the cheapest bare ways to the
+// same result: the ledger by customer (the busy customer's year on the shared data, and 1 000,
+// 10 000 and 100 000 headers of one customer on data of this benchmark's own, with the growth
+// exponent k of time against headers), the ledger by period (a month, with its totals per kind),
+// the customer register's list and the product chooser's 전체품목, 이전거래품목 and history search.
+// The program side calls what the windows call; one bare side fetches the same rows through the
+// engine's client and walks them in a plain loop (balances and sums as the program makes them),
+// another goes through Qt's driver, forward-only, taking every value. The sides of a case run in
+// turn within each iteration and are compared by their medians. Each side's result is checked
+// against what statements of their own give (every key in order, every balance, every sum)
+// before its time counts.
 // Run: kovantu_bench_reads (offscreen by default); the summary at the end prints the pairs.
 
 #include "datagen.h"
 #include "sidebyside.h"
 
 #include "app/dbmdl.h"
+#include "app/libmain.h"
 #include "app/programfolder.h"
 #include "app/settings.h"
+#include "deals/entry/productchoice.h"
 #include "deals/ledgers/ledgerqueries.h"
 #include "masters/customers/customer.h"
 #include "masters/customers/customerrecord.h"
@@ -24,6 +29,8 @@
 #include "schema.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -42,10 +49,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,7 +64,6 @@
 
 using namespace kovantu;
 using namespace kovantu::ledgers;
-using kovantu::bench::Clock;
 using kovantu::bench::fail;
 using kovantu::bench::failures;
 using kovantu::bench::perIteration;
@@ -202,6 +210,12 @@ public:
     int integer(int i) const
     {
         ISC_LONG n = 0;
+        std::memcpy(&n, out_->sqlvar[i].sqldata, sizeof n);
+        return n;
+    }
+    qint64 bigint(int i) const
+    {
+        ISC_INT64 n = 0;
         std::memcpy(&n, out_->sqlvar[i].sqldata, sizeof n);
         return n;
     }
@@ -363,94 +377,245 @@ std::vector<grid::GridColumn> columnsOf(const QStringList &fields)
     return columns;
 }
 
-void ledgerWindow(benchmark::State &state, LedgerCase &c)
+// ---------------------------------------------------------------- sides in turn
+
+// The sides of a case run in turn within every iteration, each timed on its own, so a burst of
+// load on the machine falls on all of them alike; the summary compares their medians. A side
+// keeps what it produced; it is checked after the runs, before its time counts.
+struct Side {
+    std::string key;
+    std::function<void()> run;
+    std::vector<double> ms;
+};
+
+void inTurn(benchmark::State &state, std::initializer_list<Side *> sides)
 {
+    for (auto _ : state)
+        for (Side *side : sides) {
+            const auto start = std::chrono::steady_clock::now();
+            side->run();
+            side->ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    for (Side *side : sides) {
+        std::sort(side->ms.begin(), side->ms.end());
+        perIteration[side->key] = side->ms.empty() ? 0 : side->ms[side->ms.size() / 2];
+    }
+}
+
+// Checks a side's result; a difference keeps the side out of the summary.
+void check(benchmark::State &state, const Side &side, const QString &differs)
+{
+    if (!differs.isEmpty())
+        fail(state, side.key.c_str(), differs);
+}
+
+// A Qt driver's select prepared once, forward-only, run with its values bound by name.
+QSqlQuery qtSelect(db::Database &d, const QString &sql)
+{
+    QSqlQuery q(d.sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw db::DbError(QStringLiteral("prepare"), q.lastError());
+    return q;
+}
+
+void qtRun(QSqlQuery &q, const db::Params &params)
+{
+    for (const auto &[name, value] : params)
+        q.bindValue(QLatin1Char(':') + name, value);
+    if (!q.exec())
+        throw db::DbError(QStringLiteral("execute"), q.lastError());
+}
+
+// Every value of the row taken from the driver, as a reader of the row would.
+void touchRow(QSqlQuery &q, int columns)
+{
+    for (int i = 0; i < columns; ++i) {
+        QVariant v = q.value(i);
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+void ledgerCustomer(benchmark::State &state, LedgerCase &c)
+{
+    db::Database &d = *c.database;
     grid::GridModel model(columnsOf(kCustomerDealFields));
     grid::GridViewModel view(&model);
     CustomerLedgerRefresh r;
-    Clock clock(state);
-    for (auto _ : state)
-        r = refreshCustomerLedger(*c.database, view, c.customer, c.start, c.today, c.today, true);
-    clock.stop(c.window.c_str());
-    const LedgerBalanceRow oldest = r.ledger.size() > 0 ? r.ledger.row(r.ledger.size() - 1) : LedgerBalanceRow();
-    const double opening = r.ledger.size() > 0 ? oldest.hapmoney - balanceEffect(oldest.kind, oldest.salesum)
-                                               : r.ledger.lastJan;
-    const QString differs = differences(c.program, programResult(r));
-    if (r.ledger.size() != c.headers || model.recordCount() != c.headers || std::abs(opening - c.opening) > 0.01)
-        fail(state, c.window.c_str(),
-             QStringLiteral("%1 rows (%2 in the grid), opening %3; want %4 rows, opening %5")
-                 .arg(r.ledger.size()).arg(model.recordCount()).arg(opening, 0, 'f', 2).arg(c.headers)
-                 .arg(c.opening, 0, 'f', 2));
-    else if (!differs.isEmpty())
-        fail(state, c.window.c_str(), QStringLiteral("the runs differ: ") + differs);
-    state.counters["rows"] = c.headers;
-}
+    Side window{c.window, [&] { r = refreshCustomerLedger(d, view, c.customer, c.start, c.today, c.today, true); }, {}};
 
-void ledgerClient(benchmark::State &state, LedgerCase &c)
-{
-    const isc_db_handle attachment = attachmentOf(*c.database);
+    const isc_db_handle attachment = attachmentOf(d);
     RawSelect present(attachment, "select cu_nowwon from customer where cu_no = ?");
     RawSelect rows(attachment, positionalLedgerSql().constData());
     const QByteArray start = text(c.start).toLatin1();
-    LedgerResult got;
-    Clock clock(state);
-    for (auto _ : state) {
-        RawTransaction t(attachment);
-        present.bind(0, c.customer);
-        present.open(t);
-        double balance = 0;
-        while (present.next())
-            balance = present.real(0);
-        rows.bind(0, c.customer);
-        rows.bind(1, start);
-        rows.open(t);
-        Walk walk(balance, c.today, std::size_t(c.headers));
-        while (rows.next())
-            walk.row(rows.integer(0), rows.bytes(1), rows.bytes(2), rows.real(3));
-        got = walk.finish();
-    }
-    clock.stop(c.client.c_str());
-    if (const QString differs = differences(c.program, got); !differs.isEmpty())
-        fail(state, c.client.c_str(), differs);
-    state.counters["rows"] = double(got.balances.size());
+    LedgerResult byClient;
+    Side client{c.client, [&] {
+                    RawTransaction t(attachment);
+                    present.bind(0, c.customer);
+                    present.open(t);
+                    double balance = 0;
+                    while (present.next())
+                        balance = present.real(0);
+                    rows.bind(0, c.customer);
+                    rows.bind(1, start);
+                    rows.open(t);
+                    Walk walk(balance, c.today, std::size_t(c.headers));
+                    while (rows.next())
+                        walk.row(rows.integer(0), rows.bytes(1), rows.bytes(2), rows.real(3));
+                    byClient = walk.finish();
+                }, {}};
+
+    QSqlQuery qtPresent = qtSelect(d, QStringLiteral("select cu_nowwon from customer where cu_no = :cu"));
+    QSqlQuery qtRows = qtSelect(d, kCustomerLedgerSql);
+    LedgerResult byQt;
+    Side qt{c.qt, [&] {
+                qtRun(qtPresent, {{QStringLiteral("cu"), c.customer}});
+                double balance = 0;
+                while (qtPresent.next())
+                    balance = qtPresent.value(0).toDouble();
+                qtRun(qtRows, {{QStringLiteral("cu"), c.customer}, {QStringLiteral("start"), text(c.start)}});
+                Walk walk(balance, c.today, std::size_t(c.headers));
+                while (qtRows.next()) {
+                    const QByteArray date = qtRows.value(1).toString().toLatin1(),
+                                     kind = qtRows.value(2).toString().toLatin1();
+                    walk.row(qtRows.value(0).toInt(), std::string_view(date.constData(), std::size_t(date.size())),
+                             std::string_view(kind.constData(), std::size_t(kind.size())), qtRows.value(3).toDouble());
+                }
+                if (qtRows.lastError().isValid())
+                    throw db::DbError(QStringLiteral("rows"), qtRows.lastError());
+                byQt = walk.finish();
+            }, {}};
+
+    inTurn(state, {&window, &client, &qt});
+
+    const LedgerBalanceRow oldest = r.ledger.size() > 0 ? r.ledger.row(r.ledger.size() - 1) : LedgerBalanceRow();
+    const double opening = r.ledger.size() > 0 ? oldest.hapmoney - balanceEffect(oldest.kind, oldest.salesum)
+                                               : r.ledger.lastJan;
+    if (r.ledger.size() != c.headers || model.recordCount() != c.headers || std::abs(opening - c.opening) > 0.01)
+        fail(state, window.key.c_str(),
+             QStringLiteral("%1 rows (%2 in the grid), opening %3; want %4 rows, opening %5")
+                 .arg(r.ledger.size()).arg(model.recordCount()).arg(opening, 0, 'f', 2).arg(c.headers)
+                 .arg(c.opening, 0, 'f', 2));
+    else
+        check(state, window, differences(c.program, programResult(r)));
+    check(state, client, differences(c.program, byClient));
+    check(state, qt, differences(c.program, byQt));
+    state.counters["rows"] = c.headers;
 }
 
-void ledgerQt(benchmark::State &state, LedgerCase &c)
-{
-    QSqlQuery present(c.database->sql());
-    QSqlQuery rows(c.database->sql());
-    present.setForwardOnly(true);
-    rows.setForwardOnly(true);
-    if (!present.prepare(QStringLiteral("select cu_nowwon from customer where cu_no = :cu"))
-        || !rows.prepare(kCustomerLedgerSql))
-        throw db::DbError(QStringLiteral("prepare"), rows.lastError());
-    LedgerResult got;
-    Clock clock(state);
-    for (auto _ : state) {
-        present.bindValue(QStringLiteral(":cu"), c.customer);
-        if (!present.exec())
-            throw db::DbError(QStringLiteral("present"), present.lastError());
-        double balance = 0;
-        while (present.next())
-            balance = present.value(0).toDouble();
-        rows.bindValue(QStringLiteral(":cu"), c.customer);
-        rows.bindValue(QStringLiteral(":start"), text(c.start));
-        if (!rows.exec())
-            throw db::DbError(QStringLiteral("rows"), rows.lastError());
-        Walk walk(balance, c.today, std::size_t(c.headers));
-        while (rows.next()) {
-            const QByteArray date = rows.value(1).toString().toLatin1(), kind = rows.value(2).toString().toLatin1();
-            walk.row(rows.value(0).toInt(), std::string_view(date.constData(), std::size_t(date.size())),
-                     std::string_view(kind.constData(), std::size_t(kind.size())), rows.value(3).toDouble());
+// ---------------------------------------------------------------- the ledger by period
+
+// The program's statement for a period without the employee filter, for the bare sides.
+const char kPeriodSql[] =
+    "select cs_myung, cs_tax, cs_date, cs_gbcode_first, cs_cucode, cs_cunick, cs_dacode,"
+    " cs_daname, cs_detail, cs_supplyamt, cs_vatamt, cs_salesum, cs_memo, cs_insdate,"
+    " cs_insid, cs_edtdate, cs_edtid, cs_businessnumber, cs_no, cs_maech, cs_cu_no, cs_da_no"
+    " from maechul_sum where (cs_date between ? and ?) order by cs_date, cs_no";
+enum { kPeriodKind = 3, kPeriodSalesum = 11, kPeriodNo = 18, kPeriodColumns = 22 };
+
+// What the ledger by period comes to: its headers in order and the totals per kind.
+struct PeriodResult {
+    std::vector<int> keys;
+    std::array<double, 8> sums{};
+    std::array<int, 8> counts{};
+
+    void row(int no, std::string_view kind, double salesum)
+    {
+        keys.push_back(no);
+        if (const int k = kindOf(kind); k >= 0) {
+            sums[std::size_t(k)] += salesum;
+            ++counts[std::size_t(k)];
         }
-        if (rows.lastError().isValid())
-            throw db::DbError(QStringLiteral("rows"), rows.lastError());
-        got = walk.finish();
     }
-    clock.stop(c.qt.c_str());
-    if (const QString differs = differences(c.program, got); !differs.isEmpty())
-        fail(state, c.qt.c_str(), differs);
-    state.counters["rows"] = double(got.balances.size());
+};
+
+struct PeriodCase {
+    QDate start, end;
+    PeriodResult want; // keys counted and kinds summed by statements of their own
+};
+
+QString differences(const PeriodResult &want, const PeriodResult &got)
+{
+    if (got.keys != want.keys)
+        return QStringLiteral("%1 headers, want %2 (or another order)").arg(got.keys.size()).arg(want.keys.size());
+    for (std::size_t k = 0; k < 8; ++k)
+        if (got.counts[k] != want.counts[k] || std::abs(got.sums[k] - want.sums[k]) > 0.005)
+            return QStringLiteral("kind %1: %2 headers summing %3, want %4 summing %5")
+                .arg(QChar(u'A' + int(k))).arg(got.counts[k]).arg(got.sums[k], 0, 'f', 2).arg(want.counts[k])
+                .arg(want.sums[k], 0, 'f', 2);
+    return {};
+}
+
+PeriodCase periodCase(db::Database &d, const QDate &start, const QDate &end)
+{
+    PeriodCase c{start, end, {}};
+    const db::Params p{{QStringLiteral("s"), text(start)}, {QStringLiteral("e"), text(end)}};
+    QSqlQuery keys = db::exec(d, QStringLiteral("select cs_no from maechul_sum where cs_date between :s and :e "
+                                                "order by cs_date || '', cs_no + 0"), p);
+    while (keys.next())
+        c.want.keys.push_back(keys.value(0).toInt());
+    QSqlQuery kinds = db::exec(d, QStringLiteral("select cs_gbcode_first, count(*), sum(cs_salesum) from maechul_sum "
+                                                 "where cs_date between :s and :e group by 1"), p);
+    while (kinds.next())
+        if (const int k = kindOf(kinds.value(0).toString().toStdString()); k >= 0) {
+            c.want.counts[std::size_t(k)] = kinds.value(1).toInt();
+            c.want.sums[std::size_t(k)] = kinds.value(2).toDouble();
+        }
+    return c;
+}
+
+void ledgerPeriod(benchmark::State &state, db::Database &d, const PeriodCase &c)
+{
+    grid::GridModel model(columnsOf(kPeriodDealFields));
+    grid::GridViewModel view(&model);
+    ScreenTotals totals;
+    Side window{"period window", [&] {
+                    refreshPeriodLedger(d, view, c.start, c.end);
+                    totals = shownKindTotals(view, true);
+                }, {}};
+
+    const isc_db_handle attachment = attachmentOf(d);
+    RawSelect rows(attachment, kPeriodSql);
+    const QByteArray from = text(c.start).toLatin1(), to = text(c.end).toLatin1();
+    PeriodResult byClient;
+    Side client{"period client", [&] {
+                    byClient = {};
+                    byClient.keys.reserve(c.want.keys.size());
+                    RawTransaction t(attachment);
+                    rows.bind(0, from);
+                    rows.bind(1, to);
+                    rows.open(t);
+                    while (rows.next())
+                        byClient.row(rows.integer(kPeriodNo), rows.bytes(kPeriodKind), rows.real(kPeriodSalesum));
+                }, {}};
+
+    QSqlQuery q = qtSelect(d, QString::fromLatin1(kPeriodSql).replace(QLatin1String("? and ?"),
+                                                                       QLatin1String(":s and :e")));
+    PeriodResult byQt;
+    Side qt{"period qt", [&] {
+                byQt = {};
+                byQt.keys.reserve(c.want.keys.size());
+                qtRun(q, {{QStringLiteral("s"), text(c.start)}, {QStringLiteral("e"), text(c.end)}});
+                while (q.next()) {
+                    touchRow(q, kPeriodColumns);
+                    const QByteArray kind = q.value(kPeriodKind).toString().toLatin1();
+                    byQt.row(q.value(kPeriodNo).toInt(), std::string_view(kind.constData(), std::size_t(kind.size())),
+                             q.value(kPeriodSalesum).toDouble());
+                }
+            }, {}};
+
+    inTurn(state, {&window, &client, &qt});
+
+    PeriodResult byWindow;
+    const int no = model.columnIndex(QStringLiteral("no"));
+    for (int r = 0; r < model.recordCount(); ++r)
+        byWindow.keys.push_back(model.value(r, no).toInt());
+    byWindow.sums = totals.sums.byKind;
+    byWindow.counts = totals.counts;
+    check(state, window, differences(c.want, byWindow));
+    check(state, client, differences(c.want, byClient));
+    check(state, qt, differences(c.want, byQt));
+    state.counters["rows"] = double(c.want.keys.size());
 }
 
 // ---------------------------------------------------------------- data of this benchmark's own
@@ -530,6 +695,104 @@ db::ConnectionSettings scaleDatabase(const QString &folder)
     return s;
 }
 
+// ---------------------------------------------------------------- the product chooser
+
+// The chooser's statements for the sale side, level price A and no search text or group, in the
+// list order of the settings, for the bare sides.
+QString chooserOrder(app::ListOrder order, const char *byCode, const char *byName)
+{
+    switch (order) {
+    case app::ListOrder::ByCode:
+        return QStringLiteral(" order by ") + QLatin1String(byCode);
+    case app::ListOrder::ByName:
+        return QStringLiteral(" order by ") + QLatin1String(byName);
+    case app::ListOrder::Other:
+        break;
+    }
+    return {};
+}
+
+QString allProductsSql(app::ListOrder order)
+{
+    return QStringLiteral(
+               "select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, p.pr_inprice, p.pr_outprice, p.pr_tex, "
+               "p.pr_nowsu, p.pr_safesu, "
+               "(select count(*) from assignmentprice a where a.ap_prno = p.pr_no and a.ap_cuno = ? "
+               "and a.ap_typedeal = ?), "
+               "case when exists (select 1 from maechul m where m.ch_pr_no = p.pr_no and m.ch_cu_no = ? "
+               "and m.ch_gbcode_first = ?) then 1 else 0 end "
+               "from product p where p.pr_inout = ?")
+           + chooserOrder(order, "p.pr_code", "p.pr_pummyung, p.pr_gukuk");
+}
+
+QString previousProductsSql(app::ListOrder order)
+{
+    return QStringLiteral(
+               "select m.ch_date, p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, m.ch_gbcode_first, "
+               "m.ch_salesu, m.ch_saledan, m.ch_vat, p.pr_nowsu, p.pr_safesu "
+               "from (select ch_pr_no as last_pr, max(ch_date) as last_date from maechul "
+               "where ch_cu_no = ? and ch_pr_no <> 0 and ch_gbcode_first = ? group by ch_pr_no) l "
+               "join maechul m on m.ch_pr_no = l.last_pr and m.ch_date = l.last_date and m.ch_cu_no = ? "
+               "join product p on p.pr_no = m.ch_pr_no "
+               "where p.pr_inout = ? "
+               "group by m.ch_date, p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, "
+               "m.ch_gbcode_first, m.ch_salesu, m.ch_saledan, m.ch_vat, p.pr_nowsu, p.pr_safesu")
+           + chooserOrder(order, "min(m.ch_pr_code)", "min(m.ch_pr_pummyung), min(m.ch_pr_gukuk)");
+}
+
+const char kHistorySql[] =
+    "select first 50 ch_cu_no, ch_pr_no, ch_date, ch_cucode, ch_cunick, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, "
+    "ch_pr_danwi, ch_salesu, ch_saledan, ch_vat, ch_salegum, ch_salevat, ch_salesum, ch_no from maechul "
+    "where ch_gbcode_first = ? and (ch_pr_pummyung containing ? or ch_pr_gukuk containing ?) "
+    "order by ch_date desc, ch_no desc";
+
+// A list of the chooser: how many rows, and two sums over them that the check compares.
+struct ChooserList {
+    int rows = 0;
+    double first = 0, second = 0;
+};
+
+QString differences(const ChooserList &want, const ChooserList &got)
+{
+    if (got.rows != want.rows || std::abs(got.first - want.first) > 0.005 || std::abs(got.second - want.second) > 0.005)
+        return QStringLiteral("%1 rows (%2, %3), want %4 (%5, %6)")
+            .arg(got.rows).arg(got.first, 0, 'f', 2).arg(got.second, 0, 'f', 2).arg(want.rows)
+            .arg(want.first, 0, 'f', 2).arg(want.second, 0, 'f', 2);
+    return {};
+}
+
+// A line of the history as the grid names it: customer, product, date and total.
+struct HistoryLine {
+    int cu = 0, pr = 0;
+    QString date;
+    double sum = 0;
+    bool operator==(const HistoryLine &o) const
+    {
+        return cu == o.cu && pr == o.pr && date == o.date && std::abs(sum - o.sum) < 0.005;
+    }
+};
+
+struct HistoryCase {
+    std::string title, key;
+    QString text;
+    // The lines, newest first, by a statement that sorts every line the text finds.
+    std::vector<int> want;
+    std::vector<HistoryLine> wantLines;
+};
+
+struct ChooserExpected {
+    int customer = 0;
+    app::ListOrder order = app::ListOrder::ByCode;
+    ChooserList all;      // products on sale; Σ with a special price; Σ traded before
+    ChooserList previous; // rows; Σ pr_no; Σ quantity
+    std::vector<HistoryCase> histories;
+};
+
+QString differences(const std::vector<int> &want, const std::vector<int> &got)
+{
+    return got == want ? QString() : QStringLiteral("%1 lines, want %2 (or others)").arg(got.size()).arg(want.size());
+}
+
 // ---------------------------------------------------------------- the customer list
 
 struct ListExpected {
@@ -544,7 +807,9 @@ struct Env {
     QTemporaryDir home;
     std::unique_ptr<app::ProgramFolder> folder;
     std::vector<LedgerCase> ledgers; // the year first, then the sizes
+    PeriodCase period;
     ListExpected list;
+    ChooserExpected chooser;
     QStringList boxes;
 };
 Env *env = nullptr;
@@ -554,92 +819,265 @@ db::Database &shared()
     return env->dm->FDConnection1;
 }
 
-void customerListWindow(benchmark::State &state)
+QString listDifferences(const ListExpected &want, const std::vector<int> &keys, double balances)
+{
+    if (keys != want.keys || std::abs(balances - want.balances) > 0.01)
+        return QStringLiteral("%1 customers summing %2, want %3 summing %4")
+            .arg(keys.size()).arg(balances, 0, 'f', 0).arg(want.keys.size()).arg(want.balances, 0, 'f', 0);
+    return {};
+}
+
+void customerList(benchmark::State &state)
 {
     app::Tcustomer_f w(*env->dm, *env->folder);
     w.show(); // the first show lists once, as opening the window does
     QApplication::processEvents();
-    Clock clock(state);
-    for (auto _ : state)
-        w.ListCustomers();
-    clock.stop("customer list window");
-    const ListExpected &want = env->list;
+    Side window{"customer list window", [&] { w.ListCustomers(); }, {}};
+
+    const isc_db_handle attachment = attachmentOf(shared());
+    RawSelect list(attachment, env->list.sql.toUtf8().constData());
+    QSqlQuery q = qtSelect(shared(), env->list.sql);
+    qtRun(q, {}); // the columns are known once it ran
+    // The two checked columns by name, once.
+    const QSqlRecord shape = q.record();
+    q.finish();
+    const int keyAt = shape.indexOf(QStringLiteral("cu_no")), balanceAt = shape.indexOf(QStringLiteral("cu_nowwon"));
+    const int columns = shape.count();
+    if (keyAt < 0 || balanceAt < 0)
+        throw std::logic_error("reads: the customer list names no cu_no or cu_nowwon");
+    std::vector<int> clientKeys, qtKeys;
+    double clientBalances = 0, qtBalances = 0;
+    Side client{"customer list client", [&] {
+                    clientKeys.clear();
+                    clientBalances = 0;
+                    RawTransaction t(attachment);
+                    list.open(t);
+                    while (list.next()) {
+                        clientKeys.push_back(list.integer(keyAt));
+                        clientBalances += list.real(balanceAt);
+                    }
+                }, {}};
+    Side qt{"customer list qt", [&] {
+                qtKeys.clear();
+                qtBalances = 0;
+                qtRun(q, {});
+                while (q.next()) {
+                    touchRow(q, columns);
+                    qtKeys.push_back(q.value(keyAt).toInt());
+                    qtBalances += q.value(balanceAt).toDouble();
+                }
+            }, {}};
+
+    inTurn(state, {&window, &client, &qt});
+
     std::vector<int> keys;
     double balances = 0;
     for (int r = 0; r < w.cuGrid1->recordCount(); ++r) {
         keys.push_back(w.cuGrid1->value(r, QStringLiteral("cu_no")).toInt());
         balances += w.cuGrid1->value(r, QStringLiteral("cu_nowwon")).toDouble();
     }
-    if (keys != want.keys || std::abs(balances - want.balances) > 0.01)
-        fail(state, "customer list window",
-             QStringLiteral("%1 customers summing %2, want %3 summing %4")
-                 .arg(keys.size()).arg(balances, 0, 'f', 0).arg(want.keys.size()).arg(want.balances, 0, 'f', 0));
+    check(state, window, listDifferences(env->list, keys, balances));
+    check(state, client, listDifferences(env->list, clientKeys, clientBalances));
+    check(state, qt, listDifferences(env->list, qtKeys, qtBalances));
     state.counters["rows"] = double(keys.size());
 }
 
-void customerListClient(benchmark::State &state)
+// The chooser writes into nothing here.
+class NoLineEntry : public app::LineEntryTarget {
+public:
+    void writeChosenLine(const app::ChosenLine &) override {}
+    void focusQuantity() override {}
+    void saveLineEntry() override {}
+};
+
+std::unique_ptr<app::TProductChoice_f> openChooser(NoLineEntry &target, const QString &mode)
+{
+    app::callerTags.ProductPickMode = mode;
+    auto w = std::make_unique<app::TProductChoice_f>(
+        *env->dm, *env->folder, target,
+        app::ProductChoiceRequest{mode, env->chooser.customer, QStringLiteral("A"), 1, QString()});
+    w->show(); // lists the tab of the mode once, as opening the chooser does
+    QApplication::processEvents();
+    return w;
+}
+
+// A bare side of a chooser list through the engine's client: the statement run with the
+// customer and the side, its rows walked.
+template <class Row> void chooserClient(RawSelect &s, const std::vector<int> &intAt, const std::vector<int> &sideAt,
+                                        Row &&row)
 {
     const isc_db_handle attachment = attachmentOf(shared());
-    RawSelect list(attachment, env->list.sql.toUtf8().constData());
-    int keyAt = -1, balanceAt = -1;
-    {
-        // The two checked columns by name, once.
-        QSqlQuery q(shared().sql());
-        q.setForwardOnly(true);
-        if (!q.exec(env->list.sql))
-            throw db::DbError(QStringLiteral("list"), q.lastError());
-        keyAt = q.record().indexOf(QStringLiteral("cu_no"));
-        balanceAt = q.record().indexOf(QStringLiteral("cu_nowwon"));
-    }
-    std::vector<int> keys;
-    double balances = 0;
-    Clock clock(state);
-    for (auto _ : state) {
-        keys.clear();
-        balances = 0;
-        RawTransaction t(attachment);
-        list.open(t);
-        while (list.next()) {
-            keys.push_back(list.integer(keyAt));
-            balances += list.real(balanceAt);
-        }
-    }
-    clock.stop("customer list client");
-    if (keys != env->list.keys || std::abs(balances - env->list.balances) > 0.01)
-        fail(state, "customer list client", QStringLiteral("%1 customers, want %2").arg(keys.size()).arg(env->list.keys.size()));
-    state.counters["rows"] = double(keys.size());
+    RawTransaction t(attachment);
+    for (int i : intAt)
+        s.bind(i, env->chooser.customer);
+    for (int i : sideAt)
+        s.bind(i, QByteArrayLiteral("A"));
+    s.open(t);
+    while (s.next())
+        row(s);
 }
 
-void customerListQt(benchmark::State &state)
+void chooserAllProducts(benchmark::State &state)
 {
-    QSqlQuery q(shared().sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(env->list.sql))
-        throw db::DbError(QStringLiteral("list"), q.lastError());
-    std::vector<int> keys;
-    double balances = 0;
-    Clock clock(state);
-    for (auto _ : state) {
-        keys.clear();
-        balances = 0;
-        if (!q.exec())
-            throw db::DbError(QStringLiteral("list"), q.lastError());
-        const QSqlRecord columns = q.record();
-        const int keyAt = columns.indexOf(QStringLiteral("cu_no")), balanceAt = columns.indexOf(QStringLiteral("cu_nowwon"));
-        const int n = columns.count();
-        while (q.next()) {
-            for (int i = 0; i < n; ++i) {
-                QVariant v = q.value(i);
-                benchmark::DoNotOptimize(v);
-            }
-            keys.push_back(q.value(keyAt).toInt());
-            balances += q.value(balanceAt).toDouble();
-        }
+    NoLineEntry target;
+    auto w = openChooser(target, QStringLiteral("DealSale"));
+    Side window{"all products window", [&] { w->LoadAllProducts(); }, {}};
+
+    const ChooserExpected &e = env->chooser;
+    RawSelect raw(attachmentOf(shared()), allProductsSql(e.order).toUtf8().constData());
+    ChooserList byClient;
+    Side client{"all products client", [&] {
+                    byClient = {};
+                    raw.bind(4, QByteArrayLiteral("I"));
+                    chooserClient(raw, {0, 2}, {1, 3}, [&](RawSelect &s) {
+                        ++byClient.rows;
+                        byClient.first += s.bigint(10) > 0;
+                        byClient.second += s.integer(11) > 0;
+                    });
+                }, {}};
+
+    QString named = allProductsSql(e.order);
+    for (const char *name : {":cu1", ":side1", ":cu2", ":side2", ":onsale"})
+        named.replace(named.indexOf(QLatin1Char('?')), 1, QLatin1String(name));
+    QSqlQuery q = qtSelect(shared(), named);
+    ChooserList byQt;
+    Side qt{"all products qt", [&] {
+                byQt = {};
+                qtRun(q, {{QStringLiteral("cu1"), e.customer}, {QStringLiteral("side1"), QStringLiteral("A")},
+                          {QStringLiteral("cu2"), e.customer}, {QStringLiteral("side2"), QStringLiteral("A")},
+                          {QStringLiteral("onsale"), QStringLiteral("I")}});
+                while (q.next()) {
+                    touchRow(q, 12);
+                    ++byQt.rows;
+                    byQt.first += q.value(10).toInt() > 0;
+                    byQt.second += q.value(11).toInt() > 0;
+                }
+            }, {}};
+
+    inTurn(state, {&window, &client, &qt});
+
+    const grid::GridModel &m = w->pcGrid1TV1->model();
+    const int special = m.columnIndex(app::TProductChoice_f::field(QStringLiteral("pcGrid1TV1"), "ASSIGN"));
+    const int traded = m.columnIndex(app::TProductChoice_f::field(QStringLiteral("pcGrid1TV1"), "PREV"));
+    ChooserList byWindow{m.recordCount(), 0, 0};
+    for (int r = 0; r < m.recordCount(); ++r) {
+        byWindow.first += m.value(r, special).toBool();
+        byWindow.second += m.value(r, traded).toBool();
     }
-    clock.stop("customer list qt");
-    if (keys != env->list.keys || std::abs(balances - env->list.balances) > 0.01)
-        fail(state, "customer list qt", QStringLiteral("%1 customers, want %2").arg(keys.size()).arg(env->list.keys.size()));
-    state.counters["rows"] = double(keys.size());
+    check(state, window, differences(e.all, byWindow));
+    check(state, client, differences(e.all, byClient));
+    check(state, qt, differences(e.all, byQt));
+    state.counters["rows"] = e.all.rows;
+}
+
+void chooserPreviousProducts(benchmark::State &state)
+{
+    NoLineEntry target;
+    auto w = openChooser(target, QStringLiteral("DealSalePre"));
+    Side window{"previous products window", [&] { w->LoadPreviousProducts(); }, {}};
+
+    const ChooserExpected &e = env->chooser;
+    RawSelect raw(attachmentOf(shared()), previousProductsSql(e.order).toUtf8().constData());
+    ChooserList byClient;
+    Side client{"previous products client", [&] {
+                    byClient = {};
+                    raw.bind(3, QByteArrayLiteral("I"));
+                    chooserClient(raw, {0, 2}, {1}, [&](RawSelect &s) {
+                        ++byClient.rows;
+                        byClient.first += s.integer(1);
+                        byClient.second += s.real(7);
+                    });
+                }, {}};
+
+    QString named = previousProductsSql(e.order);
+    for (const char *name : {":cu1", ":side", ":cu2", ":onsale"})
+        named.replace(named.indexOf(QLatin1Char('?')), 1, QLatin1String(name));
+    QSqlQuery q = qtSelect(shared(), named);
+    ChooserList byQt;
+    Side qt{"previous products qt", [&] {
+                byQt = {};
+                qtRun(q, {{QStringLiteral("cu1"), e.customer}, {QStringLiteral("side"), QStringLiteral("A")},
+                          {QStringLiteral("cu2"), e.customer}, {QStringLiteral("onsale"), QStringLiteral("I")}});
+                while (q.next()) {
+                    touchRow(q, 12);
+                    ++byQt.rows;
+                    byQt.first += q.value(1).toInt();
+                    byQt.second += q.value(7).toDouble();
+                }
+            }, {}};
+
+    inTurn(state, {&window, &client, &qt});
+
+    const grid::GridModel &m = w->pcGrid13TV1->model();
+    const int no = m.columnIndex(app::TProductChoice_f::field(QStringLiteral("pcGrid13TV1"), "NO"));
+    const int su = m.columnIndex(app::TProductChoice_f::field(QStringLiteral("pcGrid13TV1"), "QTY"));
+    ChooserList byWindow{m.recordCount(), 0, 0};
+    for (int r = 0; r < m.recordCount(); ++r) {
+        byWindow.first += m.value(r, no).toInt();
+        byWindow.second += m.value(r, su).toDouble();
+    }
+    check(state, window, differences(e.previous, byWindow));
+    check(state, client, differences(e.previous, byClient));
+    check(state, qt, differences(e.previous, byQt));
+    state.counters["rows"] = e.previous.rows;
+}
+
+void chooserHistory(benchmark::State &state, const HistoryCase &h)
+{
+    NoLineEntry target;
+    auto w = openChooser(target, QStringLiteral("DealSale"));
+    w->setHistoryLayout();
+    w->cmbCustomer->setCurrentIndex(1); // 전체 거래처
+    w->edtFindHistory->setText(h.text);
+    Side window{h.key + " window", [&] { w->SearchTradeHistory(); }, {}};
+
+    RawSelect raw(attachmentOf(shared()), kHistorySql);
+    const QByteArray text = h.text.toUtf8();
+    std::vector<int> byClient;
+    Side client{h.key + " client", [&] {
+                    byClient.clear();
+                    RawTransaction t(attachmentOf(shared()));
+                    raw.bind(0, QByteArrayLiteral("A"));
+                    raw.bind(1, text);
+                    raw.bind(2, text);
+                    raw.open(t);
+                    while (raw.next())
+                        byClient.push_back(raw.integer(15));
+                }, {}};
+
+    QSqlQuery q = qtSelect(shared(), QString::fromLatin1(kHistorySql)
+                                         .replace(QLatin1String("= ? and (ch_pr_pummyung containing ? or "
+                                                                "ch_pr_gukuk containing ?)"),
+                                                  QLatin1String("= :side and (ch_pr_pummyung containing :t or "
+                                                                "ch_pr_gukuk containing :t)")));
+    std::vector<int> byQt;
+    Side qt{h.key + " qt", [&] {
+                byQt.clear();
+                qtRun(q, {{QStringLiteral("side"), QStringLiteral("A")}, {QStringLiteral("t"), h.text}});
+                while (q.next()) {
+                    touchRow(q, 16);
+                    byQt.push_back(q.value(15).toInt());
+                }
+            }, {}};
+
+    inTurn(state, {&window, &client, &qt});
+
+    // The grid holds no line keys: its lines by customer, product, date and total.
+    const grid::GridModel &m = w->pcGrid2TV1->model();
+    auto at = [&m](const char *column) {
+        return m.columnIndex(app::TProductChoice_f::field(QStringLiteral("pcGrid2TV1"), column));
+    };
+    const int cu = at("CUNO"), pr = at("PRNO"), date = at("DATE"), sum = at("SUM");
+    std::vector<HistoryLine> byWindow;
+    for (int r = 0; r < m.recordCount(); ++r)
+        byWindow.push_back({m.value(r, cu).toInt(), m.value(r, pr).toInt(), m.value(r, date).toString(),
+                            m.value(r, sum).toDouble()});
+    check(state, window, byWindow == h.wantLines ? QString()
+                                                 : QStringLiteral("%1 lines, want %2 (or others)")
+                                                       .arg(byWindow.size()).arg(h.wantLines.size()));
+    check(state, client, differences(h.want, byClient));
+    check(state, qt, differences(h.want, byQt));
+    state.counters["rows"] = double(h.want.size());
 }
 
 // ---------------------------------------------------------------- set-up and summary
@@ -674,6 +1112,66 @@ LedgerCase ledgerCase(std::string title, std::string key, db::Database &d, int c
     return c;
 }
 
+HistoryCase historyCase(std::string title, std::string key, const QString &text)
+{
+    HistoryCase h{std::move(title), std::move(key), text, {}, {}};
+    // Every line the text finds sorted, not the walk along the date index the chooser takes.
+    QSqlQuery q = db::exec(shared(),
+                           QStringLiteral("select first 50 ch_no, ch_cu_no, ch_pr_no, ch_date, ch_salesum from maechul "
+                                          "where ch_gbcode_first = 'A' and (ch_pr_pummyung containing :t "
+                                          "or ch_pr_gukuk containing :t) order by ch_date || '' desc, ch_no + 0 desc"),
+                           {{QStringLiteral("t"), text}});
+    while (q.next()) {
+        h.want.push_back(q.value(0).toInt());
+        h.wantLines.push_back({q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(), q.value(4).toDouble()});
+    }
+    if (h.want.size() != 50)
+        throw std::runtime_error("reads: the history search finds fewer than 50 lines: " + text.toStdString());
+    return h;
+}
+
+void prepareChooser()
+{
+    ChooserExpected &e = env->chooser;
+    e.customer = kovantu::bench::kBusyCustomer;
+    e.order = app::Settings(env->dm->InfoData1).listOrder();
+    const db::Params cu{{QStringLiteral("cu"), e.customer}};
+    e.all.rows = db::scalarInt(shared(), QStringLiteral("select count(*) from product where pr_inout = 'I'"));
+    e.all.first = db::scalarInt(shared(),
+                                QStringLiteral("select count(*) from product p where p.pr_inout = 'I' and exists "
+                                               "(select 1 from assignmentprice a where a.ap_prno = p.pr_no "
+                                               "and a.ap_cuno = :cu and a.ap_typedeal = 'A')"),
+                                cu);
+    e.all.second = db::scalarInt(shared(),
+                                 QStringLiteral("select count(*) from product p where p.pr_inout = 'I' and exists "
+                                                "(select 1 from maechul m where m.ch_pr_no = p.pr_no "
+                                                "and m.ch_cu_no = :cu and m.ch_gbcode_first = 'A')"),
+                                 cu);
+    // Each product's lines of its last sale day to the customer, one per kind, quantity, price and tax.
+    QSqlQuery q = db::exec(shared(),
+                           QStringLiteral("select count(*), sum(pr), sum(su) from (select distinct m.ch_date, "
+                                          "m.ch_pr_no pr, m.ch_gbcode_first, m.ch_salesu su, m.ch_saledan, m.ch_vat "
+                                          "from maechul m join product p on p.pr_no = m.ch_pr_no "
+                                          "where m.ch_cu_no = :cu and p.pr_inout = 'I' and m.ch_date = "
+                                          "(select max(x.ch_date) from maechul x where x.ch_cu_no = :cu "
+                                          "and x.ch_pr_no = m.ch_pr_no and x.ch_gbcode_first = 'A'))"),
+                           cu);
+    if (q.next())
+        e.previous = {q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble()};
+    if (e.all.rows == 0 || e.all.second == 0 || e.previous.rows == 0)
+        throw std::runtime_error("reads: the busy customer has no sales to list in the chooser");
+    // A word many products' names share, and the model code of one product's name.
+    const QStringList name = db::scalarText(shared(), QStringLiteral("select pr_pummyung from product where pr_no = :p"),
+                                            {{QStringLiteral("p"), kovantu::bench::kHundredLineProduct}})
+                                 .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (name.size() < 2)
+        throw std::runtime_error("reads: the product of a hundred lines has no name of words");
+    e.histories.push_back(historyCase("chooser history search, every customer, a common word", "common history",
+                                      name.first()));
+    e.histories.push_back(historyCase("chooser history search, every customer, one product's code", "rare history",
+                                      name.last()));
+}
+
 void prepare()
 {
     const db::ConnectionSettings data = kovantu::bench::benchDatabase();
@@ -699,6 +1197,12 @@ void prepare()
             throw std::runtime_error("reads: the scale data holds other headers than it should");
     }
 
+    // The last whole month of the data.
+    const QDate month = QDate(today.year(), today.month(), 1).addMonths(-1);
+    env->period = periodCase(shared(), month, month.addMonths(1).addDays(-1));
+    if (env->period.want.keys.empty())
+        throw std::runtime_error("reads: the last whole month has no deals");
+
     ListExpected &l = env->list;
     l.sql = QStringLiteral("select c.*, d.da_no, d.da_code, d.da_name, d.da_hand, d.da_email, b.bo_no, b.bo_code, "
                            "b.bo_name from customer c left join damdang d on c.cu_da_no = d.da_no "
@@ -709,28 +1213,44 @@ void prepare()
         l.keys.push_back(q.value(QStringLiteral("cu_no")).toInt());
         l.balances += q.value(QStringLiteral("cu_nowwon")).toDouble();
     }
-    std::printf("data: %s; busy customer %d: %d headers since %s; scale data %s; %zu customers listed\n",
+    prepareChooser();
+    std::printf("data: %s; busy customer %d: %d headers since %s; scale data %s; %zu customers listed; "
+                "%zu headers from %s to %s; %d products, %d in 이전거래품목; history texts \"%s\", \"%s\"\n",
                 qPrintable(data.location), kovantu::bench::kBusyCustomer, env->ledgers.front().headers,
-                qPrintable(text(env->ledgers.front().start)), qPrintable(env->scale.settings().location), l.keys.size());
+                qPrintable(text(env->ledgers.front().start)), qPrintable(env->scale.settings().location), l.keys.size(),
+                env->period.want.keys.size(), qPrintable(text(env->period.start)), qPrintable(text(env->period.end)),
+                env->chooser.all.rows, env->chooser.previous.rows, qPrintable(env->chooser.histories[0].text),
+                qPrintable(env->chooser.histories[1].text));
+}
+
+// Both bare sides of a case against the window, with the case's target.
+void printTrio(const std::string &title, const std::string &key, double target)
+{
+    const std::string client = title + ": against the engine's client", qt = title + ": against Qt's driver";
+    const std::string window = key + " window", bareClient = key + " client", bareQt = key + " qt";
+    kovantu::bench::printPairs({{client.c_str(), window.c_str(), bareClient.c_str(), target},
+                                {qt.c_str(), window.c_str(), bareQt.c_str(), target}},
+                               "(medians)");
+}
+
+void printUnder(const std::string &title, const std::string &key, double ms)
+{
+    if (!kovantu::bench::measured(key.c_str()))
+        return;
+    const double t = perIteration[key];
+    std::printf("  window %9.3f ms  (target < %.0f ms)                                        %-4s  %s\n", t, ms,
+                t < ms ? "ok" : "OVER", title.c_str());
 }
 
 void summary()
 {
     std::printf("\nreads on %d customers, %d products, %d deal lines (and one customer each of 1 000, 10 000, "
-                "100 000 headers):\n",
+                "100 000 headers); the sides of a case run in turn, their medians compared:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
-    for (const LedgerCase &c : env->ledgers) {
-        const std::string client = c.title + ": against the engine's client";
-        const std::string qt = c.title + ": against Qt's driver";
-        kovantu::bench::printPairs({{client.c_str(), c.window.c_str(), c.client.c_str(), 1.2},
-                                    {qt.c_str(), c.window.c_str(), c.qt.c_str(), 1.2}});
-    }
+    for (const LedgerCase &c : env->ledgers)
+        printTrio(c.title, c.window.substr(0, c.window.find(' ')), 1.2);
     const LedgerCase &year = env->ledgers.front();
-    if (kovantu::bench::measured(year.window.c_str())) {
-        const double t = perIteration[year.window];
-        std::printf("  window %9.3f ms  (target < 75 ms)                               %-4s  %s\n", t,
-                    t < 75 ? "ok" : "OVER", year.title.c_str());
-    }
+    printUnder(year.title, year.window, 75);
     // Time against headers, t ~ n^k, from the smallest to the largest size.
     const LedgerCase &small = env->ledgers[1], &large = env->ledgers.back();
     for (const auto &[side, a, b] : {std::tuple{"program", small.window, large.window},
@@ -742,49 +1262,53 @@ void summary()
         std::printf("  k = %.2f  (%s, %d to %d headers: %.3f to %.3f ms)\n", k, side, small.headers, large.headers,
                     perIteration[a], perIteration[b]);
     }
-    kovantu::bench::printPairs({{"customer register list: against the engine's client", "customer list window",
-                                 "customer list client", 1.3},
-                                {"customer register list: against Qt's driver", "customer list window",
-                                 "customer list qt", 1.3}});
+    printTrio("ledger by period, the last whole month", "period", 1.2);
+    printTrio("customer register list", "customer list", 1.3);
+    printTrio("chooser 전체품목", "all products", 1.2);
+    printTrio("chooser 이전거래품목", "previous products", 1.2);
+    for (const HistoryCase &h : env->chooser.histories) {
+        printTrio(h.title, h.key, 1.2);
+        printUnder(h.title, h.key + " window", 20);
+    }
     kovantu::bench::printFailures();
     for (const QString &box : env->boxes)
         std::printf("  a message box came up: %s\n", qPrintable(box));
 }
 
-void run(benchmark::State &state, const std::string &key, const std::function<void(benchmark::State &)> &side)
+// A case's failure (an exception on any side) keeps all its sides out of the summary.
+void run(benchmark::State &state, const std::string &key, const std::function<void(benchmark::State &)> &sides)
 {
     try {
-        side(state);
+        sides(state);
     } catch (const std::exception &ex) {
-        perIteration.erase(key);
-        fail(state, key.c_str(), QString::fromUtf8(ex.what()));
+        for (const char *side : {" window", " client", " qt"})
+            perIteration.erase(key + side);
+        fail(state, (key + " window").c_str(), QString::fromUtf8(ex.what()));
     }
+}
+
+void add(const std::string &name, const std::string &key, std::function<void(benchmark::State &)> sides)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [key, sides](benchmark::State &s) { run(s, key, sides); })
+        ->Unit(benchmark::kMillisecond);
 }
 
 void registerAll()
 {
     for (LedgerCase &c : env->ledgers) {
         LedgerCase *p = &c;
-        const std::string name = "BM_Ledger_" + c.window.substr(0, c.window.find(' '));
-        benchmark::RegisterBenchmark((name + "_Window").c_str(),
-                                     [p](benchmark::State &s) { run(s, p->window, [p](benchmark::State &t) { ledgerWindow(t, *p); }); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "_Client").c_str(),
-                                     [p](benchmark::State &s) { run(s, p->client, [p](benchmark::State &t) { ledgerClient(t, *p); }); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "_Qt").c_str(),
-                                     [p](benchmark::State &s) { run(s, p->qt, [p](benchmark::State &t) { ledgerQt(t, *p); }); })
-            ->Unit(benchmark::kMillisecond);
+        const std::string key = c.window.substr(0, c.window.find(' '));
+        add("BM_Ledger_" + key, key, [p](benchmark::State &s) { ledgerCustomer(s, *p); });
     }
-    benchmark::RegisterBenchmark("BM_CustomerList_Window",
-                                 [](benchmark::State &s) { run(s, "customer list window", customerListWindow); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_CustomerList_Client",
-                                 [](benchmark::State &s) { run(s, "customer list client", customerListClient); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_CustomerList_Qt",
-                                 [](benchmark::State &s) { run(s, "customer list qt", customerListQt); })
-        ->Unit(benchmark::kMillisecond);
+    add("BM_PeriodLedger", "period", [](benchmark::State &s) { ledgerPeriod(s, shared(), env->period); });
+    add("BM_CustomerList", "customer list", customerList);
+    add("BM_ChooserAllProducts", "all products", chooserAllProducts);
+    add("BM_ChooserPreviousProducts", "previous products", chooserPreviousProducts);
+    for (const HistoryCase &h : env->chooser.histories) {
+        const HistoryCase *p = &h;
+        add("BM_ChooserHistory_" + h.key.substr(0, h.key.find(' ')), h.key,
+            [p](benchmark::State &s) { chooserHistory(s, *p); });
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/libmain.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 
 #include <QHash>
@@ -147,11 +148,10 @@ void TEmployeeFind_f::fill(bool byName)
         sql += QStringLiteral(" order by da_name");
     fillList([&] {
         std::vector<grid::Record> rows;
-        QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
-        while (q.next())
-            rows.push_back({db::asInt(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2)),
-                            db::asText(q.value(3)), db::asText(q.value(4)),
-                            employeeRoleWord(db::asText(q.value(5)), db::asText(q.value(6)))});
+        const db::RowSet q = db::readRows(dm_.FDConnection1, sql, params);
+        for (int i = 0; i < q.rowCount(); ++i)
+            rows.push_back({int(q.integer(i, 0)), q.string(i, 1), q.string(i, 2), q.string(i, 3), q.string(i, 4),
+                            employeeRoleWord(q.string(i, 5), q.string(i, 6))});
         return rows;
     });
 }

@@ -135,14 +135,20 @@ std::vector<int> tickedShownKeys(const grid::Grid &list, const QString &keyField
     return keys;
 }
 
-grid::Record tickableRow(const QSqlQuery &q, std::span<const char *const> columns)
+std::vector<grid::Record> tickableRows(const db::RowSet &rows, std::span<const char *const> columns)
 {
-    grid::Record r{false};
-    for (const char *c : columns) {
-        const QVariant v = q.value(QString::fromLatin1(c));
-        r.push_back(v.isNull() ? QVariant() : v);
+    std::vector<int> at;
+    for (const char *c : columns)
+        at.push_back(rows.columnIndex(QLatin1String(c)));
+    std::vector<grid::Record> out(std::size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        grid::Record &record = out[std::size_t(r)];
+        record.reserve(at.size() + 1);
+        record.emplace_back(false);
+        for (int c : at)
+            record.push_back(c < 0 ? QVariant() : rows.value(r, c));
     }
-    return r;
+    return out;
 }
 
 // ---------------------------------------------------------------- the bulk edit windows
@@ -213,11 +219,12 @@ QHBoxLayout *bulkEditHeader(QWidget *window, const QString &title, QWidget *sync
     return top;
 }
 
-db::Params readColumns(const QSqlQuery &q, const QStringList &names)
+db::Params readColumns(const db::RowSet &rows, int row, const QStringList &names, const std::vector<int> &at)
 {
     db::Params read;
-    for (const QString &c : names)
-        read.emplace_back(c, q.value(c));
+    read.reserve(std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        read.emplace_back(names[i], at[std::size_t(i)] < 0 ? QVariant() : rows.value(row, at[std::size_t(i)]));
     return read;
 }
 

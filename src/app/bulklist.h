@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/gridmodel.h"
 
 #include <QMessageBox>
@@ -73,8 +74,9 @@ void enterMovesToNextCell(grid::Grid &list);
 // filter hides stays), in the order they were listed.
 std::vector<int> tickedShownKeys(const grid::Grid &list, const QString &keyField);
 
-// A list row of a bulk window: an unticked "CHOICE", then the query's columns as read.
-grid::Record tickableRow(const QSqlQuery &q, std::span<const char *const> columns);
+// The list rows of a bulk window: an unticked "CHOICE", then the named columns of the read
+// (each looked up once), as read.
+std::vector<grid::Record> tickableRows(const db::RowSet &rows, std::span<const char *const> columns);
 
 // ---- the bulk delete windows
 
@@ -93,8 +95,9 @@ grid::GridColumn bulkHiddenColumn(const QString &field);
 // The header strip: the title, the synchronisation choices, then 적용/저장 and 닫기.
 QHBoxLayout *bulkEditHeader(QWidget *window, const QString &title, QWidget *sync, const BulkActions &actions);
 
-// The named columns as the query read them: what a save compares with.
-db::Params readColumns(const QSqlQuery &q, const QStringList &names);
+// The named columns of one row as read (`at`: each name's column in the read, looked up once
+// per read): what a save compares with.
+db::Params readColumns(const db::RowSet &rows, int row, const QStringList &names, const std::vector<int> &at);
 // What was written becomes what the row read, so a second save compares with it.
 void takeWritten(db::Params &read, const std::vector<db::ColumnChange> &written);
 

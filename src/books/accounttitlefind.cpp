@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "books/titlerecord.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 
 #include <QComboBox>
@@ -73,14 +74,13 @@ void TAccountTitleFind_f::fill(const QString &condition, const db::Params &param
     fillList([&] {
         std::vector<grid::Record> rows;
         // Titles 1 to 4 are the deal rows' own and cannot be typed into the cash book.
-        QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QStringLiteral("select ac_no, ac_code, ac_gwamok, ac_won from acount "
-                                              "where ac_no not in (1, 2, 3, 4)")
-                                   + condition + accountTitleListOrder(Settings(dm_.InfoData1)),
-                               params);
-        while (q.next())
-            rows.push_back({db::asInt(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2)),
-                            double(std::llround(db::asDouble(q.value(3))))});
+        const db::RowSet q = db::readRows(dm_.FDConnection1,
+                                          QStringLiteral("select ac_no, ac_code, ac_gwamok, ac_won from acount "
+                                                         "where ac_no not in (1, 2, 3, 4)")
+                                              + condition + accountTitleListOrder(Settings(dm_.InfoData1)),
+                                          params);
+        for (int i = 0; i < q.rowCount(); ++i)
+            rows.push_back({int(q.integer(i, 0)), q.string(i, 1), q.string(i, 2), double(std::llround(q.real(i, 3)))});
         return rows;
     });
 }

@@ -7,6 +7,7 @@
 #include "books/bookrecord.h"
 #include "masters/customers/customer.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 
 #include <QComboBox>
@@ -103,15 +104,14 @@ void TBooksFind_f::fill(const QString &condition, const db::Params &params)
 {
     fillList([&] {
         std::vector<grid::Record> rows;
-        QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QStringLiteral("select bo_no, bo_code, bo_name, bo_type, bo_prbalance, bo_memo "
-                                              "from books")
-                                   + condition + bookListOrder(Settings(dm_.InfoData1)),
-                               params);
-        while (q.next())
-            rows.push_back({db::asInt(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2)),
-                            bookTypeCaption(db::asText(q.value(3))),
-                            double(std::llround(db::asDouble(q.value(4)))), db::asText(q.value(5))});
+        const db::RowSet q = db::readRows(dm_.FDConnection1,
+                                          QStringLiteral("select bo_no, bo_code, bo_name, bo_type, bo_prbalance, "
+                                                         "bo_memo from books")
+                                              + condition + bookListOrder(Settings(dm_.InfoData1)),
+                                          params);
+        for (int i = 0; i < q.rowCount(); ++i)
+            rows.push_back({int(q.integer(i, 0)), q.string(i, 1), q.string(i, 2), bookTypeCaption(q.string(i, 3)),
+                            double(std::llround(q.real(i, 4))), q.string(i, 5)});
         return rows;
     });
 }

@@ -9,6 +9,7 @@
 #include "mail/mailsend.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
 
@@ -322,19 +323,17 @@ void TMailList_f::ac_viewExecute()
 {
     std::vector<grid::Record> rows;
     try {
-        QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QStringLiteral("select * from sendmail where send_date between :startdate and "
-                                              ":enddate order by send_date"),
-                               {{QStringLiteral("startdate"), startdate->date().toString(Qt::ISODate)},
-                                {QStringLiteral("enddate"), enddate->date().toString(Qt::ISODate)}});
-        while (q.next()) {
-            const QSqlRecord r = q.record();
-            const auto v = [&r](const char *column) { return r.value(QString::fromLatin1(column)); };
-            rows.push_back({v("SEND_NO"), v("SEND_DATE").toDate().toString(Qt::ISODate), db::asText(v("SEND_KIND")),
-                            db::asText(v("SEND_MAIL")), db::asText(v("SEND_CUCODE")), db::asText(v("SEND_CUNICK")),
-                            db::asText(v("SEND_REMAIL")), db::asText(v("SEND_TITLE")), db::asText(v("SEND_FILE")),
-                            QVariant()});
-        }
+        const db::RowSet q =
+            db::readRows(dm_.FDConnection1,
+                         QStringLiteral("select send_no, send_date, send_kind, send_mail, send_cucode, send_cunick, "
+                                        "send_remail, send_title, send_file from sendmail "
+                                        "where send_date between :startdate and :enddate order by send_date"),
+                         {{QStringLiteral("startdate"), startdate->date().toString(Qt::ISODate)},
+                          {QStringLiteral("enddate"), enddate->date().toString(Qt::ISODate)}});
+        rows.reserve(size_t(q.rowCount()));
+        for (int i = 0; i < q.rowCount(); ++i)
+            rows.push_back({q.value(i, 0), q.string(i, 1), q.string(i, 2), q.string(i, 3), q.string(i, 4),
+                            q.string(i, 5), q.string(i, 6), q.string(i, 7), q.string(i, 8), QVariant()});
     } catch (const db::DbError &e) {
         showReadFailure(this, QStringLiteral("보낸 메일을 읽지 못했습니다."), e);
         return;

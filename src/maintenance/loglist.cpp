@@ -3,6 +3,7 @@
 #include "app/libmain.h"
 #include "maintenance/maintenanceui.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 
 #include <QAction>
@@ -47,17 +48,19 @@ QDateEdit *dateEdit(QWidget *parent, const char *name, const QDate &date)
 
 std::vector<grid::Record> readLogRows(db::Database &db, const QString &start, const QString &end)
 {
-    QSqlQuery q = db::exec(db,
+    const db::RowSet q = db::readRows(db,
                            QStringLiteral("select log_da_code, log_da_name, log_date, log_time, log_gubun, "
                                           "trim(case when (log_kind = 'P') then 'PC' when (log_kind = 'M') then '스마트폰' "
                                           "end), log_notice from log where log_date between :s and :e "
                                           "order by log_date, log_time"),
                            {{QStringLiteral("s"), start}, {QStringLiteral("e"), end}});
     std::vector<grid::Record> rows;
-    while (q.next()) {
+    rows.reserve(size_t(q.rowCount()));
+    for (int i = 0; i < q.rowCount(); ++i) {
         grid::Record r;
+        r.reserve(7);
         for (int c = 0; c < 7; ++c)
-            r.push_back(db::asText(q.value(c)));
+            r.push_back(q.string(i, c));
         rows.push_back(std::move(r));
     }
     return rows;

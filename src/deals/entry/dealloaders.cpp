@@ -3,6 +3,7 @@
 #include "app/codewords.h"
 #include "deals/entry/lineamount.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 
 #include <QSqlQuery>
 
@@ -142,28 +143,27 @@ void SumDiscountRows(DealEntryState &s)
 void LoadGoodsLines(db::Database &db, DealEntryState &s)
 {
     s.maGrid1TV1.clear();
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select ch_no, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, "
-                                          "ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum, "
-                                          "ch_gbcode_first, ch_vat, ch_dno, ch_maech from maechul "
-                                          "where ch_dno = :dno order by ch_no"),
-                           {{"dno", s.MaSelectNO}});
-    std::vector<GoodsLine> lines;
-    while (q.next()) {
-        GoodsLine l;
-        l.id = asInt(q.value(0));
-        l.prno = asInt(q.value(1));
-        l.code = asText(q.value(2));
-        l.pummyung = asText(q.value(3));
-        l.gukuk = asText(q.value(4));
-        l.danwi = asText(q.value(5));
-        l.su = asDouble(q.value(6));
-        l.dan = asDouble(q.value(7));
-        l.gum = asDouble(q.value(8));
-        l.vat = asDouble(q.value(9));
-        l.sum = asDouble(q.value(10));
-        l.prvat = asText(q.value(12));
-        lines.push_back(l);
+    const db::RowSet q = db::readRows(db,
+                                      QStringLiteral("select ch_no, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, "
+                                                     "ch_pr_danwi, ch_salesu, ch_saledan, ch_salegum, ch_salevat, "
+                                                     "ch_salesum, ch_gbcode_first, ch_vat, ch_dno, ch_maech from maechul "
+                                                     "where ch_dno = :dno order by ch_no"),
+                                      {{"dno", s.MaSelectNO}});
+    std::vector<GoodsLine> lines(size_t(q.rowCount()));
+    for (int i = 0; i < q.rowCount(); ++i) {
+        GoodsLine &l = lines[size_t(i)];
+        l.id = int(q.integer(i, 0));
+        l.prno = int(q.integer(i, 1));
+        l.code = q.string(i, 2);
+        l.pummyung = q.string(i, 3);
+        l.gukuk = q.string(i, 4);
+        l.danwi = q.string(i, 5);
+        l.su = q.real(i, 6);
+        l.dan = q.real(i, 7);
+        l.gum = q.real(i, 8);
+        l.vat = q.real(i, 9);
+        l.sum = q.real(i, 10);
+        l.prvat = q.string(i, 12);
     }
     s.maGrid1TV1 = std::move(lines);
     SumGoodsLines(s);
@@ -172,13 +172,13 @@ void LoadGoodsLines(db::Database &db, DealEntryState &s)
 void LoadMoneyRows(db::Database &db, DealEntryState &s)
 {
     s.suGrid1TV1.clear();
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select su_no, su_bo_no, su_bocode, su_boname, su_won from sugum "
-                                          "where su_dno = :dno order by su_no"),
-                           {{"dno", s.SuSelectNO}});
+    const db::RowSet q = db::readRows(db,
+                                      QStringLiteral("select su_no, su_bo_no, su_bocode, su_boname, su_won from sugum "
+                                                     "where su_dno = :dno order by su_no"),
+                                      {{"dno", s.SuSelectNO}});
     std::vector<MoneyRow> rows;
-    while (q.next())
-        rows.push_back({asText(q.value(2)), asText(q.value(3)), asDouble(q.value(4)), asInt(q.value(1))});
+    for (int i = 0; i < q.rowCount(); ++i)
+        rows.push_back({q.string(i, 2), q.string(i, 3), q.real(i, 4), int(q.integer(i, 1))});
     s.suGrid1TV1 = std::move(rows);
     SumMoneyRows(s);
 }
@@ -186,14 +186,14 @@ void LoadMoneyRows(db::Database &db, DealEntryState &s)
 void LoadDiscountRows(db::Database &db, DealEntryState &s)
 {
     s.haGrid1TV1.clear();
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select su_no, su_won, su_gbcode_first, su_gbcode_last from sugum "
-                                          "where su_dno = :dno order by su_no"),
-                           {{"dno", s.HaSelectNO}});
+    const db::RowSet q = db::readRows(db,
+                                      QStringLiteral("select su_no, su_won, su_gbcode_first, su_gbcode_last from sugum "
+                                                     "where su_dno = :dno order by su_no"),
+                                      {{"dno", s.HaSelectNO}});
     std::vector<DiscountRow> rows;
-    while (q.next()) {
-        const QString code = asText(q.value(3));
-        rows.push_back({discountKindWord(code), asDouble(q.value(1)), asInt(q.value(0)), code});
+    for (int i = 0; i < q.rowCount(); ++i) {
+        const QString code = q.string(i, 3);
+        rows.push_back({discountKindWord(code), q.real(i, 1), int(q.integer(i, 0)), code});
     }
     s.haGrid1TV1 = std::move(rows);
     SumDiscountRows(s);

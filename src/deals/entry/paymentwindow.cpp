@@ -9,6 +9,7 @@
 #include "masters/customers/customerrecord.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 #include "platform/text/datetext.h"
 #include "platform/text/numberformat.h"
@@ -245,27 +246,35 @@ void TPayment_f::FillCustomerGrid()
         customerListOrder(Settings(dm_.InfoData1));
     const grid::GridModel &m = moGrid1TV1->model();
     const QString date = today();
+    const db::RowSet read = db::readRows(dm_.FDConnection1, sql);
+    // Every model column and every read column by name, once for the read.
+    auto field = [&m](const QString &name) { return size_t(m.columnIndex(name)); };
+    auto column = [&read](const char *name) { return read.columnIndex(QLatin1String(name)); };
+    const int cuCode = column("cu_code"), cuNick = column("cu_nick"), cuNowwon = column("cu_nowwon"),
+              daCode = column("da_code"), daName = column("da_name"), boCode = column("bo_code"),
+              boName = column("bo_name"), cuNo = column("cu_no"), daNo = column("da_no"), boNo = column("bo_no");
+    const size_t choice = field(fChoice), code = field(fCucode), nick = field(fCunick), nowwon = field(fNowwon),
+                 day = field(fDate), dacode = field(fDacode), daname = field(fDaname), bocode = field(fBocode),
+                 boname = field(fBoname), sum = field(fSum), memo = field(fMemo), cuno = field(fCuno),
+                 dano = field(fDano), bono = field(fBono);
     std::vector<grid::Record> rows;
-    QSqlQuery q = db::exec(dm_.FDConnection1, sql);
-    while (q.next()) {
+    rows.reserve(size_t(read.rowCount()));
+    for (int i = 0; i < read.rowCount(); ++i) {
         grid::Record r(size_t(m.columnCount()));
-        auto put = [&](const QString &field, const QVariant &v) { r[size_t(m.columnIndex(field))] = v; };
-        auto text = [&](const char *c) { return db::asText(q.value(QLatin1String(c))); };
-        auto key = [&](const char *c) { return db::asInt(q.value(QLatin1String(c))); };
-        put(fChoice, false);
-        put(fCucode, text("cu_code"));
-        put(fCunick, text("cu_nick"));
-        put(fNowwon, db::asDouble(q.value(QStringLiteral("cu_nowwon"))));
-        put(fDate, date);
-        put(fDacode, text("da_code"));
-        put(fDaname, text("da_name"));
-        put(fBocode, text("bo_code"));
-        put(fBoname, text("bo_name"));
-        put(fSum, QVariant());
-        put(fMemo, QString());
-        put(fCuno, key("cu_no"));
-        put(fDano, key("da_no"));
-        put(fBono, key("bo_no"));
+        r[choice] = false;
+        r[code] = read.string(i, cuCode);
+        r[nick] = read.string(i, cuNick);
+        r[nowwon] = read.real(i, cuNowwon);
+        r[day] = date;
+        r[dacode] = read.string(i, daCode);
+        r[daname] = read.string(i, daName);
+        r[bocode] = read.string(i, boCode);
+        r[boname] = read.string(i, boName);
+        r[sum] = QVariant();
+        r[memo] = QString();
+        r[cuno] = int(read.integer(i, cuNo));
+        r[dano] = int(read.integer(i, daNo));
+        r[bono] = int(read.integer(i, boNo));
         rows.push_back(std::move(r));
     }
     moGrid1TV1->setRows(std::move(rows));

@@ -746,7 +746,7 @@ void focusLoaded(grid::Grid *g)
 
 void TProductChoice_f::LoadAllProducts()
 {
-    guarded([this] { FillAllGrid(loadAllProducts(dm_.FDConnection1, query())); });
+    guarded([this] { FillAllGrid(readAllProducts(dm_.FDConnection1, query())); });
     focusLoaded(pcGrid1TV1);
 }
 
@@ -762,15 +762,35 @@ void TProductChoice_f::LoadPreviousProducts()
     focusLoaded(pcGrid13TV1);
 }
 
-void TProductChoice_f::FillAllGrid(std::vector<ProductListRow> rows)
+void TProductChoice_f::FillAllGrid(std::shared_ptr<const db::RowSet> rows)
 {
-    std::vector<grid::Record> records;
-    records.reserve(rows.size());
-    for (const ProductListRow &r : rows)
-        records.push_back({false, r.hasSpecialPrice, r.tradedBefore, r.pr_no, r.code, r.pummyung, r.gukuk, r.danwi,
-                           r.inprice, r.levelPrice, taxTypeListWord(r.taxLetter), r.nowsu, r.safesu});
-    allRows_ = std::move(rows);
-    pcGrid1TV1->setRows(std::move(records));
+    using Rows = db::RowSet;
+    auto flag = [](int column) {
+        return grid::ReadColumn{-1, [column](const Rows &r, int i) { return QVariant(r.integer(i, column) > 0); }};
+    };
+    auto text = [](int column) {
+        return grid::ReadColumn{-1, [column](const Rows &r, int i) { return QVariant(r.string(i, column)); }};
+    };
+    auto number = [](int column) {
+        return grid::ReadColumn{-1, [column](const Rows &r, int i) { return QVariant(r.real(i, column)); }};
+    };
+    // In the order of the grid's columns, as the records of a row would be.
+    std::vector<grid::ReadColumn> columns{
+        {-1, [](const Rows &, int) { return QVariant(false); }},
+        flag(kAllSpecial),
+        flag(kAllTraded),
+        {-1, [](const Rows &r, int i) { return QVariant(int(r.integer(i, kAllNo))); }},
+        text(kAllCode),
+        text(kAllPummyung),
+        text(kAllGukuk),
+        text(kAllDanwi),
+        number(kAllInprice),
+        number(kAllLevelPrice),
+        {-1, [](const Rows &r, int i) { return QVariant(taxTypeListWord(r.string(i, kAllTax))); }},
+        number(kAllNowsu),
+        number(kAllSafesu)};
+    allRows_ = rows;
+    pcGrid1TV1->model().fillFrom(std::move(rows), std::move(columns));
 }
 
 void TProductChoice_f::FillAssignedGrid(std::vector<AssignedRow> rows)
@@ -876,9 +896,9 @@ void TProductChoice_f::writeLine(const ChosenLine &line)
 
 void TProductChoice_f::ChooseByPriceSource()
 {
-    if (pcGrid1TV1->recordCount() == 0 || g1SelectLine < 0 || g1SelectLine >= int(allRows_.size()))
+    if (!allRows_ || pcGrid1TV1->recordCount() == 0 || g1SelectLine < 0 || g1SelectLine >= allRows_->rowCount())
         return;
-    const ProductListRow row = allRows_[size_t(g1SelectLine)];
+    const ProductListRow row = productListRow(*allRows_, g1SelectLine);
     PriceSourceContext ctx;
     ctx.side = dealSide();
     ctx.cu_no = request_.cu_no;
@@ -905,10 +925,10 @@ void TProductChoice_f::ChooseByPriceSource()
 
 void TProductChoice_f::WriteRegisteredPrice()
 {
-    if (pcGrid1TV1->recordCount() == 0 || g1SelectLine < 0 || g1SelectLine >= int(allRows_.size()))
+    if (!allRows_ || pcGrid1TV1->recordCount() == 0 || g1SelectLine < 0 || g1SelectLine >= allRows_->rowCount())
         return;
     const bool fromCustomer = Settings(dm_.InfoData1).taxTypeSource() == TaxTypeSource::Customer;
-    writeLine(registeredPriceLine(allRows_[size_t(g1SelectLine)], dealSide(), fromCustomer));
+    writeLine(registeredPriceLine(productListRow(*allRows_, g1SelectLine), dealSide(), fromCustomer));
 }
 
 void TProductChoice_f::WriteAssignedRow()

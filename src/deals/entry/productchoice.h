@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -122,7 +123,7 @@ private:
     void applyChoiceMode(bool multi);
     void showSearchedHistory();
     void groupFilterClicked(bool ticked);
-    void FillAllGrid(std::vector<ProductListRow> rows);
+    void FillAllGrid(std::shared_ptr<const db::RowSet> rows);
     void FillAssignedGrid(std::vector<AssignedRow> rows);
     void FillPreviousGrid(std::vector<PreviousRow> rows);
     void FillHistoryGrid(std::vector<HistoryRow> rows);
@@ -142,7 +143,7 @@ private:
     ProgramFolder folder_;
     LineEntryTarget &target_;
     ProductChoiceRequest request_;
-    std::vector<ProductListRow> allRows_;
+    std::shared_ptr<const db::RowSet> allRows_; // 전체품목 as read, shown by the grid without a copy
     std::vector<AssignedRow> assignedRows_;
     std::vector<PreviousRow> previousRows_;
     std::vector<HistoryRow> historyRows_;

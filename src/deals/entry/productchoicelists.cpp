@@ -4,9 +4,8 @@
 #include "deals/entry/dealloaders.h"
 #include "masters/products/productrecord.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/db/transaction.h"
-
-#include <QSqlQuery>
 
 namespace kovantu::app {
 
@@ -45,47 +44,47 @@ const QString kHistoryColumns = QStringLiteral(
     "ch_cu_no, ch_pr_no, ch_date, ch_cucode, ch_cunick, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, "
     "ch_salesu, ch_saledan, ch_vat, ch_salegum, ch_salevat, ch_salesum");
 
-std::vector<HistoryRow> readHistory(QSqlQuery &q)
+std::vector<HistoryRow> readHistory(db::Database &db, const QString &sql, const db::Params &params)
 {
-    std::vector<HistoryRow> rows;
-    while (q.next()) {
-        HistoryRow r;
-        r.cu_no = db::asInt(q.value(0));
-        r.pr_no = db::asInt(q.value(1));
-        r.date = db::asText(q.value(2));
-        r.cuCode = db::asText(q.value(3));
-        r.cuNick = db::asText(q.value(4));
-        r.code = db::asText(q.value(5));
-        r.pummyung = db::asText(q.value(6));
-        r.gukuk = db::asText(q.value(7));
-        r.danwi = db::asText(q.value(8));
-        r.su = db::asDouble(q.value(9));
-        r.dan = db::asDouble(q.value(10));
-        r.taxLetter = db::asText(q.value(11));
-        r.gum = db::asDouble(q.value(12));
-        r.vat = db::asDouble(q.value(13));
-        r.sum = db::asDouble(q.value(14));
-        rows.push_back(std::move(r));
+    const db::RowSet q = db::readRows(db, sql, params);
+    std::vector<HistoryRow> rows(std::size_t(q.rowCount()));
+    for (int i = 0; i < q.rowCount(); ++i) {
+        HistoryRow &r = rows[std::size_t(i)];
+        r.cu_no = int(q.integer(i, 0));
+        r.pr_no = int(q.integer(i, 1));
+        r.date = q.string(i, 2);
+        r.cuCode = q.string(i, 3);
+        r.cuNick = q.string(i, 4);
+        r.code = q.string(i, 5);
+        r.pummyung = q.string(i, 6);
+        r.gukuk = q.string(i, 7);
+        r.danwi = q.string(i, 8);
+        r.su = q.real(i, 9);
+        r.dan = q.real(i, 10);
+        r.taxLetter = q.string(i, 11);
+        r.gum = q.real(i, 12);
+        r.vat = q.real(i, 13);
+        r.sum = q.real(i, 14);
     }
     return rows;
 }
 
-std::vector<AssignedRow> readAssigned(QSqlQuery &q)
+std::vector<AssignedRow> readAssigned(db::Database &db, const QString &sql, const db::Params &params)
 {
-    std::vector<AssignedRow> rows;
-    while (q.next()) {
-        AssignedRow r;
-        r.pr_no = db::asInt(q.value(0));
-        r.code = db::asText(q.value(1));
-        r.pummyung = db::asText(q.value(2));
-        r.gukuk = db::asText(q.value(3));
-        r.danwi = db::asText(q.value(4));
-        r.qty = db::asDouble(q.value(5));
-        r.price = db::asDouble(q.value(6));
-        r.taxLetter = db::asText(q.value(7));
-        r.nowsu = db::asDouble(q.value(8));
-        r.safesu = db::asDouble(q.value(9));
-        rows.push_back(std::move(r));
+    const db::RowSet q = db::readRows(db, sql, params);
+    std::vector<AssignedRow> rows(std::size_t(q.rowCount()));
+    for (int i = 0; i < q.rowCount(); ++i) {
+        AssignedRow &r = rows[std::size_t(i)];
+        r.pr_no = int(q.integer(i, 0));
+        r.code = q.string(i, 1);
+        r.pummyung = q.string(i, 2);
+        r.gukuk = q.string(i, 3);
+        r.danwi = q.string(i, 4);
+        r.qty = q.real(i, 5);
+        r.price = q.real(i, 6);
+        r.taxLetter = q.string(i, 7);
+        r.nowsu = q.real(i, 8);
+        r.safesu = q.real(i, 9);
     }
     return rows;
 }
@@ -115,7 +114,7 @@ template <class Row> ChosenLine productLine(const Row &row, double su, double da
 
 } // namespace
 
-std::vector<ProductListRow> loadAllProducts(db::Database &db, const ChooserQuery &q)
+std::shared_ptr<const db::RowSet> readAllProducts(db::Database &db, const ChooserQuery &q)
 {
     // Each flag is one indexed probe per product inside this statement, never a query per row.
     QString sql = QStringLiteral(
@@ -131,24 +130,34 @@ std::vector<ProductListRow> loadAllProducts(db::Database &db, const ChooserQuery
                       {QStringLiteral("onsale"), kProductOnSale}};
     addProductConditions(sql, params, q);
     sql += orderBy(q.order, QStringLiteral("p.pr_code"), QStringLiteral("p.pr_pummyung, p.pr_gukuk"));
-    QSqlQuery r = db::exec(db, sql, params);
+    return std::make_shared<const db::RowSet>(db::readRows(db, sql, params));
+}
+
+ProductListRow productListRow(const db::RowSet &r, int i)
+{
+    ProductListRow row;
+    row.pr_no = int(r.integer(i, kAllNo));
+    row.code = r.string(i, kAllCode);
+    row.pummyung = r.string(i, kAllPummyung);
+    row.gukuk = r.string(i, kAllGukuk);
+    row.danwi = r.string(i, kAllDanwi);
+    row.inprice = r.real(i, kAllInprice);
+    row.levelPrice = r.real(i, kAllLevelPrice);
+    row.taxLetter = r.string(i, kAllTax);
+    row.nowsu = r.real(i, kAllNowsu);
+    row.safesu = r.real(i, kAllSafesu);
+    row.hasSpecialPrice = r.integer(i, kAllSpecial) > 0;
+    row.tradedBefore = r.integer(i, kAllTraded) > 0;
+    return row;
+}
+
+std::vector<ProductListRow> loadAllProducts(db::Database &db, const ChooserQuery &q)
+{
+    const std::shared_ptr<const db::RowSet> read = readAllProducts(db, q);
     std::vector<ProductListRow> rows;
-    while (r.next()) {
-        ProductListRow row;
-        row.pr_no = db::asInt(r.value(0));
-        row.code = db::asText(r.value(1));
-        row.pummyung = db::asText(r.value(2));
-        row.gukuk = db::asText(r.value(3));
-        row.danwi = db::asText(r.value(4));
-        row.inprice = db::asDouble(r.value(5));
-        row.levelPrice = db::asDouble(r.value(6));
-        row.taxLetter = db::asText(r.value(7));
-        row.nowsu = db::asDouble(r.value(8));
-        row.safesu = db::asDouble(r.value(9));
-        row.hasSpecialPrice = db::asInt(r.value(10)) > 0;
-        row.tradedBefore = db::asInt(r.value(11)) > 0;
-        rows.push_back(std::move(row));
-    }
+    rows.reserve(std::size_t(read->rowCount()));
+    for (int i = 0; i < read->rowCount(); ++i)
+        rows.push_back(productListRow(*read, i));
     return rows;
 }
 
@@ -159,8 +168,7 @@ std::vector<AssignedRow> loadAssignedProducts(db::Database &db, const ChooserQue
     addProductConditions(sql, params, q);
     sql += orderBy(q.order, QStringLiteral("a.ap_typedeal, p.pr_code"),
                    QStringLiteral("a.ap_typedeal, p.pr_pummyung, p.pr_gukuk"));
-    QSqlQuery r = db::exec(db, sql, params);
-    return readAssigned(r);
+    return readAssigned(db, sql, params);
 }
 
 std::vector<PreviousRow> loadPreviousProducts(db::Database &db, const ChooserQuery &q)
@@ -184,23 +192,22 @@ std::vector<PreviousRow> loadPreviousProducts(db::Database &db, const ChooserQue
                           "m.ch_gbcode_first, m.ch_salesu, m.ch_saledan, m.ch_vat, p.pr_nowsu, p.pr_safesu");
     sql += orderBy(q.order, QStringLiteral("min(m.ch_pr_code)"),
                    QStringLiteral("min(m.ch_pr_pummyung), min(m.ch_pr_gukuk)"));
-    QSqlQuery r = db::exec(db, sql, params);
-    std::vector<PreviousRow> rows;
-    while (r.next()) {
-        PreviousRow row;
-        row.date = db::asText(r.value(0));
-        row.pr_no = db::asInt(r.value(1));
-        row.code = db::asText(r.value(2));
-        row.pummyung = db::asText(r.value(3));
-        row.gukuk = db::asText(r.value(4));
-        row.danwi = db::asText(r.value(5));
-        row.kind = db::asText(r.value(6));
-        row.su = db::asDouble(r.value(7));
-        row.dan = db::asDouble(r.value(8));
-        row.taxLetter = db::asText(r.value(9));
-        row.nowsu = db::asDouble(r.value(10));
-        row.safesu = db::asDouble(r.value(11));
-        rows.push_back(std::move(row));
+    const db::RowSet r = db::readRows(db, sql, params);
+    std::vector<PreviousRow> rows(std::size_t(r.rowCount()));
+    for (int i = 0; i < r.rowCount(); ++i) {
+        PreviousRow &row = rows[std::size_t(i)];
+        row.date = r.string(i, 0);
+        row.pr_no = int(r.integer(i, 1));
+        row.code = r.string(i, 2);
+        row.pummyung = r.string(i, 3);
+        row.gukuk = r.string(i, 4);
+        row.danwi = r.string(i, 5);
+        row.kind = r.string(i, 6);
+        row.su = r.real(i, 7);
+        row.dan = r.real(i, 8);
+        row.taxLetter = r.string(i, 9);
+        row.nowsu = r.real(i, 10);
+        row.safesu = r.real(i, 11);
     }
     return rows;
 }
@@ -221,8 +228,7 @@ std::vector<HistoryRow> searchTradeHistory(db::Database &db, const QString &side
         params.emplace_back(QStringLiteral("text"), text);
     }
     sql += QStringLiteral(" order by ch_date desc, ch_no desc");
-    QSqlQuery r = db::exec(db, sql, params);
-    return readHistory(r);
+    return readHistory(db, sql, params);
 }
 
 std::vector<HistoryRow> productTradeHistory(db::Database &db, const QString &side, int pr_no,
@@ -239,18 +245,18 @@ std::vector<HistoryRow> productTradeHistory(db::Database &db, const QString &sid
     // Sorting an expression keeps the engine on the product's index: walking the descending
     // date index instead reads every line of the table for a product with few lines.
     sql += QStringLiteral(" order by ch_date || '' desc, ch_no desc");
-    QSqlQuery r = db::exec(db, sql, params);
-    return readHistory(r);
+    return readHistory(db, sql, params);
 }
 
 std::vector<GroupListRow> loadProductGroups(db::Database &db, ListOrder order)
 {
     QString sql = QStringLiteral("select pb_no, pb_code, pb_name from pr_bunryu");
     sql += orderBy(order, QStringLiteral("pb_code"), QStringLiteral("pb_name"));
-    QSqlQuery r = db::exec(db, sql);
+    const db::RowSet r = db::readRows(db, sql);
     std::vector<GroupListRow> rows;
-    while (r.next())
-        rows.push_back({db::asInt(r.value(0)), db::asText(r.value(1)), db::asText(r.value(2))});
+    rows.reserve(std::size_t(r.rowCount()));
+    for (int i = 0; i < r.rowCount(); ++i)
+        rows.push_back({int(r.integer(i, 0)), r.string(i, 1), r.string(i, 2)});
     return rows;
 }
 
@@ -305,11 +311,10 @@ PriceSourceChoice chooseByPriceSource(db::Database &db, const PriceSourceContext
         }
         break;
     case PriceSource::Special: {
-        QSqlQuery r = db::exec(db, kAssignedSelect + QStringLiteral(" and a.ap_prno = :pr"),
-                               {{QStringLiteral("cu"), ctx.cu_no},
-                                {QStringLiteral("side"), ctx.side},
-                                {QStringLiteral("pr"), row.pr_no}});
-        c.assignedRows = readAssigned(r);
+        c.assignedRows = readAssigned(db, kAssignedSelect + QStringLiteral(" and a.ap_prno = :pr"),
+                                      {{QStringLiteral("cu"), ctx.cu_no},
+                                       {QStringLiteral("side"), ctx.side},
+                                       {QStringLiteral("pr"), row.pr_no}});
         if (!c.assignedRows.empty()) {
             c.line = assignedLine(c.assignedRows.front());
             return c;

@@ -3,9 +3,11 @@
 #include "app/settings.h"
 #include "deals/entry/lineentry.h"
 #include "platform/db/database.h"
+#include "platform/db/rowreader.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -74,6 +76,14 @@ struct GroupListRow {
 // The lists, each one statement fetched whole. A query error throws db::DbError.
 // 전체품목: active products; both flags come from the same statement.
 std::vector<ProductListRow> loadAllProducts(db::Database &db, const ChooserQuery &q);
+// The same as read, for a grid to show without a copy: one row per product, the columns those
+// of ProductListRow in member order, the two flags counts (AllProductsColumn).
+enum AllProductsColumn {
+    kAllNo, kAllCode, kAllPummyung, kAllGukuk, kAllDanwi, kAllInprice, kAllLevelPrice, kAllTax, kAllNowsu,
+    kAllSafesu, kAllSpecial, kAllTraded
+};
+std::shared_ptr<const db::RowSet> readAllProducts(db::Database &db, const ChooserQuery &q);
+ProductListRow productListRow(const db::RowSet &rows, int row);
 // 전용품목: the customer's special prices on the side whose product exists, inactive ones included.
 std::vector<AssignedRow> loadAssignedProducts(db::Database &db, const ChooserQuery &q);
 // 이전거래품목: per product of the customer's lines on the side, every line (any kind) of its

@@ -139,6 +139,8 @@ QString kindText(QStringView kind)
 CustomerLedger readCustomerLedger(db::Database &db, int customer, const QDate &start)
 {
     CustomerLedger ledger;
+    // The present balance and the headers walked back from it read in one state of the books.
+    const db::ReadSnapshot snapshot(db);
     ledger.lastJan = presentBalance(db, customer);
     auto headers = std::make_shared<const db::RowSet>(db::readRows(
         db, kCustomerLedgerSql, {{QStringLiteral(":cu"), customer}, {QStringLiteral(":start"), dateText(start)}}));

@@ -5,8 +5,8 @@
 #include "app/datehelpers.h"
 #include "masters/customers/customerrecord.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace kovantu::ledgers {
@@ -33,12 +33,13 @@ std::vector<grid::Record> customerListRecords(db::Database &db, const app::Setti
         params.emplace_back(QStringLiteral(":find"), query.text);
     }
     sql += app::customerListOrder(settings);
-    QSqlQuery q = db::exec(db, sql, params);
+    const db::RowSet q = db::readRows(db, sql, params);
     std::vector<grid::Record> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        q.value(4).toString(), app::customerKindWord(q.value(5).toString()), q.value(6).toString(),
-                        q.value(7).toString(), q.value(8).toString(), q.value(9).toDouble(), q.value(10).toInt()});
+    rows.reserve(size_t(q.rowCount()));
+    for (int r = 0; r < q.rowCount(); ++r)
+        rows.push_back({q.string(r, 0), q.string(r, 1), q.string(r, 2), q.string(r, 3), q.string(r, 4),
+                        app::customerKindWord(q.string(r, 5)), q.string(r, 6), q.string(r, 7), q.string(r, 8),
+                        q.real(r, 9), int(q.integer(r, 10))});
     return rows;
 }
 
@@ -50,10 +51,10 @@ std::map<int, double> customerListBalances(db::Database &db, int onlyEmployee)
         sql += QStringLiteral(" and cu_da_no = :dano");
         params.emplace_back(QStringLiteral(":dano"), onlyEmployee);
     }
-    QSqlQuery q = db::exec(db, sql, params);
+    const db::RowSet q = db::readRows(db, sql, params);
     std::map<int, double> balances;
-    while (q.next())
-        balances[q.value(0).toInt()] = q.value(1).toDouble();
+    for (int r = 0; r < q.rowCount(); ++r)
+        balances[int(q.integer(r, 0))] = q.real(r, 1);
     return balances;
 }
 

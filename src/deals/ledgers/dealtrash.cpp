@@ -2,6 +2,7 @@
 
 #include "app/libmain.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/db/transaction.h"
 #include "platform/errors.h"
 #include "platform/text/datetext.h"
@@ -76,34 +77,35 @@ QList<TrashRow> loadTrashList(db::Database &db, const TrashListFilter &filter, c
         params.emplace_back(QStringLiteral("da_no"), *filter.onlyEmployee);
     }
     sql += QStringLiteral(" order by ds_date, ds_no");
-    QSqlQuery q = db::exec(db, sql, params);
+    const db::RowSet q = db::readRows(db, sql, params);
     QList<TrashRow> rows;
-    while (q.next()) {
+    rows.reserve(q.rowCount());
+    for (int i = 0; i < q.rowCount(); ++i) {
         TrashRow r;
-        r.no = asInt(q.value(0));
-        r.date = asText(q.value(1));
-        r.kind = asText(q.value(2));
-        r.cucode = asText(q.value(3));
-        r.cunick = asText(q.value(4));
-        r.dacode = asText(q.value(5));
-        r.daname = asText(q.value(6));
-        r.detail = asText(q.value(7));
-        r.memo = asText(q.value(8));
-        r.maech = asText(q.value(9));
-        r.supplyamt = asDouble(q.value(10));
-        r.vatamt = asDouble(q.value(11));
-        r.salesum = asDouble(q.value(12));
-        r.deldate = asText(q.value(13));
-        r.delid = asText(q.value(14));
-        r.insdate = asText(q.value(15));
-        r.insid = asText(q.value(16));
-        r.edtdate = asText(q.value(17));
-        r.edtid = asText(q.value(18));
-        r.businessnumber = asText(q.value(19));
-        r.myung = asText(q.value(20));
-        r.tax = asText(q.value(21));
-        r.cu_no = asInt(q.value(22));
-        r.da_no = asInt(q.value(23));
+        r.no = int(q.integer(i, 0));
+        r.date = q.string(i, 1);
+        r.kind = q.string(i, 2);
+        r.cucode = q.string(i, 3);
+        r.cunick = q.string(i, 4);
+        r.dacode = q.string(i, 5);
+        r.daname = q.string(i, 6);
+        r.detail = q.string(i, 7);
+        r.memo = q.string(i, 8);
+        r.maech = q.string(i, 9);
+        r.supplyamt = q.real(i, 10);
+        r.vatamt = q.real(i, 11);
+        r.salesum = q.real(i, 12);
+        r.deldate = q.string(i, 13);
+        r.delid = q.string(i, 14);
+        r.insdate = q.string(i, 15);
+        r.insid = q.string(i, 16);
+        r.edtdate = q.string(i, 17);
+        r.edtid = q.string(i, 18);
+        r.businessnumber = q.string(i, 19);
+        r.myung = q.string(i, 20);
+        r.tax = q.string(i, 21);
+        r.cu_no = int(q.integer(i, 22));
+        r.da_no = int(q.integer(i, 23));
         r.mayEmpty = mayEmpty(r.deldate, now);
         rows.append(r);
     }
@@ -112,7 +114,7 @@ QList<TrashRow> loadTrashList(db::Database &db, const TrashListFilter &filter, c
 
 QList<TrashLine> trashLines(db::Database &db, int header)
 {
-    QSqlQuery q = db::exec(
+    const db::RowSet q = db::readRows(
         db,
         QStringLiteral("select m.dh_no, m.dh_pr_no, m.dh_pr_code, m.dh_pr_pummyung, m.dh_pr_gukuk, m.dh_pr_danwi, "
                        "m.dh_salesu, m.dh_saledan, m.dh_salegum, m.dh_salevat, m.dh_salesum, m.dh_vat, pb.pb_name "
@@ -121,21 +123,22 @@ QList<TrashLine> trashLines(db::Database &db, int header)
                        "where m.dh_dno = :chdno order by m.dh_no"),
         {{"chdno", header}});
     QList<TrashLine> lines;
-    while (q.next()) {
+    lines.reserve(q.rowCount());
+    for (int i = 0; i < q.rowCount(); ++i) {
         TrashLine l;
-        l.no = asInt(q.value(0));
-        l.pr_no = asInt(q.value(1));
-        l.code = asText(q.value(2));
-        l.name = asText(q.value(3));
-        l.gukuk = asText(q.value(4));
-        l.danwi = asText(q.value(5));
-        l.salesu = asDouble(q.value(6));
-        l.saledan = asDouble(q.value(7));
-        l.salegum = asDouble(q.value(8));
-        l.salevat = asDouble(q.value(9));
-        l.salesum = asDouble(q.value(10));
-        l.vat = asText(q.value(11));
-        l.groupName = asText(q.value(12));
+        l.no = int(q.integer(i, 0));
+        l.pr_no = int(q.integer(i, 1));
+        l.code = q.string(i, 2);
+        l.name = q.string(i, 3);
+        l.gukuk = q.string(i, 4);
+        l.danwi = q.string(i, 5);
+        l.salesu = q.real(i, 6);
+        l.saledan = q.real(i, 7);
+        l.salegum = q.real(i, 8);
+        l.salevat = q.real(i, 9);
+        l.salesum = q.real(i, 10);
+        l.vat = q.string(i, 11);
+        l.groupName = q.string(i, 12);
         lines.append(l);
     }
     return lines;
@@ -143,14 +146,13 @@ QList<TrashLine> trashLines(db::Database &db, int header)
 
 QList<TrashCashRow> trashCashRows(db::Database &db, int header)
 {
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select du_no, du_bocode, du_boname, du_won, du_gbcode_last from delsg "
-                                          "where du_dno = :chdno order by du_no"),
-                           {{"chdno", header}});
+    const db::RowSet q = db::readRows(db,
+                                      QStringLiteral("select du_no, du_bocode, du_boname, du_won, du_gbcode_last "
+                                                     "from delsg where du_dno = :chdno order by du_no"),
+                                      {{"chdno", header}});
     QList<TrashCashRow> rows;
-    while (q.next())
-        rows.append({asInt(q.value(0)), asText(q.value(1)), asText(q.value(2)), asText(q.value(4)),
-                     asDouble(q.value(3))});
+    for (int i = 0; i < q.rowCount(); ++i)
+        rows.append({int(q.integer(i, 0)), q.string(i, 1), q.string(i, 2), q.string(i, 4), q.real(i, 3)});
     return rows;
 }
 

@@ -12,6 +12,7 @@
 #include "deals/ledgers/ledgerqueries.h"
 #include "deals/ledgers/ledgerstatement.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridhelpers.h"
 #include "platform/grid/gridlayout.h"
@@ -41,7 +42,7 @@ namespace kovantu::ledgers {
 
 std::vector<grid::Record> goodsLineRecords(db::Database &db, int header)
 {
-    QSqlQuery q = db::exec(db,
+    const db::RowSet q = db::readRows(db,
                            QStringLiteral("select m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_vat,"
                                           " m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum,"
                                           " m.ch_pr_no, pb.pb_name"
@@ -50,35 +51,35 @@ std::vector<grid::Record> goodsLineRecords(db::Database &db, int header)
                                           " where m.ch_dno = :chdno order by m.ch_no"),
                            {{QStringLiteral(":chdno"), header}});
     std::vector<grid::Record> out;
-    while (q.next())
-        out.push_back({q.value(11).toString(), q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString(), app::taxTypeListWord(q.value(4).toString()), q.value(5).toDouble(),
-                       q.value(6).toDouble(), q.value(7).toDouble(), q.value(8).toDouble(), q.value(9).toDouble(),
-                       q.value(10).toInt()});
+    out.reserve(size_t(q.rowCount()));
+    for (int r = 0; r < q.rowCount(); ++r)
+        out.push_back({q.string(r, 11), q.string(r, 0), q.string(r, 1), q.string(r, 2), q.string(r, 3),
+                       app::taxTypeListWord(q.string(r, 4)), q.real(r, 5), q.real(r, 6), q.real(r, 7), q.real(r, 8),
+                       q.real(r, 9), int(q.integer(r, 10))});
     return out;
 }
 
 std::vector<grid::Record> moneyRowRecords(db::Database &db, int header)
 {
-    QSqlQuery q = db::exec(db,
+    const db::RowSet q = db::readRows(db,
                            QStringLiteral("select su_no, su_bocode, su_boname, su_won from sugum"
                                           " where su_dno = :chdno order by su_no"),
                            {{QStringLiteral(":chdno"), header}});
     std::vector<grid::Record> out;
-    while (q.next())
-        out.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble()});
+    for (int r = 0; r < q.rowCount(); ++r)
+        out.push_back({q.string(r, 1), q.string(r, 2), q.real(r, 3)});
     return out;
 }
 
 std::vector<grid::Record> discountRowRecords(db::Database &db, int header)
 {
-    QSqlQuery q = db::exec(db,
+    const db::RowSet q = db::readRows(db,
                            QStringLiteral("select su_no, su_won, su_gbcode_first, su_gbcode_last from sugum"
                                           " where su_dno = :chdno order by su_no"),
                            {{QStringLiteral(":chdno"), header}});
     std::vector<grid::Record> out;
-    while (q.next())
-        out.push_back({app::discountKindWord(q.value(3).toString()), q.value(1).toDouble()});
+    for (int r = 0; r < q.rowCount(); ++r)
+        out.push_back({app::discountKindWord(q.string(r, 3)), q.real(r, 1)});
     return out;
 }
 

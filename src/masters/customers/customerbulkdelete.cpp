@@ -218,11 +218,7 @@ void TCustomerBlockDelete_f::loadList()
         params.emplace_back(QStringLiteral("dano"), *employee);
     }
     sql += customerListOrder(Settings(dm_.InfoData1));
-    QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
-    std::vector<grid::Record> rows;
-    while (q.next())
-        rows.push_back(tickableRow(q, kListColumns));
-    cudGrid1TV1->setRows(std::move(rows));
+    cudGrid1TV1->setRows(tickableRows(db::readRows(dm_.FDConnection1, sql, params), kListColumns));
     cudGrid1TV1->focusFirstShown(); // the filter row stays in force across reloads
 }
 

@@ -301,37 +301,57 @@ std::vector<grid::Record> TCustomerNameEdit_f::readRows(const QString &condition
         "where c.cu_inout = 'I'");
     sql += condition + customerListOrder(Settings(dm_.InfoData1));
     const grid::GridModel &m = cuGrid1TV1->model();
+    const db::RowSet read = db::readRows(dm_.FDConnection1, sql, params);
+    // Every field's model column and every read column by name, once for the read.
+    auto field = [&m](const char *name) { return size_t(m.columnIndex(QLatin1String(name))); };
+    auto column = [&read](const char *name) { return read.columnIndex(QLatin1String(name)); };
+    const int cuCode = column("cu_code"), cuNick = column("cu_nick"), daCode = column("da_code"),
+              daName = column("da_name"), boCode = column("bo_code"), boName = column("bo_name"),
+              cuGubun = column("cu_gubun"), cuClass = column("cu_class"), cuTax = column("cu_tax"),
+              cuSafewon = column("cu_safewon"), cuMemo = column("cu_memo"), cuNo = column("cu_no"),
+              daNo = column("da_no"), boNo = column("bo_no");
+    std::vector<std::pair<size_t, int>> registration;
+    for (const TextColumn &t : kRegistrationColumns)
+        registration.emplace_back(field(t.field), column(t.column));
+    const size_t fChoice = field("CHOICE"), fCode = field("CODE"), fNick = field("NICK"), fDaCode = field("DACODE"),
+                 fDaName = field("DANAME"), fBoCode = field("BOCODE"), fBoName = field("BONAME"),
+                 fGubun = field("GUBUN"), fClass = field("CLASS"), fTax = field("TAX"), fSafewon = field("SAFEWON"),
+                 fMemo = field("MEMO"), fCuNo = field("CUNO"), fDaNo = field("DANO"), fBoNo = field("BONO"),
+                 fOldNick = field("OLDNICK"), fOldDaNo = field("OLDDANO"), fTaxLetter = field("TAXLETTER");
+    std::vector<int> stored;
+    for (const QString &c : customerEditColumnNames())
+        stored.push_back(read.columnIndex(c));
     std::vector<grid::Record> rows;
-    QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
-    while (q.next()) {
+    rows.reserve(size_t(read.rowCount()));
+    for (int i = 0; i < read.rowCount(); ++i) {
         grid::Record r(size_t(m.columnCount()));
-        auto put = [&](const char *field, const QVariant &v) { r[size_t(m.columnIndex(QLatin1String(field)))] = v; };
-        auto text = [&](const char *column) { return db::asText(q.value(QLatin1String(column))); };
-        put("CHOICE", false);
-        put("CODE", text("cu_code"));
-        put("NICK", text("cu_nick"));
-        put("DACODE", text("da_code"));
-        put("DANAME", text("da_name"));
-        put("BOCODE", text("bo_code"));
-        put("BONAME", text("bo_name"));
-        for (const TextColumn &t : kRegistrationColumns)
-            put(t.field, text(t.column));
-        put("GUBUN", customerKindWord(text("cu_gubun")));
-        const QString level = text("cu_class");
-        put("CLASS", kPriceLevelLetters.contains(level) ? level : QString());
-        put("TAX", taxTypeListWord(text("cu_tax")));
-        put("SAFEWON", db::asDouble(q.value(QStringLiteral("cu_safewon"))));
-        put("MEMO", text("cu_memo"));
-        const int no = db::asInt(q.value(QStringLiteral("cu_no")));
-        put("CUNO", no);
-        put("DANO", db::asInt(q.value(QStringLiteral("da_no"))));
-        put("BONO", db::asInt(q.value(QStringLiteral("bo_no"))));
-        put("OLDNICK", text("cu_nick"));
-        put("OLDDANO", db::asInt(q.value(QStringLiteral("da_no"))));
-        put("TAXLETTER", taxTypeListWord(text("cu_tax")).isEmpty() ? QString() : text("cu_tax"));
+        auto text = [&](int c) { return read.string(i, c); };
+        r[fChoice] = false;
+        r[fCode] = text(cuCode);
+        r[fNick] = text(cuNick);
+        r[fDaCode] = text(daCode);
+        r[fDaName] = text(daName);
+        r[fBoCode] = text(boCode);
+        r[fBoName] = text(boName);
+        for (const auto &[f, c] : registration)
+            r[f] = text(c);
+        r[fGubun] = customerKindWord(text(cuGubun));
+        const QString level = text(cuClass);
+        r[fClass] = kPriceLevelLetters.contains(level) ? level : QString();
+        const QString tax = text(cuTax);
+        r[fTax] = taxTypeListWord(tax);
+        r[fSafewon] = read.real(i, cuSafewon);
+        r[fMemo] = text(cuMemo);
+        const int no = int(read.integer(i, cuNo));
+        r[fCuNo] = no;
+        r[fDaNo] = int(read.integer(i, daNo));
+        r[fBoNo] = int(read.integer(i, boNo));
+        r[fOldNick] = text(cuNick);
+        r[fOldDaNo] = int(read.integer(i, daNo));
+        r[fTaxLetter] = taxTypeListWord(tax).isEmpty() ? QString() : tax;
         rows.push_back(std::move(r));
         // What the save compares with: the columns as stored, not as the grid words them.
-        loaded_[no] = readColumns(q, customerEditColumnNames());
+        loaded_[no] = readColumns(read, i, customerEditColumnNames(), stored);
     }
     return rows;
 }

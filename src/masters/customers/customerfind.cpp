@@ -7,6 +7,7 @@
 #include "app/styles.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 
 #include <QComboBox>
@@ -435,34 +436,34 @@ void TCustomerFind_f::acFiindPartExecute()
 void TCustomerFind_f::fill(const QString &sql, const db::Params &params)
 {
     fillList([&] {
-        std::vector<grid::Record> rows;
-        QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
-        const QSqlRecord rec = q.record();
-        auto idx = [&rec](const char *name) { return rec.indexOf(QLatin1String(name)); };
+        const db::RowSet q = db::readRows(dm_.FDConnection1, sql, params);
+        auto idx = [&q](const char *name) { return q.columnIndex(QLatin1String(name)); };
         const int iNo = idx("cu_no"), iCode = idx("cu_code"), iNick = idx("cu_nick"), iTel1 = idx("cu_tel1"),
                   iNow = idx("cu_nowwon"), iSafe = idx("cu_safewon"), iClass = idx("cu_class"),
                   iTax = idx("cu_tax"), iGubun = idx("cu_gubun"), iDaNo = idx("cu_da_no"),
                   iDaName = idx("da_name");
         std::vector<int> textIdx;
         for (const ColumnDef &d : textColumns)
-            textIdx.push_back(rec.indexOf(QLatin1String(d.source)));
+            textIdx.push_back(idx(d.source));
         const Settings settings(dm_.InfoData1);
-        while (q.next()) {
-            const QString cls = db::asText(q.value(iClass));
-            const QString tax = db::asText(q.value(iTax));
-            grid::Record r{db::asInt(q.value(iNo)),
-                           db::asText(q.value(iCode)),
-                           db::asText(q.value(iNick)),
-                           db::asText(q.value(iTel1)),
-                           double(std::llround(db::asDouble(q.value(iNow)))),
-                           double(std::llround(db::asDouble(q.value(iSafe)))),
+        std::vector<grid::Record> rows;
+        rows.reserve(size_t(q.rowCount()));
+        for (int at = 0; at < q.rowCount(); ++at) {
+            const QString cls = q.string(at, iClass);
+            const QString tax = q.string(at, iTax);
+            grid::Record r{int(q.integer(at, iNo)),
+                           q.string(at, iCode),
+                           q.string(at, iNick),
+                           q.string(at, iTel1),
+                           double(std::llround(q.real(at, iNow))),
+                           double(std::llround(q.real(at, iSafe))),
                            settings.priceLevelName(cls),
                            taxTypeListWord(tax),
-                           customerKindWord(db::asText(q.value(iGubun)))};
+                           customerKindWord(q.string(at, iGubun))};
             for (int i : textIdx)
-                r.push_back(db::asText(q.value(i)));
-            r.push_back(db::asInt(q.value(iDaNo)));
-            r.push_back(db::asText(q.value(iDaName)));
+                r.push_back(q.string(at, i));
+            r.push_back(int(q.integer(at, iDaNo)));
+            r.push_back(q.string(at, iDaName));
             r.push_back(cls);
             r.push_back(tax);
             rows.push_back(std::move(r));

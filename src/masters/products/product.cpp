@@ -13,6 +13,7 @@
 #include "masters/products/productexport.h"
 #include "masters/products/producthooks.h"
 #include "masters/products/productrecord.h"
+#include "platform/db/rowreader.h"
 #include "platform/db/transaction.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
@@ -132,39 +133,39 @@ const char *kSelect =
 // Builds list records from result rows; the column positions are looked up once per result.
 class RowBuilder {
 public:
-    explicit RowBuilder(const QSqlRecord &shape)
+    explicit RowBuilder(const db::RowSet &rows)
     {
         for (const ListColumn &l : listColumns()) {
             const QString f = l.kind == Col::TaxWord ? QStringLiteral("pr_tex") : QLatin1String(l.field);
-            source_.push_back(shape.indexOf(f));
+            source_.push_back(rows.columnIndex(f));
             kinds_.push_back(l.kind);
         }
     }
-    template <class ValueAt>
-    grid::Record row(const ValueAt &valueAt) const
+    // A row of the read, each cell by its column's type.
+    grid::Record row(const db::RowSet &rows, int at) const
     {
         grid::Record r;
         r.reserve(source_.size());
         for (size_t i = 0; i < source_.size(); ++i) {
-            if (source_[i] < 0) {
+            const int c = source_[i];
+            if (c < 0) {
                 r.emplace_back();
                 continue;
             }
-            const QVariant v = valueAt(source_[i]);
             switch (kinds_[i]) {
             case Col::Key:
-                r.emplace_back(db::asInt(v));
+                r.emplace_back(int(rows.integer(at, c)));
                 break;
             case Col::Quantity:
             case Col::Price:
-                r.emplace_back(db::asDouble(v));
+                r.emplace_back(rows.real(at, c));
                 break;
             case Col::TaxWord:
-                r.emplace_back(taxTypeListWord(db::asText(v)));
+                r.emplace_back(taxTypeListWord(rows.string(at, c)));
                 break;
             case Col::Text:
             case Col::Letter:
-                r.emplace_back(db::asText(v));
+                r.emplace_back(rows.string(at, c));
                 break;
             }
         }
@@ -658,11 +659,12 @@ QString TProduct_f::listSql() const
 
 std::vector<grid::Record> TProduct_f::readList(const QString &sql, const db::Params &params)
 {
-    QSqlQuery q = db::exec(dm_.FDConnection1, sql + productListOrder(Settings(dm_.InfoData1)), params);
-    const RowBuilder build(q.record());
+    const db::RowSet read = db::readRows(dm_.FDConnection1, sql + productListOrder(Settings(dm_.InfoData1)), params);
+    const RowBuilder build(read);
     std::vector<grid::Record> rows;
-    while (q.next())
-        rows.push_back(build.row([&q](int i) { return q.value(i); }));
+    rows.reserve(size_t(read.rowCount()));
+    for (int i = 0; i < read.rowCount(); ++i)
+        rows.push_back(build.row(read, i));
     return rows;
 }
 
@@ -903,7 +905,8 @@ void TProduct_f::refreshShownRow(bool appended)
     if (!rec)
         return;
     showStored(*rec);
-    placeShownRow(RowBuilder(*rec).row([&rec](int i) { return rec->value(i); }), appended);
+    const db::RowSet one = db::RowSet::fromRecord(*rec);
+    placeShownRow(RowBuilder(one).row(one, 0), appended);
     code = OldCode;
 }
 

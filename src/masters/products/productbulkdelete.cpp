@@ -163,11 +163,7 @@ void TProductBlockDelete_f::loadList()
                        "pb.pb_no, pb.pb_code, pb.pb_name "
                        "from product p left join pr_bunryu pb on (p.pr_pb_no = pb.pb_no)")
         + productListOrder(Settings(dm_.InfoData1));
-    QSqlQuery q = db::exec(dm_.FDConnection1, sql);
-    std::vector<grid::Record> rows;
-    while (q.next())
-        rows.push_back(tickableRow(q, kListColumns));
-    prdGrid1TV1->setRows(std::move(rows));
+    prdGrid1TV1->setRows(tickableRows(db::readRows(dm_.FDConnection1, sql), kListColumns));
     prdGrid1TV1->focusFirstShown(); // the filter row stays in force across reloads
 }
 

@@ -229,37 +229,55 @@ std::vector<grid::Record> TProductNameEdit_f::readRows(const QString &condition,
                        "where (p.pr_inout = 'I')")
         + condition + productListOrder(Settings(dm_.InfoData1));
     const grid::GridModel &m = preGrid1TV1->model();
+    const db::RowSet read = db::readRows(dm_.FDConnection1, sql, params);
+    // Every field's model column and every read column by name, once for the read.
+    auto field = [&m](const char *name) { return size_t(m.columnIndex(QLatin1String(name))); };
+    auto column = [&read](const char *name) { return read.columnIndex(QLatin1String(name)); };
+    const int prNo = column("pr_no"), prCode = column("pr_code"), prPummyung = column("pr_pummyung"),
+              prGukuk = column("pr_gukuk"), prDanwi = column("pr_danwi"), pbNo = column("pb_no"),
+              pbCode = column("pb_code"), pbName = column("pb_name"), prSafesu = column("pr_safesu"),
+              prTex = column("pr_tex"), prInprice = column("pr_inprice"), prMemo = column("pr_memo"),
+              prBarcode = column("pr_barcode");
+    std::vector<std::pair<size_t, int>> prices;
+    for (int i = 0; i < 6; ++i)
+        prices.emplace_back(field(kPriceFields[i]), column(kPriceColumns[i]));
+    const size_t fChoice = field("CHOICE"), fNo = field("NO"), fCode = field("CODE"), fPummyung = field("PUMMYUNG"),
+                 fGukuk = field("GUKUK"), fDanwi = field("DANWI"), fPbNo = field("PBNO"), fPbCode = field("PBCODE"),
+                 fPbName = field("PBNAME"), fSafesu = field("SAFESU"), fTax = field("TAX"),
+                 fInprice = field("INPRICE"), fMemo = field("MEMO"), fOldPummyung = field("OLDPUMMYUNG"),
+                 fOldGukuk = field("OLDGUKUK"), fOldDanwi = field("OLDDANWI"), fBarcode = field("barcode");
+    std::vector<int> stored;
+    for (const QString &c : productEditColumnNames())
+        stored.push_back(read.columnIndex(c));
     std::vector<grid::Record> rows;
-    QSqlQuery q = db::exec(dm_.FDConnection1, sql, params);
-    while (q.next()) {
+    rows.reserve(size_t(read.rowCount()));
+    for (int i = 0; i < read.rowCount(); ++i) {
         grid::Record r(size_t(m.columnCount()));
-        auto put = [&](const char *field, const QVariant &v) { r[size_t(m.columnIndex(QLatin1String(field)))] = v; };
-        auto text = [&](const char *column) { return db::asText(q.value(QLatin1String(column))); };
-        auto number = [&](const char *column) { return db::asDouble(q.value(QLatin1String(column))); };
-        const int no = db::asInt(q.value(QStringLiteral("pr_no")));
-        put("CHOICE", false);
-        put("NO", no);
-        put("CODE", text("pr_code"));
-        put("PUMMYUNG", text("pr_pummyung"));
-        put("GUKUK", text("pr_gukuk"));
-        put("DANWI", text("pr_danwi"));
+        auto text = [&](int c) { return read.string(i, c); };
+        const int no = int(read.integer(i, prNo));
+        r[fChoice] = false;
+        r[fNo] = no;
+        r[fCode] = text(prCode);
+        r[fPummyung] = text(prPummyung);
+        r[fGukuk] = text(prGukuk);
+        r[fDanwi] = text(prDanwi);
         // A link to a group that no longer exists shows no group.
-        put("PBNO", db::asInt(q.value(QStringLiteral("pb_no"))));
-        put("PBCODE", text("pb_code"));
-        put("PBNAME", text("pb_name"));
-        put("SAFESU", number("pr_safesu"));
-        put("TAX", taxTypeListWord(text("pr_tex")));
-        put("INPRICE", number("pr_inprice"));
-        for (int i = 0; i < 6; ++i)
-            put(kPriceFields[i], number(kPriceColumns[i]));
-        put("MEMO", text("pr_memo"));
-        put("OLDPUMMYUNG", text("pr_pummyung"));
-        put("OLDGUKUK", text("pr_gukuk"));
-        put("OLDDANWI", text("pr_danwi"));
-        put("barcode", text("pr_barcode"));
+        r[fPbNo] = int(read.integer(i, pbNo));
+        r[fPbCode] = text(pbCode);
+        r[fPbName] = text(pbName);
+        r[fSafesu] = read.real(i, prSafesu);
+        r[fTax] = taxTypeListWord(text(prTex));
+        r[fInprice] = read.real(i, prInprice);
+        for (const auto &[f, c] : prices)
+            r[f] = read.real(i, c);
+        r[fMemo] = text(prMemo);
+        r[fOldPummyung] = text(prPummyung);
+        r[fOldGukuk] = text(prGukuk);
+        r[fOldDanwi] = text(prDanwi);
+        r[fBarcode] = text(prBarcode);
         rows.push_back(std::move(r));
         // What the save compares with: the columns as stored.
-        loaded_[no] = readColumns(q, productEditColumnNames());
+        loaded_[no] = readColumns(read, i, productEditColumnNames(), stored);
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 #include "app/codewords.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 
 #include <QComboBox>
@@ -87,15 +88,16 @@ std::vector<grid::Record> searchProducts(db::Database &db, ProductFindList list,
                                          ListOrder order, const QString &caller)
 {
     const ProductFindQuery query = productFindQuery(list, text, order, caller);
-    QSqlQuery q = db::exec(db, query.sql, query.params);
+    const db::RowSet q = db::readRows(db, query.sql, query.params);
     std::vector<grid::Record> rows;
-    while (q.next()) {
-        const QString tex = db::asText(q.value(15));
-        grid::Record r{db::asInt(q.value(0)),     db::asText(q.value(1)),   db::asText(q.value(2)),
-                       db::asText(q.value(3)),    db::asText(q.value(4)),   db::asDouble(q.value(5)),
-                       db::asDouble(q.value(6)),  db::asText(q.value(7))};
+    rows.reserve(size_t(q.rowCount()));
+    for (int at = 0; at < q.rowCount(); ++at) {
+        const QString tex = q.string(at, 15);
+        grid::Record r{int(q.integer(at, 0)), q.string(at, 1), q.string(at, 2), q.string(at, 3),
+                       q.string(at, 4),       q.real(at, 5),   q.real(at, 6),   q.string(at, 7)};
+        r.reserve(17);
         for (int i = 8; i <= 14; ++i)
-            r.push_back(db::asDouble(q.value(i)));
+            r.push_back(q.real(at, i));
         r.push_back(taxTypeListWord(tex));
         r.push_back(tex);
         rows.push_back(std::move(r));
@@ -110,10 +112,11 @@ InvoiceLinePrice invoiceLinePrice(db::Database &db, const Settings &settings, co
 {
     const bool purchase = side == InvoiceSide::Purchase;
     if (settings.salePriceSource() == PriceSource::Previous) {
+        // The sorted expression keeps the engine on the customer and product's index.
         QSqlQuery q = db::exec(db,
                                QStringLiteral("select first 1 ch_saledan, ch_salesu, ch_vat from maechul "
                                               "where ch_cu_no = :cu and ch_pr_no = :pr and ch_gbcode_first = :kind "
-                                              "order by ch_date desc, ch_no desc"),
+                                              "order by ch_date || '' desc, ch_no desc"),
                                {{QStringLiteral("cu"), customerNo},
                                 {QStringLiteral("pr"), product.pr_no},
                                 {QStringLiteral("kind"), purchase ? QStringLiteral("B") : QStringLiteral("A")}});

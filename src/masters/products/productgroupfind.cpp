@@ -6,6 +6,7 @@
 #include "masters/products/productgroup.h"
 #include "masters/products/producthooks.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
 
 #include <QLineEdit>
@@ -50,12 +51,12 @@ void TProductGroupFind_f::fill(const QString &condition, const db::Params &param
 {
     fillList([&] {
         std::vector<grid::Record> rows;
-        QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QStringLiteral("select pb_no, pb_code, pb_name from pr_bunryu") + condition
-                                   + productGroupListOrder(Settings(dm_.InfoData1)),
-                               params);
-        while (q.next())
-            rows.push_back({db::asInt(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2))});
+        const db::RowSet q = db::readRows(dm_.FDConnection1,
+                                          QStringLiteral("select pb_no, pb_code, pb_name from pr_bunryu") + condition
+                                              + productGroupListOrder(Settings(dm_.InfoData1)),
+                                          params);
+        for (int i = 0; i < q.rowCount(); ++i)
+            rows.push_back({int(q.integer(i, 0)), q.string(i, 1), q.string(i, 2)});
         return rows;
     });
 }

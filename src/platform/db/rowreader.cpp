@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -180,13 +181,17 @@ struct RowReader::Impl {
             s = described.get();
         } else {
             PreparedSession &session = db.clientSession();
-            isc_db_handle attachment = session.attachment();
-            ISC_STATUS_ARRAY status{};
-            if (isc_start_transaction(status, &own, 1, &attachment, short(sizeof kReadOnly), kReadOnly))
-                fail(status, QStringLiteral("Could not start transaction"), QStringLiteral("start transaction"));
-            kept = session.cursorStatement(sql, &own);
+            auto *snapshot = static_cast<isc_tr_handle *>(ReadSnapshot::handleFor(db));
+            if (!snapshot) {
+                isc_db_handle attachment = session.attachment();
+                ISC_STATUS_ARRAY status{};
+                if (isc_start_transaction(status, &own, 1, &attachment, short(sizeof kReadOnly), kReadOnly))
+                    fail(status, QStringLiteral("Could not start transaction"), QStringLiteral("start transaction"));
+            }
+            isc_tr_handle *transaction = snapshot ? snapshot : &own;
+            kept = session.cursorStatement(sql, transaction);
             kept->bind(params);
-            kept->execute(&own);
+            kept->execute(transaction);
             s = kept.get();
         }
         if (!s->cursorOpen)
@@ -194,9 +199,36 @@ struct RowReader::Impl {
     }
 
     void setUpColumns(RowSet &into) const;
+    // Room in every column for a batch of `rows` more.
+    void makeRoom(RowSet &into, int rows) const;
     void appendText(std::vector<char16_t> &chars, std::vector<quint32> &ends, const char *p, int n);
     void appendRow(RowSet &into);
 };
+
+namespace {
+
+// How a cell is taken from the result area, decided once per column.
+enum Decode : quint8 {
+    kVarying, kFixed, kShort, kLong, kInt64, kScaledShort, kScaledLong, kScaledInt64, kBoolean, kFloat, kDouble,
+    kDate, kClock
+};
+
+// Room for `extra` more without giving up the doubling that keeps a long read's copies few.
+template <typename T> void reserveMore(std::vector<T> &v, std::size_t extra)
+{
+    const std::size_t wanted = v.size() + extra;
+    if (v.capacity() < wanted)
+        v.reserve(std::max(wanted, 2 * v.capacity()));
+}
+
+template <typename T> T load(const char *p)
+{
+    T x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+} // namespace
 
 void RowReader::Impl::setUpColumns(RowSet &into) const
 {
@@ -208,33 +240,54 @@ void RowReader::Impl::setUpColumns(RowSet &into) const
     into.clearRows();
     for (int i = 0; i < s->out->sqld; ++i) {
         const XSQLVAR &v = s->out->sqlvar[i];
+        const client::Statement::Slot &slot = s->outSlots[std::size_t(i)];
         RowSet::Column &c = into.columns_[std::size_t(i)];
         c.name = QString::fromUtf8(v.aliasname, v.aliasname_length).simplified();
         c.wide = c.boolean = false;
-        switch (s->outSlots[std::size_t(i)].type) {
+        c.factor = 1;
+        const bool scaled = v.sqlscale < 0;
+        switch (slot.type) {
         case SQL_VARYING:
+            c.type = ValueType::Text;
+            c.decode = kVarying;
+            break;
         case SQL_TEXT:
+            c.type = ValueType::Text;
+            c.decode = kFixed;
+            break;
         case SQL_TYPE_TIME:
         case SQL_TIMESTAMP:
             c.type = ValueType::Text;
+            c.decode = kClock;
             break;
         case SQL_SHORT:
         case SQL_LONG:
         case SQL_INT64:
-            c.type = v.sqlscale < 0 ? ValueType::Double : ValueType::Integer;
-            c.wide = (v.sqltype & ~1) == SQL_INT64;
+            c.type = scaled ? ValueType::Double : ValueType::Integer;
+            c.wide = slot.type == SQL_INT64;
+            c.decode = slot.type == SQL_SHORT ? (scaled ? kScaledShort : kShort)
+                     : slot.type == SQL_LONG  ? (scaled ? kScaledLong : kLong)
+                                              : (scaled ? kScaledInt64 : kInt64);
+            // Scaled as Qt's driver scales, to the last bit: n × 10^scale.
+            c.factor = scaled ? std::pow(10.0, slot.scale) : 1;
             break;
         case SQL_BOOLEAN:
             c.type = ValueType::Integer;
             c.boolean = true;
+            c.decode = kBoolean;
             break;
         case SQL_FLOAT:
+            c.type = ValueType::Double;
+            c.decode = kFloat;
+            break;
         case SQL_DOUBLE:
         case SQL_D_FLOAT:
             c.type = ValueType::Double;
+            c.decode = kDouble;
             break;
         case SQL_TYPE_DATE:
             c.type = ValueType::DateText;
+            c.decode = kDate;
             break;
         default:
             throw DbError(QStringLiteral("result column %1 is of a kind the row reader does not read: %2")
@@ -243,95 +296,96 @@ void RowReader::Impl::setUpColumns(RowSet &into) const
     }
 }
 
+void RowReader::Impl::makeRoom(RowSet &into, int rows) const
+{
+    const std::size_t n = std::size_t(std::clamp(rows, 0, kBatchRows));
+    for (RowSet::Column &c : into.columns_) {
+        reserveMore(c.nulls, n);
+        switch (c.type) {
+        case ValueType::Integer:
+            reserveMore(c.integers, n);
+            break;
+        case ValueType::Double:
+            reserveMore(c.reals, n);
+            break;
+        case ValueType::Text:
+        case ValueType::DateText:
+            reserveMore(c.ends, n);
+            break;
+        }
+    }
+}
+
 void RowReader::Impl::appendText(std::vector<char16_t> &chars, std::vector<quint32> &ends, const char *p, int n)
 {
-    const std::size_t at = chars.size();
-    chars.resize(at + std::size_t(n));
-    char16_t *out = chars.data() + at;
-    int i = 0;
-    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) {
-        out[i] = char16_t(p[i]);
-        ++i;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(p);
+    unsigned char high = 0;
+    for (int i = 0; i < n; ++i)
+        high |= bytes[i];
+    if (high < 0x80) {
+        // ASCII, the most of a list's texts: widened as they are, no decoder.
+        chars.insert(chars.end(), bytes, bytes + n);
+    } else {
+        // UTF-8 never makes more UTF-16 units than it has bytes.
+        const std::size_t at = chars.size();
+        chars.resize(at + std::size_t(n));
+        const QChar *end = utf8.appendToBuffer(reinterpret_cast<QChar *>(chars.data() + at), QByteArrayView(p, n));
+        chars.resize(std::size_t(reinterpret_cast<const char16_t *>(end) - chars.data()));
     }
-    if (i < n)
-        chars.resize(std::size_t(
-            reinterpret_cast<char16_t *>(utf8.appendToBuffer(reinterpret_cast<QChar *>(out + i), QByteArrayView(p + i, n - i)))
-            - chars.data()));
     ends.push_back(quint32(chars.size()));
 }
 
 void RowReader::Impl::appendRow(RowSet &into)
 {
     const XSQLDA *out = s->out;
+    RowSet::Column *columns = into.columns_.data();
     for (int i = 0; i < out->sqld; ++i) {
         const XSQLVAR &v = out->sqlvar[i];
-        const client::Statement::Slot &slot = s->outSlots[std::size_t(i)];
-        RowSet::Column &c = into.columns_[std::size_t(i)];
+        RowSet::Column &c = columns[i];
         const bool null = *v.sqlind < 0;
         c.nulls.push_back(null ? 1 : 0);
         const char *p = v.sqldata;
-        switch (slot.type) {
-        case SQL_VARYING: {
-            short n = 0;
-            if (!null)
-                std::memcpy(&n, p, sizeof n);
-            appendText(c.chars, c.ends, p + 2, n);
+        switch (c.decode) {
+        case kVarying:
+            appendText(c.chars, c.ends, p + 2, null ? 0 : load<short>(p));
             break;
-        }
-        case SQL_TEXT:
+        case kFixed:
             appendText(c.chars, c.ends, p, null ? 0 : v.sqllen);
             break;
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            qint64 n = 0;
-            if (!null) {
-                if (slot.type == SQL_SHORT) {
-                    short x = 0;
-                    std::memcpy(&x, p, sizeof x);
-                    n = x;
-                } else if (slot.type == SQL_LONG) {
-                    ISC_LONG x = 0;
-                    std::memcpy(&x, p, sizeof x);
-                    n = x;
-                } else {
-                    std::memcpy(&n, p, sizeof n);
-                }
-            }
-            // Scaled as Qt's driver scales, to the last bit.
-            if (c.type == ValueType::Double)
-                c.reals.push_back(double(n) * std::pow(10.0, slot.scale));
-            else
-                c.integers.push_back(n);
+        case kShort:
+            c.integers.push_back(null ? 0 : load<short>(p));
             break;
-        }
-        case SQL_BOOLEAN:
-            c.integers.push_back(!null && *reinterpret_cast<const FB_BOOLEAN *>(p) != FB_FALSE ? 1 : 0);
+        case kLong:
+            c.integers.push_back(null ? 0 : load<ISC_LONG>(p));
             break;
-        case SQL_FLOAT: {
-            float x = 0;
-            if (!null)
-                std::memcpy(&x, p, sizeof x);
-            c.reals.push_back(double(x));
+        case kInt64:
+            c.integers.push_back(null ? 0 : load<ISC_INT64>(p));
             break;
-        }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: {
-            double x = 0;
-            if (!null)
-                std::memcpy(&x, p, sizeof x);
-            c.reals.push_back(x);
+        case kScaledShort:
+            c.reals.push_back(double(null ? 0 : load<short>(p)) * c.factor);
             break;
-        }
-        case SQL_TYPE_DATE: {
+        case kScaledLong:
+            c.reals.push_back(double(null ? 0 : load<ISC_LONG>(p)) * c.factor);
+            break;
+        case kScaledInt64:
+            c.reals.push_back(double(null ? 0 : load<ISC_INT64>(p)) * c.factor);
+            break;
+        case kBoolean:
+            c.integers.push_back(!null && load<FB_BOOLEAN>(p) != FB_FALSE ? 1 : 0);
+            break;
+        case kFloat:
+            c.reals.push_back(null ? 0.0 : double(load<float>(p)));
+            break;
+        case kDouble:
+            c.reals.push_back(null ? 0.0 : load<double>(p));
+            break;
+        case kDate: {
             if (null) {
                 c.ends.push_back(quint32(c.chars.size()));
                 break;
             }
-            ISC_DATE n = 0;
-            std::memcpy(&n, p, sizeof n);
             int y = 0, m = 0, d = 0;
-            QDate::fromJulianDay(client::kEpochJulianDay + qint64(n)).getDate(&y, &m, &d);
+            QDate::fromJulianDay(client::kEpochJulianDay + qint64(load<ISC_DATE>(p))).getDate(&y, &m, &d);
             const char16_t text[10] = {char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10),
                                        char16_t(u'0' + y / 10 % 10),   char16_t(u'0' + y % 10),
                                        u'-',
@@ -342,16 +396,13 @@ void RowReader::Impl::appendRow(RowSet &into)
             c.ends.push_back(quint32(c.chars.size()));
             break;
         }
-        case SQL_TYPE_TIME:
-        case SQL_TIMESTAMP: {
+        case kClock: {
             // Rare in a list; written as Qt's driver value reads as text.
             const QString t = null ? QString() : s->value(i).toString();
             c.chars.insert(c.chars.end(), t.utf16(), t.utf16() + t.size());
             c.ends.push_back(quint32(c.chars.size()));
             break;
         }
-        default:
-            break;
         }
     }
     ++into.rows_;
@@ -386,6 +437,7 @@ int RowReader::fetch(RowSet &into, int rows)
             throw;
         }
     }
+    d_->makeRoom(into, rows);
     int n = 0;
     ISC_STATUS_ARRAY status{};
     while (n < rows) {
@@ -408,6 +460,47 @@ bool RowReader::nextBatch(RowSet &batch, int rows)
 {
     batch.clearRows();
     return fetch(batch, rows) > 0;
+}
+
+namespace {
+
+// The snapshots open on this thread, innermost first.
+thread_local ReadSnapshot *innermost = nullptr;
+
+} // namespace
+
+ReadSnapshot::ReadSnapshot(Database &db) : db_(db), outer_(innermost)
+{
+    static_assert(std::is_same_v<decltype(handle_), isc_tr_handle>);
+    if (!db.inTransaction() && !db.preparedTransaction() && !handleFor(db)) {
+        isc_db_handle attachment = db.clientSession().attachment();
+        isc_tr_handle handle = 0;
+        ISC_STATUS_ARRAY status{};
+        if (isc_start_transaction(status, &handle, 1, &attachment, short(sizeof kReadOnly), kReadOnly))
+            fail(status, QStringLiteral("Could not start transaction"), QStringLiteral("start transaction"));
+        handle_ = handle;
+    }
+    innermost = this;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    innermost = outer_;
+    if (handle_) {
+        // Nothing was written in it: a failed commit is given up as a roll-back.
+        isc_tr_handle handle = handle_;
+        ISC_STATUS_ARRAY status{};
+        if (isc_commit_transaction(status, &handle))
+            isc_rollback_transaction(status, &handle);
+    }
+}
+
+void *ReadSnapshot::handleFor(const Database &db)
+{
+    for (ReadSnapshot *s = innermost; s; s = s->outer_)
+        if (&s->db_ == &db && s->handle_)
+            return &s->handle_;
+    return nullptr;
 }
 
 RowSet readRows(Database &db, const QString &sql, const Params &params)

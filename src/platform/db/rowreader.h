@@ -79,6 +79,9 @@ private:
         ValueType type = ValueType::Text;
         bool wide = false; // BIGINT: qlonglong in a QVariant, as Qt gives it
         bool boolean = false;
+        // How the reader takes the engine's cell (its own codes), chosen once per read.
+        quint8 decode = 0;
+        double factor = 1; // a scaled NUMERIC's 10^scale
         std::vector<quint8> nulls;
         std::vector<qint64> integers;
         std::vector<double> reals;
@@ -118,5 +121,25 @@ private:
 
 // Every row of a select (see RowReader).
 RowSet readRows(Database &db, const QString &sql, const Params &params = {});
+
+// Reads that must see one state of the database, such as a present balance and the rows walked
+// back from it: with no transaction active, every row reader of the database inside the scope
+// reads in one read-only snapshot, which ends with the scope. Inside an active transaction, or
+// an outer snapshot of the same database, the readers read in that as always.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database &db); // throws DbError
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+    // The snapshot's transaction handle (isc_tr_handle) for the database's readers; null when none.
+    static void *handleFor(const Database &db);
+
+private:
+    Database &db_;
+    unsigned int handle_ = 0; // isc_tr_handle; 0 when the scope joined what was there
+    ReadSnapshot *outer_ = nullptr;
+};
 
 } // namespace kovantu::db

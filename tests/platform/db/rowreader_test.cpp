@@ -254,6 +254,58 @@ TEST(RowReader, ReadsInTheActiveTransactionOrInAReadOnlyOneOfItsOwn)
     EXPECT_EQ(db::readRows(t.db(), numbers, {{"last", 7}}).rowCount(), 7);
 }
 
+TEST(RowReader, ReadsInOneSnapshotSeeOneStateWhileAnotherConnectionCommits)
+{
+    TestDatabase t;
+    db::execDirect(t.db(), QStringLiteral("create table marks (m integer)"));
+    db::exec(t.db(), QStringLiteral("insert into marks values (1)"));
+    const QString counted = QStringLiteral("select count(*) from marks");
+    auto other = t.openAnother();
+    const auto commitAnother = [&] { db::exec(*other, QStringLiteral("insert into marks values (2)")); };
+    const auto count = [&] { return db::readRows(t.db(), counted).integer(0, 0); };
+
+    {
+        const db::ReadSnapshot snapshot(t.db());
+        void *const outer = db::ReadSnapshot::handleFor(t.db());
+        ASSERT_NE(outer, nullptr);
+        EXPECT_EQ(count(), 1);
+        commitAnother();
+        EXPECT_EQ(count(), 1) << "a read in the snapshot saw a commit made after it began";
+        {
+            const db::ReadSnapshot inner(t.db());
+            EXPECT_EQ(db::ReadSnapshot::handleFor(t.db()), outer) << "the inner scope did not join the outer snapshot";
+            EXPECT_EQ(count(), 1);
+        }
+        EXPECT_EQ(db::ReadSnapshot::handleFor(t.db()), outer) << "the inner scope ended the outer snapshot";
+        EXPECT_EQ(count(), 1);
+        // A transaction begun inside the scope is where the readers read.
+        db::withTransaction(t.db(), [&] {
+            db::exec(t.db(), QStringLiteral("insert into marks values (3)"));
+            EXPECT_EQ(count(), 3);
+        }, 1);
+    }
+    EXPECT_EQ(db::ReadSnapshot::handleFor(t.db()), nullptr);
+    EXPECT_EQ(count(), 3) << "a read after the snapshot did not see the commits";
+
+    // Inside an active transaction the scope joins it and opens nothing of its own.
+    db::withTransaction(t.db(), [&] {
+        const db::ReadSnapshot snapshot(t.db());
+        EXPECT_EQ(db::ReadSnapshot::handleFor(t.db()), nullptr);
+        db::exec(t.db(), QStringLiteral("insert into marks values (4)"));
+        EXPECT_EQ(count(), 4);
+    }, 1);
+    for (Around around : {Around::Driver, Around::Prepared}) {
+        SCOPED_TRACE(nameOf(around));
+        insidePreparedOr(t.db(), around, [&] {
+            const db::ReadSnapshot snapshot(t.db());
+            EXPECT_EQ(db::ReadSnapshot::handleFor(t.db()), nullptr);
+            commitAnother();
+            EXPECT_GE(count(), 4);
+        });
+    }
+    EXPECT_EQ(count(), 6);
+}
+
 TEST(RowReader, FillsAGridModelByItsFieldNamesLookedUpOnce)
 {
     TestDatabase t;
