@@ -8,7 +8,8 @@ namespace {
 
 // Which headers a copy takes (a condition on maechul_sum s), and the customer key its copies
 // carry. The scope picks fixed fragments; the key is always bound. Details are joined to their
-// headers by their header key, so the engine reads them along that key's index.
+// headers by their header key, so the engine reads them along that key's index; the kind is
+// compared as an expression, as the kind's own index would read most headers of that kind.
 struct ScopeSql {
     const char *headers; // condition on maechul_sum
     const char *customer; // the customer key of the copies
@@ -63,7 +64,7 @@ int copyDealsToTrash(db::Database &db, TrashCopyScope scope, int key, const Tras
             "ch_da_no, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum, ch_vat, ch_gbcode_first, "
             "ch_dno, ch_maech, ch_cucode, ch_cunick, ch_dacode, ch_daname from maechul_sum s "
             "join maechul m on m.ch_dno = s.cs_no "
-            "where %2 and s.cs_gbcode_first in ('A', 'B', 'C', 'D') order by m.ch_no")
+            "where %2 and s.cs_gbcode_first || '' in ('A', 'B', 'C', 'D') order by m.ch_no")
             .arg(QString(customer).replace(QLatin1String("s.cs_"), QLatin1String("m.ch_")), where),
         k);
     db::execWrite(
@@ -75,7 +76,7 @@ int copyDealsToTrash(db::Database &db, TrashCopyScope scope, int key, const Tras
             "select su_no, su_date, %1, su_da_no, su_won, su_gbcode_first, su_gbcode_last, su_gmcode, "
             "su_bo_no, su_bocode, su_boname, su_dno, su_maech, su_cucode, su_cunick, su_dacode, su_daname "
             "from maechul_sum s join sugum u on u.su_dno = s.cs_no "
-            "where %2 and s.cs_gbcode_first in ('E', 'F', 'G', 'H') order by u.su_no")
+            "where %2 and s.cs_gbcode_first || '' in ('E', 'F', 'G', 'H') order by u.su_no")
             .arg(QString(customer).replace(QLatin1String("s.cs_"), QLatin1String("u.su_")), where),
         k);
     return headers;
