@@ -250,7 +250,7 @@ bool runOrShowFailure(QWidget *parent, const std::function<void()> &run, const Q
     try {
         run();
     } catch (const db::DbError &e) {
-        showFailure(parent, QMessageBox::Warning, failed, e.text());
+        showFailure(parent, QMessageBox::Warning, db::failureMessage(e, failed), e.text());
         return false;
     }
     return true;

@@ -105,7 +105,8 @@ void takeWritten(db::Params &read, const std::vector<db::ColumnChange> &written)
 
 // The failure sentence with the database's words behind "details".
 void showFailure(QWidget *parent, QMessageBox::Icon icon, const QString &sentence, const QString &details);
-// Runs `run`; a DbError shows `failed` with its text and answers false (nothing was kept).
+// Runs `run`; a DbError shows `failed` (kBusyElsewhere for a db::BusyError) with its text and
+// answers false (nothing was kept).
 bool runOrShowFailure(QWidget *parent, const std::function<void()> &run, const QString &failed);
 // Asks `question` first; false when declined.
 bool confirmAndRun(QWidget *parent, const QString &question, const std::function<void()> &run,

@@ -6,8 +6,10 @@
 namespace kovantu::app {
 namespace {
 
-// Which headers a copy takes, and the customer key its copies carry. The scope picks fixed
-// fragments; the key is always bound.
+// Which headers a copy takes (a condition on maechul_sum s), and the customer key its copies
+// carry. The scope picks fixed fragments; the key is always bound. Details are joined to their
+// headers by their header key, so the engine reads them along that key's index; the kind is
+// compared as an expression, as the kind's own index would read most headers of that kind.
 struct ScopeSql {
     const char *headers; // condition on maechul_sum
     const char *customer; // the customer key of the copies
@@ -16,8 +18,8 @@ struct ScopeSql {
 ScopeSql scopeSql(TrashCopyScope scope)
 {
     if (scope == TrashCopyScope::Customer)
-        return {"cs_cu_no = :key", "0"};
-    return {"cs_no = :key", "cs_cu_no"};
+        return {"s.cs_cu_no = :key", "0"};
+    return {"s.cs_no = :key", "s.cs_cu_no"};
 }
 
 } // namespace
@@ -46,7 +48,7 @@ int copyDealsToTrash(db::Database &db, TrashCopyScope scope, int key, const Tras
             "select cs_no, cs_date, %1, cs_da_no, cs_detail, cs_supplyamt, cs_vatamt, cs_salesum, "
             "cs_gbcode_first, cs_memo, cs_maech, cs_myung, cs_tax, cs_cucode, cs_cunick, cs_dacode, cs_daname, "
             "cs_insdate, cs_insid, cs_edtdate, cs_edtid, cast(:deldate as varchar(10)), "
-            "cast(:delid as varchar(20)), cs_businessnumber from maechul_sum where %2 order by cs_no")
+            "cast(:delid as varchar(20)), cs_businessnumber from maechul_sum s where %2 order by cs_no")
             .arg(customer, where),
         {{"deldate", stamp.deldate}, {"delid", stamp.delid.left(20)}, {"key", key}});
     if (headers == 0)
@@ -60,10 +62,10 @@ int copyDealsToTrash(db::Database &db, TrashCopyScope scope, int key, const Tras
             "dh_gbcode_first, dh_dno, dh_maech, dh_cucode, dh_cunick, dh_dacode, dh_daname) "
             "select ch_no, ch_date, %1, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, "
             "ch_da_no, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum, ch_vat, ch_gbcode_first, "
-            "ch_dno, ch_maech, ch_cucode, ch_cunick, ch_dacode, ch_daname from maechul "
-            "where ch_dno in (select cs_no from maechul_sum where %2 "
-            "and cs_gbcode_first in ('A', 'B', 'C', 'D')) order by ch_no")
-            .arg(QString(customer).replace(QLatin1String("cs_"), QLatin1String("ch_")), where),
+            "ch_dno, ch_maech, ch_cucode, ch_cunick, ch_dacode, ch_daname from maechul_sum s "
+            "join maechul m on m.ch_dno = s.cs_no "
+            "where %2 and s.cs_gbcode_first || '' in ('A', 'B', 'C', 'D') order by m.ch_no")
+            .arg(QString(customer).replace(QLatin1String("s.cs_"), QLatin1String("m.ch_")), where),
         k);
     db::execWrite(
         db,
@@ -73,9 +75,9 @@ int copyDealsToTrash(db::Database &db, TrashCopyScope scope, int key, const Tras
             "du_daname) "
             "select su_no, su_date, %1, su_da_no, su_won, su_gbcode_first, su_gbcode_last, su_gmcode, "
             "su_bo_no, su_bocode, su_boname, su_dno, su_maech, su_cucode, su_cunick, su_dacode, su_daname "
-            "from sugum where su_dno in (select cs_no from maechul_sum where %2 "
-            "and cs_gbcode_first in ('E', 'F', 'G', 'H')) order by su_no")
-            .arg(QString(customer).replace(QLatin1String("cs_"), QLatin1String("su_")), where),
+            "from maechul_sum s join sugum u on u.su_dno = s.cs_no "
+            "where %2 and s.cs_gbcode_first || '' in ('E', 'F', 'G', 'H') order by u.su_no")
+            .arg(QString(customer).replace(QLatin1String("s.cs_"), QLatin1String("u.su_")), where),
         k);
     return headers;
 }

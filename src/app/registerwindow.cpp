@@ -483,6 +483,9 @@ void RegisterWindow::saveRecord(bool insert, int &key, const std::function<int()
     } catch (const db::StaleRecord &stale) {
         showStaleRecord(stale.deleted());
         return;
+    } catch (const db::BusyError &) {
+        QMessageBox::warning(this, applicationTitle(), kBusyElsewhere);
+        return;
     } catch (const db::DbError &e) {
         failed(e);
         return;
@@ -530,9 +533,9 @@ bool RegisterWindow::confirmDelete(const std::function<void()> &remove, const QS
         return false;
     try {
         db::withTransaction(dm_.FDConnection1, remove);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // The row and the panel stay as they were.
-        QMessageBox::warning(this, applicationTitle(), failed);
+        QMessageBox::warning(this, applicationTitle(), db::failureMessage(e, failed));
         return false;
     }
     return true;

@@ -1,15 +1,20 @@
+#include "platform/db/creator.h"
 #include "platform/db/pooledquery.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
+#include "support/privateserver.h"
 #include "support/scenario.h"
 #include "support/testdb.h"
 
+#include <QElapsedTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace kovantu;
@@ -105,6 +110,146 @@ TEST(Transaction, AConflictingSaveIsRetriedAfterTheOtherCommits)
     EXPECT_EQ(failure, std::string());
     EXPECT_EQ(customerBalance(t.db(), cu), 150.0);
 }
+
+// A conflict as the engine reports one.
+db::DbError conflict()
+{
+    return db::DbError(QStringLiteral("execute"),
+                       QSqlError(QString(), QStringLiteral("deadlock update conflicts with concurrent update"),
+                                 QSqlError::StatementError, QStringLiteral("-913")));
+}
+
+TEST(Transaction, ConflictsOnEveryAttemptEndBusyAndOtherFailuresPassAsTheyAre)
+{
+    TestDatabase t;
+    struct Case {
+        const char *what;
+        std::function<void()> fail;
+        int expectedCalls;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"a conflict every time", [] { throw conflict(); }, 3, true},
+        {"an error of another kind", [] { throw db::DbError(QStringLiteral("no such table")); }, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool prepared : {false, true}) {
+            int calls = 0;
+            try {
+                const auto work = [&] {
+                    ++calls;
+                    c.fail();
+                };
+                if (prepared)
+                    db::withPreparedTransaction(t.db(), work, 3);
+                else
+                    db::withTransaction(t.db(), work, 3);
+                ADD_FAILURE() << "the failure was swallowed";
+            } catch (const db::BusyError &e) {
+                EXPECT_TRUE(c.busy);
+                EXPECT_TRUE(e.isConflict());
+                EXPECT_EQ(e.message(), kBusyElsewhere);
+                EXPECT_EQ(db::failureMessage(e, QStringLiteral("other")), kBusyElsewhere);
+            } catch (const db::DbError &e) {
+                EXPECT_FALSE(c.busy);
+                EXPECT_EQ(db::failureMessage(e, QStringLiteral("other")), QStringLiteral("other"));
+            }
+            EXPECT_EQ(calls, c.expectedCalls);
+            EXPECT_FALSE(t.db().inTransaction());
+        }
+    }
+    // Joined work hands the conflict itself to the owner, which repeats the whole.
+    int outer = 0, inner = 0;
+    EXPECT_THROW(db::withTransaction(t.db(), [&] {
+        ++outer;
+        try {
+            db::withPreparedTransaction(t.db(), [&] {
+                ++inner;
+                throw conflict();
+            });
+        } catch (const db::BusyError &) {
+            ADD_FAILURE() << "joined work said busy before its owner tried again";
+        }
+    }, 2), db::BusyError);
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 2);
+}
+
+// A save of the engine's client waits a few seconds at most for a row another computer holds;
+// the wait ends as a conflict, which is retried, and with no attempt left says busy.
+TEST(Transaction, AWaitForAHeldRowEndsAsAConflictAfterTheLockTimeout)
+{
+    TestDatabase t;
+    const int cu = addCustomer(t.db(), "C", 0);
+    auto other = t.openAnother();
+    db::Transaction holder(t.db());
+    db::exec(t.db(), QStringLiteral("update customer set cu_won = 5 where cu_no = :c"), {{"c", cu}});
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(db::withPreparedTransaction(*other, [&] {
+        db::execWrite(*other, QStringLiteral("update customer set cu_won = 6 where cu_no = :c"), {{"c", cu}});
+    }, 1), db::BusyError);
+    EXPECT_GT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 6000);
+    holder.commit();
+    EXPECT_EQ(db::scalarInt(*other, QStringLiteral("select cu_won from customer where cu_no = :c"), {{"c", cu}}), 5);
+}
+
+// Qt's driver forgets a transaction whose commit failed without ending it. The rows it changed
+// must not stay locked for the connection's life: another computer gets them at once, and the
+// connection goes on working.
+class FailedCommit : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FailedCommit, ReleasesItsRowsAtOnceAndTheConnectionWorksOn)
+{
+    TestDatabase local;
+    PrivateServer server;
+    db::ConnectionSettings settings = local.settings();
+    if (GetParam()) {
+        const QString why = server.start();
+        if (!why.isEmpty())
+            GTEST_SKIP() << "no Firebird server for this test: " << why.toStdString();
+        settings = server.settings(QStringLiteral("commit.fdb"));
+        db::createDatabase(settings);
+    }
+    db::Database d(QStringLiteral("failing-") + QUuid::createUuid().toString());
+    d.open(settings);
+    db::execDirect(d, QStringLiteral("create table held (h_no integer not null primary key, h_day varchar(10), "
+                                     "h_note varchar(10))"));
+    for (int i = 1; i <= 2; ++i)
+        db::execWrite(d, QStringLiteral("insert into held values (:n, '2024-01-02', 'stored')"), {{"n", i}});
+    db::Database other(QStringLiteral("other-") + QUuid::createUuid().toString());
+    other.open(settings);
+
+    d.begin();
+    db::execWrite(d, QStringLiteral("update held set h_note = 'failed' where h_no = 1"));
+    // The engine builds an index at the commit: the duplicate days surface only there.
+    db::execDirect(d, QStringLiteral("create unique index ix_held_day on held (h_day)"));
+    EXPECT_THROW(d.commit(), db::DbError);
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        db::withPreparedTransaction(other, [&] {
+            EXPECT_EQ(db::execWrite(other, QStringLiteral("update held set h_note = 'other' where h_no = 1")), 1);
+        }, 1);
+    } catch (const db::DbError &e) {
+        ADD_FAILURE() << "the row stayed locked by the forgotten transaction: " << e.what();
+    }
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    ASSERT_TRUE(d.isOpen());
+    EXPECT_FALSE(d.inTransaction());
+    EXPECT_EQ(db::scalarText(d, QStringLiteral("select h_note from held where h_no = 1")), QStringLiteral("other"));
+    EXPECT_EQ(db::scalarInt(d, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'IX_HELD_DAY'")),
+              0);
+    db::withTransaction(d, [&] { db::execWrite(d, QStringLiteral("update held set h_note = 'after' where h_no = 2")); });
+    EXPECT_EQ(db::scalarText(other, QStringLiteral("select h_note from held where h_no = 2")), QStringLiteral("after"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EmbeddedAndServer, FailedCommit, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "Server" : "Embedded"; });
 
 TEST(PooledQuery, BuildsLineByLineBindsByNameAndHoldsItsRows)
 {

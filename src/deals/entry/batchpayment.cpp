@@ -1,5 +1,6 @@
 #include "deals/entry/batchpayment.h"
 
+#include "app/dealrowlocks.h"
 #include "deals/entry/dealsave.h"
 #include "deals/entry/lineamount.h"
 #include "platform/errors.h"
@@ -40,9 +41,15 @@ std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const
     for (const BatchPaymentRow &r : rows)
         if (!storableAmount(r.amount))
             throw UserError(kBatchAmountTooLarge);
+    DealMasterKeys masters;
+    for (const BatchPaymentRow &r : rows) {
+        masters.customers.push_back(r.cu_no);
+        masters.books.push_back(r.bo_no);
+    }
     std::vector<int> keys;
-    db::withTransaction(db, [&] {
+    db::withPreparedTransaction(db, [&] {
         keys.clear(); // a repeated attempt starts over
+        lockDealMasters(db, masters);
         for (const BatchPaymentRow &r : rows) {
             DealHeader h;
             h.date = r.date;

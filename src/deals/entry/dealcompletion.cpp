@@ -82,7 +82,7 @@ CompletionOutcome saveFailure(const std::exception &e, const QString &failed)
         return error(cut->message(), cut->details());
     if (const auto *u = dynamic_cast<const UserError *>(&e))
         return error(u->message());
-    return error(failed, failureDetails(e));
+    return error(db::failureMessage(e, failed), failureDetails(e));
 }
 
 // A save that went through; one whose commit answer was lost says that a new connection found

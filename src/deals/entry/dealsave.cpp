@@ -1,5 +1,6 @@
 #include "deals/entry/dealsave.h"
 
+#include "app/dealrowlocks.h"
 #include "app/libmain.h"
 #include "deals/entry/lineamount.h"
 #include "platform/db/query.h"
@@ -10,7 +11,9 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace kovantu::app {
@@ -323,6 +326,9 @@ InPlaceResult saveInPlace(db::Database &db, const DealEntryState &s, const DealS
 {
     InPlaceResult r;
     const QString user = stamp.id.left(dealwidth::LoginIdCharacters);
+    // The headers are written in key order, as every writer takes them; nothing here moves a
+    // present value, so no master row is taken.
+    std::vector<std::pair<int, std::function<void()>>> writes;
     if (s.MaSelectNO != 0) {
         const bool memo = s.edt_maememo != s.OldMaMemo;
         const bool boxes = s.chb_myung != s.OldMyung || s.chb_tax != s.OldTax;
@@ -345,23 +351,27 @@ InPlaceResult saveInPlace(db::Database &db, const DealEntryState &s, const DealS
         }
         if (!sets.isEmpty()) {
             sets << QStringLiteral("cs_save_token = :token");
-            updateHeld(db, s.MaSelectNO, sets.join(QStringLiteral(", ")), p, held);
+            writes.emplace_back(s.MaSelectNO, [&db, no = s.MaSelectNO, sets = sets.join(QStringLiteral(", ")), p, held] {
+                updateHeld(db, no, sets, p, held);
+            });
         }
     }
     auto memoOnly = [&](int no, const QString &memo, const QString &old, bool &written) {
         if (no == 0 || memo == old)
             return;
-        updateHeld(db, no,
-                   QStringLiteral("cs_memo = :memo, cs_edtdate = :edtdate, cs_edtid = :edtid, cs_save_token = :token"),
-                   {{"memo", cutCp949(memo, dealwidth::Memo)},
-                    {"edtdate", stamp.date},
-                    {"edtid", user},
-                    {"token", token}},
-                   {{"cs_memo", old, dealwidth::Memo}});
+        writes.emplace_back(no, [&db, no, memo = cutCp949(memo, dealwidth::Memo), old, stamp, user, token] {
+            updateHeld(db, no,
+                       QStringLiteral("cs_memo = :memo, cs_edtdate = :edtdate, cs_edtid = :edtid, cs_save_token = :token"),
+                       {{"memo", memo}, {"edtdate", stamp.date}, {"edtid", user}, {"token", token}},
+                       {{"cs_memo", old, dealwidth::Memo}});
+        });
         written = true;
     };
     memoOnly(s.SuSelectNO, s.edt_sumemo, s.OldSuMemo, r.su);
     memoOnly(s.HaSelectNO, s.edt_halmemo, s.OldHaMemo, r.ha);
+    std::sort(writes.begin(), writes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &w : writes)
+        w.second();
     return r;
 }
 
@@ -404,15 +414,38 @@ void deleteHeld(db::Database &db, const DealEntryState &s, int no, const QString
         throw staleHeader(db, no);
 }
 
+// The masters a rewrite moves, taken before its first write: the customer, books and products
+// of what it writes and of the stored rows it deletes.
+void lockRewrittenMasters(db::Database &db, const DealEntryState &s)
+{
+    DealMasterKeys keys;
+    keys.customers.push_back(s.cu_no);
+    for (const MoneyRow &r : s.suGrid1TV1)
+        keys.books.push_back(r.bono);
+    for (const GoodsLine &l : s.maGrid1TV1)
+        keys.products.push_back(l.prno);
+    if (s.InputState == QLatin1String("edt"))
+        keys.add(storedDealMasters(db, {s.MaSelectNO, s.SuSelectNO, s.HaSelectNO}));
+    lockDealMasters(db, keys);
+}
+
 RewriteResult rewrite(db::Database &db, const DealEntryState &s, const DealStamp &stamp, const QString &token)
 {
+    lockRewrittenMasters(db, s);
     if (s.InputState == QLatin1String("edt")) {
-        if (s.MaSelectNO != 0)
-            deleteHeld(db, s, s.MaSelectNO, s.OldMaMemo, true);
-        if (s.SuSelectNO != 0)
-            deleteHeld(db, s, s.SuSelectNO, s.OldSuMemo, false);
-        if (s.HaSelectNO != 0)
-            deleteHeld(db, s, s.HaSelectNO, s.OldHaMemo, false);
+        // Stored headers by key, as every writer takes them after the masters.
+        struct Stored {
+            int no;
+            const QString *memo;
+            bool goods;
+        };
+        std::vector<Stored> stored{{s.MaSelectNO, &s.OldMaMemo, true},
+                                   {s.SuSelectNO, &s.OldSuMemo, false},
+                                   {s.HaSelectNO, &s.OldHaMemo, false}};
+        std::sort(stored.begin(), stored.end(), [](const Stored &a, const Stored &b) { return a.no < b.no; });
+        for (const Stored &h : stored)
+            if (h.no != 0)
+                deleteHeld(db, s, h.no, *h.memo, h.goods);
     }
 
     RewriteResult r;

@@ -431,7 +431,7 @@ void TPayment_f::ac_savecloseExecute()
                                     ? static_cast<const db::DbError &>(e).text()
                                     : QString::fromUtf8(e.what());
         QMessageBox box(QMessageBox::Critical, applicationTitle(),
-                        batchFailedMessage(su_gerae),
+                        db::failureMessage(e, batchFailedMessage(su_gerae)),
                         QMessageBox::Ok, this);
         box.setDetailedText(details);
         box.exec();

@@ -527,8 +527,8 @@ void DealActions::moveToTrash()
     TrashMove moved;
     try {
         moved = moveDealToTrash(dm_.FDConnection1, clicked->header);
-    } catch (const db::DbError &) {
-        host_.error(kMoveToTrashFailed);
+    } catch (const db::DbError &e) {
+        host_.error(db::failureMessage(e, kMoveToTrashFailed));
         return;
     }
     if (moved != TrashMove::Moved)

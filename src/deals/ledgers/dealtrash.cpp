@@ -1,5 +1,6 @@
 #include "deals/ledgers/dealtrash.h"
 
+#include "app/dealrowlocks.h"
 #include "app/libmain.h"
 #include "platform/db/query.h"
 #include "platform/db/rowreader.h"
@@ -40,8 +41,9 @@ TrashMove moveDealToTrash(db::Database &db, int header, const app::TrashStamp &s
     if (header == 0)
         return TrashMove::NoDeal;
     TrashMove result = TrashMove::Gone;
-    db::withTransaction(db, [&] {
+    db::withPreparedTransaction(db, [&] {
         result = TrashMove::Gone;
+        app::lockDealMasters(db, app::storedDealMasters(db, {header}));
         if (app::copyDealsToTrash(db, app::TrashCopyScope::Header, header, stamp) == 0)
             return;
         // The database deletes the lines and rows with it and moves the balances back.
@@ -179,15 +181,15 @@ QStringList deletedCustomerCodes(db::Database &db, const QList<int> &headers)
             marks << QStringLiteral(":h%1").arg(i);
             params.emplace_back(marks.back(), part[i]);
         }
-        QSqlQuery q = db::exec(db,
-                               QStringLiteral("select d.ds_no, d.ds_cucode from delmcsum d "
-                                              "left join customer c on (c.cu_no = d.ds_cu_no) "
-                                              "where c.cu_no is null and d.ds_no in (%1)")
-                                   .arg(marks.join(QStringLiteral(", "))),
-                               params);
+        const db::RowSet rows = db::readRows(db,
+                                             QStringLiteral("select d.ds_no, d.ds_cucode from delmcsum d "
+                                                            "left join customer c on (c.cu_no = d.ds_cu_no) "
+                                                            "where c.cu_no is null and d.ds_no in (%1)")
+                                                 .arg(marks.join(QStringLiteral(", "))),
+                                             params);
         std::map<int, QString> byHeader;
-        while (q.next())
-            byHeader[asInt(q.value(0))] = asText(q.value(1));
+        for (int r = 0; r < rows.rowCount(); ++r)
+            byHeader[int(rows.integer(r, 0))] = rows.string(r, 1);
         for (int h : part)
             if (const auto it = byHeader.find(h); it != byHeader.end() && !codes.contains(it->second))
                 codes << it->second;
@@ -229,19 +231,20 @@ QList<int> restoreFromTrash(db::Database &db, const QList<int> &headers, const R
         "from delsg where du_dno = :dno order by du_no");
 
     QList<int> restored;
-    db::withTransaction(db, [&] {
+    db::withPreparedTransaction(db, [&] {
         restored.clear();
         // Checked again here: another computer may have deleted the customer since the question.
         if (const QStringList gone = deletedCustomerCodes(db, headers); !gone.isEmpty())
             throw UserError(restoreRefusedForCustomers(gone));
+        app::lockDealMasters(db, app::trashedDealMasters(db, headers));
         for (int no : headers) {
-            QSqlQuery q = db::exec(db, readHeader, {{"no", no}});
-            if (!q.next())
+            const db::RowSet stored = db::readRows(db, readHeader, {{"no", no}});
+            if (stored.rowCount() == 0)
                 throw db::DbError(QStringLiteral("trash header %1 is gone").arg(no));
             db::Params params;
             int i = 0;
             for (const char *c : kRestoredColumns)
-                params.emplace_back(QStringLiteral("ds_") + QLatin1String(c), q.value(i++));
+                params.emplace_back(QStringLiteral("ds_") + QLatin1String(c), stored.value(0, i++));
             params.emplace_back(QStringLiteral("insdate"), stamp.insdate);
             params.emplace_back(QStringLiteral("insid"), stamp.insid.left(20));
             params.emplace_back(QStringLiteral("edtid"), QStringLiteral("휴지통복원"));

@@ -1,6 +1,7 @@
 #include "masters/customers/customerbulkdelete.h"
 
 #include "app/bulklist.h"
+#include "app/dealrowlocks.h"
 #include "masters/customers/customerrecord.h"
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
@@ -29,12 +30,18 @@ void deleteCustomers(db::Database &db, const std::vector<int> &customers, BulkDe
                      const TrashStamp &stamp, std::optional<int> onlyEmployee)
 {
     db::withTransaction(db, [&] {
-        for (int cu : customers) {
-            if (onlyEmployee
-                && db::scalarInt(db, QStringLiteral("select cu_da_no from customer where cu_no = :cu"),
-                                 {{"cu", cu}})
-                       != *onlyEmployee)
-                continue;
+        std::vector<int> chosen;
+        for (int cu : customers)
+            if (!onlyEmployee
+                || db::scalarInt(db, QStringLiteral("select cu_da_no from customer where cu_no = :cu"), {{"cu", cu}})
+                       == *onlyEmployee)
+                chosen.push_back(cu);
+        // Every chosen customer's rows at once, in the one order of deal writers.
+        DealMasterKeys masters;
+        for (int cu : chosen)
+            masters.add(range == BulkDeleteRange::WithDeals ? customerDealMasters(db, cu) : DealMasterKeys{{cu}, {}, {}});
+        lockDealMasters(db, masters);
+        for (int cu : chosen) {
             if (range == BulkDeleteRange::WithDeals)
                 DeleteCustomerAndDeals(db, cu, stamp);
             else

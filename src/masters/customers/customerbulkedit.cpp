@@ -169,7 +169,12 @@ db::Params customerEditColumns(const CustomerEditRow &r)
 void writeCustomerEdits(db::Database &db, const std::vector<CustomerEditRow> &rows, bool syncNick,
                         bool syncEmployee, const std::function<void()> &step)
 {
+    std::vector<int> keys;
+    for (const CustomerEditRow &r : rows)
+        keys.push_back(r.cu_no);
     db::withTransaction(db, [&] {
+        // Every customer first, by key, as the writers of deal rows take them.
+        db::lockRows(db, QStringLiteral("customer"), QStringLiteral("cu_no"), keys);
         for (const CustomerEditRow &r : rows) {
             updateCustomer(db, r.cu_no, db::changedColumns(r.loaded, customerEditColumns(r)));
             CustomerCopyRewrite copies;

@@ -1,6 +1,7 @@
 #include "masters/customers/customerdelete.h"
 
 #include "app/bulklist.h"
+#include "app/dealrowlocks.h"
 #include "app/libmain.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -44,6 +45,7 @@ void DeleteCustomerAndDeals(db::Database &db, int customer, const TrashStamp &st
 {
     db::Transaction tx(db);
     const db::Params cu{{"cu", customer}};
+    lockDealMasters(db, customerDealMasters(db, customer));
     copyDealsToTrash(db, TrashCopyScope::Customer, customer, stamp);
     // The database deletes the lines and cash rows with their header and moves stock and book
     // balances back.
@@ -57,6 +59,8 @@ void DeleteCustomerAndDeals(db::Database &db, int customer, const TrashStamp &st
 void DeleteCustomerKeepDeals(db::Database &db, int customer)
 {
     db::Transaction tx(db);
+    // The customer before its deal rows, as every writer of deal rows takes them.
+    db::lockRows(db, QStringLiteral("customer"), QStringLiteral("cu_no"), {customer});
     for (const auto &k : kCustomerKeys)
         db::execWrite(db,
                       QStringLiteral("update %1 set %2 = 0 where %2 = :cu")

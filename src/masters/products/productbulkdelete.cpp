@@ -30,6 +30,8 @@ namespace kovantu::app {
 void deleteProducts(db::Database &db, const std::vector<int> &products)
 {
     db::withTransaction(db, [&] {
+        // Every product first, by key, as the writers of deal rows take them.
+        db::lockRows(db, QStringLiteral("product"), QStringLiteral("pr_no"), products);
         for (int pr : products)
             DeleteProductKeepLines(db, pr);
     });

@@ -125,7 +125,12 @@ db::Params productEditColumns(const ProductEditRow &r)
 void writeProductEdits(db::Database &db, const std::vector<ProductEditRow> &rows, bool syncNames,
                        const std::function<void()> &step)
 {
+    std::vector<int> keys;
+    for (const ProductEditRow &r : rows)
+        keys.push_back(r.pr_no);
     db::withTransaction(db, [&] {
+        // Every product first, by key, as the writers of deal rows take them.
+        db::lockRows(db, QStringLiteral("product"), QStringLiteral("pr_no"), keys);
         for (const ProductEditRow &r : rows) {
             updateProduct(db, r.pr_no, db::changedColumns(r.loaded, productEditColumns(r)));
             const QString name = cut("pr_pummyung", r.pr_pummyung), spec = cut("pr_gukuk", r.pr_gukuk),

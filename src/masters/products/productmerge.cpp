@@ -27,6 +27,9 @@ void MergeProduct(db::Database &db, int from, int into, const QString &intoCode)
     // Lines moved to a key nobody holds would take their stock nowhere.
     if (!productExists(db, into))
         throw db::DbError(QStringLiteral("product %1 no longer exists").arg(into));
+    // Both products before their lines, in the one order of deal writers: each moved line takes
+    // stock from one and gives it to the other.
+    db::lockRows(db, QStringLiteral("product"), QStringLiteral("pr_no"), {from, into});
     const QString code = cutProductText(QStringLiteral("pr_code"), intoCode);
     const db::Params moved{{"into", into}, {"code", code}, {"from", from}};
     db::execWrite(db, QStringLiteral("update maechul set ch_pr_no = :into, ch_pr_code = :code where ch_pr_no = :from"),

@@ -1,6 +1,8 @@
 #include "platform/db/database.h"
 
 #include "platform/db/preparedsession.h"
+#include "platform/db/query.h"
+#include "platform/errors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +33,16 @@ DbError::DbError(const QString &context, const QSqlError &error)
 }
 
 DbError::DbError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
+
+const QString &BusyError::message() const
+{
+    return kBusyElsewhere;
+}
+
+const QString &failureMessage(const std::exception &e, const QString &otherwise)
+{
+    return dynamic_cast<const BusyError *>(&e) ? kBusyElsewhere : otherwise;
+}
 
 void prepareEmbeddedEngine()
 {
@@ -174,11 +186,36 @@ void Database::commit()
         return;
     }
     statements_.clear();
-    QSqlDatabase d = sql();
-    if (!d.commit()) {
-        const QSqlError err = d.lastError();
-        d.rollback();
-        throw DbError(QStringLiteral("commit"), err);
+    QSqlError err;
+    {
+        QSqlDatabase d = sql();
+        if (d.commit())
+            return;
+        err = d.lastError();
+    }
+    endForgottenTransaction();
+    throw DbError(QStringLiteral("commit"), err);
+}
+
+void Database::endForgottenTransaction()
+{
+    // Qt's driver forgets a transaction whose commit failed without ending it, and has no call
+    // that could end it later. The engine keeps it open, every row it changed locked, for as
+    // long as the attachment lives, and refuses to detach an attachment with an open
+    // transaction, so closing the connection is not enough: another attachment ends this one
+    // (the engine then rolls its transaction back), and the connection is opened again.
+    try {
+        const int own = scalarInt(*this, QStringLiteral("select current_connection from rdb$database"));
+        Database other(name_ + QStringLiteral("-ending"));
+        other.open(settings_);
+        execWrite(other, QStringLiteral("delete from mon$attachments where mon$attachment_id = :id"), {{"id", own}});
+    } catch (const DbError &) {
+        // The connection itself is gone, and its transaction with it.
+    }
+    try {
+        open(settings_);
+    } catch (const DbError &) {
+        close(); // the next statement says that the connection is not open
     }
 }
 

@@ -29,6 +29,19 @@ private:
     bool conflict_ = false;
 };
 
+// The conflict that ended the last attempt of a transaction db::withTransaction repeated as
+// often as it may: other computers kept the same rows busy, nothing was written. Its message()
+// is kovantu::kBusyElsewhere.
+class BusyError : public DbError {
+public:
+    explicit BusyError(const DbError &last) : DbError(last) {}
+    const QString &message() const;
+};
+
+// kBusyElsewhere for a BusyError, `otherwise` for any other failure: the sentence an action's
+// error edge shows.
+const QString &failureMessage(const std::exception &e, const QString &otherwise);
+
 class PreparedSession;
 
 // Who runs a transaction. Qt's driver ties every statement it prepared to the transaction it ran
@@ -65,7 +78,9 @@ public:
     bool inTransaction() const { return depth_ > 0; }
     // Starts a transaction of that kind or joins the active one, whatever its kind.
     void begin(TransactionKind kind = TransactionKind::Driver);
-    // Commits when the outermost level ends; refuses if an inner level failed.
+    // Commits when the outermost level ends; refuses if an inner level failed. When the commit
+    // of a Driver transaction fails, its locks are released and the connection is opened
+    // again (statements prepared on it are gone) before the failure is thrown.
     void commit();
     // Rolls back at once, whatever the depth; outer levels then only unwind.
     void rollback();
@@ -84,6 +99,8 @@ public:
     void forgetPreparedStatements();
 
 private:
+    void endForgottenTransaction();
+
     std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
     std::unique_ptr<PreparedSession> prepared_;
     QString name_;

@@ -19,12 +19,22 @@ PreparedSession::~PreparedSession()
     rollback();
 }
 
+namespace {
+
+// The engine's defaults (Qt's driver transactions: a snapshot that writes and waits for a row
+// another transaction holds), except that a wait ends after kLockTimeoutSeconds as a lock
+// conflict: a pair of saves stuck on each other's rows then gives way at once instead of
+// waiting for the engine's deadlock check, and the conflict is retried.
+const char kWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait,
+                          isc_tpb_lock_timeout, 1, char(PreparedSession::kLockTimeoutSeconds)};
+
+} // namespace
+
 void PreparedSession::begin()
 {
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = attachment_;
-    // No parameter block: the engine's defaults, exactly those of Qt's driver transactions.
-    if (isc_start_transaction(status, &transaction_, 1, &db, 0, nullptr))
+    if (isc_start_transaction(status, &transaction_, 1, &db, short(sizeof kWriteTpb), kWriteTpb))
         fail(status, QStringLiteral("Could not start transaction"), QStringLiteral("start transaction"));
 }
 

@@ -24,6 +24,8 @@ class PreparedSession {
 public:
     using Handle = std::uint32_t;
     using Values = std::vector<std::pair<QString, QVariant>>;
+    // How long a statement of a transaction begun here waits for a row another one holds.
+    static constexpr int kLockTimeoutSeconds = 3;
 
     explicit PreparedSession(Handle attachment);
     ~PreparedSession();

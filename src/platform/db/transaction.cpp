@@ -1,5 +1,7 @@
 #include "platform/db/transaction.h"
 
+#include "platform/db/rowreader.h"
+
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -36,8 +38,10 @@ void run(Database &db, const std::function<void()> &work, int attempts, Transact
             tx.commit();
             return;
         } catch (const DbError &e) {
-            if (!owner || !e.isConflict() || attempt >= attempts)
+            if (!owner || !e.isConflict())
                 throw;
+            if (attempt >= attempts)
+                throw BusyError(e);
         }
         // A random pause, growing with each attempt, so two computers that keep colliding
         // fall out of step instead of meeting again.
@@ -56,6 +60,42 @@ void withTransaction(Database &db, const std::function<void()> &work, int attemp
 void withPreparedTransaction(Database &db, const std::function<void()> &work, int attempts)
 {
     run(db, work, attempts, TransactionKind::Prepared);
+}
+
+void lockRows(Database &db, const QString &table, const QString &keyColumn, std::vector<int> keys)
+{
+    std::erase_if(keys, [](int k) { return k <= 0; });
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // Lists padded to a power of two with their last key, so a few statement texts serve every
+    // count and stay prepared; chunks in key order keep the whole take ascending.
+    constexpr std::size_t kMost = 64;
+    for (std::size_t from = 0; from < keys.size(); from += kMost) {
+        const std::size_t n = std::min(kMost, keys.size() - from);
+        std::size_t width = 1;
+        while (width < n)
+            width *= 2;
+        QStringList marks;
+        Params params;
+        for (std::size_t i = 0; i < width; ++i) {
+            const QString name = QStringLiteral("k%1").arg(i);
+            marks << QLatin1Char(':') + name;
+            params.emplace_back(name, keys[from + std::min(i, n - 1)]);
+        }
+        lockSelected(db,
+                     QStringLiteral("select %2 from %1 where %2 in (%3) order by %2 with lock")
+                         .arg(table, keyColumn, marks.join(QStringLiteral(", "))),
+                     params);
+    }
+}
+
+void lockSelected(Database &db, const QString &lockingSelect, const Params &params)
+{
+    // The engine takes each row as it is fetched: the cursor is read to its end.
+    RowReader reader(db, lockingSelect, params);
+    RowSet batch;
+    while (reader.nextBatch(batch)) {
+    }
 }
 
 } // namespace kovantu::db

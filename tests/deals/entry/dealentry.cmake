@@ -13,3 +13,6 @@ kovantu_test(test_lineentry deals/entry/lineentry_test.cpp)
 kovantu_test(test_productchoice deals/entry/productchoice_test.cpp)
 kovantu_test(test_deal deals/entry/deal_test.cpp)
 kovantu_test(test_lostcommit deals/entry/lostcommit_test.cpp)
+# Writers of deal rows on two connections at once.
+kovantu_test(test_lockorder deals/entry/lockorder_test.cpp)
+target_link_libraries(test_lockorder PRIVATE kovantu_ledgers)
