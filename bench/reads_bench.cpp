@@ -388,15 +388,32 @@ struct Side {
     std::vector<double> ms;
 };
 
+// The sides run in turn, each round begun by the next side so that none is always first; a first
+// round untimed (statements prepared, pages cached) and at least kLeastRounds timed, so that a slow
+// case's median is one of several.
+constexpr std::size_t kLeastRounds = 5;
+
 void inTurn(benchmark::State &state, std::initializer_list<Side *> sides)
 {
-    for (auto _ : state)
-        for (Side *side : sides) {
+    const std::vector<Side *> all(sides);
+    std::size_t round = 0;
+    const auto runRound = [&](bool timed) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            Side *side = all[(round + i) % all.size()];
             const auto start = std::chrono::steady_clock::now();
             side->run();
-            side->ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (timed)
+                side->ms.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-    for (Side *side : sides) {
+        ++round;
+    };
+    runRound(false);
+    for (auto _ : state)
+        runRound(true);
+    while (round <= kLeastRounds)
+        runRound(true);
+    for (Side *side : all) {
         std::sort(side->ms.begin(), side->ms.end());
         perIteration[side->key] = side->ms.empty() ? 0 : side->ms[side->ms.size() / 2];
     }
