@@ -233,10 +233,11 @@ QList<int> restoreFromTrash(db::Database &db, const QList<int> &headers, const R
     QList<int> restored;
     db::withPreparedTransaction(db, [&] {
         restored.clear();
-        // Checked again here: another computer may have deleted the customer since the question.
+        app::lockDealMasters(db, app::trashedDealMasters(db, headers));
+        // Checked again here, with the customers taken: another computer may have deleted one
+        // since the question, and none can now until this restore ends.
         if (const QStringList gone = deletedCustomerCodes(db, headers); !gone.isEmpty())
             throw UserError(restoreRefusedForCustomers(gone));
-        app::lockDealMasters(db, app::trashedDealMasters(db, headers));
         for (int no : headers) {
             const db::RowSet stored = db::readRows(db, readHeader, {{"no", no}});
             if (stored.rowCount() == 0)

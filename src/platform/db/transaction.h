@@ -30,12 +30,14 @@ private:
 // the same row first (Firebird reports an update conflict at the moment both touch, say, one
 // customer's balance), the whole work is rolled back and run again after a short random pause, up to `attempts` times.
 // Joined work is never repeated; the conflict goes to the outer owner. When the last attempt
-// ends in a conflict too, BusyError.
-void withTransaction(Database &db, const std::function<void()> &work, int attempts = 20);
+// ends in a conflict too, BusyError. Forty attempts: where many computers queue for one row (a
+// cash book), each commit ends every waiting attempt, and with twenty nearly one save in a
+// hundred of fifty computers was refused after some three seconds of losing.
+void withTransaction(Database &db, const std::function<void()> &work, int attempts = 40);
 
 // The same, in a Prepared transaction when it starts one (see TransactionKind): for a save that
 // only writes and reads single values, repeated often enough that preparing its statements counts.
-void withPreparedTransaction(Database &db, const std::function<void()> &work, int attempts = 20);
+void withPreparedTransaction(Database &db, const std::function<void()> &work, int attempts = 40);
 
 // Takes for the active transaction the rows of `table` whose `keyColumn` is one of `keys`, in
 // ascending key order, as a write of them would (0 and below name no row and are skipped; a

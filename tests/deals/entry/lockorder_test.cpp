@@ -19,6 +19,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 using namespace kovantu;
@@ -110,6 +111,11 @@ struct Case {
     std::function<std::vector<std::tuple<QString, int, int>>(Business &)> gates;
 };
 
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
 class LockOrder : public ::testing::TestWithParam<Case> {};
 
 // A gate holds each write after its first line or money row (after that row's own trigger took
@@ -158,6 +164,8 @@ TEST_P(LockOrder, TwoWritesTakingTheSameRowsInOppositeOrdersBothFinishWithinASec
     EXPECT_EQ(two.failure, std::string());
     EXPECT_LT(one.finished - opened, 1000);
     EXPECT_LT(two.finished - opened, 1000);
+    RecordProperty("first_after_gate_ms", int(one.finished - opened));
+    RecordProperty("second_after_gate_ms", int(two.finished - opened));
     EXPECT_EQ(presentValueMismatches(b.db), QString());
 }
 
