@@ -30,31 +30,12 @@ void collect(db::Database &db, const QString &sql, const db::Params &params, Dea
     }
 }
 
-// ":h0, :h1, ..." for up to 64 keys from `from`, padded to a power of two with the last key so
-// that a few statement texts serve every count.
-template <typename Keys>
-QString keyList(const Keys &keys, qsizetype from, db::Params &params)
-{
-    const qsizetype n = std::min<qsizetype>(64, qsizetype(keys.size()) - from);
-    qsizetype width = 1;
-    while (width < n)
-        width *= 2;
-    QStringList marks;
-    for (qsizetype i = 0; i < width; ++i) {
-        const QString name = QStringLiteral("h%1").arg(i);
-        marks << QLatin1Char(':') + name;
-        params.emplace_back(name, keys[std::size_t(from + std::min(i, n - 1))]);
-    }
-    return marks.join(QStringLiteral(", "));
-}
-
-template <typename Keys>
-DealMasterKeys mastersOf(db::Database &db, const Keys &headers, const char *sql)
+DealMasterKeys mastersOf(db::Database &db, const std::vector<int> &headers, const char *sql)
 {
     DealMasterKeys keys;
-    for (qsizetype from = 0; from < qsizetype(headers.size()); from += 64) {
+    for (std::size_t from = 0; from < headers.size(); from += db::kKeysPerStatement) {
         db::Params params;
-        const QString list = keyList(headers, from, params);
+        const QString list = db::keyMarks(headers, from, QStringLiteral("h"), params);
         collect(db, QString::fromLatin1(sql).arg(list), params, keys);
     }
     return keys;
@@ -94,7 +75,7 @@ DealMasterKeys customerDealMasters(db::Database &db, int customer)
 
 DealMasterKeys trashedDealMasters(db::Database &db, const QList<int> &trashHeaders)
 {
-    return mastersOf(db, trashHeaders,
+    return mastersOf(db, std::vector<int>(trashHeaders.begin(), trashHeaders.end()),
                      "select 1, ds_cu_no from delmcsum where ds_no in (%1) "
                      "union all select 2, du_bo_no from delsg where du_dno in (%1) "
                      "union all select 3, dh_pr_no from delmc where dh_dno in (%1)");

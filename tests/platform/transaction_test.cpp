@@ -196,6 +196,34 @@ TEST(Transaction, AWaitForAHeldRowEndsAsAConflictAfterTheLockTimeout)
     EXPECT_EQ(db::scalarInt(*other, QStringLiteral("select cu_won from customer where cu_no = :c"), {{"c", cu}}), 5);
 }
 
+TEST(Transaction, LockRowsTakesEveryNamedRowWhateverTheirNumberAndNoOther)
+{
+    TestDatabase t;
+    std::vector<int> all;
+    for (int i = 0; i < 70; ++i)
+        all.push_back(addCustomer(t.db(), QStringLiteral("L%1").arg(i), 0));
+    // Out of order, repeated, and keys that name no row: more than one statement's worth.
+    std::vector<int> keys(all.rbegin() + 1, all.rend());
+    keys.insert(keys.end(), {0, -3, all[5], all[5], 999999});
+    auto other = t.openAnother();
+    const auto update = [&](int customer) {
+        db::withPreparedTransaction(*other, [&] {
+            db::execWrite(*other, QStringLiteral("update customer set cu_won = 1 where cu_no = :c"), {{"c", customer}});
+        }, 1);
+    };
+    db::Transaction holder(t.db(), db::TransactionKind::Prepared);
+    db::lockRows(t.db(), QStringLiteral("customer"), QStringLiteral("cu_no"), keys);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_NO_THROW(update(all.back())) << "a row not named was taken";
+    EXPECT_LT(timer.elapsed(), 1000);
+    // The first key and one past the first 64, each held until the lock timeout.
+    for (int customer : {all.front(), all[66]})
+        EXPECT_THROW(update(customer), db::BusyError);
+    holder.commit();
+    EXPECT_NO_THROW(update(all.front()));
+}
+
 // Qt's driver forgets a transaction whose commit failed without ending it. The rows it changed
 // must not stay locked for the connection's life: another computer gets them at once, and the
 // connection goes on working.

@@ -62,29 +62,33 @@ void withPreparedTransaction(Database &db, const std::function<void()> &work, in
     run(db, work, attempts, TransactionKind::Prepared);
 }
 
+QString keyMarks(const std::vector<int> &keys, std::size_t from, const QString &prefix, Params &params)
+{
+    const std::size_t n = std::min(kKeysPerStatement, keys.size() - from);
+    std::size_t width = 1;
+    while (width < n)
+        width *= 2;
+    QStringList marks;
+    for (std::size_t i = 0; i < width; ++i) {
+        const QString name = prefix + QString::number(i);
+        marks << QLatin1Char(':') + name;
+        params.emplace_back(name, keys[from + std::min(i, n - 1)]);
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
 void lockRows(Database &db, const QString &table, const QString &keyColumn, std::vector<int> keys)
 {
     std::erase_if(keys, [](int k) { return k <= 0; });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    // Lists padded to a power of two with their last key, so a few statement texts serve every
-    // count and stay prepared; chunks in key order keep the whole take ascending.
-    constexpr std::size_t kMost = 64;
-    for (std::size_t from = 0; from < keys.size(); from += kMost) {
-        const std::size_t n = std::min(kMost, keys.size() - from);
-        std::size_t width = 1;
-        while (width < n)
-            width *= 2;
-        QStringList marks;
+    // Chunks in key order keep the whole take ascending.
+    for (std::size_t from = 0; from < keys.size(); from += kKeysPerStatement) {
         Params params;
-        for (std::size_t i = 0; i < width; ++i) {
-            const QString name = QStringLiteral("k%1").arg(i);
-            marks << QLatin1Char(':') + name;
-            params.emplace_back(name, keys[from + std::min(i, n - 1)]);
-        }
+        const QString marks = keyMarks(keys, from, QStringLiteral("k"), params);
         lockSelected(db,
                      QStringLiteral("select %2 from %1 where %2 in (%3) order by %2 with lock")
-                         .arg(table, keyColumn, marks.join(QStringLiteral(", "))),
+                         .arg(table, keyColumn, marks),
                      params);
     }
 }

@@ -39,6 +39,13 @@ void withTransaction(Database &db, const std::function<void()> &work, int attemp
 // only writes and reads single values, repeated often enough that preparing its statements counts.
 void withPreparedTransaction(Database &db, const std::function<void()> &work, int attempts = 40);
 
+// The most keys one statement of lockRows names; callers listing keys in chunks use it too.
+inline constexpr std::size_t kKeysPerStatement = 64;
+// ":k0, :k1, ..." for the keys [from, from + kKeysPerStatement) of `keys`, each bound in `params`
+// as `prefix` and its number, padded to a power of two with the last key, so that a few
+// statement texts serve every count and stay prepared.
+QString keyMarks(const std::vector<int> &keys, std::size_t from, const QString &prefix, Params &params);
+
 // Takes for the active transaction the rows of `table` whose `keyColumn` is one of `keys`, in
 // ascending key order, as a write of them would (0 and below name no row and are skipped; a
 // key naming no row takes nothing). Writers that take the rows they will change this way, in one
