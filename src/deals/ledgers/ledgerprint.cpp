@@ -9,8 +9,8 @@
 #include "app/smallwindows.h"
 #include "deals/entry/dealstate.h"
 #include "deals/ledgers/dealmanagement.h"
+#include "deals/ledgers/ledgerexport.h"
 #include "deals/ledgers/periodmanagement.h"
-#include "platform/db/rowreader.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
 
@@ -21,7 +21,6 @@
 #include <QMessageBox>
 
 #include <optional>
-#include <unordered_map>
 
 namespace kovantu::ledgers {
 
@@ -69,77 +68,23 @@ struct PrintLine {
     }
 };
 
-// The lines of the printed headers, read in two statements and found by header key.
-class DealLines {
-public:
-    // Headers picked by `where` (over maechul_sum m) along the index `headerIndex`, named in the
-    // plan: without statistics the engine would rather walk every line in key order.
-    DealLines(db::Database &db, const QString &where, const QString &headerIndex, const db::Params &params)
-        : goods_(db::readRows(db,
-                              QStringLiteral("select l.ch_dno, l.ch_pr_code, l.ch_pr_pummyung, l.ch_pr_gukuk,"
-                                             " l.ch_pr_danwi, l.ch_salesu, l.ch_saledan, l.ch_salegum, l.ch_salevat,"
-                                             " l.ch_salesum from maechul_sum m join maechul l on l.ch_dno = m.cs_no"
-                                             " where %1 plan sort (join (m index (%2), l index (ix_maechul_dno_no)))"
-                                             " order by l.ch_dno, l.ch_no")
-                                  .arg(where, headerIndex),
-                              params)),
-          cash_(db::readRows(db,
-                             QStringLiteral("select s.su_dno, s.su_bocode, s.su_boname, s.su_won, s.su_gbcode_last"
-                                            " from maechul_sum m join sugum s on s.su_dno = m.cs_no"
-                                            " where %1 plan sort (join (m index (%2), s index (ix_sugum_dno_no)))"
-                                            " order by s.su_dno, s.su_no")
-                                 .arg(where, headerIndex),
-                             params))
-    {
-        index(goods_, goodsAt_);
-        index(cash_, cashAt_);
-    }
-
-    // The header's lines in line order (ch_no, su_no).
-    std::vector<PrintLine> of(int header, QStringView kind) const
-    {
-        std::vector<PrintLine> out;
-        if (isGoods(kind)) {
-            const auto [first, count] = span(goodsAt_, header);
-            for (int r = first; r < first + count; ++r)
-                out.push_back({goods_.string(r, 1), goods_.string(r, 2), goods_.string(r, 3), goods_.string(r, 4),
-                               goods_.real(r, 5), goods_.real(r, 6), goods_.real(r, 7), goods_.real(r, 8),
-                               goods_.real(r, 9)});
-        } else if (isDealKind(kind)) {
-            const bool discount = isDiscount(kind);
-            const auto [first, count] = span(cashAt_, header);
-            for (int r = first; r < first + count; ++r) {
-                PrintLine l;
-                if (discount) {
-                    l.name = app::discountKindWord(cash_.string(r, 4));
-                } else {
-                    l.code = cash_.string(r, 1);
-                    l.name = cash_.string(r, 2);
-                }
-                l.total = cash_.real(r, 3);
-                out.push_back(std::move(l));
-            }
-        }
-        return out;
-    }
-
-private:
-    using Index = std::unordered_map<int, std::pair<int, int>>;
-    static void index(const db::RowSet &rows, Index &at)
-    {
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            auto &[first, count] = at.try_emplace(int(rows.integer(r, 0)), r, 0).first->second;
-            ++count;
+// A deal's detail rows (the exports' read) as the detail kinds print them.
+std::vector<PrintLine> printLines(const DealDetails &details, int header)
+{
+    std::vector<PrintLine> out;
+    for (const DealDetailRow &d : details.of(header)) {
+        if (d.type == DealDetailRow::Goods) {
+            out.push_back({d.code, d.name, d.spec, d.unit, d.quantity, d.price, d.amount, d.vat, d.total});
+        } else {
+            PrintLine l;
+            l.code = d.code; // empty for discount rows
+            l.name = d.name;
+            l.total = d.total;
+            out.push_back(std::move(l));
         }
     }
-    static std::pair<int, int> span(const Index &at, int header)
-    {
-        const auto it = at.find(header);
-        return it == at.end() ? std::pair{0, 0} : it->second;
-    }
-    db::RowSet goods_, cash_;
-    Index goodsAt_, cashAt_;
-};
+    return out;
+}
 
 bool needsLines(LedgerPrintKind kind)
 {
@@ -395,12 +340,16 @@ std::vector<LedgerPrintRow> customerPrintRows(db::Database &db, LedgerPrintKind 
                                               int customer, const QString &start, const QString &end,
                                               const PrintProgress &step)
 {
-    std::optional<DealLines> lines;
-    if (needsLines(kind))
-        lines.emplace(db, QStringLiteral("m.cs_cu_no = :cu and m.cs_date >= :start and m.cs_date <= :end"),
-                      QStringLiteral("ix_maechul_sum_cu_date_no"),
-                      db::Params{{QStringLiteral(":cu"), customer}, {QStringLiteral(":start"), start},
-                                 {QStringLiteral(":end"), end}});
+    std::optional<DealDetails> lines;
+    if (needsLines(kind)) {
+        std::vector<DealRef> deals;
+        for (int i = 0; i < ledger.size(); ++i) {
+            const LedgerBalanceRow h = ledger.row(i);
+            if (h.date >= start && h.date <= end)
+                deals.push_back({h.no, h.kind, h.date});
+        }
+        lines = readDealDetails(db, deals, customer);
+    }
     std::vector<LedgerPrintRow> out;
     // The ledger holds its rows newest first: from the last one the print runs oldest first.
     for (int i = ledger.size() - 1; i >= 0; --i) {
@@ -409,7 +358,7 @@ std::vector<LedgerPrintRow> customerPrintRows(db::Database &db, LedgerPrintKind 
         const LedgerBalanceRow h = ledger.row(i);
         if (h.date < start || h.date > end || !isDealKind(h.kind))
             continue;
-        appendCustomerRows(out, kind, h, lines ? lines->of(h.no, h.kind) : std::vector<PrintLine>{});
+        appendCustomerRows(out, kind, h, lines ? printLines(*lines, h.no) : std::vector<PrintLine>{});
     }
     return out;
 }
@@ -418,23 +367,12 @@ std::vector<LedgerPrintRow> periodPrintRows(db::Database &db, LedgerPrintKind ki
                                             const std::vector<int> &records, const PrintProgress &step)
 {
     const PeriodColumns c(list);
-    std::optional<DealLines> lines;
+    std::optional<DealDetails> lines;
     if (needsLines(kind)) {
-        // The dates the printed rows span; their lines in two statements.
-        QString first, last;
-        for (int record : records) {
-            const QString d = textAt(list, record, c.date);
-            if (!isDealKind(textAt(list, record, c.kind)))
-                continue;
-            if (first.isEmpty() || d < first)
-                first = d;
-            if (last.isEmpty() || d > last)
-                last = d;
-        }
-        if (!first.isEmpty())
-            lines.emplace(db, QStringLiteral("m.cs_date >= :start and m.cs_date <= :end"),
-                          QStringLiteral("ix_maechul_sum_date_no"),
-                          db::Params{{QStringLiteral(":start"), first}, {QStringLiteral(":end"), last}});
+        std::vector<DealRef> deals;
+        for (int record : records)
+            deals.push_back({list.value(record, c.no).toInt(), textAt(list, record, c.kind), textAt(list, record, c.date)});
+        lines = readDealDetails(db, deals);
     }
     std::vector<LedgerPrintRow> out;
     for (int record : records) {
@@ -473,7 +411,7 @@ std::vector<LedgerPrintRow> periodPrintRows(db::Database &db, LedgerPrintKind ki
         }
         if (!lines)
             continue;
-        for (const PrintLine &l : lines->of(base.pm_no, k)) {
+        for (const PrintLine &l : printLines(*lines, base.pm_no)) {
             LedgerPrintRow r = base;
             l.fill(r);
             out.push_back(std::move(r));

@@ -300,15 +300,8 @@ std::vector<GridColumn> summaryColumns()
 grid::Grid *makeGrid(std::vector<GridColumn> columns, std::vector<GridBand> bands, const QString &name,
                      QWidget *parent)
 {
-    auto *g = new grid::Grid(std::move(columns), std::move(bands), parent);
-    g->setObjectName(name);
-    g->view()->setObjectName(name + QStringLiteral("View"));
-    g->setReadOnly(true);
-    g->setGroupByBoxVisible(false);
+    grid::Grid *g = grid::makeListGrid(std::move(columns), std::move(bands), name, parent, false);
     g->setGroupingEnabled(false);
-    g->setFooterVisible(false);
-    g->setFilterRowVisible(false);
-    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     return g;
 }
 

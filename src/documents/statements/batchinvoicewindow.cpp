@@ -15,6 +15,7 @@
 #include "documents/statements/statementdispatch.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/gridhelpers.h"
 #include "platform/grid/gridwidgets.h"
 #include "platform/text/datetext.h"
 #include "platform/text/numberformat.h"
@@ -112,20 +113,6 @@ std::vector<GridColumn> lineColumns()
             number(QStringLiteral("salegum"), QStringLiteral("금액"), -1, 90),
             number(QStringLiteral("salevat"), QStringLiteral("세액"), -1, 80),
             number(QStringLiteral("salesum"), QStringLiteral("합계"), -1, 90)};
-}
-
-grid::Grid *makeGrid(std::vector<GridColumn> columns, std::vector<GridBand> bands, const QString &name,
-                     QWidget *parent)
-{
-    auto *g = new grid::Grid(std::move(columns), std::move(bands), parent);
-    g->setObjectName(name);
-    g->view()->setObjectName(name + QStringLiteral("View"));
-    g->setReadOnly(true);
-    g->setGroupByBoxVisible(false);
-    g->setFooterVisible(false);
-    g->setFilterRowVisible(true);
-    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return g;
 }
 
 grid::CellStyle kindStyle(const QString &kind)
@@ -236,7 +223,7 @@ void TBatchInvioce_f::FormCreate()
     groups->addWidget(printing);
     groups->addStretch(1);
 
-    cxGrid1TV1 = makeGrid(listColumns(), listBands(), QStringLiteral("cxGrid1TV1"), this);
+    cxGrid1TV1 = grid::makeListGrid(listColumns(), listBands(), QStringLiteral("cxGrid1TV1"), this);
     cxGrid1TV1->setReadOnly(false); // the tick is the one editable cell
     cxGrid1TV1->model().setCellStyle([](const grid::GridModel &m, int row, int col) -> grid::CellStyle {
         const QString &field = m.column(col).field;
@@ -270,7 +257,7 @@ void TBatchInvioce_f::FormCreate()
     ll->addWidget(cxGrid1TV1, 1);
     ll->addLayout(footer);
 
-    cxGrid2TV1 = makeGrid(lineColumns(), {}, QStringLiteral("cxGrid2TV1"), this);
+    cxGrid2TV1 = grid::makeListGrid(lineColumns(), {}, QStringLiteral("cxGrid2TV1"), this);
     for (grid::Grid *g : {cxGrid1TV1, cxGrid2TV1})
         ledgers::fitColumnsToCaptions(g);
 

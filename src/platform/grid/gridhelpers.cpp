@@ -1,5 +1,6 @@
 #include "platform/grid/gridhelpers.h"
 
+#include <QTreeView>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -17,6 +18,20 @@ void SetGridsReadOnly(QWidget *window)
         return;
     for (Grid *g : window->findChildren<Grid *>())
         g->setReadOnly(true);
+}
+
+Grid *makeListGrid(std::vector<GridColumn> columns, std::vector<GridBand> bands, const QString &name,
+                   QWidget *parent, bool filterRow)
+{
+    auto *g = new Grid(std::move(columns), std::move(bands), parent);
+    g->setObjectName(name);
+    g->view()->setObjectName(name + QStringLiteral("View"));
+    g->setReadOnly(true);
+    g->setGroupByBoxVisible(false);
+    g->setFooterVisible(false);
+    g->setFilterRowVisible(filterRow);
+    g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return g;
 }
 
 namespace {

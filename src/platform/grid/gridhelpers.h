@@ -15,6 +15,11 @@ void CollapseToLevel(Grid &grid, int level);
 // Every grid of the window becomes read-only: no editor, no tick box.
 void SetGridsReadOnly(QWidget *window);
 
+// A read-only list chosen by whole rows, named `name` (its view `name` + "View"), without group
+// box and footer; the filter row as asked.
+Grid *makeListGrid(std::vector<GridColumn> columns, std::vector<GridBand> bands, const QString &name,
+                   QWidget *parent, bool filterRow = true);
+
 } // namespace kovantu::grid
 
 namespace kovantu::grid {
