@@ -12,6 +12,7 @@
 #include "deals/ledgers/ledgerview.h"
 #include "deals/ledgers/periodmanagement.h"
 #include "documents/statements/batchinvoice.h"
+#include "documents/statements/ledgerissue.h"
 #include "documents/statements/statementdispatch.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
@@ -472,12 +473,8 @@ void TBatchInvioce_f::ac_prtExecute()
 void openBatchInvoice(ledgers::LedgerView &ledger, app::Tdbmdl_f &dm)
 {
     QWidget *owner = ledger.ledgerWidget();
-    try {
-        app::CheckPermission(dm, QStringLiteral("da_specification"));
-    } catch (const UserError &e) {
-        QMessageBox::critical(owner, app::applicationTitle(), e.message());
+    if (!statementRightGranted(dm, owner))
         return;
-    }
     QDate today = QDate::currentDate();
     if (app::Tmain_f *m = app::programMainWindow(); m && m->nowdate.isValid())
         today = m->nowdate.date();

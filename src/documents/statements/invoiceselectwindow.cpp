@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/styles.h"
 #include "deals/ledgers/ledgerview.h"
+#include "documents/statements/ledgerissue.h"
 #include "documents/statements/statementdispatch.h"
 #include "masters/customers/customerfind.h"
 #include "platform/db/query.h"
@@ -629,12 +630,8 @@ void TInvoiceSelect_f::setFormValue(const QString &name, const QVariant &value)
 void openInvoiceSelect(ledgers::LedgerView &ledger, app::Tdbmdl_f &dm)
 {
     QWidget *owner = ledger.ledgerWidget();
-    try {
-        app::CheckPermission(dm, QStringLiteral("da_specification"));
-    } catch (const UserError &e) {
-        QMessageBox::critical(owner, app::applicationTitle(), e.message());
+    if (!statementRightGranted(dm, owner))
         return;
-    }
     if (ledger.ledgerKind() == ledgers::LedgerKind::Period && !ledger.clickedDealHasDetails()) {
         QMessageBox::information(owner, app::applicationTitle(), kNoDealClickedForSelection);
         return;

@@ -12,15 +12,22 @@
 
 namespace kovantu::statements {
 
+bool statementRightGranted(app::Tdbmdl_f &dm, QWidget *owner)
+{
+    try {
+        app::CheckPermission(dm, QStringLiteral("da_specification"));
+        return true;
+    } catch (const UserError &e) {
+        QMessageBox::critical(owner, app::applicationTitle(), e.message());
+        return false;
+    }
+}
+
 void issueClickedDeal(ledgers::LedgerView &ledger, app::Tdbmdl_f &dm)
 {
     QWidget *owner = ledger.ledgerWidget();
-    try {
-        app::CheckPermission(dm, QStringLiteral("da_specification"));
-    } catch (const UserError &e) {
-        QMessageBox::critical(owner, app::applicationTitle(), e.message());
+    if (!statementRightGranted(dm, owner))
         return;
-    }
     if (!ledger.clickedDealHasDetails()) {
         QMessageBox::information(owner, app::applicationTitle(), kNoDealClicked);
         return;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace kovantu::app {
 class Tdbmdl_f;
 }
@@ -22,5 +24,8 @@ inline const QString kNoDealClicked =
 // failures are shown over the ledger; after an issue, printed or rolled back, the ledger shows
 // what the database holds.
 void issueClickedDeal(ledgers::LedgerView &ledger, app::Tdbmdl_f &dm);
+
+// The right da_specification of the three statement actions; a refusal is shown over `owner`.
+bool statementRightGranted(app::Tdbmdl_f &dm, QWidget *owner);
 
 } // namespace kovantu::statements
