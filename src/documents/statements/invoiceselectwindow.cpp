@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QTreeView>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -122,13 +123,12 @@ grid::CellStyle cellStyle(const app::GridStyle &s)
     return c;
 }
 
-QLineEdit *amountBox(QWidget *parent, const QString &name, bool readOnly)
+app::AmountBox *amountBox(QWidget *parent, const QString &name, bool readOnly)
 {
-    auto *e = new QLineEdit(QStringLiteral("0"), parent);
+    auto *e = new app::AmountBox(parent);
     e->setObjectName(name);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setReadOnly(readOnly);
-    e->setMinimumWidth(110);
+    e->setMinimumWidth(app::amountTextWidth(e->font()));
     return e;
 }
 
@@ -137,16 +137,10 @@ QString wholeText(double v)
     return text::formatNumber(v, 0);
 }
 
-// A currency box read back: separators dropped, unreadable text 0.
-double amountOf(const QLineEdit *e)
-{
-    return QString(e->text()).remove(QLatin1Char(',')).trimmed().toDouble();
-}
-
-void showRedWhenNegative(QLineEdit *e)
+void showRedWhenNegative(app::AmountBox *e)
 {
     QPalette p = e->palette();
-    p.setColor(QPalette::Text, amountOf(e) < 0 ? Qt::red : Qt::black);
+    p.setColor(QPalette::Text, e->value() < 0 ? Qt::red : Qt::black);
     e->setPalette(p);
 }
 
@@ -206,8 +200,8 @@ TInvoiceSelect_f::TInvoiceSelect_f(app::Tdbmdl_f &dm, const app::ProgramFolder &
     }
     if (cu_no != 0)
         readCustomer(cu_no);
-    for (QLineEdit *e : {ced_sumgum, ced_sumvat, ced_sum, ced_susum, edt_balance, edt_lbalance})
-        e->setText(QStringLiteral("0"));
+    for (app::AmountBox *e : {ced_sumgum, ced_sumvat, ced_sum, ced_susum, edt_balance, edt_lbalance})
+        e->setValue(0);
     ac_viewExecute();
 }
 
@@ -437,9 +431,12 @@ void TInvoiceSelect_f::buildWidgets()
     connect(ac_ext, &QAction::triggered, this, &QDialog::reject);
     connect(cmb_gubun, &QComboBox::activated, this, [this] { setSideCaptions(); });
     connect(edt_cu, &QLineEdit::returnPressed, this, [this] { openCustomerFind(edt_cu->text()); });
-    connect(edt_balance, &QLineEdit::textEdited, this, [this] { presentBalanceEdited(); });
-    connect(edt_balance, &QLineEdit::textChanged, this, [this] { showRedWhenNegative(edt_balance); });
-    connect(edt_lbalance, &QLineEdit::textChanged, this, [this] { showRedWhenNegative(edt_lbalance); });
+    connect(edt_balance, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (!recalculating_)
+            presentBalanceEdited();
+        showRedWhenNegative(edt_balance);
+    });
+    connect(edt_lbalance, &QDoubleSpinBox::valueChanged, this, [this] { showRedWhenNegative(edt_lbalance); });
     resize(1000, 680);
 }
 
@@ -536,17 +533,18 @@ void TInvoiceSelect_f::Recalculate()
 {
     const InvoiceTotals t = recalculate(lines(), PresentBalance, side());
     lab_count->setText(wholeText(t.ticked) + QLatin1Char('/') + wholeText(t.rows));
-    ced_sum->setText(wholeText(t.sum));
-    ced_sumgum->setText(wholeText(t.sumgum));
-    ced_sumvat->setText(wholeText(t.sumvat));
-    ced_susum->setText(wholeText(t.susum));
-    edt_balance->setText(wholeText(t.balance));
-    edt_lbalance->setText(wholeText(t.lbalance));
+    const QScopedValueRollback setting(recalculating_, true);
+    ced_sum->setValue(t.sum);
+    ced_sumgum->setValue(t.sumgum);
+    ced_sumvat->setValue(t.sumvat);
+    ced_susum->setValue(t.susum);
+    edt_balance->setValue(t.balance);
+    edt_lbalance->setValue(t.lbalance);
 }
 
 void TInvoiceSelect_f::presentBalanceEdited()
 {
-    edt_lbalance->setText(wholeText(previousBalance(amountOf(edt_balance), amountOf(ced_sum), amountOf(ced_susum), side())));
+    edt_lbalance->setValue(previousBalance(edt_balance->value(), ced_sum->value(), ced_susum->value(), side()));
 }
 
 void TInvoiceSelect_f::toggleAllTicks()
@@ -578,10 +576,10 @@ InvoiceSelection TInvoiceSelect_f::selection() const
     s.edt_employee = edt_employee->text();
     s.edt_memo = edt_memo->text();
     s.dte_date = dte_date->text();
-    s.ced_sum = amountOf(ced_sum);
-    s.ced_susum = amountOf(ced_susum);
-    s.edt_lbalance = amountOf(edt_lbalance);
-    s.edt_balance = amountOf(edt_balance);
+    s.ced_sum = ced_sum->value();
+    s.ced_susum = ced_susum->value();
+    s.edt_lbalance = edt_lbalance->value();
+    s.edt_balance = edt_balance->value();
     s.side = side();
     return s;
 }

@@ -3,6 +3,7 @@
 // "거래명세서 선택 발급" (TInvoiceSelect_f): one customer's lines of a period on one side, ticked
 // by the user, issued as one statement. The ledgers' "선택 발급" opens it modally.
 
+#include "app/amountbox.h"
 #include "app/picking.h"
 #include "documents/statements/invoiceselect.h"
 
@@ -48,7 +49,7 @@ public:
         *edt_tel1, *edt_fax, *edt_memo, *edt_employee, *edt_email, *edt_email2, *edt_code, *edt_cuno;
     grid::Grid *cxGrid1TV1;
     QGroupBox *gb_mae, *gb_su;
-    QLineEdit *ced_sumgum, *ced_sumvat, *ced_sum, *ced_susum, *edt_balance, *edt_lbalance;
+    app::AmountBox *ced_sumgum, *ced_sumvat, *ced_sum, *ced_susum, *edt_balance, *edt_lbalance;
     QLabel *lab_count;
 
     int cu_no = 0;
@@ -78,6 +79,7 @@ private:
     void readCustomer(int cuNo);
     void setSideCaptions();
     void presentBalanceEdited();
+    bool recalculating_ = false; // the boxes are being set, not typed in
     void openCustomerFind(const QString &text);
     void refreshOpener();
 
