@@ -10,12 +10,14 @@
 // --customers=N and --products=N (the pools the deals draw from: 100 and 300, so the
 // computers meet on the same rows), --single=N deals of the save and trash timing (60).
 #include "datagen.h"
+#include "deals/entry/dealcompletion.h"
 #include "deals/entry/dealloaders.h"
 #include "deals/entry/dealsave.h"
 #include "deals/ledgers/dealtrash.h"
 #include "platform/db/query.h"
 #include "platform/db/rowreader.h"
 #include "support/privateserver.h"
+#include "support/scenario.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,23 +112,6 @@ app::DealEntryState newDeal(QRandomGenerator &rng, int customerPool, int product
     return s;
 }
 
-// What the window holds once a save kept it open on the stored deal.
-void holdAsStored(app::DealEntryState &s)
-{
-    s.InputState = QStringLiteral("edt");
-    s.MaEditCheck = s.SuEditCheck = s.HaEditCheck = QStringLiteral("no");
-    s.OldDate = s.dte_date;
-    s.OldCucode = s.edt_cucode;
-    s.OldCunick = s.edt_customer;
-    s.OldDacode = s.edt_dacode;
-    s.OldDaname = s.edt_damdang;
-    s.OldMyung = s.chb_myung;
-    s.OldTax = s.chb_tax;
-    s.OldMaMemo = s.edt_maememo;
-    s.OldSuMemo = s.edt_sumemo;
-    s.OldHaMemo = s.edt_halmemo;
-}
-
 // An edit of the goods: one quantity changed, and a line added or taken away now and then.
 void editGoods(app::DealEntryState &s, QRandomGenerator &rng, int productPool)
 {
@@ -192,14 +177,14 @@ int worker(const QStringList &args)
             if (qstrcmp(what, "save") == 0) {
                 Stored d{newDeal(rng, customerPool, productPool, 1 + rng.bounded(10), rng.bounded(10) < 3)};
                 app::SaveDeal(db, d.state, kStamp);
-                holdAsStored(d.state);
+                app::rememberSavedDeal(db, d.state);
                 stored.push_back(std::move(d));
             } else if (qstrcmp(what, "edit") == 0) {
                 Stored &d = stored[size_t(rng.bounded(int(stored.size())))];
                 app::DealEntryState next = d.state;
                 editGoods(next, rng, productPool);
                 app::SaveDeal(db, next, kStamp);
-                holdAsStored(next);
+                app::rememberSavedDeal(db, next);
                 d.state = std::move(next);
             } else {
                 const size_t i = size_t(rng.bounded(int(stored.size())));
@@ -265,43 +250,6 @@ double percentile(std::vector<double> v, double p)
     std::sort(v.begin(), v.end());
     const size_t rank = size_t(std::ceil(p * double(v.size())));
     return v[std::min(v.size() - 1, rank ? rank - 1 : 0)];
-}
-
-// Every present value recomputed from its rows by the formulas written out.
-QStringList presentValueMismatches(db::Database &db)
-{
-    const struct {
-        const char *what, *sql;
-    } checks[] = {
-        {"customer",
-         "select c.cu_no, c.cu_nowwon, coalesce(c.cu_won, 0) + coalesce((select sum(case "
-         "when m.cs_gbcode_first in ('A','D','F','H') then m.cs_salesum "
-         "when m.cs_gbcode_first in ('B','C','E','G') then -m.cs_salesum else 0 end) "
-         "from maechul_sum m where m.cs_cu_no = c.cu_no), 0) from customer c"},
-        {"product",
-         "select p.pr_no, p.pr_nowsu, coalesce(p.pr_su, 0) + coalesce((select sum(case "
-         "when l.ch_gbcode_first in ('B','C') then l.ch_salesu "
-         "when l.ch_gbcode_first in ('A','D') then -l.ch_salesu else 0 end) "
-         "from maechul l where l.ch_pr_no = p.pr_no), 0) + coalesce((select sum(e.pe_su) "
-         "from product_edit e where e.pe_pr_no = p.pr_no), 0) from product p"},
-        {"book",
-         "select b.bo_no, b.bo_prbalance, coalesce(b.bo_bgbalance, 0) + coalesce((select sum(case "
-         "when s.su_gbcode_first in ('E','I','K') then s.su_won "
-         "when s.su_gbcode_first in ('F','J','L') then -s.su_won else 0 end) "
-         "from sugum s where s.su_bo_no = b.bo_no), 0) from books b"},
-    };
-    QStringList out;
-    for (const auto &c : checks) {
-        const db::RowSet rows = db::readRows(db, QString::fromLatin1(c.sql));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            if (std::abs(rows.real(r, 1) - rows.real(r, 2)) > 0.005)
-                out << QStringLiteral("%1 %2: present %3, rows %4")
-                           .arg(QLatin1String(c.what))
-                           .arg(rows.integer(r, 0))
-                           .arg(rows.real(r, 1), 0, 'f', 2)
-                           .arg(rows.real(r, 2), 0, 'f', 2);
-    }
-    return out;
 }
 
 int lastHeaderKey(db::Database &db)
@@ -409,7 +357,7 @@ RunResult runComputers(int n)
         if (!done)
             result.wrong << QStringLiteral("report %1 ends early").arg(name);
     }
-    result.wrong << presentValueMismatches(check).mid(0, 10);
+    result.wrong << test::presentValueMismatches(check).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(0, 10);
     result.wrong << checkToldDone(check, before, live, trashed).mid(0, 10);
     return result;
 }
