@@ -36,11 +36,11 @@ QVariant RowSet::value(int row, int column) const
     const Column &c = columns_[std::size_t(column)];
     switch (c.type) {
     case ValueType::Integer: {
-        const qint64 n = c.integers[std::size_t(row)];
+        const qint64 n = c.chunks[chunkIndex(row)].integers[inChunk(row)];
         return c.boolean ? QVariant(n != 0) : c.wide ? QVariant(qlonglong(n)) : QVariant(int(n));
     }
     case ValueType::Double:
-        return c.reals[std::size_t(row)];
+        return c.chunks[chunkIndex(row)].reals[inChunk(row)];
     case ValueType::Text:
     case ValueType::DateText:
         return string(row, column);
@@ -50,13 +50,14 @@ QVariant RowSet::value(int row, int column) const
 
 void RowSet::clearRows()
 {
-    for (Column &c : columns_) {
-        c.nulls.clear();
-        c.integers.clear();
-        c.reals.clear();
-        c.chars.clear();
-        c.ends.clear();
-    }
+    for (Column &c : columns_)
+        for (Chunk &k : c.chunks) {
+            k.nulls.clear();
+            k.integers.clear();
+            k.reals.clear();
+            k.chars.clear();
+            k.ends.clear();
+        }
     rows_ = 0;
 }
 
@@ -66,9 +67,11 @@ RowSet RowSet::fromRecord(const QSqlRecord &record)
     set.columns_.resize(std::size_t(record.count()));
     for (int i = 0; i < record.count(); ++i) {
         Column &c = set.columns_[std::size_t(i)];
+        Chunk &k = c.chunks.emplace_back();
         const QVariant v = record.value(i);
         c.name = record.fieldName(i);
-        c.nulls.push_back(v.isNull() ? 1 : 0);
+        if (v.isNull())
+            k.nulls.push_back(1);
         switch (record.field(i).metaType().id()) {
         case QMetaType::Int:
         case QMetaType::Short:
@@ -77,25 +80,25 @@ RowSet RowSet::fromRecord(const QSqlRecord &record)
             c.type = ValueType::Integer;
             c.wide = record.field(i).metaType().id() == QMetaType::LongLong;
             c.boolean = record.field(i).metaType().id() == QMetaType::Bool;
-            c.integers.push_back(v.toLongLong());
+            k.integers.push_back(v.toLongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float:
             c.type = ValueType::Double;
-            c.reals.push_back(v.toDouble());
+            k.reals.push_back(v.toDouble());
             break;
         case QMetaType::QDate: {
             c.type = ValueType::DateText;
             const QString t = v.isNull() ? QString() : v.toDate().toString(Qt::ISODate);
-            c.chars.assign(t.utf16(), t.utf16() + t.size());
-            c.ends.push_back(quint32(c.chars.size()));
+            k.chars.assign(t.utf16(), t.utf16() + t.size());
+            k.ends.push_back(quint32(k.chars.size()));
             break;
         }
         default: {
             c.type = ValueType::Text;
             const QString t = v.isNull() ? QString() : v.toString();
-            c.chars.assign(t.utf16(), t.utf16() + t.size());
-            c.ends.push_back(quint32(c.chars.size()));
+            k.chars.assign(t.utf16(), t.utf16() + t.size());
+            k.ends.push_back(quint32(k.chars.size()));
             break;
         }
         }
@@ -199,10 +202,10 @@ struct RowReader::Impl {
     }
 
     void setUpColumns(RowSet &into) const;
-    // Room in every column for a batch of `rows` more.
-    void makeRoom(RowSet &into, int rows) const;
+    // The chunk of every column the next row goes to, begun with room for `rows` more.
+    static void beginChunk(RowSet &into, int rows);
     void appendText(std::vector<char16_t> &chars, std::vector<quint32> &ends, const char *p, int n);
-    void appendRow(RowSet &into);
+    void appendRow(RowSet &into, std::size_t chunk, std::size_t row);
 };
 
 namespace {
@@ -212,14 +215,6 @@ enum Decode : quint8 {
     kVarying, kFixed, kShort, kLong, kInt64, kScaledShort, kScaledLong, kScaledInt64, kBoolean, kFloat, kDouble,
     kDate, kClock
 };
-
-// Room for `extra` more without giving up the doubling that keeps a long read's copies few.
-template <typename T> void reserveMore(std::vector<T> &v, std::size_t extra)
-{
-    const std::size_t wanted = v.size() + extra;
-    if (v.capacity() < wanted)
-        v.reserve(std::max(wanted, 2 * v.capacity()));
-}
 
 template <typename T> T load(const char *p)
 {
@@ -296,21 +291,29 @@ void RowReader::Impl::setUpColumns(RowSet &into) const
     }
 }
 
-void RowReader::Impl::makeRoom(RowSet &into, int rows) const
+void RowReader::Impl::beginChunk(RowSet &into, int rows)
 {
-    const std::size_t n = std::size_t(std::clamp(rows, 0, kBatchRows));
+    const std::size_t k = RowSet::chunkIndex(into.rows_);
+    const std::size_t n = std::size_t(std::clamp(rows, 1, RowSet::kChunkRows));
     for (RowSet::Column &c : into.columns_) {
-        reserveMore(c.nulls, n);
+        if (c.chunks.size() <= k)
+            c.chunks.resize(k + 1);
+        RowSet::Chunk &chunk = c.chunks[k];
         switch (c.type) {
         case ValueType::Integer:
-            reserveMore(c.integers, n);
+            chunk.integers.reserve(n);
             break;
         case ValueType::Double:
-            reserveMore(c.reals, n);
+            chunk.reals.reserve(n);
             break;
         case ValueType::Text:
         case ValueType::DateText:
-            reserveMore(c.ends, n);
+            chunk.ends.reserve(n);
+            // The texts as long as the last chunk's, a little more, so that a chunk rarely grows.
+            if (k > 0) {
+                const std::size_t last = c.chunks[k - 1].chars.size();
+                chunk.chars.reserve((last + last / 8) * n / std::size_t(RowSet::kChunkRows) + 16);
+            }
             break;
         }
     }
@@ -335,53 +338,60 @@ void RowReader::Impl::appendText(std::vector<char16_t> &chars, std::vector<quint
     ends.push_back(quint32(chars.size()));
 }
 
-void RowReader::Impl::appendRow(RowSet &into)
+void RowReader::Impl::appendRow(RowSet &into, std::size_t chunk, std::size_t row)
 {
     const XSQLDA *out = s->out;
     RowSet::Column *columns = into.columns_.data();
     for (int i = 0; i < out->sqld; ++i) {
         const XSQLVAR &v = out->sqlvar[i];
-        RowSet::Column &c = columns[i];
+        const RowSet::Column &c = columns[i];
+        RowSet::Chunk &k = columns[i].chunks[chunk];
         const bool null = *v.sqlind < 0;
-        c.nulls.push_back(null ? 1 : 0);
+        if (null) {
+            if (k.nulls.empty())
+                k.nulls.resize(row); // the rows before it, none null
+            k.nulls.push_back(1);
+        } else if (!k.nulls.empty()) {
+            k.nulls.push_back(0);
+        }
         const char *p = v.sqldata;
         switch (c.decode) {
         case kVarying:
-            appendText(c.chars, c.ends, p + 2, null ? 0 : load<short>(p));
+            appendText(k.chars, k.ends, p + 2, null ? 0 : load<short>(p));
             break;
         case kFixed:
-            appendText(c.chars, c.ends, p, null ? 0 : v.sqllen);
+            appendText(k.chars, k.ends, p, null ? 0 : v.sqllen);
             break;
         case kShort:
-            c.integers.push_back(null ? 0 : load<short>(p));
+            k.integers.push_back(null ? 0 : load<short>(p));
             break;
         case kLong:
-            c.integers.push_back(null ? 0 : load<ISC_LONG>(p));
+            k.integers.push_back(null ? 0 : load<ISC_LONG>(p));
             break;
         case kInt64:
-            c.integers.push_back(null ? 0 : load<ISC_INT64>(p));
+            k.integers.push_back(null ? 0 : load<ISC_INT64>(p));
             break;
         case kScaledShort:
-            c.reals.push_back(double(null ? 0 : load<short>(p)) * c.factor);
+            k.reals.push_back(double(null ? 0 : load<short>(p)) * c.factor);
             break;
         case kScaledLong:
-            c.reals.push_back(double(null ? 0 : load<ISC_LONG>(p)) * c.factor);
+            k.reals.push_back(double(null ? 0 : load<ISC_LONG>(p)) * c.factor);
             break;
         case kScaledInt64:
-            c.reals.push_back(double(null ? 0 : load<ISC_INT64>(p)) * c.factor);
+            k.reals.push_back(double(null ? 0 : load<ISC_INT64>(p)) * c.factor);
             break;
         case kBoolean:
-            c.integers.push_back(!null && load<FB_BOOLEAN>(p) != FB_FALSE ? 1 : 0);
+            k.integers.push_back(!null && load<FB_BOOLEAN>(p) != FB_FALSE ? 1 : 0);
             break;
         case kFloat:
-            c.reals.push_back(null ? 0.0 : double(load<float>(p)));
+            k.reals.push_back(null ? 0.0 : double(load<float>(p)));
             break;
         case kDouble:
-            c.reals.push_back(null ? 0.0 : load<double>(p));
+            k.reals.push_back(null ? 0.0 : load<double>(p));
             break;
         case kDate: {
             if (null) {
-                c.ends.push_back(quint32(c.chars.size()));
+                k.ends.push_back(quint32(k.chars.size()));
                 break;
             }
             int y = 0, m = 0, d = 0;
@@ -392,15 +402,15 @@ void RowReader::Impl::appendRow(RowSet &into)
                                        char16_t(u'0' + m / 10),        char16_t(u'0' + m % 10),
                                        u'-',
                                        char16_t(u'0' + d / 10),        char16_t(u'0' + d % 10)};
-            c.chars.insert(c.chars.end(), std::begin(text), std::end(text));
-            c.ends.push_back(quint32(c.chars.size()));
+            k.chars.insert(k.chars.end(), std::begin(text), std::end(text));
+            k.ends.push_back(quint32(k.chars.size()));
             break;
         }
         case kClock: {
             // Rare in a list; written as Qt's driver value reads as text.
             const QString t = null ? QString() : s->value(i).toString();
-            c.chars.insert(c.chars.end(), t.utf16(), t.utf16() + t.size());
-            c.ends.push_back(quint32(c.chars.size()));
+            k.chars.insert(k.chars.end(), t.utf16(), t.utf16() + t.size());
+            k.ends.push_back(quint32(k.chars.size()));
             break;
         }
         }
@@ -437,7 +447,6 @@ int RowReader::fetch(RowSet &into, int rows)
             throw;
         }
     }
-    d_->makeRoom(into, rows);
     int n = 0;
     ISC_STATUS_ARRAY status{};
     while (n < rows) {
@@ -450,7 +459,10 @@ int RowReader::fetch(RowSet &into, int rows)
             d_->abandon();
             fail(status, QStringLiteral("Could not fetch next item"), about("fetch: ", d_->sql));
         }
-        d_->appendRow(into);
+        const std::size_t row = RowSet::inChunk(into.rows_);
+        if (row == 0)
+            d_->beginChunk(into, rows - n);
+        d_->appendRow(into, RowSet::chunkIndex(into.rows_), row);
         ++n;
     }
     return n;

@@ -23,49 +23,60 @@ enum class ValueType { Text, Integer, Double, DateText };
 // Rows of a select, column by column: each column one array of its type, so a rule or a grid
 // model reads a cell by its row and column index with no QVariant and no name look-up.
 // Names are looked up once per read (columnIndex), then every cell by index.
+// The arrays are kept in chunks of kChunkRows rows: a long read grows by new chunks, never by
+// copying what it holds into fresh memory, and each chunk is small enough to be taken again
+// from memory the process already holds when an earlier read is let go.
 class RowSet {
 public:
+    static constexpr int kChunkShift = 12;
+    static constexpr int kChunkRows = 1 << kChunkShift;
+
     int rowCount() const { return rows_; }
     int columnCount() const { return int(columns_.size()); }
-    // The column's name as the select gives it (its alias), in lower case.
+    // The column's name as the select gives it (its alias; the engine's upper case unless quoted).
     const QString &columnName(int column) const { return columns_[std::size_t(column)].name; }
     ValueType type(int column) const { return columns_[std::size_t(column)].type; }
     // The column of that name (case-insensitive), or -1.
     int columnIndex(QAnyStringView name) const;
 
-    bool isNull(int row, int column) const { return columns_[std::size_t(column)].nulls[std::size_t(row)] != 0; }
+    bool isNull(int row, int column) const
+    {
+        const Chunk &k = chunkOf(row, column);
+        return !k.nulls.empty() && k.nulls[inChunk(row)] != 0;
+    }
     // Text and DateText cells; an empty view for NULL and for the other types.
     QStringView text(int row, int column) const
     {
         const Column &c = columns_[std::size_t(column)];
-        if (c.ends.empty())
+        if (c.type != ValueType::Text && c.type != ValueType::DateText)
             return {};
-        const std::size_t r = std::size_t(row);
-        const quint32 from = r ? c.ends[r - 1] : 0;
-        return QStringView(c.chars.data() + from, qsizetype(c.ends[r] - from));
+        const Chunk &k = c.chunks[chunkIndex(row)];
+        const std::size_t i = inChunk(row);
+        const quint32 from = i ? k.ends[i - 1] : 0;
+        return QStringView(k.chars.data() + from, qsizetype(k.ends[i] - from));
     }
     QString string(int row, int column) const { return text(row, column).toString(); }
     // Integer cells, Double cells rounded; 0 for NULL and text.
     qint64 integer(int row, int column) const
     {
         const Column &c = columns_[std::size_t(column)];
-        return c.type == ValueType::Integer ? c.integers[std::size_t(row)]
-             : c.type == ValueType::Double  ? qRound64(c.reals[std::size_t(row)])
+        return c.type == ValueType::Integer ? c.chunks[chunkIndex(row)].integers[inChunk(row)]
+             : c.type == ValueType::Double  ? qRound64(c.chunks[chunkIndex(row)].reals[inChunk(row)])
                                             : 0;
     }
     // Double and Integer cells; 0 for NULL and text.
     double real(int row, int column) const
     {
         const Column &c = columns_[std::size_t(column)];
-        return c.type == ValueType::Double  ? c.reals[std::size_t(row)]
-             : c.type == ValueType::Integer ? double(c.integers[std::size_t(row)])
+        return c.type == ValueType::Double  ? c.chunks[chunkIndex(row)].reals[inChunk(row)]
+             : c.type == ValueType::Integer ? double(c.chunks[chunkIndex(row)].integers[inChunk(row)])
                                             : 0.0;
     }
     // The cell as Qt's driver gives it (int or qlonglong by the column's width, double, text;
     // a DATE as its text); a null QVariant for NULL. For the rare reader that needs one.
     QVariant value(int row, int column) const;
 
-    // Drops the rows and keeps the columns, as between batches.
+    // Drops the rows and keeps the columns and their room, as between batches.
     void clearRows();
 
     // One record Qt's driver read, as a set of one row: so one row maker serves a list read by
@@ -74,6 +85,15 @@ public:
 
 private:
     friend class RowReader;
+    // kChunkRows rows of a column (fewer in the last chunk). `nulls` stays empty until a NULL
+    // comes, most columns having none.
+    struct Chunk {
+        std::vector<quint8> nulls;
+        std::vector<qint64> integers;
+        std::vector<double> reals;
+        std::vector<char16_t> chars; // every text of the chunk back to back
+        std::vector<quint32> ends;   // where each row's text ends in chars
+    };
     struct Column {
         QString name;
         ValueType type = ValueType::Text;
@@ -82,12 +102,14 @@ private:
         // How the reader takes the engine's cell (its own codes), chosen once per read.
         quint8 decode = 0;
         double factor = 1; // a scaled NUMERIC's 10^scale
-        std::vector<quint8> nulls;
-        std::vector<qint64> integers;
-        std::vector<double> reals;
-        std::vector<char16_t> chars; // every text of the column back to back
-        std::vector<quint32> ends;   // where each row's text ends in chars
+        std::vector<Chunk> chunks;
     };
+    static std::size_t chunkIndex(int row) { return std::size_t(row) >> kChunkShift; }
+    static std::size_t inChunk(int row) { return std::size_t(row) & std::size_t(kChunkRows - 1); }
+    const Chunk &chunkOf(int row, int column) const
+    {
+        return columns_[std::size_t(column)].chunks[chunkIndex(row)];
+    }
     std::vector<Column> columns_;
     int rows_ = 0;
 };

@@ -390,6 +390,74 @@ const QString kMillion = QStringLiteral(
     "select a.n * 1000 + b.n k, 'row ' || (a.n * 1000 + b.n) || ' 가나다라마바사' t, (a.n * 1000 + b.n) * 0.5e0 h "
     "from r a cross join r b");
 
+// Rows past several chunks of a set, NULLs in some chunks only, texts ASCII and Hangul, and a
+// DATE, each row's values from its key.
+const QString kChunked = QStringLiteral(
+    "with recursive r(n) as (select 0 from rdb$database union all select n + 1 from r where n < 99) "
+    "select k, case when k between 5000 and 5100 or k = 9999 then null else 'row ' || k end t, "
+    "case when mod(k, 3) = 0 then '가' || k else 'a' || k end h, "
+    "case when k between 4090 and 4100 then null else k * 0.5e0 end d, "
+    "cast(k as numeric(15,2)) / 4 n, dateadd(day, k, date '2000-01-01') dt "
+    "from (select a.n * 100 + b.n k from r a cross join r b) order by k");
+
+TEST(RowReader, ASetOfManyChunksReadsEveryCellAsQtsDriverDoesHoweverItIsFetched)
+{
+    TestDatabase t;
+    QSqlQuery q(t.db().sql());
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.exec(kChunked)) << q.lastError().text().toStdString();
+    std::vector<std::vector<QVariant>> want;
+    while (q.next()) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < 6; ++c)
+            row.push_back(q.value(c));
+        want.push_back(std::move(row));
+    }
+    ASSERT_EQ(want.size(), 10000u);
+    ASSERT_GT(10000, 2 * db::RowSet::kChunkRows) << "the rows fill fewer than three chunks";
+
+    const auto same = [&](const db::RowSet &set) {
+        ASSERT_EQ(set.rowCount(), 10000);
+        int differ = 0;
+        for (int r = 0; r < set.rowCount() && differ < 5; ++r) {
+            const std::vector<QVariant> &w = want[std::size_t(r)];
+            const bool ok = set.integer(r, 0) == w[0].toLongLong() && !set.isNull(r, 0)
+                         && set.isNull(r, 1) == w[1].isNull() && set.text(r, 1) == w[1].toString()
+                         && set.text(r, 2) == w[2].toString() && set.isNull(r, 3) == w[3].isNull()
+                         && sameBits(set.real(r, 3), w[3].toDouble()) && sameBits(set.real(r, 4), w[4].toDouble())
+                         && set.text(r, 5) == w[5].toDate().toString(Qt::ISODate)
+                         && (w[1].isNull() ? set.value(r, 1).isNull() : set.value(r, 1) == w[1])
+                         && (w[3].isNull() ? set.value(r, 3).isNull() : set.value(r, 3) == w[3]);
+            if (!ok) {
+                ++differ;
+                ADD_FAILURE() << "row " << r << ": " << set.string(r, 1).toStdString() << " / "
+                              << w[1].toString().toStdString() << ", " << set.real(r, 3) << " / " << w[3].toDouble();
+            }
+        }
+    };
+    SCOPED_TRACE("read whole");
+    same(db::readRows(t.db(), kChunked));
+    for (int bite : {1, 7, 1000, db::RowSet::kChunkRows, 10000}) {
+        SCOPED_TRACE(testing::Message() << "fetched " << bite << " rows at a time");
+        db::RowReader reader(t.db(), kChunked);
+        db::RowSet set;
+        while (reader.fetch(set, bite) > 0) {
+        }
+        same(set);
+    }
+    // A set read again after its rows were dropped holds the new read only.
+    db::RowReader reader(t.db(), kChunked);
+    db::RowSet set;
+    while (reader.fetch(set, 3000) > 0) {
+    }
+    set.clearRows();
+    EXPECT_EQ(set.rowCount(), 0);
+    db::RowReader again(t.db(), kChunked);
+    while (again.fetch(set, 5000) > 0) {
+    }
+    same(set);
+}
+
 TEST(RowReader, AMillionRowsPassInBatchesOfBoundedMemory)
 {
     TestDatabase t;
