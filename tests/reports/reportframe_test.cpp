@@ -149,6 +149,17 @@ TEST_F(SmallReport, FillsTheGridFromTheDescriptionWithFooterZeroNoAndCriterion)
     EXPECT_FALSE(m.styleOf(0, nick).background.isValid());
     EXPECT_FALSE(m.styleOf(1, date).background.isValid());
 
+    // A negative quantity reads red where the description asks for the sign look.
+    reports::ReportDescription signedReport = smallReport();
+    signedReport.signStyled = {QStringLiteral("cxGrid1TV1SU")};
+    db::execWrite(db(), QStringLiteral("update maechul set ch_salesu = -ch_salesu where ch_no = :no"), {{QStringLiteral("no"), lines[1]}});
+    auto s = open(signedReport);
+    s->ac_view->trigger();
+    const int su = m.columnIndex(QStringLiteral("cxGrid1TV1SU"));
+    EXPECT_EQ(s->cxGrid1TV1->model().styleOf(1, su).foreground, QColor(Qt::red));
+    EXPECT_EQ(s->cxGrid1TV1->model().styleOf(0, su).foreground, QColor(Qt::black));
+    EXPECT_FALSE(m.styleOf(1, su).foreground.isValid()) << "no sign look unless asked";
+
     // The further criterion is a bound parameter and its change empties the grid.
     w->criteria.at(QStringLiteral("kind"))->setCurrentIndex(1);
     EXPECT_EQ(w->cxGrid1TV1->recordCount(), 0);

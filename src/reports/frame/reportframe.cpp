@@ -240,16 +240,26 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
             for (const QString &f : rule.fields)
                 if (const int c = m.columnIndex(f); c >= 0)
                     keyOf[size_t(c)] = m.columnIndex(rule.keyField);
-        app::GridStyle zero = app::GridStyles{}.ZeroNo;
+        std::vector<bool> signed_(size_t(m.columnCount()), false);
+        for (const QString &f : d_.signStyled)
+            if (const int c = m.columnIndex(f); c >= 0)
+                signed_[size_t(c)] = true;
+        app::GridStyles looks;
         if (app::Tmain_f *main = app::programMainWindow())
-            zero = main->styles.ZeroNo;
-        const grid::CellStyle style{zero.background, zero.text, zero.bold};
-        cxGrid1TV1->model().setCellStyle([keyOf, style](const grid::GridModel &model, int row, int column) {
-            const int key = keyOf[size_t(column)];
-            if (key < 0)
-                return grid::CellStyle{};
-            const QVariant v = model.value(row, key);
-            return !v.isNull() && v.toLongLong() == 0 ? style : grid::CellStyle{};
+            looks = main->styles;
+        const auto style = [](const app::GridStyle &s) { return grid::CellStyle{s.background, s.text, s.bold}; };
+        cxGrid1TV1->model().setCellStyle([keyOf, signed_, zero = style(looks.ZeroNo), red = style(looks.RedText),
+                                          black = style(looks.BlackText),
+                                          further = d_.cellStyle](const grid::GridModel &model, int row, int column) {
+            grid::CellStyle s;
+            if (const int key = keyOf[size_t(column)]; key >= 0) {
+                const QVariant v = model.value(row, key);
+                if (!v.isNull() && v.toLongLong() == 0)
+                    s = zero;
+            }
+            if (signed_[size_t(column)])
+                s = s.overlaid(model.value(row, column).toDouble() < 0 ? red : black);
+            return further ? s.overlaid(further(model, row, column)) : s;
         });
     }
 

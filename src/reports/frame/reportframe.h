@@ -165,6 +165,10 @@ struct ReportDescription {
     QStringList groupLinked;        // columns whose group rows carry the group sums; empty: all
     std::map<QString, NumberRule> numbers;
     std::vector<ZeroNoRule> zeroNo;
+    // Number columns whose cells read red below 0 and black otherwise (balances, stock).
+    QStringList signStyled;
+    // A further look of a cell (kind words in colour, ...), laid over the ZeroNo and sign looks.
+    grid::CellStyleRule cellStyle;
     std::vector<SubtotalMenu> subtotals; // none: no "소계" box and no subtotal menus
     bool groupByBox = true;
 
