@@ -121,7 +121,6 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
 {
     setWindowTitle(d_.title);
     resize(1100, 640);
-    Q_UNUSED(nowdate);
 
     ac_view = makeAction(this, QStringLiteral("ac_view"), QStringLiteral("조회"));
     ac_print = makeAction(this, QStringLiteral("ac_print"), QStringLiteral("출력"));
