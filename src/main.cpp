@@ -13,6 +13,7 @@
 #include "deals/entry/windows.h"
 #include "deals/ledgers/windows.h"
 #include "documents/statements/windows.h"
+#include "reports/details/windows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "web/windows.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     app::registerDealEntryWindows();
     app::registerLedgerWindows();
     app::registerStatementWindows();
+    app::registerDetailReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     web::registerWebWindows(folder);

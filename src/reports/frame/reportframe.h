@@ -1,0 +1,279 @@
+#pragma once
+
+// The frame of every report window: a title, a period with "조회", a grid filled from one
+// statement, the "표 기능" panel (layouts, subtotals, expand and collapse, help), print, the
+// screen export and, where the window has one, the export in an import layout. A window gives
+// a ReportDescription and derives only for what the description cannot say.
+
+#include "app/daterange.h"
+#include "platform/db/database.h"
+#include "platform/db/rowreader.h"
+#include "platform/grid/grid.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace kovantu::app {
+class Tdbmdl_f;
+class ProgramFolder;
+class TPublicDate1_f;
+} // namespace kovantu::app
+
+namespace kovantu::grid {
+class ReportLayout;
+}
+
+namespace kovantu::reports {
+
+// ---- cells ----
+
+// How one grid cell (or one import-layout cell) is made of a result row.
+struct CellRule {
+    QString field;       // the grid column; unused in an import layout
+    QStringList sources; // result columns, by name (resolved once per read)
+    // Null: the first source as read (a text as text, a number as a double, an integer as an
+    // integer; NULL as an empty text or 0). Otherwise the value made of the row, given the
+    // sources' column indexes in the read, in the order of `sources` (-1: not in the read).
+    std::function<QVariant(const db::RowSet &rows, int row, const std::vector<int> &columns)> make;
+};
+
+namespace cells {
+// The source as read.
+CellRule copy(const QString &field, const QString &source);
+// The source as a double (NULL 0).
+CellRule number(const QString &field, const QString &source);
+// The source as an integer (NULL 0): master keys, row keys.
+CellRule key(const QString &field, const QString &source);
+// The texts of the sources joined by single blanks ("001 가나상사").
+CellRule joined(const QString &field, const QStringList &sources);
+// The list word of a tax letter ("포함", "별도", "면세", "영세", "없음"; other letters empty).
+CellRule taxWord(const QString &field, const QString &source);
+// A fixed text.
+CellRule fixed(const QString &field, const QString &text);
+// The seven date columns cxGrid1TV1year, month, day, weeknum, week, DATE and yearmonth of a
+// "yyyy-mm-dd" source (datesplit.h).
+std::vector<CellRule> dateSplit(const QString &source);
+} // namespace cells
+
+// The grid columns of the date split: the band "거래일자 확장" (년, 월, 일, 주일, 요일), the
+// band "거래일자" (일자, `dateWidth` wide) and the hidden month key (`monthCaption`).
+std::vector<grid::GridColumn> dateSplitColumns(int extendedBand, int dateBand, int dateWidth = 80,
+                                               const QString &monthCaption = QStringLiteral("년월"));
+
+// ---- what the frame does with the columns ----
+
+// Which setting gives a number column its display: ki_sosu_su, ki_sosu_dan or always format_0.
+enum class NumberRule { Quantity, UnitPrice, Amount };
+
+// Cells of `fields` take the ZeroNo style when the row's hidden key `keyField` holds 0.
+struct ZeroNoRule {
+    QString keyField;
+    QStringList fields;
+};
+
+// One subtotal choice: grouped by `first`, then by `second` where given. No fields: "소계 없음".
+struct SubtotalAction {
+    QString name;        // "ac_GroupMonthCustomer"
+    QString caption;     // "년월 - 거래처"
+    QString first;
+    QString second;
+    QString menuCaption; // its caption in the grid's pop-up menu where it differs
+};
+
+// One drop-down button of the "소계" box with its pop-up menu; the grid's pop-up menu holds the
+// same actions in the submenu "소계 " + caption.
+struct SubtotalMenu {
+    QString button;  // "btn_month"
+    QString caption; // "년월"
+    QString popup;   // "PopupMonth"
+    std::vector<SubtotalAction> actions;
+};
+
+// A further criterion in the criteria bar: a choice box bound as the parameter `name`.
+struct Criterion {
+    QString name;        // the control's name and the parameter's
+    QString caption;
+    QStringList items;   // shown
+    QVariantList values; // bound, by position; empty: the item's text
+    bool emptiesGrid = true;
+};
+
+// What a click on the face of "엑셀" runs.
+enum class ExcelFace { Screen, Import, Nothing };
+// Enter moves on to the next control: pressed anywhere in the window (the key goes on to the
+// control), or only in the period edits (the key stops there).
+enum class EnterKeys { EveryControl, PeriodOnly };
+
+// One column of an import layout.
+struct ImportColumn {
+    enum Kind { Text, Number };
+    QString header;
+    Kind kind = Text;
+    CellRule value; // made of the re-read row
+};
+
+// The export in the layout one of the Excel imports reads. The grid's filtered records, in the
+// grid's order (collapsed groups included), are read again by their row keys in batches; the
+// rows of one group (a deal) are written together at the place of its first row, and the memo
+// column is written on that first row only. Records whose row is gone are skipped and counted.
+struct ImportLayout {
+    QString action = QStringLiteral("ac_excel");
+    QString caption = QStringLiteral("가져오기용");
+    // The re-read: its first column the row key, "%1" standing for the keys' parameters.
+    QString select;
+    QString groupSource;        // the re-read's column holding the group key; empty: no groups
+    std::vector<ImportColumn> columns;
+    int memoColumn = -1;        // the column filled from memoSelect once per group; -1 none
+    QString memoSelect;         // "select <group key>, <memo> from ... where <group key> in (%1)"
+};
+
+// Everything a report window tells the frame.
+struct ReportDescription {
+    QString title;      // lab_title, the window caption, the page header, the export file name
+    QString unit;       // the layout file TableConf/<unit>.ini
+    QString viewRight;  // tested by the menu before the window opens
+    QString printRight; // tested by print and by every export
+
+    // The period and the further criteria; the query binds :startdate, :enddate and each
+    // criterion's :name.
+    std::function<app::DateRange(const QDate &nowdate)> defaultPeriod; // null: month start to nowdate
+    std::vector<Criterion> criteria;
+    QString query;
+    std::vector<CellRule> cells;
+
+    std::vector<grid::GridBand> bands;
+    std::vector<int> extendedBands; // hidden by "기본"
+    bool detailLayout = true;       // the radio button "확장"
+    std::vector<grid::GridColumn> columns; // footers and group sums in their Summary fields
+    QString rowKey = QStringLiteral("cxGrid1TV1no");
+    QStringList groupLinked;        // columns whose group rows carry the group sums; empty: all
+    std::map<QString, NumberRule> numbers;
+    std::vector<ZeroNoRule> zeroNo;
+    // Number columns whose cells read red below 0 and black otherwise (balances, stock).
+    QStringList signStyled;
+    // A further look of a cell (kind words in colour, ...), laid over the ZeroNo and sign looks.
+    grid::CellStyleRule cellStyle;
+    std::vector<SubtotalMenu> subtotals; // none: no "소계" box and no subtotal menus
+    bool groupByBox = true;
+
+    ExcelFace excelFace = ExcelFace::Screen;
+    EnterKeys enterKeys = EnterKeys::EveryControl;
+    QString helpCaption = QStringLiteral("Help");
+    QString dateHint;
+    // The print's report title; null: "기간 : " start " ~ " end.
+    std::function<QString(const QString &start, const QString &end)> reportTitle;
+    std::optional<ImportLayout> importLayout;
+};
+
+// The display of a decimals setting "0" to "3"; false for any other value (the default display).
+bool decimalsFormat(const QString &setting, text::NumberFormat *format, QString *sumFormat);
+
+// What the import-layout export gathered: header row first, then one row per written record.
+struct ImportSheet {
+    QStringList headers;
+    std::vector<std::vector<QVariant>> rows; // QString text cells, double number cells
+    int skipped = 0;                         // records whose row was gone
+};
+
+// The import-layout rows of the records (row keys in grid order), read again in batches.
+// Throws db::DbError.
+ImportSheet gatherImportSheet(db::Database &db, const ImportLayout &layout, const std::vector<qint64> &keys,
+                              const std::function<void()> &step = {});
+// Writes the sheet to an .xlsx workbook: text cells as text, numbers as numbers.
+bool writeImportSheet(const ImportSheet &sheet, const QString &path, QString *error = nullptr);
+
+// How many rows were left out because they were deleted after "조회".
+QString skippedRowsNotice(int skipped);
+
+// ---- the window ----
+
+class TReportFrame_f : public QWidget {
+    Q_OBJECT
+public:
+    TReportFrame_f(ReportDescription description, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
+                   const QDate &nowdate, QWidget *parent = nullptr);
+    ~TReportFrame_f() override;
+
+    const ReportDescription &description() const { return d_; }
+    QString layoutPath() const;
+    QAction *subtotalAction(const QString &name) const;
+
+    // The title bar.
+    QLabel *lab_title;
+    QPushButton *btn_prt;
+    QToolButton *btn_excel;
+    QMenu *Popup_excel;
+    QPushButton *btn_ext;
+    // The criteria bar.
+    QDateEdit *startdate;
+    QPushButton *btn_date;
+    QDateEdit *enddate;
+    QPushButton *btn_view;
+    std::map<QString, QComboBox *> criteria; // by name
+    // The "표 기능" panel.
+    QRadioButton *rdo_simple;
+    QRadioButton *rdo_detail = nullptr;
+    QRadioButton *rdo_user;
+    QPushButton *btn_usergrid;
+    QPushButton *btn_empty = nullptr;
+    QPushButton *btn_expend;
+    QPushButton *btn_collapse;
+    QPushButton *btn_helpgrid;
+    grid::Grid *cxGrid1TV1;
+    QMenu *Popup_grid1;
+    app::TPublicDate1_f *PublicDate1_f1;
+
+    QAction *ac_view, *ac_print, *ac_excelscreen, *ac_excel = nullptr, *ac_ext;
+    QAction *ac_SettingSave, *ac_SettingOriginal;
+    QAction *ac_GridExpand, *ac_GridCollapse, *ac_Groupempty = nullptr, *ac_HelpGrid;
+
+public slots:
+    // Runs the query and fills the grid; a failing query leaves the rows and says why.
+    void ac_viewExecute();
+    void ac_printExecute();
+    void ac_excelscreenExecute();
+    void ac_excelExecute();
+    void ac_GroupemptyExecute();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The rows a window shows; the frame's read by default. Throws db::DbError.
+    virtual db::RowSet readRows();
+    // The parameters of the query: the period texts and the criteria.
+    db::Params queryParams() const;
+    app::Tdbmdl_f &dm_;
+
+private:
+    void FormCreate(const QDate &nowdate);
+    void FormShow();
+    void buildColumns(std::vector<grid::GridColumn> &columns);
+    void groupBy(const SubtotalAction &action);
+    void closeWindow();
+    bool allowed(const QString &right);
+
+    ReportDescription d_;
+    const app::ProgramFolder &folder_;
+    grid::ReportLayout *layout_ = nullptr;
+    std::map<QString, QAction *> subtotalActions_;
+    bool shown_ = false;
+};
+
+} // namespace kovantu::reports
