@@ -432,6 +432,8 @@ void PreviewWindow::zoomChosen(int index)
 
 void PreviewWindow::wheelEvent(QWheelEvent *event)
 {
+    if (toolbar_ == PreviewToolbar::Plain)
+        return QDialog::wheelEvent(event);
     QScrollBar *bar = scroll_->verticalScrollBar();
     bar->setValue(bar->value() - event->angleDelta().y());
     event->accept();

@@ -97,7 +97,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // The mouse wheel over the window scrolls the pages by its delta.
+    // Template toolbar: the mouse wheel over the window scrolls the pages by its delta.
     void wheelEvent(QWheelEvent *event) override;
 
     // Before a print: the owner rebuilds its pages or chooses the printer (printerSettings());
