@@ -945,9 +945,11 @@ private:
 
         TemplateBand &band = t_.bands[size_t(bandIndex)];
         // Every memo's value first, so a later memo's hook may still change an earlier one.
-        values_.assign(band.views.size(), QVariant());
-        evaluated_.assign(band.views.size(), 0);
-        for (size_t i = 0; i < band.views.size(); ++i) {
+        // Views a hook adds while the band is read wait for its next instance.
+        const size_t count = band.views.size();
+        values_.assign(count, QVariant());
+        evaluated_.assign(count, 0);
+        for (size_t i = 0; i < std::min(count, band.views.size()); ++i) {
             TemplateView &v = band.views[i];
             if (!v.visible || v.kind != ViewKind::Memo)
                 continue;
@@ -963,7 +965,7 @@ private:
         }
 
         const double topMm = top / kUnitsPerMm;
-        for (size_t i = 0; i < band.views.size(); ++i) {
+        for (size_t i = 0; i < std::min(count, band.views.size()); ++i) {
             const TemplateView &v = band.views[i];
             if (!v.visible)
                 continue;
