@@ -5,6 +5,7 @@
 #include "documents/statements/batchinvoicewindow.h"
 #include "documents/statements/invoiceselectwindow.h"
 #include "documents/statements/ledgerissue.h"
+#include "documents/statements/specificationwindow.h"
 #include "documents/statements/statementdispatch.h"
 
 namespace kovantu::app {
@@ -17,6 +18,7 @@ void registerStatementWindows()
     ledgers::ledgerStatementHooks().issueClickedDeal = statements::issueClickedDeal;
     ledgers::ledgerStatementHooks().openInvoiceSelect = statements::openInvoiceSelect;
     ledgers::ledgerStatementHooks().openBatchIssue = statements::openBatchInvoice;
+    statements::statementWindowHooks().specification = statements::programTemplateStatement;
 }
 
 } // namespace kovantu::app
