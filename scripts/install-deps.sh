@@ -10,7 +10,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev
   fonts-nanum qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev poppler-utils xvfb xdotool openbox
+  libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev libgif-dev poppler-utils xvfb xdotool openbox
   python3-openpyxl
 )
 

@@ -722,7 +722,7 @@ TEST(WriteImages, NamesPagesAndRefusesOtherFormats)
     ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(jpeg.read(3).startsWith("\xFF\xD8\xFF"));   // a JPEG, not a PNG under another name
 
-    EXPECT_FALSE(writeImages(SquarePages(1), dir.filePath(QStringLiteral("one.gif")), 50, &error));
+    EXPECT_FALSE(writeImages(SquarePages(1), dir.filePath(QStringLiteral("one.tif")), 50, &error));
     EXPECT_FALSE(error.isEmpty());
     error.clear();
     EXPECT_FALSE(writeImages(SquarePages(1), dir.filePath(QStringLiteral("none/one.png")), 50, &error));

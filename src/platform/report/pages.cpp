@@ -1,7 +1,10 @@
 #include "platform/report/pages.h"
 
+#include "platform/report/gifwriter.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QImageWriter>
 #include <QPageRanges>
 #include <QPdfWriter>
@@ -177,8 +180,12 @@ bool writeImages(const PageSource &doc, const QString &path, int dpi, QString *e
         format = "PNG";
     else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
         format = "JPEG";
+    else if (suffix == QLatin1String("bmp"))
+        format = "BMP";
+    else if (suffix == QLatin1String("gif"))
+        format = "GIF";
     else {
-        fail(error, QStringLiteral("그림 파일은 PNG 또는 JPEG로만 저장할 수 있습니다."));
+        fail(error, QStringLiteral("그림 파일은 PNG, JPEG, GIF 또는 BMP로만 저장할 수 있습니다."));
         return false;
     }
     const int count = doc.pageCount();
@@ -191,6 +198,17 @@ bool writeImages(const PageSource &doc, const QString &path, int dpi, QString *e
         const QString file = count == 1
             ? path
             : QStringLiteral("%1_%2.%3").arg(stem).arg(i + 1).arg(info.suffix());
+        if (format == "GIF") {
+            // Qt reads GIF but cannot write it.
+            QSaveFile out(file);
+            QString reason;
+            if (!out.open(QIODevice::WriteOnly) || !writeGif(renderPage(doc, i, dpi), out, &reason) || !out.commit()) {
+                fail(error, QStringLiteral("그림 파일을 저장할 수 없습니다: %1 (%2)")
+                                .arg(QDir::toNativeSeparators(file), reason.isEmpty() ? out.errorString() : reason));
+                return false;
+            }
+            continue;
+        }
         QImageWriter writer(file, format);
         if (format == "JPEG")
             writer.setQuality(90);

@@ -1,0 +1,2 @@
+kovantu_test(test_template platform/report/template_test.cpp)
+target_link_libraries(test_template PRIVATE kovantu_platform_report)
