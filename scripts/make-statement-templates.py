@@ -62,8 +62,8 @@ def num(v):
 class Copy:
     """One statement copy drawn into bands: letter S (supplier's, upper) or R (receiver's)."""
 
-    def __init__(self, plain, letter, colour, caption):
-        self.plain, self.letter, self.colour, self.caption = plain, letter, colour, caption
+    def __init__(self, plain, letter, colour, caption, shade):
+        self.plain, self.letter, self.colour, self.caption, self.shade = plain, letter, colour, caption, shade
         self.band = None
         self.lines = []
 
@@ -106,10 +106,10 @@ class Copy:
                       fontSize=16, bold="true", underline="true", color=self.colour)
             self.memo(f"CAP_{L}_COPY", BOX_X + TABLE_W - 200, y0 + 6, 200, 16, self.caption, "right",
                       color=self.colour)
-            self.caption_memo(f"CAP_{L}_DATE", BOX_X, y0, 44, 13, "거래일자 :", "left")
-            self.caption_memo(f"CAP_{L}_PERSON", BOX_X, y0 + 13, 44, 13, "담 당 :", "left")
-        self.memo(f"dMemo{L}Date", BOX_X + 44, y0, 140, 13, '[frxHeadDataSet1."WrDate"]')
-        self.memo(f"dMemo{L}Person", BOX_X + 44, y0 + 13, 140, 13, '[frxHeadDataSet1."CaffName"]')
+            self.caption_memo(f"CAP_{L}_DATE", BOX_X, y0, 56, 13, "거래일자 :", "left")
+            self.caption_memo(f"CAP_{L}_PERSON", BOX_X, y0 + 13, 56, 13, "담당사원 :", "left")
+        self.memo(f"dMemo{L}Date", BOX_X + 56, y0, 140, 13, '[frxHeadDataSet1."WrDate"]')
+        self.memo(f"dMemo{L}Person", BOX_X + 56, y0 + 13, 140, 13, '[frxHeadDataSet1."CaffName"]')
 
         y = y0 + TITLE_H + 2
         for side in (1, 2):
@@ -118,7 +118,7 @@ class Copy:
         x = BOX_X
         for i, (cap, w) in enumerate(COLS):
             self.caption_memo(f"CAP_{L}_COL{i + 1}", x, y, w, HEAD_ROW, cap, "center",
-                              fill=UPPER_SHADE if L == "S" else LOWER_SHADE)
+                              fill=self.shade)
             x += w
         self.rect(BOX_X, y, TABLE_W, HEAD_ROW)
         for i in range(1, len(COLS)):
@@ -147,7 +147,7 @@ class Copy:
 
         self.caption_memo(f"CAP_{L}_BOX{side}", x0, y0, cap_w, 5 * BOX_ROW,
                           "공\n급\n자" if side == 1 else "공\n급\n받\n는\n자", "center", wrap="true",
-                          fill=UPPER_SHADE if L == "S" else LOWER_SHADE)
+                          fill=self.shade)
         rows = [("등록번호", [("BussNum", vx, right - vx)]),
                 ("상  호", [("ComName", vx, half)], "성명", [("Name", vx + half + label2, right - vx - half - label2)]),
                 ("주  소", [("Addr", vx, right - vx)]),
@@ -251,7 +251,7 @@ def statement(plain, lines):
     bands = []
     bands.append(Band("PageHeader", "PageHeader1", 31.0 if fourteen else 41.0))
 
-    upper = Copy(plain, "S", upper_colour, upper_caption)
+    upper = Copy(plain, "S", upper_colour, upper_caption, UPPER_SHADE if fourteen else LOWER_SHADE)
     gh = Band("GroupHeader", "GroupHeader1", 0, condition="frxBodyDataSet1.GrNo", newPage="true")
     upper.band = gh
     gh.height = upper.head(0)
@@ -282,7 +282,7 @@ def statement(plain, lines):
     upper.flush_lines("SF")
     bands.append(gf)
 
-    lower = Copy(plain, "R", NAVY, "(공급받는자 보관용)")
+    lower = Copy(plain, "R", NAVY, "(공급받는자 보관용)", LOWER_SHADE)
     pf = Band("PageFooter", "PageFooter1", 562.0, **({} if fourteen else {"visible": "false"}))
     lower.band = pf
     y0 = 34.0158  # the receiver's copy sits 9 mm lower within its band than the supplier's
