@@ -507,6 +507,19 @@ QString formatDisplay(double value, const QString &format)
     const NumberPattern p = parsePattern(format);
     if (!p.valid)
         return shortestNumber(value);
+    // Whole amounts, the most of a ledger, need no decimal rounding.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        const qint64 whole = qint64(value);
+        QString digits = QString::number(whole < 0 ? -whole : whole);
+        if (p.grouped)
+            for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+                digits.insert(i, QLatin1Char(','));
+        if (whole < 0)
+            digits.prepend(QLatin1Char('-'));
+        if (p.fixed > 0)
+            digits += QLatin1Char('.') + QString(p.fixed, QLatin1Char('0'));
+        return digits;
+    }
     QString text = text::formatNumber(value, p.fixed, p.optional);
     if (!p.grouped)
         text.remove(QLatin1Char(','));
@@ -563,6 +576,9 @@ public:
     {
         compiled_.resize(t_.bands.size());
         findBands();
+        // Header records are read from their first record wherever a memo shows them.
+        for (ReportDataset *dataset : std::as_const(datasets_))
+            dataset->first();
         startPage();
         for (Section &section : sections_)
             runSection(section);
@@ -839,6 +855,8 @@ private:
     void startPage()
     {
         current_.clear();
+        // Pages of one report hold about as many items each; growing the page copies them all.
+        current_.reserve(std::max<size_t>(64, pages_.empty() ? 0 : pages_.back().size() + 16));
         y_ = 0;
         if (pages_.empty() && title_ >= 0)
             layBand(title_);
@@ -855,7 +873,7 @@ private:
         current_ = {};
     }
 
-    QFont fontFor(Compiled &c, const TemplateView &v)
+    const QFont &fontFor(Compiled &c, const TemplateView &v)
     {
         const QString &family = v.fontFamily.isEmpty() ? t_.fontFamily : v.fontFamily;
         const double size = v.fontSize > 0 ? v.fontSize : t_.fontSize;
@@ -900,79 +918,19 @@ private:
         return it.value();
     }
 
-    struct Pending {
-        PreparedItem item;
-        bool paged = false;
-    };
-
     void layBand(int bandIndex)
     {
         if (!t_.bands[size_t(bandIndex)].visible)
             return;
         if (events_.beforePrint)
             events_.beforePrint(t_.bands[size_t(bandIndex)]);
-        TemplateBand &band = t_.bands[size_t(bandIndex)];
-        if (!band.visible)
+        if (!t_.bands[size_t(bandIndex)].visible)
             return;
 
-        // Every memo's value first, so a later memo's hook may still change an earlier one.
-        std::vector<QVariant> values(band.views.size());
-        std::vector<char> evaluated(band.views.size(), 0);
-        for (size_t i = 0; i < band.views.size(); ++i) {
-            TemplateView &v = band.views[i];
-            if (!v.visible || v.kind != ViewKind::Memo)
-                continue;
-            Compiled &c = compiledFor(bandIndex, i, v.text);
-            values[i] = evaluate(c);
-            evaluated[i] = 1;
-            if (events_.afterValue) {
-                events_.afterValue(v, values[i]);
-                // A hook that rewrote the text shows its own words.
-                if (v.text != c.source)
-                    values[i] = evaluate(compiledFor(bandIndex, i, v.text));
-            }
-        }
-
-        std::vector<Pending> pending;
-        pending.reserve(band.views.size());
-        for (size_t i = 0; i < band.views.size(); ++i) {
-            const TemplateView &v = band.views[i];
-            if (!v.visible)
-                continue;
-            Pending p;
-            PreparedItem &it = p.item;
-            it.kind = v.kind;
-            it.band = band.name;
-            it.name = v.name;
-            it.rect = QRectF(v.left / kUnitsPerMm, v.top / kUnitsPerMm, v.width / kUnitsPerMm, v.height / kUnitsPerMm);
-            it.frame = v.frame;
-            it.frameWidth = v.frameWidth;
-            it.frameColor = v.frameColor;
-            Compiled *c = nullptr;
-            if (v.kind == ViewKind::Memo) {
-                c = &compiledFor(bandIndex, i, v.text);
-                if (!evaluated[i])
-                    values[i] = evaluate(*c);
-                it.text = displayText(values[i], v.displayFormat);
-                p.paged = c->paged;
-                it.alignment = v.alignment;
-                it.wordWrap = v.wordWrap;
-                it.font = fontFor(*c, v);
-                it.textColor = v.textColor;
-                it.fill = v.fill;
-            } else if (v.kind == ViewKind::Picture) {
-                it.picture = v.picture;
-                if (it.picture.isNull() && !v.field.isEmpty()) {
-                    Compiled &pc = compiledFor(bandIndex, i, QLatin1Char('[') + v.field + QLatin1Char(']'));
-                    it.picture = pictureOf(evaluate(pc));
-                }
-                it.fill = v.fill;
-            }
-            pending.push_back(std::move(p));
-        }
-
-        const double height = band.height;
-        const BandKind kind = band.kind;
+        // The place first: a band that moves to the next page is read after that page's
+        // header, and the footer of the page it leaves has not seen its values.
+        const BandKind kind = t_.bands[size_t(bandIndex)].kind;
+        double height = t_.bands[size_t(bandIndex)].height;
         double top = y_;
         if (kind == BandKind::PageFooter) {
             top = areaHeight_ - height;
@@ -984,13 +942,64 @@ private:
             }
             top = y_;
         }
-        const double topMm = top / kUnitsPerMm;
-        for (Pending &p : pending) {
-            p.item.rect.translate(0, topMm);
-            if (p.paged)
-                paged_.emplace_back(int(pages_.size()), int(current_.size()));
-            current_.push_back(std::move(p.item));
+
+        TemplateBand &band = t_.bands[size_t(bandIndex)];
+        // Every memo's value first, so a later memo's hook may still change an earlier one.
+        values_.assign(band.views.size(), QVariant());
+        evaluated_.assign(band.views.size(), 0);
+        for (size_t i = 0; i < band.views.size(); ++i) {
+            TemplateView &v = band.views[i];
+            if (!v.visible || v.kind != ViewKind::Memo)
+                continue;
+            Compiled &c = compiledFor(bandIndex, i, v.text);
+            values_[i] = evaluate(c);
+            evaluated_[i] = 1;
+            if (events_.afterValue) {
+                events_.afterValue(v, values_[i]);
+                // A hook that rewrote the text shows its own words.
+                if (v.text != c.source)
+                    values_[i] = evaluate(compiledFor(bandIndex, i, v.text));
+            }
         }
+
+        const double topMm = top / kUnitsPerMm;
+        for (size_t i = 0; i < band.views.size(); ++i) {
+            const TemplateView &v = band.views[i];
+            if (!v.visible)
+                continue;
+            // From a blank item: a default QFont looks up the application font each time.
+            current_.push_back(blank_);
+            PreparedItem &it = current_.back();
+            it.kind = v.kind;
+            it.band = band.name;
+            it.name = v.name;
+            it.rect = QRectF(v.left / kUnitsPerMm, topMm + v.top / kUnitsPerMm, v.width / kUnitsPerMm,
+                             v.height / kUnitsPerMm);
+            it.frame = v.frame;
+            it.frameWidth = v.frameWidth;
+            it.frameColor = v.frameColor;
+            if (v.kind == ViewKind::Memo) {
+                Compiled &c = compiledFor(bandIndex, i, v.text);
+                if (!evaluated_[i])
+                    values_[i] = evaluate(c);
+                it.text = displayText(values_[i], v.displayFormat);
+                if (c.paged)
+                    paged_.emplace_back(int(pages_.size()), int(current_.size() - 1));
+                it.alignment = v.alignment;
+                it.wordWrap = v.wordWrap;
+                it.font = fontFor(c, v);
+                it.textColor = v.textColor;
+                it.fill = v.fill;
+            } else if (v.kind == ViewKind::Picture) {
+                it.picture = v.picture;
+                if (it.picture.isNull() && !v.field.isEmpty()) {
+                    Compiled &pc = compiledFor(bandIndex, i, QLatin1Char('[') + v.field + QLatin1Char(']'));
+                    it.picture = pictureOf(evaluate(pc));
+                }
+                it.fill = v.fill;
+            }
+        }
+        height = band.height;
         if (kind != BandKind::PageFooter)
             y_ = top + height;
         if (events_.afterPrint)
@@ -1025,6 +1034,9 @@ private:
     std::vector<PreparedItem> current_;
     std::vector<std::pair<int, int>> paged_;
     double y_ = 0, bodyTop_ = 0;
+    PreparedItem blank_;
+    std::vector<QVariant> values_;
+    std::vector<char> evaluated_;
 };
 
 } // namespace

@@ -26,12 +26,19 @@
 //   </report>
 // Positions and sizes are report units, 96 per inch, within the band. Group headers nest in
 // file order, the first the outermost. Names are matched without regard to case.
+// Every view also takes visible="false"; memos and pictures frameColor="#…", pictures fill.
+// A picture's file is read at load, relative to the template's folder. A group footer without
+// header="…" closes the innermost group of its master band that has no footer yet. A group
+// condition naming no dataset is a report variable. A font family the system lacks (굴림 of
+// the designed forms) prints in the application font.
 //
 // Memo text: words with expressions in brackets: [dataset."FIELD"] or [dataset.FIELD] (a field
 // of a named dataset's current record), [Name] (a report variable, through the events),
 // [Page#], [TotalPages#], [Date] (yyyy-MM-dd), [Time] (hh:mm:ss). A memo's display format applies to
 // numeric values: "#,##0", "#,##0.0", "#,##0.00", "#,##0.000" (thousands grouped, that many
-// decimals, half away from zero); empty: the number's shortest form.
+// decimals, half away from zero); empty: the number's shortest form. Text that reads as a
+// number is formatted like one when the memo has a format (a sum served as text). Dates show
+// as yyyy-MM-dd, date-times as yyyy-MM-dd hh:mm:ss, byte arrays as nothing.
 
 #include "platform/report/pages.h"
 
@@ -196,6 +203,11 @@ private:
 };
 
 // What a report's own code does while it prints. Each may be empty.
+// A band is laid down as: beforePrint; when it does not fit, the page ends (its footer) and the
+// next begins (its header); each visible memo's value in view order, each followed by
+// afterValue; the views as they then are; afterPrint. A band that beforePrint hides is left out
+// and gets no afterPrint; a memo that afterValue hides is left out, and one whose text it
+// rewrites shows the new text.
 struct TemplateEvents {
     // A report variable by name: its value, or an invalid QVariant when it is none.
     std::function<QVariant(const QString &name)> getValue;
@@ -215,7 +227,7 @@ struct PreparedItem {
     QString text;
     Qt::Alignment alignment;
     bool wordWrap = false;
-    QFont font;
+    QFont font; // point size; painting scales it to the page
     QColor textColor, fill;
     unsigned frame = FrameNone;
     double frameWidth = 1; // units
@@ -251,7 +263,9 @@ using DatasetMap = std::map<QString, ReportDataset *>;
 // footers where a group ends (read while the dataset is already on the next record, or past the
 // end), the summary after the last record. A band that does not fit above the page footer starts
 // a new page; the page footer is laid down when its page ends. Invisible bands take no room and
-// run no hooks. Throws TemplateError for a master band without its dataset.
+// run no hooks; a new-page group header starts its page even when hidden. Every dataset's
+// first() is called at the start, a master's again before its records. Throws TemplateError
+// for a visible master band without its dataset (a hidden one is left out).
 std::unique_ptr<PreparedReport> prepareReport(ReportTemplate &tmpl, const DatasetMap &datasets,
                                               const TemplateEvents &events = {});
 

@@ -309,7 +309,7 @@ TEST(PrepareReport, BandsThatDoNotFitMoveToTheNextPageAboveTheFooter)
   <band kind="MasterData" name="MasterData1" height="18.89765" dataset="rows">
     <memo name="TagLine" width="100" height="18.89765" text="[rows.NO]"/>
   </band>
-  <band kind="PageFooter" name="PageFooter1" height="40"><memo name="F" width="10" height="40" text="[Page#]"/></band>)")));
+  <band kind="PageFooter" name="PageFooter1" height="40"><memo name="F" width="10" height="40" text="[Page#] [rows.NO]"/></band>)")));
     std::vector<std::vector<QVariant>> data;
     for (int i = 1; i <= 60; ++i)
         data.push_back({i});
@@ -327,7 +327,9 @@ TEST(PrepareReport, BandsThatDoNotFitMoveToTheNextPageAboveTheFooter)
             }
         }
         EXPECT_NEAR(report->find(p, QStringLiteral("F"))->rect.top(), footerTop, 1e-6);
-        EXPECT_EQ(report->find(p, QStringLiteral("F"))->text, QString::number(p + 1));
+        // Read when the page ends: on the record that moved to the next page, or past the end.
+        EXPECT_EQ(report->find(p, QStringLiteral("F"))->text,
+                  p == 0 ? QStringLiteral("1 %1").arg(perPage + 1) : QStringLiteral("2 "));
         EXPECT_NEAR(report->find(p, QStringLiteral("TagLine"))->rect.top(), 20 / kUnitsPerMm, 1e-6);
     }
 
