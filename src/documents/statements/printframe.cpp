@@ -175,7 +175,8 @@ QString TemplatePrintWindow::choosePrinter()
 bool TemplatePrintWindow::aboutToPrint()
 {
     buildReport();
-    setPrinterName(choosePrinter());
+    chosenPrinter_ = choosePrinter();
+    setPrinterName(chosenPrinter_);
     return true;
 }
 

@@ -71,6 +71,8 @@ public:
     // The printer a print goes to for the printer box's text: the default printer for
     // "기본프린터", the installed one of that name, else the message and the default.
     QString choosePrinter();
+    // The printer the last print went to.
+    const QString &chosenPrinter() const { return chosenPrinter_; }
 
     app::Tdbmdl_f &dataModule() const { return dm_; }
     const app::ProgramFolder &programFolder() const { return folder_; }
@@ -107,6 +109,7 @@ private:
     QVBoxLayout *groups_ = nullptr;
     QComboBox *printerBox_ = nullptr;
     QString printerGroup_;
+    QString chosenPrinter_;
     QString exportWord_;
     QString mailKind_;
     bool built_ = false;
