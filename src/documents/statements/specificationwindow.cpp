@@ -85,8 +85,8 @@ TSpecification_frm::TSpecification_frm(app::Tdbmdl_f &dm, const app::ProgramFold
     : TemplatePrintWindow(dm, folder, parent)
 {
     setObjectName(QStringLiteral("Specification_frm"));
-    setWindowTitle(QStringLiteral("거래명세서 출력"));
     setDocumentName(QStringLiteral("거래명세서"));
+    setWindowTitle(QStringLiteral("거래명세서 출력"));
     setExportWord(QStringLiteral("거래명세서"));
     setMailKind(QStringLiteral("B"));
 
@@ -414,15 +414,13 @@ app::MailDocument TSpecification_frm::mailTarget() const
 
 void TSpecification_frm::printAtOnce()
 {
-    const std::unique_ptr<report::PageSource> pages = buildPages();
-    QPrinter printer(QPrinter::HighResolution);
-    const QString name = choosePrinter();
-    if (!name.isEmpty())
-        printer.setPrinterName(name);
-    printer.setDocName(QStringLiteral("거래명세서"));
-    printer.setPageLayout(pages->pageLayout());
+    // A template that cannot be used stops here, before any printer is chosen.
+    setDocument(buildPages());
+    aboutToPrint(); // the pages afresh and the printer of the printer box
+    QPrinter &printer = printerSettings();
+    printer.setPageLayout(document().pageLayout());
     QString error;
-    if (!printerEnvironment().print(*pages, printer, &error))
+    if (!printTo(printer, &error))
         throw std::runtime_error(error.toStdString());
 }
 
