@@ -1,7 +1,7 @@
 // The ledger by customer's "일반 상세" print on a full business (the shared benchmark data): the
 // busy customer's last year, his deals' goods lines and money and discount rows read into the
 // print rows and laid out on the shipped template into pages (not painted). Beside it the bare
-// side: the same lines by the same two statements through the engine's own client, counted and
+// side: the same lines by the print's own two statements through the engine's client, counted and
 // summed. The sides take turns in one run and are compared by their medians; each is checked
 // (row count and the sum of the line totals against statements of the benchmark's own, and the
 // print's pages and grand total), so an empty side fails.
@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 using namespace kovantu;
 using kovantu::bench::fail;
@@ -58,12 +59,21 @@ db::Database &database()
 const QString kGoodsKinds = QStringLiteral("s.cs_gbcode_first in ('A','B','C','D')");
 const QString kCashKinds = QStringLiteral("s.cs_gbcode_first in ('E','F','G','H')");
 const QString kSpan = QStringLiteral(" where s.cs_cu_no = :cu and s.cs_date between :first and :last and ");
+// The print's own two statements (with the product group of every line), and the header's kind.
+const QString kBareSpan = QStringLiteral(" where s.cs_date between :first and :last and s.cs_cu_no = :cu");
 const QString kGoodsLines = QStringLiteral(
     "select m.ch_dno, m.ch_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu, m.ch_saledan,"
-    " m.ch_salegum, m.ch_salevat, m.ch_salesum from maechul_sum s join maechul m on (m.ch_dno = s.cs_no)") + kSpan + kGoodsKinds;
+    " m.ch_salegum, m.ch_salevat, m.ch_salesum, pb.pb_code, pb.pb_name, s.cs_gbcode_first"
+    " from maechul_sum s join maechul m on (m.ch_dno = s.cs_no) left join product p on (m.ch_pr_no = p.pr_no)"
+    " left join pr_bunryu pb on (p.pr_pb_no = pb.pb_no)") + kBareSpan;
 const QString kCashRows = QStringLiteral(
-    "select u.su_dno, u.su_no, u.su_bocode, u.su_boname, u.su_won, u.su_gbcode_last"
-    " from maechul_sum s join sugum u on (u.su_dno = s.cs_no)") + kSpan + kCashKinds;
+    "select u.su_dno, u.su_no, u.su_bocode, u.su_boname, u.su_won, u.su_gbcode_last, s.cs_gbcode_first"
+    " from maechul_sum s join sugum u on (u.su_dno = s.cs_no)") + kBareSpan;
+
+bool kindIn(std::string_view kind, char first, char last)
+{
+    return kind.size() == 1 && kind[0] >= first && kind[0] <= last;
+}
 
 bool near(double a, double b)
 {
@@ -110,13 +120,17 @@ void BM_GeneralDetail(benchmark::State &state)
                   bareBytes = 0;
                   goods.execute(t);
                   while (goods.next()) {
+                      if (!kindIn(goods.bytes(13), 'A', 'D'))
+                          continue;
                       ++bareRows;
-                      for (int c = 2; c < 6; ++c)
+                      for (int c : {2, 3, 4, 5, 11, 12})
                           bareBytes += goods.bytes(c).size();
                       bareTotal += goods.real(10);
                   }
                   cash.execute(t);
                   while (cash.next()) {
+                      if (!kindIn(cash.bytes(6), 'E', 'H'))
+                          continue;
                       ++bareRows;
                       bareBytes += cash.bytes(2).size() + cash.bytes(3).size() + cash.bytes(5).size();
                       bareTotal += cash.real(4);

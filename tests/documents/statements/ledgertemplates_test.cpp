@@ -299,10 +299,11 @@ QPointF wordAt(const QString &pdf, const QString &word)
     const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     for (auto m = re.globalMatch(html); m.hasNext();) {
         const auto w = m.next();
-        if (w.captured(3) == word)
+        // The PDF's spaces come out of pdftotext as U+0001, joining the words of a memo.
+        if (w.captured(3).split(QRegularExpression(QStringLiteral("[\\x{1} ]"))).value(0) == word)
             return {w.captured(1).toDouble(), w.captured(2).toDouble()};
     }
-    ADD_FAILURE() << "no word " << word.toStdString() << " in " << pdf.toStdString();
+    ADD_FAILURE() << "no word " << word.toStdString() << " in " << pdf.toStdString() << ":\n" << html.left(1500).toStdString();
     return {};
 }
 
@@ -318,9 +319,14 @@ TEST(LedgerTemplates, MarginsMoveTheCustomerPagesAndThePeriodHeader)
     // 상단 5: (100 + 5 × 3.77953) / 10 = 11.889765 mm, 1.889765 mm below the template's 10 mm.
     const double pt = 72 / 25.4;
     const QPointF a = wordAt(plain, "거래처별"), b = wordAt(shifted, "거래처별");
-    EXPECT_NEAR((b.y() - a.y()) / pt + 10, 11.889765, 0.02);
-    EXPECT_NEAR((b.x() - a.x()) / pt + 10, 11.889765, 0.02);
+    // Qt's PDF writer puts the printable area's corner on whole points, both PDFs' by up to half
+    // a point (0.18 mm) each.
+    EXPECT_NEAR((b.y() - a.y()) / pt + 10, 11.889765, 0.36);
+    EXPECT_NEAR((b.x() - a.x()) / pt + 10, 11.889765, 0.36);
     EXPECT_GE(b.y() / pt, 11.889765);
+    const QMarginsF margins = build(p, moved)->pageLayout().margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(margins.top(), 11.889765, 1e-9);
+    EXPECT_NEAR(margins.left(), 11.889765, 1e-9);
 
     // By period the page margins stay; the header moves down and everything right by 5 mm.
     const LedgerPrint period = printOf(K::PeriodAllDeal, januaryOf(K::PeriodAllDeal));
@@ -391,7 +397,8 @@ std::vector<LedgerPrintRow> sampleRows(K kind)
     for (int month = 1; month <= 3; ++month) {
         for (int day : {3, 11, 19}) {
             const QString date = QStringLiteral("2024-%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
-            const int lines = 1 + (day + month) % 7;
+            const bool wholeDeals = kind == K::Sumup || kind == K::PeriodSumup; // a row per deal
+            const int lines = wholeDeals ? 1 : 1 + (day + month) % 7;
             for (int i = 0; i < lines; ++i) {
                 LedgerPrintRow r = row(no, day == 19 ? "B" : "A", date, 11000 * (i + 1), 10000 * (i + 1), 1000 * (i + 1));
                 r.pm_memo = QStringLiteral("메모 %1").arg(no);
