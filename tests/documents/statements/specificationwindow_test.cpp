@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -271,8 +272,24 @@ TEST_F(SpecificationWindow, DealCallersTakeTheirOwnReceiverAndTheSelectiveIssueI
     EXPECT_EQ(p.Info.ComName, QStringLiteral("고친상호"));
     EXPECT_EQ(p.Info.FaxNum, QStringLiteral("051-999-0000"));
     EXPECT_EQ(p.Print_Data.size(), 2u);
-    job.caller = StatementCaller::BatchInvoice;
+    // The ledger by customer: its customer panel's edits as they stand.
+    QWidget ledger;
+    for (const auto &[name, text] : {std::pair{"med_saupcode", "111-22-33333"}, {"edt_name", "패널상호"},
+                                     {"edt_cadd1", "패널주소"}, {"edt_fax", "02-9"}}) {
+        auto *e = new QLineEdit(QString::fromUtf8(text), &ledger);
+        e->setObjectName(QLatin1String(name));
+    }
+    job.caller = StatementCaller::DealManagement;
     job.deal = nullptr;
+    job.parent = &ledger;
+    p = templateStatementData(db(), settings(), job);
+    EXPECT_EQ(p.Info.BussNum, QStringLiteral("111-22-33333"));
+    EXPECT_EQ(p.Info.ComName, QStringLiteral("패널상호"));
+    EXPECT_EQ(p.Info.Addr1, QStringLiteral("패널주소"));
+    EXPECT_EQ(p.Info.FaxNum, QStringLiteral("02-9"));
+    EXPECT_EQ(p.Info.cu_no, cu);
+    job.caller = StatementCaller::BatchInvoice;
+    job.parent = nullptr;
     EXPECT_EQ(templateStatementData(db(), settings(), job).Info.ComName, QStringLiteral("해운대기계"));
 
     // The selective issue in layout "6": its own lines, dated, the discount as a line.
