@@ -191,6 +191,48 @@ std::vector<InvoiceMemRow> invoiceMemRows(const std::vector<InvoiceLine> &lines)
     return rows;
 }
 
+StatementPrint selectiveTemplateStatement(const app::Settings &settings, const InvoiceSelection &sel)
+{
+    StatementPrint print;
+    print.SpecDealKind = sel.side == InvoiceSide::Sale ? QStringLiteral("A") : QStringLiteral("B");
+    for (const InvoiceMemRow &r : sel.dxMemData1)
+        print.dxMDBody.push_back(cutBodyRow({r.m_wol + QLatin1Char('/') + r.m_il + QLatin1Char(' '), r.m_code,
+                                             r.m_product, r.m_gukuk, r.m_danwi, r.m_su, r.m_dan, r.m_salegum,
+                                             r.m_salevat, r.m_salesum}));
+    TSpecifi_Header &h = print.Info;
+    h.WrDate = sel.dte_date;
+    h.BussNum = sel.med_saupcode;
+    h.ComName = sel.edt_name;
+    h.Name = sel.edt_daepyo;
+    h.Addr1 = sel.edt_add1;
+    h.Addr2 = sel.edt_add2;
+    h.BCondi = sel.edt_uptae;
+    h.BItem = sel.edt_jongmok;
+    h.TelNum = sel.edt_tel1;
+    h.FaxNum = sel.edt_fax;
+    h.CaffName = sel.edt_employee;
+    h.MailAdd = sel.edt_email;
+    h.MailAdd2 = sel.edt_email2;
+    h.cu_no = sel.edt_cuno.toInt();
+    h.cu_code = sel.edt_code;
+    h.cu_nick = sel.edt_cu;
+    h.Body_Count = int(print.dxMDBody.size());
+    for (size_t i = 0; i < print.dxMDBody.size(); ++i) {
+        const SpecBodyRow &r = print.dxMDBody[i];
+        print.Print_Data.push_back({int(i) + 1, int(i) + 1, r.m_date, r.m_code, r.m_item, r.m_type, r.m_unit,
+                                    r.m_qty, r.m_price, r.m_supplyamt, r.m_taxamt, r.m_totalamt});
+    }
+    TSpecifi_Footer &t = print.Tail;
+    t.Deposit = sel.ced_susum;
+    t.Total = sel.ced_sum;
+    t.Bremain = sel.edt_lbalance;
+    t.Cremain = sel.edt_balance;
+    t.Memo1 = settings.text(QStringLiteral("ga_newmessage1"));
+    t.Memo2 = settings.text(QStringLiteral("ga_newmessage2"));
+    t.Memo3 = sel.edt_memo;
+    return print;
+}
+
 std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &settings,
                                        const InvoiceSelection &selection, const std::vector<int> &headers,
                                        QWidget *parent)
@@ -202,11 +244,12 @@ std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &se
     const app::StatementLayout layout = settings.statementLayout();
     if (layout == app::StatementLayout::Old45Plain)
         throw UserError(kSelectiveLayoutRefused);
-    // Only the 15-row band form takes ticked lines; a template layout would print the clicked
-    // deal instead, so it is refused before anything is marked.
-    if (statementWindow(layout) != StatementWindow::Myungse5)
+    const StatementWindow window = statementWindow(layout);
+    if (window != StatementWindow::Myungse5 && window != StatementWindow::Specification)
         throw UserError(app::kStatementLayoutUnknown);
-    const bool print = settings.statementPrintMethod(false) == app::PrintMethod::PrintAtOnce;
+    const bool templates = window == StatementWindow::Specification;
+    const app::PrintMethod method = settings.statementPrintMethod(templates);
+    const bool print = method == app::PrintMethod::PrintAtOnce;
 
     bool printed = false;
     try {
@@ -214,6 +257,18 @@ std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &se
             markIssued(db, headers);
             if (printed)
                 return; // a repeat after an update conflict marks again but prints once
+            if (templates) {
+                TemplateStatementJob job;
+                job.SelectNO = 0;
+                job.layout = layout;
+                job.method = method;
+                job.printer = settings.text(QStringLiteral("ga_newprinter"));
+                job.parent = parent;
+                job.selection = &selection;
+                printed = true;
+                statementWindowHooks().specification(job);
+                return;
+            }
             app::callerTags.PrintCallerMode =
                 print ? QStringLiteral("InvoiceSelect_Print") : QStringLiteral("InvoiceSelect_Preview");
             const Tmyungse5_2_f doc(readSelectiveStatement(settings, selection, app::callerTags.PrintCallerMode));

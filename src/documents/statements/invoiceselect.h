@@ -5,6 +5,7 @@
 // the ticked rows, and the issue that marks the ticked lines' headers and prints them.
 
 #include "app/settings.h"
+#include "documents/statements/specdata.h"
 #include "platform/db/database.h"
 
 #include <QDate>
@@ -83,14 +84,20 @@ std::vector<InvoiceMemRow> invoiceMemRows(const std::vector<InvoiceLine> &lines)
 struct InvoiceSelection {
     std::vector<InvoiceMemRow> dxMemData1;
     QString edt_name, med_saupcode, edt_daepyo, edt_add1, edt_add2, edt_uptae, edt_jongmok, edt_tel1;
+    QString edt_fax, edt_email, edt_email2, edt_cuno, edt_code, edt_cu;
     QString edt_employee, edt_memo, dte_date;
     double ced_sum = 0, ced_susum = 0, edt_lbalance = 0, edt_balance = 0;
     InvoiceSide side = InvoiceSide::Sale;
 };
 
+// The template statement of the selection: side "매출" kind A, "매입" B; one line per ticked
+// goods or discount row, dated "mm/dd "; the receiver, totals and balances as the window shows them.
+StatementPrint selectiveTemplateStatement(const app::Settings &settings, const InvoiceSelection &selection);
+
 // "발급": refuses a selection without a goods line (kNothingTicked), the layout "3"
-// (kSelectiveLayoutRefused) and a layout no selective form prints (kStatementLayoutUnknown),
-// marking nothing; then marks every header once and prints Tmyungse5_2_f in one transaction.
+// (kSelectiveLayoutRefused) and a layout no window prints (kStatementLayoutUnknown), marking
+// nothing; then marks every header once and prints Tmyungse5_2_f, or the template statement
+// of layouts "4" to "7", in one transaction.
 // Any failure there rolls the marks back and throws UserError(kStatementIssueFailed). The
 // headers marked.
 std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &settings,

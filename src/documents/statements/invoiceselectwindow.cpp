@@ -573,6 +573,12 @@ InvoiceSelection TInvoiceSelect_f::selection() const
     s.edt_uptae = edt_uptae->text();
     s.edt_jongmok = edt_jongmok->text();
     s.edt_tel1 = edt_tel1->text();
+    s.edt_fax = edt_fax->text();
+    s.edt_email = edt_email->text();
+    s.edt_email2 = edt_email2->text();
+    s.edt_cuno = edt_cuno->text();
+    s.edt_code = edt_code->text();
+    s.edt_cu = edt_cu->text();
     s.edt_employee = edt_employee->text();
     s.edt_memo = edt_memo->text();
     s.dte_date = dte_date->text();

@@ -25,6 +25,7 @@ class Tdbmdl_f;
 namespace kovantu::statements {
 
 class BandStatementLayout;
+struct InvoiceSelection;
 
 // "거래명세서 출력을 완료하지 못했습니다."
 extern const QString kStatementIssueFailed;
@@ -50,6 +51,7 @@ struct TemplateStatementJob {
     QString printer;                            // ga_newprinter
     QWidget *parent = nullptr;                  // the caller's window (the ledger's customer panel)
     const app::DealEntryState *deal = nullptr;  // the deal entry's deal
+    const InvoiceSelection *selection = nullptr; // the selective issue: its ticked lines, not a deal
 };
 struct StatementWindowHooks {
     std::function<void(const TemplateStatementJob &)> specification; // TSpecification_frm

@@ -332,6 +332,7 @@ TEST_F(DealEntryStatement, ThroughTheHookTheSaveMarksEachHeaderOnceAndTheLayoutR
 TEST_F(DealEntryStatement, ATemplateLayoutNotThereYetIsRefusedBeforeTheSave)
 {
     setSettings({{"ga_newpaper", "4"}});
+    statementWindowHooks().specification = nullptr; // no template window registered
     app::DealEntryState s = sale();
     const app::CompletionOutcome refused = statement(s);
     EXPECT_FALSE(refused.saved);
