@@ -2,6 +2,7 @@
 // lists, the deal-line import layout, every subtotal action, print and the window through the
 // main menu and its real widgets.
 #include "reports/details/goodsdetail.h"
+#include "reports/details/goodsmovement.h"
 #include "reports/details/windows.h"
 #include "reports/reportfixture.h"
 
@@ -264,9 +265,9 @@ TEST_F(GoodsDetail, ALineDeletedAfterTheQueryIsLeftOutAndCounted)
         EXPECT_NE(r[0], QStringLiteral("'"));
 }
 
-// Every subtotal action of both windows: caption, first and second grouping column, and the
-// menu that holds it.
-TEST_F(GoodsDetail, SubtotalActionsOfBothWindows)
+// Every subtotal action of the three goods-line windows: caption, first and second grouping
+// column, and the menus that hold it.
+TEST_F(GoodsDetail, SubtotalActionsOfTheGoodsLineWindows)
 {
     struct Case {
         const char *action, *caption, *first, *second;
@@ -303,10 +304,12 @@ TEST_F(GoodsDetail, SubtotalActionsOfBothWindows)
                                                            {"btn_person", "거래사원"},
                                                            {"btn_productgroup", "품목분류"},
                                                            {"btn_product", "품목"}};
-    std::unique_ptr<TReportFrame_f> windows[] = {open<TReportCommon1_f>(), open<TReportCommon2_f>()};
+    std::unique_ptr<TReportFrame_f> windows[] = {open<TReportCommon1_f>(), open<TReportCommon2_f>(),
+                                                 open<reports::TReportProduct3_f>()};
     for (auto &w : windows) {
         SCOPED_TRACE(w->windowTitle().toStdString());
         const bool purchase = w->windowTitle() == u("매입 내역");
+        const bool movement = w->windowTitle() == u("전체 입출고 거래 내역");
         w->ac_view->trigger();
         for (size_t i = 0; i < std::size(table); ++i) {
             const Case &c = table[i];
@@ -321,14 +324,16 @@ TEST_F(GoodsDetail, SubtotalActionsOfBothWindows)
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->text(), u(key));
             EXPECT_EQ(b->menu()->actions().value(int(i % 5)), a);
+            // 전체 입출고 calls the grid's 거래사원 submenu "소계 담당사원".
+            const QString submenu = movement && i / 5 == 2 ? u("소계 담당사원") : u("소계 ") + u(key);
             QMenu *sub = nullptr;
             for (QAction *p : w->Popup_grid1->actions())
-                if (p->menu() && p->text() == u("소계 ") + u(key))
+                if (p->menu() && p->text() == submenu)
                     sub = p->menu();
             ASSERT_NE(sub, nullptr);
             EXPECT_EQ(sub->actions().value(int(i % 5))->text(), u(c.caption));
 
-            w->cxGrid1TV1->setGrouping({QStringLiteral("cxGrid1TV1DACODE")});
+            w->cxGrid1TV1->setGrouping({QStringLiteral("cxGrid1TV1cuname")});
             sub->actions().value(int(i % 5))->trigger();
             QStringList expected{QStringLiteral("cxGrid1TV1") + QLatin1String(c.first)};
             if (*c.second)

@@ -1,5 +1,7 @@
 #include "reports/details/goodsdetail.h"
 
+#include "reports/details/detailparts.h"
+
 namespace kovantu::reports {
 
 using grid::ColumnKind;
@@ -12,34 +14,19 @@ namespace {
 
 enum Band { DateExtBand, DateBand, CustomerBand, CustomerExtBand, PersonBand, GroupBand, ProductBand, AmountBand };
 
+using detail::hiddenColumn;
+using detail::kCount;
+using detail::kSum;
+using detail::s;
+
 GridColumn col(const char *field, const QString &caption, int band, int width, ColumnKind kind = ColumnKind::Text)
 {
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.band = band;
-    c.width = width;
-    c.kind = kind;
-    return c;
+    return detail::column(field, caption, band, width, kind);
 }
 
 GridColumn hidden(const char *field, const QString &caption, bool key)
 {
-    GridColumn c = col(field, caption, -1, 80, key ? ColumnKind::Number : ColumnKind::Text);
-    c.visible = false;
-    c.customizable = false;
-    c.hiddenKey = key;
-    if (key)
-        c.numberFormatSet = false;
-    return c;
-}
-
-const Summary kCount{SummaryKind::Count, QStringLiteral("Count=#,##0")};
-const Summary kSum{SummaryKind::Sum, QStringLiteral("#,##0")};
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
+    return hiddenColumn(field, caption, key);
 }
 
 std::vector<GridColumn> goodsColumns(const QString &monthCaption)
@@ -47,18 +34,8 @@ std::vector<GridColumn> goodsColumns(const QString &monthCaption)
     std::vector<GridColumn> c = dateSplitColumns(DateExtBand, DateBand, 80, monthCaption);
     c.push_back(col("cxGrid1TV1CUCODE", s("코드"), CustomerBand, 50));
     c.push_back(col("cxGrid1TV1CUNICK", s("거래처명"), CustomerBand, 140));
-    const std::tuple<const char *, const char *, int> ext[] = {
-        {"cxGrid1TV1saupcode", "사업자번호", 100}, {"cxGrid1TV1subcode", "종사업장번호", 80},
-        {"cxGrid1TV1cuname", "상호", 160},        {"cxGrid1TV1daepyo", "대표", 120},
-        {"cxGrid1TV1add1", "주소1", 250},          {"cxGrid1TV1add2", "주소2", 200},
-        {"cxGrid1TV1uptae", "업태", 160},          {"cxGrid1TV1jongmok", "종목", 160},
-        {"cxGrid1TV1tel1", "전화1", 90},           {"cxGrid1TV1tel2", "전화2", 90},
-        {"cxGrid1TV1fax", "Fax", 90},              {"cxGrid1TV1cudamdang", "담당1", 60},
-        {"cxGrid1TV1handphon", "휴대폰1", 90},     {"cxGrid1TV1email", "e-mail1", 160},
-        {"cxGrid1TV1cudamdang2", "담당2", 60},     {"cxGrid1TV1handphon2", "휴대폰2", 90},
-        {"cxGrid1TV1email2", "e-mail2", 160}};
-    for (const auto &[field, caption, width] : ext)
-        c.push_back(col(field, s(caption), CustomerExtBand, width));
+    for (GridColumn &e : detail::customerExtensionColumns(CustomerExtBand))
+        c.push_back(std::move(e));
     c.push_back(col("cxGrid1TV1DACODE", s("코드"), PersonBand, 50));
     c.push_back(col("cxGrid1TV1DANAME", s("사원명"), PersonBand, 100));
     c.push_back(col("cxGrid1TV1pbcode", s("코드"), GroupBand, 50));
@@ -98,15 +75,7 @@ std::vector<CellRule> goodsCells()
     std::vector<CellRule> r = cells::dateSplit(QStringLiteral("ch_date"));
     const std::pair<const char *, const char *> copies[] = {
         {"cxGrid1TV1CUCODE", "ch_cucode"},        {"cxGrid1TV1CUNICK", "ch_cunick"},
-        {"cxGrid1TV1saupcode", "cu_saupcode"},    {"cxGrid1TV1subcode", "cu_subcode"},
-        {"cxGrid1TV1cuname", "cu_name"},          {"cxGrid1TV1daepyo", "cu_daepyo"},
-        {"cxGrid1TV1add1", "cu_cadd1"},           {"cxGrid1TV1add2", "cu_cadd2"},
-        {"cxGrid1TV1uptae", "cu_uptae"},          {"cxGrid1TV1jongmok", "cu_jongmok"},
-        {"cxGrid1TV1tel1", "cu_tel1"},            {"cxGrid1TV1tel2", "cu_tel2"},
-        {"cxGrid1TV1fax", "cu_fax"},              {"cxGrid1TV1cudamdang", "cu_cudamdang"},
-        {"cxGrid1TV1handphon", "cu_handphon"},    {"cxGrid1TV1email", "cu_email"},
-        {"cxGrid1TV1cudamdang2", "cu_cudamdang2"}, {"cxGrid1TV1handphon2", "cu_handphon2"},
-        {"cxGrid1TV1email2", "cu_email2"},        {"cxGrid1TV1DACODE", "ch_dacode"},
+        {"cxGrid1TV1DACODE", "ch_dacode"},
         {"cxGrid1TV1DANAME", "ch_daname"},        {"cxGrid1TV1pbcode", "pb_code"},
         {"cxGrid1TV1pbname", "pb_name"},          {"cxGrid1TV1PRCODE", "ch_pr_code"},
         {"cxGrid1TV1PUMMYUNG", "ch_pr_pummyung"}, {"cxGrid1TV1GUKUK", "ch_pr_gukuk"},
@@ -114,6 +83,8 @@ std::vector<CellRule> goodsCells()
     };
     for (const auto &[field, source] : copies)
         r.push_back({QString::fromLatin1(field), {QString::fromLatin1(source)}, {}});
+    for (CellRule &e : detail::customerExtensionCells())
+        r.push_back(std::move(e));
     r.push_back(cells::taxWord(QStringLiteral("cxGrid1TV1tax"), QStringLiteral("ch_vat")));
     const std::pair<const char *, const char *> numbers[] = {
         {"cxGrid1TV1SU", "ch_salesu"},   {"cxGrid1TV1DAN", "ch_saledan"}, {"cxGrid1TV1GUM", "ch_salegum"},
@@ -132,49 +103,6 @@ std::vector<CellRule> goodsCells()
     r.push_back(cells::key(QStringLiteral("cxGrid1TV1prno"), QStringLiteral("ch_pr_no")));
     r.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("ch_no")));
     return r;
-}
-
-// The five keys of the subtotals, each a menu of its own action and its four pairs.
-std::vector<SubtotalMenu> goodsSubtotals(bool purchase)
-{
-    const QString month = QStringLiteral("cxGrid1TV1yearmonth"), customer = QStringLiteral("cxGrid1TV1customer"),
-                  person = QStringLiteral("cxGrid1TV1person"), group = QStringLiteral("cxGrid1TV1productgroup"),
-                  product = QStringLiteral("cxGrid1TV1product");
-    const auto a = [](const char *name, const char *caption, const QString &first, const QString &second = {}) {
-        return SubtotalAction{QString::fromLatin1(name), QString::fromUtf8(caption), first, second, {}};
-    };
-    SubtotalAction customerPerson = a("ac_GroupCustomerPerson", "거래처 - 거래사원", customer, person);
-    if (purchase) {
-        customerPerson.caption = s("거래처 - 담당사원");
-        customerPerson.menuCaption = s("거래처 - 거래사원");
-    }
-    return {
-        {QStringLiteral("btn_month"), s("년월"), QStringLiteral("PopupMonth"),
-         {a("ac_GroupMonth", "년월", month), a("ac_GroupMonthCustomer", "년월 - 거래처", month, customer),
-          a("ac_GroupMonthPerson", "년월 - 거래사원", month, person),
-          a("ac_GroupMonthProductGroup", "년월 - 품목분류", month, group),
-          a("ac_GroupMonthProduct", "년월 - 품목", month, product)}},
-        {QStringLiteral("btn_customer"), s("거래처"), QStringLiteral("PopupCustomer"),
-         {a("ac_GroupCustomer", "거래처", customer), a("ac_GroupCustomerMonth", "거래처 - 년월", customer, month),
-          customerPerson, a("ac_GroupCustomerProductgroup", "거래처 - 품목분류", customer, group),
-          a("ac_GroupCustomerProduct", "거래처 - 품목", customer, product)}},
-        {QStringLiteral("btn_person"), s("거래사원"), QStringLiteral("PopupPerson"),
-         {a("ac_GroupPerson", "거래사원", person), a("ac_GroupPersonMonth", "거래사원 - 년월", person, month),
-          a("ac_GroupPersonCustomer", "거래사원 - 거래처", person, customer),
-          a("ac_GroupPersonProductgroup", "거래사원 - 품목분류", person, group),
-          a("ac_GroupPersonProduct", "거래사원 - 품목", person, product)}},
-        {QStringLiteral("btn_productgroup"), s("품목분류"), QStringLiteral("PopupProductGroup"),
-         {a("ac_GroupProductgroup", "품목분류", group),
-          a("ac_GroupProductgroupMonth", "품목분류 - 년월", group, month),
-          a("ac_GroupProductgroupCustomer", "품목분류 - 거래처", group, customer),
-          a("ac_GroupProductgroupPerson", "품목분류 - 거래사원", group, person),
-          a("ac_GroupProductgroupProduct", "품목분류 - 품목", group, product)}},
-        {QStringLiteral("btn_product"), s("품목"), QStringLiteral("PopupProduct"),
-         {a("ac_GroupProduct", "품목", product), a("ac_GroupProductMonth", "품목 - 년월", product, month),
-          a("ac_GroupProductCustomer", "품목 - 거래처", product, customer),
-          a("ac_GroupProductPerson", "품목 - 거래사원", product, person),
-          a("ac_GroupProductProductgroup", "품목 - 품목분류", product, group)}},
-    };
 }
 
 ImportLayout dealLineLayout(const QString &kindWord)
@@ -220,6 +148,48 @@ ImportLayout dealLineLayout(const QString &kindWord)
 }
 
 } // namespace
+
+std::vector<SubtotalMenu> goodsSubtotals(bool purchase)
+{
+    const QString month = QStringLiteral("cxGrid1TV1yearmonth"), customer = QStringLiteral("cxGrid1TV1customer"),
+                  person = QStringLiteral("cxGrid1TV1person"), group = QStringLiteral("cxGrid1TV1productgroup"),
+                  product = QStringLiteral("cxGrid1TV1product");
+    const auto a = [](const char *name, const char *caption, const QString &first, const QString &second = {}) {
+        return SubtotalAction{QString::fromLatin1(name), QString::fromUtf8(caption), first, second, {}};
+    };
+    SubtotalAction customerPerson = a("ac_GroupCustomerPerson", "거래처 - 거래사원", customer, person);
+    if (purchase) {
+        customerPerson.caption = s("거래처 - 담당사원");
+        customerPerson.menuCaption = s("거래처 - 거래사원");
+    }
+    return {
+        {QStringLiteral("btn_month"), s("년월"), QStringLiteral("PopupMonth"),
+         {a("ac_GroupMonth", "년월", month), a("ac_GroupMonthCustomer", "년월 - 거래처", month, customer),
+          a("ac_GroupMonthPerson", "년월 - 거래사원", month, person),
+          a("ac_GroupMonthProductGroup", "년월 - 품목분류", month, group),
+          a("ac_GroupMonthProduct", "년월 - 품목", month, product)}},
+        {QStringLiteral("btn_customer"), s("거래처"), QStringLiteral("PopupCustomer"),
+         {a("ac_GroupCustomer", "거래처", customer), a("ac_GroupCustomerMonth", "거래처 - 년월", customer, month),
+          customerPerson, a("ac_GroupCustomerProductgroup", "거래처 - 품목분류", customer, group),
+          a("ac_GroupCustomerProduct", "거래처 - 품목", customer, product)}},
+        {QStringLiteral("btn_person"), s("거래사원"), QStringLiteral("PopupPerson"),
+         {a("ac_GroupPerson", "거래사원", person), a("ac_GroupPersonMonth", "거래사원 - 년월", person, month),
+          a("ac_GroupPersonCustomer", "거래사원 - 거래처", person, customer),
+          a("ac_GroupPersonProductgroup", "거래사원 - 품목분류", person, group),
+          a("ac_GroupPersonProduct", "거래사원 - 품목", person, product)}},
+        {QStringLiteral("btn_productgroup"), s("품목분류"), QStringLiteral("PopupProductGroup"),
+         {a("ac_GroupProductgroup", "품목분류", group),
+          a("ac_GroupProductgroupMonth", "품목분류 - 년월", group, month),
+          a("ac_GroupProductgroupCustomer", "품목분류 - 거래처", group, customer),
+          a("ac_GroupProductgroupPerson", "품목분류 - 거래사원", group, person),
+          a("ac_GroupProductgroupProduct", "품목분류 - 품목", group, product)}},
+        {QStringLiteral("btn_product"), s("품목"), QStringLiteral("PopupProduct"),
+         {a("ac_GroupProduct", "품목", product), a("ac_GroupProductMonth", "품목 - 년월", product, month),
+          a("ac_GroupProductCustomer", "품목 - 거래처", product, customer),
+          a("ac_GroupProductPerson", "품목 - 거래사원", product, person),
+          a("ac_GroupProductProductgroup", "품목 - 품목분류", product, group)}},
+    };
+}
 
 QStringList dealLineImportHeaders()
 {

@@ -299,7 +299,7 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     Popup_grid1->addSeparator();
 
     if (!d_.subtotals.empty()) {
-        ac_Groupempty = makeAction(this, QStringLiteral("ac_Groupempty"), QStringLiteral("소계 없음"));
+        ac_Groupempty = makeAction(this, d_.groupEmptyName, QStringLiteral("소계 없음"));
         connect(ac_Groupempty, &QAction::triggered, this, &TReportFrame_f::ac_GroupemptyExecute);
         Popup_grid1->addAction(ac_Groupempty);
         auto *subtotal = new QGroupBox(QStringLiteral("소계"), tools);
@@ -310,7 +310,8 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         for (const SubtotalMenu &menu : d_.subtotals) {
             auto *popup = new QMenu(this);
             popup->setObjectName(menu.popup);
-            QMenu *sub = Popup_grid1->addMenu(QStringLiteral("소계 ") + menu.caption);
+            QMenu *sub = Popup_grid1->addMenu(menu.gridMenu.isEmpty() ? QStringLiteral("소계 ") + menu.caption
+                                                                         : menu.gridMenu);
             for (const SubtotalAction &action : menu.actions) {
                 QAction *a = makeAction(this, action.name, action.caption);
                 connect(a, &QAction::triggered, this, [this, action] { groupBy(action); });
@@ -403,7 +404,7 @@ void TReportFrame_f::FormShow()
     cxGrid1TV1->setFilterRowVisible(true);
     cxGrid1TV1->setGroupCountFormat(QStringLiteral("Count=#,##0"));
     layout_->show();
-    if (d_.enterKeys == EnterKeys::EveryControl)
+    if (d_.enterKeys == EnterKeys::EveryControl || d_.focusStartdate)
         startdate->setFocus();
 }
 

@@ -103,6 +103,7 @@ struct SubtotalMenu {
     QString caption; // "년월"
     QString popup;   // "PopupMonth"
     std::vector<SubtotalAction> actions;
+    QString gridMenu = {}; // the grid's submenu where it is not "소계 " + caption
 };
 
 // A further criterion in the criteria bar: a choice box bound as the parameter `name`.
@@ -170,10 +171,12 @@ struct ReportDescription {
     // A further look of a cell (kind words in colour, ...), laid over the ZeroNo and sign looks.
     grid::CellStyleRule cellStyle;
     std::vector<SubtotalMenu> subtotals; // none: no "소계" box and no subtotal menus
+    QString groupEmptyName = QStringLiteral("ac_Groupempty"); // the action "소계 없음"
     bool groupByBox = true;
 
     ExcelFace excelFace = ExcelFace::Screen;
     EnterKeys enterKeys = EnterKeys::EveryControl;
+    bool focusStartdate = false; // opens with the focus in startdate (EveryControl always does)
     QString helpCaption = QStringLiteral("Help");
     QString dateHint;
     // The print's report title; null: "기간 : " start " ~ " end.

@@ -1,0 +1,20 @@
+#pragma once
+
+// 전체 입출고 거래 내역: every goods line of every deal kind in a period, its quantity and
+// amounts in the band 입고 (매입, 반출) or 출고 (매출, 반입), so that the sums give net goods in
+// and net goods out.
+
+#include "reports/frame/reportframe.h"
+
+namespace kovantu::reports {
+
+ReportDescription goodsMovementDescription();
+
+class TReportProduct3_f : public TReportFrame_f {
+    Q_OBJECT
+public:
+    TReportProduct3_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                      QWidget *parent = nullptr);
+};
+
+} // namespace kovantu::reports
