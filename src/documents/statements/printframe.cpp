@@ -4,6 +4,7 @@
 #include "app/libmain.h"
 #include "app/programfolder.h"
 #include "platform/apptitle.h"
+#include "platform/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/report/template.h"
 
@@ -141,6 +142,14 @@ void TemplatePrintWindow::ac_applyExecute()
 
 void TemplatePrintWindow::ac_saveExecute()
 {
+    if (!saveRight_.isEmpty()) {
+        try {
+            app::CheckPermission(dm_, saveRight_);
+        } catch (const UserError &e) {
+            QMessageBox::warning(this, applicationTitle(), e.message());
+            return;
+        }
+    }
     const app::SettingValues values = settingValues();
     bool saved = false;
     try {
@@ -153,7 +162,7 @@ void TemplatePrintWindow::ac_saveExecute()
         buildReport();
         QMessageBox::information(this, applicationTitle(), kPrintSettingsSaved);
     } else {
-        QMessageBox::information(this, applicationTitle(), kPrintSettingsFailed);
+        QMessageBox::information(this, applicationTitle(), saveFailedText_);
     }
     dm_.InfoSetting();
 }

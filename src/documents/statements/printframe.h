@@ -62,9 +62,9 @@ public:
     // before. A template that cannot be used is told in a box naming the file; the window then
     // shows no pages.
     void buildReport();
-    // "적용": the rebuild alone. "저장": the settings columns in one transaction, then the
-    // rebuild and "저장 완료 하였습니다."; on an error the rollback and the error box; in both
-    // cases the settings copy is read again.
+    // "적용": the rebuild alone. "저장": the kind's right when it has one, then the settings
+    // columns in one transaction, the rebuild and "저장 완료 하였습니다."; on an error the
+    // rollback and the error box; in both cases the settings copy is read again.
     void ac_applyExecute();
     void ac_saveExecute();
 
@@ -96,6 +96,10 @@ protected:
     void setExportWord(const QString &word) { exportWord_ = word; }
     // MailKind of "메일" ("A"); empty hides it.
     void setMailKind(const QString &kind);
+    // The right "저장" asks of the signed-in employee first (empty: none), and the box its failure
+    // shows (kPrintSettingsFailed unless set).
+    void setSaveRight(const QString &column) { saveRight_ = column; }
+    void setSaveFailedText(const QString &text) { saveFailedText_ = text; }
 
     bool aboutToPrint() override;
     bool printTo(QPrinter &printer, QString *error) override;
@@ -112,6 +116,8 @@ private:
     QString chosenPrinter_;
     QString exportWord_;
     QString mailKind_;
+    QString saveRight_;
+    QString saveFailedText_ = kPrintSettingsFailed;
     bool built_ = false;
 };
 

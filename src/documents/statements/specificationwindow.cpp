@@ -90,9 +90,8 @@ TSpecification_frm::TSpecification_frm(app::Tdbmdl_f &dm, const app::ProgramFold
     setExportWord(QStringLiteral("거래명세서"));
     setMailKind(QStringLiteral("B"));
 
-    // The stamp column of this statement only: the save asks the settings right first.
-    disconnect(ac_save, nullptr, this, nullptr);
-    connect(ac_save, &QAction::triggered, this, &TSpecification_frm::ac_saveExecute);
+    setSaveRight(kRightColumn);
+    setSaveFailedText(kSpecificationSaveFailed);
 
     RadioGroup_NewPaper = addSettingsGroup(QStringLiteral("1. 서식"), "RadioGroup_NewPaper");
     paperGroup_ = new QButtonGroup(this);
@@ -327,32 +326,6 @@ app::SettingValues TSpecification_frm::settingValues() const
     v[QStringLiteral("do_myung_top")] = spinText(myung_top);
     v[QStringLiteral("do_myung_left")] = spinText(myung_left);
     return v;
-}
-
-void TSpecification_frm::ac_saveExecute()
-{
-    try {
-        app::CheckPermission(dataModule(), kRightColumn);
-    } catch (const UserError &e) {
-        warn(this, e.message());
-        return;
-    }
-    const app::SettingValues values = settingValues();
-    db::Database &db = dataModule().FDConnection1;
-    bool saved = false;
-    try {
-        db::withTransaction(db, [&] { app::updateSettings(db, values); });
-        saved = true;
-    } catch (const std::exception &) {
-        // rolled back by withTransaction
-    }
-    if (saved) {
-        buildReport();
-        QMessageBox::information(this, applicationTitle(), kPrintSettingsSaved);
-    } else {
-        QMessageBox::information(this, applicationTitle(), kSpecificationSaveFailed);
-    }
-    dataModule().InfoSetting();
 }
 
 void TSpecification_frm::btn_myung_findClick()

@@ -65,10 +65,6 @@ public:
 
     // Settings into the panel.
     void FormCreate();
-    // "저장": the right da_setting_e, the 22 settings columns in one transaction, the rebuild and
-    // "저장 완료 하였습니다."; on an error the rollback and the three-line message; then the
-    // settings copy is read again.
-    void ac_saveExecute();
     void btn_myung_findClick();
     void btn_myung_clearClick();
 
