@@ -8,6 +8,7 @@
 #include "support/scenario.h"
 #include "support/screenshots.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -150,7 +151,10 @@ TEST_F(GoodsMovement, OpensOnTheComputersDayAndExportsTheScreenOnly)
     EXPECT_EQ(w->enddate->date(), QDate::currentDate()) << "the computer's day, not the program's";
     EXPECT_TRUE(w->startdate->hasFocus());
     EXPECT_EQ(w->btn_excel->menu(), nullptr);
-    EXPECT_EQ(w->ac_excel, nullptr);
+    EXPECT_EQ(w->ac_excel, nullptr) << "no import-layout export";
+    const QAction *excel = w->findChild<QAction *>(QStringLiteral("ac_excel"));
+    ASSERT_NE(excel, nullptr) << "the screen export is this window's ac_excel";
+    EXPECT_EQ(excel->text(), u("엑셀"));
     view(*w, 1, 31);
     w->resize(1700, 420);
     QApplication::processEvents();

@@ -239,6 +239,9 @@ TReportProduct3_f::TReportProduct3_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     // A plain button: the screen export is this window's only one.
     btn_excel->setMenu(nullptr);
     btn_excel->setPopupMode(QToolButton::DelayedPopup);
+    // Here the screen export is the window's "엑셀" itself, under that name.
+    ac_excelscreen->setObjectName(QStringLiteral("ac_excel"));
+    ac_excelscreen->setText(QStringLiteral("엑셀"));
 }
 
 } // namespace kovantu::reports
