@@ -87,7 +87,7 @@ QStringList bandSequence(const PreparedReport &report)
     for (int p = 0; p < report.pageCount(); ++p) {
         out << QStringLiteral("|");
         for (const PreparedItem &item : report.items(p))
-            if (item.name.startsWith(QLatin1String("Tag")) && !item.band.startsWith(QLatin1String("Page")))
+            if (item.name().startsWith(QLatin1String("Tag")) && !item.band().startsWith(QLatin1String("Page")))
                 out << item.text;
     }
     return out;
@@ -322,7 +322,7 @@ TEST(PrepareReport, BandsThatDoNotFitMoveToTheNextPageAboveTheFooter)
     EXPECT_EQ(report->texts(1, QStringLiteral("TagLine")).first(), QString::number(perPage + 1));
     for (int p = 0; p < 2; ++p) {
         for (const PreparedItem &item : report->items(p)) {
-            if (item.name == QLatin1String("TagLine")) {
+            if (item.name() == QLatin1String("TagLine")) {
                 EXPECT_LE(item.rect.bottom(), footerTop + 1e-6);
             }
         }
@@ -373,13 +373,13 @@ TEST(PrepareReport, HooksChangeViewsAndHiddenBandsTakeNoRoom)
     EXPECT_EQ(report->texts(0, QStringLiteral("Label")), (QStringList{"수량 1234.5개", "수량 0.00001개"}));
     std::vector<QColor> colours;
     for (const PreparedItem &item : report->items(0))
-        if (item.name == QLatin1String("Qty"))
-            colours.push_back(item.textColor);
+        if (item.name() == QLatin1String("Qty"))
+            colours.push_back(item.textColor());
     EXPECT_EQ(colours, (std::vector<QColor>{Qt::black, Qt::white, Qt::black}));
     std::vector<QColor> fills;
     for (const PreparedItem &item : report->items(0))
-        if (item.name == QLatin1String("Label"))
-            fills.push_back(item.fill);
+        if (item.name() == QLatin1String("Label"))
+            fills.push_back(item.fill());
     EXPECT_EQ(fills, (std::vector<QColor>{QColor(), QColor(Qt::yellow)}));
     EXPECT_NEAR(report->find(0, QStringLiteral("Qty"))->rect.top(), 0, 1e-9);
     EXPECT_EQ(extraHooks, 0);
@@ -521,8 +521,8 @@ TEST(PreparedPages, PicturesFromFieldBytesAreDecodedOnce)
     Sheet sheet;
     std::vector<QImage> marks;
     for (const PreparedItem &item : sheet.report->items(0))
-        if (item.name == QLatin1String("Mark"))
-            marks.push_back(item.picture);
+        if (item.name() == QLatin1String("Mark"))
+            marks.push_back(item.picture());
     ASSERT_EQ(marks.size(), 3u);
     ASSERT_FALSE(marks[0].isNull());
     EXPECT_EQ(marks[0].pixel(3, 3), QColor(Qt::red).rgb());
