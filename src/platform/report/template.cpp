@@ -476,17 +476,21 @@ QString formatSlowly(double value, const NumberPattern &p)
     return text;
 }
 
-// The number's text as `p` shows it, the digits written once into a buffer of their own: the
+// The number as `p` shows it, appended to `out`, the digits written straight into it: the
 // whole amounts and the amounts of a few decimals that a ledger is made of. Rounding is that of
 // text::formatNumber (half away from zero on the value read at 15 significant digits): the
 // result differs only for a value that lies within that reading's error of a half, and such a
 // value goes to text::formatNumber itself.
-QString formatWith(double value, const NumberPattern &p)
+void appendNumber(QString &out, double value, const NumberPattern &p)
 {
-    if (!p.valid)
-        return shortestNumber(value);
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
+    if (!p.valid) {
+        out += shortestNumber(value);
+        return;
+    }
+    if (!std::isfinite(value)) {
+        out += QLatin1Char('0');
+        return;
+    }
     static constexpr quint64 kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     constexpr int kMostDecimals = 6;
     const double a = std::fabs(value);
@@ -498,12 +502,16 @@ QString formatWith(double value, const NumberPattern &p)
     } else {
         const int decimals = p.fixed + p.optional;
         const double scaled = decimals <= kMostDecimals ? a * double(kPowers[decimals]) : 1e300;
-        if (scaled >= 1e13)
-            return formatSlowly(value, p);
+        if (scaled >= 1e13) {
+            out += formatSlowly(value, p);
+            return;
+        }
         const double floor = std::floor(scaled);
         const double rest = scaled - floor;
-        if (std::fabs(rest - 0.5) <= 1e-13 * std::max(scaled, 1.0))
-            return formatSlowly(value, p);
+        if (std::fabs(rest - 0.5) <= 1e-13 * std::max(scaled, 1.0)) {
+            out += formatSlowly(value, p);
+            return;
+        }
         const quint64 units = quint64(floor) + (rest > 0.5 ? 1 : 0);
         whole = units / kPowers[decimals];
         fraction = units % kPowers[decimals];
@@ -533,44 +541,64 @@ QString formatWith(double value, const NumberPattern &p)
     } while (whole != 0);
     if (negative)
         *--at = u'-';
-    return QString(reinterpret_cast<const QChar *>(at), qsizetype(end - at));
+    out.append(reinterpret_cast<const QChar *>(at), qsizetype(end - at));
 }
 
-// A value as a memo shows it in its display format (parsed as `pattern`). Numeric text is
-// formatted as a number when a format is set, as a served sum in text form must be.
-QString displayText(const QVariant &value, const QString &format, const NumberPattern &pattern)
+QString formatWith(double value, const NumberPattern &p)
+{
+    QString out;
+    appendNumber(out, value, p);
+    return out;
+}
+
+// A value as a memo shows it in its display format (parsed as `pattern`), appended to `out`.
+// Numeric text is formatted as a number when a format is set, as a served sum in text form must be.
+void appendDisplay(QString &out, const QVariant &value, const QString &format, const NumberPattern &pattern)
 {
     if (!value.isValid() || value.isNull())
-        return {};
-    if (isNumeric(value))
-        return formatWith(value.toDouble(), pattern);
+        return;
+    if (isNumeric(value)) {
+        appendNumber(out, value.toDouble(), pattern);
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::QString: {
-        const QString text = value.toString();
+        const QString &text = *static_cast<const QString *>(value.constData());
         if (!format.isEmpty() && !text.isEmpty() && pattern.valid) {
             bool ok = false;
             const double v = text.trimmed().toDouble(&ok);
-            if (ok && std::isfinite(v))
-                return formatWith(v, pattern);
+            if (ok && std::isfinite(v)) {
+                appendNumber(out, v, pattern);
+                return;
+            }
         }
-        return text;
+        out += text;
+        return;
     }
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        out += value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return;
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        out += value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return;
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        out += value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        return;
     case QMetaType::QByteArray:
-        return {};
+        return;
     default:
-        return value.toString();
+        out += value.toString();
+        return;
     }
 }
 
 QString displayText(const QVariant &value)
 {
-    return displayText(value, QString(), NumberPattern());
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    QString out;
+    appendDisplay(out, value, QString(), NumberPattern());
+    return out;
 }
 
 } // namespace
@@ -648,7 +676,7 @@ public:
             layBand(summary_);
         endPage();
         resolvePageNumbers();
-        return std::make_unique<PreparedReport>(layout_, std::move(pages_), std::move(styles_));
+        return std::make_unique<PreparedReport>(layout_, std::move(pages_), std::move(styles_), std::move(pageTexts_));
     }
 
 private:
@@ -919,6 +947,9 @@ private:
         current_.clear();
         // Pages of one report hold about as many items each; growing the page copies them all.
         current_.reserve(std::max<size_t>(64, pages_.empty() ? 0 : pages_.back().size() + 16));
+        const qsizetype lastTexts = pageTexts_.empty() ? 0 : pageTexts_.back().size();
+        texts_ = &pageTexts_.emplace_back();
+        texts_->reserve(std::max<qsizetype>(256, lastTexts + lastTexts / 8));
         y_ = 0;
         if (pages_.empty() && title_ >= 0)
             layBand(title_);
@@ -1067,7 +1098,7 @@ private:
                 continue;
             const QRectF rect(v.left / kUnitsPerMm, topMm + v.top / kUnitsPerMm, v.width / kUnitsPerMm,
                               v.height / kUnitsPerMm);
-            QString text;
+            const qsizetype from = texts_->size();
             QImage picture;
             if (v.kind == ViewKind::Memo) {
                 Compiled &c = compiledFor(bandIndex, i, v.text);
@@ -1077,7 +1108,7 @@ private:
                     c.format = v.displayFormat;
                     c.pattern = parsePattern(c.format);
                 }
-                text = displayText(values_[i], c.format, c.pattern);
+                appendDisplay(*texts_, values_[i], c.format, c.pattern);
                 if (c.paged)
                     paged_.emplace_back(int(pages_.size()), int(current_.size()));
             } else if (v.kind == ViewKind::Picture) {
@@ -1087,7 +1118,8 @@ private:
                     picture = pictureOf(evaluate(pc));
                 }
             }
-            current_.push_back({lookOf(bandIndex, i, band, v, picture), rect, std::move(text)});
+            current_.push_back({lookOf(bandIndex, i, band, v, picture), texts_, rect, quint32(from),
+                                quint32(texts_->size() - from)});
         }
         height = band.height;
         if (kind != BandKind::PageFooter)
@@ -1100,9 +1132,14 @@ private:
     {
         const QString total = QString::number(pages_.size());
         for (const auto &[page, item] : paged_) {
-            QString &text = pages_[size_t(page)][size_t(item)].text;
+            PreparedItem &it = pages_[size_t(page)][size_t(item)];
+            QString text = it.text();
             text.replace(kPageMark, QString::number(page + 1));
             text.replace(kTotalPagesMark, total);
+            QString &texts = pageTexts_[size_t(page)];
+            it.textFrom = quint32(texts.size());
+            it.textSize = quint32(text.size());
+            texts += text;
         }
     }
 
@@ -1125,6 +1162,8 @@ private:
     std::vector<std::pair<int, int>> paged_;
     double y_ = 0, bodyTop_ = 0;
     std::deque<ItemStyle> styles_;
+    std::deque<QString> pageTexts_; // the items' texts, one string per page
+    QString *texts_ = nullptr;      // the current page's
     std::vector<std::vector<std::vector<Look>>> looks_; // per band, per view
     QFont defaultFont_;                                  // made once: a default QFont looks the application font up
     std::vector<QVariant> values_;
@@ -1143,8 +1182,8 @@ std::unique_ptr<PreparedReport> prepareReport(ReportTemplate &tmpl, const Datase
 // Prepared pages
 
 PreparedReport::PreparedReport(QPageLayout layout, std::vector<std::vector<PreparedItem>> pages,
-                               std::deque<ItemStyle> styles)
-    : layout_(std::move(layout)), styles_(std::move(styles)), pages_(std::move(pages))
+                               std::deque<ItemStyle> styles, std::deque<QString> texts)
+    : layout_(std::move(layout)), styles_(std::move(styles)), texts_(std::move(texts)), pages_(std::move(pages))
 {
 }
 
@@ -1155,7 +1194,7 @@ QStringList PreparedReport::texts(int page, const QString &viewName) const
         return out;
     for (const PreparedItem &item : pages_[size_t(page)])
         if (sameName(item.name(), viewName))
-            out << item.text;
+            out << item.text();
     return out;
 }
 
@@ -1203,7 +1242,7 @@ void paintFrame(QPainter &painter, const PreparedItem &item)
 
 void paintText(QPainter &painter, const PreparedItem &item)
 {
-    if (item.text.isEmpty() || item.rect.width() <= 0 || item.rect.height() <= 0)
+    if (item.textSize == 0 || item.rect.width() <= 0 || item.rect.height() <= 0)
         return;
     const double gap = kTextGap / kUnitsPerMm;
     const QRectF clip(item.rect.x() * kTextUnit, item.rect.y() * kTextUnit, item.rect.width() * kTextUnit,
@@ -1214,7 +1253,7 @@ void paintText(QPainter &painter, const PreparedItem &item)
     QFont font = item.font();
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
     font.setPixelSize(std::max(1, qRound(points * 25.4 / 72 * kTextUnit)));
-    QString text = item.text;
+    QString text = item.text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     painter.save();
     painter.scale(1 / kTextUnit, 1 / kTextUnit);

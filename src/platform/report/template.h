@@ -236,11 +236,19 @@ struct ItemStyle {
 };
 
 // One laid-down view of a prepared page: where, what it says, and its shared look. A ledger
-// lays down hundreds of thousands of them, so each holds no more than that.
+// lays down hundreds of thousands of them, so each holds no more than that: its text lies in
+// the texts of its page, all of them back to back.
 struct PreparedItem {
     const ItemStyle *style = nullptr;
+    const QString *pageTexts = nullptr;
     QRectF rect; // millimetres, (0,0) the top-left corner inside the margins
-    QString text;
+    quint32 textFrom = 0, textSize = 0;
+
+    QStringView textView() const
+    {
+        return pageTexts ? QStringView(*pageTexts).mid(textFrom, textSize) : QStringView();
+    }
+    QString text() const { return textView().toString(); }
 
     ViewKind kind() const { return style->kind; }
     const QString &band() const { return style->band; }
@@ -259,8 +267,8 @@ struct PreparedItem {
 // The pages a template gave.
 class PreparedReport : public PageSource {
 public:
-    PreparedReport(QPageLayout layout, std::vector<std::vector<PreparedItem>> pages,
-                   std::deque<ItemStyle> styles);
+    PreparedReport(QPageLayout layout, std::vector<std::vector<PreparedItem>> pages, std::deque<ItemStyle> styles,
+                   std::deque<QString> texts);
     PreparedReport(const PreparedReport &) = delete;
     PreparedReport &operator=(const PreparedReport &) = delete;
     QPageLayout pageLayout() const override { return layout_; }
@@ -275,7 +283,8 @@ public:
 
 private:
     QPageLayout layout_;
-    std::deque<ItemStyle> styles_; // the items point into it
+    std::deque<ItemStyle> styles_; // the items point into both
+    std::deque<QString> texts_;    // one per page
     std::vector<std::vector<PreparedItem>> pages_;
 };
 

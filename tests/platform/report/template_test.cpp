@@ -88,7 +88,7 @@ QStringList bandSequence(const PreparedReport &report)
         out << QStringLiteral("|");
         for (const PreparedItem &item : report.items(p))
             if (item.name().startsWith(QLatin1String("Tag")) && !item.band().startsWith(QLatin1String("Page")))
-                out << item.text;
+                out << item.text();
     }
     return out;
 }
@@ -328,7 +328,7 @@ TEST(PrepareReport, BandsThatDoNotFitMoveToTheNextPageAboveTheFooter)
         }
         EXPECT_NEAR(report->find(p, QStringLiteral("F"))->rect.top(), footerTop, 1e-6);
         // Read when the page ends: on the record that moved to the next page, or past the end.
-        EXPECT_EQ(report->find(p, QStringLiteral("F"))->text,
+        EXPECT_EQ(report->find(p, QStringLiteral("F"))->text(),
                   p == 0 ? QStringLiteral("1 %1").arg(perPage + 1) : QStringLiteral("2 "));
         EXPECT_NEAR(report->find(p, QStringLiteral("TagLine"))->rect.top(), 20 / kUnitsPerMm, 1e-6);
     }
@@ -429,8 +429,8 @@ TEST(PrepareReport, DatesTimesAndUserDatasets)
     const auto report = prepareReport(t, {{QStringLiteral("user"), &user}, {QStringLiteral("head"), &head}});
     EXPECT_EQ(report->texts(0, QStringLiteral("When")), (QStringList{"2024-03-01", "2024-03-02"}));
     EXPECT_EQ(report->texts(0, QStringLiteral("Amount")), (QStringList{"1,234,567", "없음"}));
-    EXPECT_EQ(report->find(0, QStringLiteral("Customer"))->text, QStringLiteral("가나상사 거래장"));
-    const QString printed = report->find(0, QStringLiteral("Printed"))->text;
+    EXPECT_EQ(report->find(0, QStringLiteral("Customer"))->text(), QStringLiteral("가나상사 거래장"));
+    const QString printed = report->find(0, QStringLiteral("Printed"))->text();
     EXPECT_TRUE(printed.startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')));
     EXPECT_EQ(printed.size(), 19);
 }
@@ -528,7 +528,7 @@ TEST(PreparedPages, PicturesFromFieldBytesAreDecodedOnce)
     EXPECT_EQ(marks[0].pixel(3, 3), QColor(Qt::red).rgb());
     EXPECT_EQ(marks[0].cacheKey(), marks[1].cacheKey());
     EXPECT_TRUE(marks[2].isNull()) << "bytes that are no picture draw nothing";
-    EXPECT_EQ(sheet.report->find(0, QStringLiteral("PageNo"))->text, QStringLiteral("1/1"));
+    EXPECT_EQ(sheet.report->find(0, QStringLiteral("PageNo"))->text(), QStringLiteral("1/1"));
 
     // The page as painted: the stamp where its rect is, frames and text of the rows.
     const QImage page = renderPage(*sheet.report, 0, 96);
