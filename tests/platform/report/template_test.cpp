@@ -1,6 +1,7 @@
 #include "support/screenshots.h"
 #include "platform/report/pages.h"
 #include "platform/report/template.h"
+#include "platform/text/numberformat.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -10,6 +11,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -460,7 +464,60 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatDisplay, ::testing::Values(
     FormatCase{1234.4, "0", "1234"},
     FormatCase{110000, "", "110000"},
     FormatCase{0.1 + 0.2, "", "0.30000000000000004"},
-    FormatCase{2.5, "%2.2n", "2.5"}));
+    FormatCase{2.5, "%2.2n", "2.5"},
+    FormatCase{-0.0, "#,##0", "0"},
+    FormatCase{0, "#,##0.00", "0.00"},
+    FormatCase{999.5, "#,##0", "1,000"},
+    FormatCase{-999.5, "#,##0", "-1,000"},
+    FormatCase{-0.5, "#,##0", "-1"},
+    FormatCase{1e12, "#,##0", "1,000,000,000,000"},
+    FormatCase{-123456789012.25, "#,##0.0", "-123,456,789,012.3"},
+    FormatCase{0.00001, "#,##0", "0"},
+    FormatCase{-0.00001, "#,##0.0", "0.0"},
+    FormatCase{2.675, "#,##0.00", "2.68"},          // stored as 2.67499999…
+    FormatCase{0.49999999999999994, "#,##0", "1"},  // reads as 0.500000000000000
+    FormatCase{1.5, "#,##0.0##", "1.5"},
+    FormatCase{1.23456, "#,##0.0##", "1.235"},
+    FormatCase{1234567.0, "0.00", "1234567.00"},
+    FormatCase{std::numeric_limits<double>::quiet_NaN(), "#,##0", "0"},
+    FormatCase{-std::numeric_limits<double>::infinity(), "#,##0.00", "0"}));
+
+// The memos' own formatting against the program's number formatting over a sweep of values:
+// whole amounts, halves and near-halves, a few decimals, blanks, negatives, large amounts.
+TEST(FormatDisplay, AgreesWithTheNumberFormattingEverywhere)
+{
+    struct Pattern {
+        const char *format;
+        int fixed, optional;
+        bool grouped;
+    };
+    const Pattern patterns[] = {{"#,##0", 0, 0, true},     {"#,##0.0", 1, 0, true}, {"#,##0.00", 2, 0, true},
+                                {"#,##0.000", 3, 0, true}, {"0", 0, 0, false},      {"0.00##", 2, 2, false}};
+    std::vector<double> values{0.0, -0.0, 0.00001, 1e-9, 0.5, 0.05, 0.005, 0.0005, 1e12, 1e13, 9.99999999999e12,
+                               1e15 - 1, 1e15, 1e15 + 2, 4.35, 1.005, 1.115, 1234567.891};
+    for (int k = 0; k < 4000; ++k) {
+        values.push_back(k / 8.0);
+        values.push_back(k * 12.345);
+        values.push_back(k / 1000.0);
+        values.push_back(k / 1000.0 + 0.0005);
+        values.push_back(std::nextafter(k + 0.5, 0.0));
+        values.push_back(std::nextafter(k + 0.5, 1e9));
+        values.push_back(k * 1e9 + 0.5);
+    }
+    int differ = 0;
+    for (const Pattern &p : patterns)
+        for (double v : values)
+            for (double value : {v, -v}) {
+                QString want = kovantu::text::formatNumber(value, p.fixed, p.optional);
+                if (!p.grouped)
+                    want.remove(QLatin1Char(','));
+                const QString got = formatDisplay(value, QLatin1String(p.format));
+                if (got != want && ++differ <= 10)
+                    ADD_FAILURE() << p.format << " " << qPrintable(QString::number(value, 'g', 17)) << ": "
+                                  << qPrintable(got) << ", want " << qPrintable(want);
+            }
+    EXPECT_EQ(differ, 0);
+}
 
 // ------------------------------------------------------------------------------------------
 // Pictures and output
