@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -319,11 +320,20 @@ TEST(LedgerTemplates, MarginsMoveTheCustomerPagesAndThePeriodHeader)
     // 상단 5: (100 + 5 × 3.77953) / 10 = 11.889765 mm, 1.889765 mm below the template's 10 mm.
     const double pt = 72 / 25.4;
     const QPointF a = wordAt(plain, "거래처별"), b = wordAt(shifted, "거래처별");
-    // Qt's PDF writer puts the printable area's corner on whole points, both PDFs' by up to half
-    // a point (0.18 mm) each.
-    EXPECT_NEAR((b.y() - a.y()) / pt + 10, 11.889765, 0.36);
-    EXPECT_NEAR((b.x() - a.x()) / pt + 10, 11.889765, 0.36);
+    // The writer keeps its own origin on whole points; the pages are painted from where it is, so
+    // the words move by the margins' difference to the PDF's own precision.
+    EXPECT_NEAR((b.y() - a.y()) / pt + 10, 11.889765, 1e-3);
+    EXPECT_NEAR((b.x() - a.x()) / pt + 10, 11.889765, 1e-3);
     EXPECT_GE(b.y() / pt, 11.889765);
+    // Printed (here to a PDF printer of screen resolution, whose origin lies on whole pixels
+    // too) the words land where the PDF export puts them.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    ASSERT_TRUE(report::print(*build(p, moved), printer));
+    const QPointF c = wordAt(dir.filePath("printed.pdf"), "거래처별");
+    EXPECT_NEAR(c.x() / pt, b.x() / pt, 1e-3);
+    EXPECT_NEAR(c.y() / pt, b.y() / pt, 1e-3);
     const QMarginsF margins = build(p, moved)->pageLayout().margins(QPageLayout::Millimeter);
     EXPECT_NEAR(margins.top(), 11.889765, 1e-9);
     EXPECT_NEAR(margins.left(), 11.889765, 1e-9);
