@@ -113,7 +113,7 @@ void appendCustomerRows(std::vector<LedgerPrintRow> &out, LedgerPrintKind kind, 
     for (size_t i = 0; i < lines.size(); ++i) {
         const DealDetailRow &l = lines[i];
         const bool first = i == 0;
-        LedgerPrintRow r = base;
+        LedgerPrintRow &r = out.emplace_back(base);
         fillLine(r, l);
         switch (kind) {
         case K::General:
@@ -154,7 +154,6 @@ void appendCustomerRows(std::vector<LedgerPrintRow> &out, LedgerPrintKind kind, 
         default:
             break;
         }
-        out.push_back(std::move(r));
     }
 }
 

@@ -966,9 +966,10 @@ private:
         current_ = {};
     }
 
-    // The shared look of a view as it is now: one already made for it when nothing changed
-    // since, else a new one. A view's few looks (a hook recolours or reframes it by row) are
-    // kept, so the looks of a report are as many as its views have distinct states.
+    // The shared look of a view as it is now: one of its latest looks when nothing changed since,
+    // else a new one. A hook that recolours or reframes a view by row gives it a few looks, each
+    // made once; only the latest are compared, so a view given a new look on every row (a picture
+    // per record) costs no search through all of them.
     const ItemStyle *lookOf(int bandIndex, size_t viewIndex, const TemplateBand &band, const TemplateView &v,
                             const QImage &picture)
     {
@@ -980,7 +981,9 @@ private:
         const QString &family = memo && v.fontFamily.isEmpty() ? t_.fontFamily : v.fontFamily;
         const double size = memo ? (v.fontSize > 0 ? v.fontSize : t_.fontSize) : 0;
         const qint64 pictureKey = picture.isNull() ? 0 : picture.cacheKey();
-        for (const Look &l : seen) {
+        constexpr size_t kLatest = 8;
+        for (size_t k = seen.size(); k-- > 0 && seen.size() - k <= kLatest;) {
+            const Look &l = seen[k];
             const ItemStyle &s = *l.style;
             if (s.kind != v.kind || s.frame != v.frame || s.frameWidth != v.frameWidth || s.frameColor != v.frameColor
                 || l.picture != pictureKey || s.name != v.name || s.band != band.name)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace kovantu::report;
@@ -389,6 +390,47 @@ TEST(PrepareReport, HooksChangeViewsAndHiddenBandsTakeNoRoom)
     EXPECT_EQ(extraHooks, 0);
     EXPECT_EQ(report->find(0, QStringLiteral("ExtraMemo")), nullptr);
     EXPECT_NEAR(report->find(0, QStringLiteral("End"))->rect.top(), 3 * 19 / kUnitsPerMm, 1e-9);
+}
+
+// Hooks that recolour and reframe a memo by row: every instance shows the look it was laid down
+// in, a look the memo had before is shared rather than made again, and a memo given a new
+// colour on every row (more looks than are compared) still shows each.
+TEST(PrepareReport, InstancesKeepTheLookTheyWereLaidDownIn)
+{
+    ReportTemplate t = fromText(wrap(QStringLiteral(R"(
+  <band kind="MasterData" name="MasterData1" height="5" dataset="rows">
+    <memo name="Amount" width="50" height="5" text="[rows.N]" format="#,##0" frame="left"/>
+    <memo name="Shade" left="50" width="50" height="5" text="[rows.N]"/>
+  </band>)")));
+    std::vector<std::vector<QVariant>> values;
+    for (int n = 0; n < 40; ++n)
+        values.push_back({n});
+    TableDataset rows({QStringLiteral("N")}, values);
+    TemplateEvents events;
+    events.beforePrint = [&](TemplateBand &band) {
+        const int n = rows.row();
+        band.views[0].textColor = n % 2 ? QColor(Qt::white) : QColor(Qt::black);
+        band.views[0].frame = n % 5 == 4 ? (FrameLeft | FrameBottom) : unsigned(FrameLeft);
+        band.views[1].fill = QColor(n, 0, 0);
+    };
+    const auto report = prepareReport(t, {{QStringLiteral("rows"), &rows}}, events);
+    std::vector<const PreparedItem *> amounts, shades;
+    for (const PreparedItem &item : report->items(0))
+        (item.name() == QLatin1String("Amount") ? amounts : shades).push_back(&item);
+    ASSERT_EQ(amounts.size(), 40u);
+    ASSERT_EQ(shades.size(), 40u);
+    std::set<const ItemStyle *> amountLooks;
+    for (int n = 0; n < 40; ++n) {
+        const PreparedItem &a = *amounts[size_t(n)];
+        EXPECT_EQ(a.textColor(), n % 2 ? QColor(Qt::white) : QColor(Qt::black)) << n;
+        EXPECT_EQ(a.frame(), n % 5 == 4 ? unsigned(FrameLeft | FrameBottom) : unsigned(FrameLeft)) << n;
+        EXPECT_EQ(a.text(), QString::number(n));
+        EXPECT_EQ(shades[size_t(n)]->fill(), QColor(n, 0, 0)) << n;
+        EXPECT_EQ(a.band(), QStringLiteral("MasterData1"));
+        amountLooks.insert(a.style);
+    }
+    // Black or white, ruled or not.
+    EXPECT_EQ(amountLooks.size(), 4u);
 }
 
 TEST(PrepareReport, MasterWithoutItsDatasetIsRefused)
