@@ -327,6 +327,8 @@ DealDetails readDealDetails(db::Database &db, const std::vector<DealRef> &deals,
 {
     DealDetails out;
     std::unordered_map<int, KindClass> wanted;
+    wanted.reserve(deals.size());
+    out.byHeader_.reserve(deals.size());
     struct Range {
         QString first, last;
         void take(const QString &date)
@@ -356,11 +358,19 @@ DealDetails readDealDetails(db::Database &db, const std::vector<DealRef> &deals,
         }
         return db::readRows(db, sql, params);
     };
+    // A deal's rows mostly come one after another: its list is looked up once for them.
+    int lastHeader = 0;
+    KindClass lastClass = KindClass::None;
+    std::vector<DealDetailRow> *lastRows = nullptr;
     const auto rowsOf = [&](int header, KindClass cls) -> std::vector<DealDetailRow> * {
-        const auto it = wanted.find(header);
-        if (it == wanted.end() || (it->second == KindClass::Goods) != (cls == KindClass::Goods))
-            return nullptr;
-        return &out.byHeader_[header];
+        if (lastClass != cls || lastHeader != header) {
+            const auto it = wanted.find(header);
+            lastHeader = header;
+            lastClass = cls;
+            lastRows = it == wanted.end() || (it->second == KindClass::Goods) != (cls == KindClass::Goods)
+                ? nullptr : &out.byHeader_[header];
+        }
+        return lastRows;
     };
 
     if (!goods.empty()) {
@@ -419,9 +429,10 @@ DealDetails readDealDetails(db::Database &db, const std::vector<DealRef> &deals,
             ++out.rows_;
         }
     }
+    const auto byLine = [](const DealDetailRow &a, const DealDetailRow &b) { return a.line < b.line; };
     for (auto &[header, rows] : out.byHeader_)
-        std::sort(rows.begin(), rows.end(),
-                  [](const DealDetailRow &a, const DealDetailRow &b) { return a.line < b.line; });
+        if (!std::is_sorted(rows.begin(), rows.end(), byLine))
+            std::sort(rows.begin(), rows.end(), byLine);
     return out;
 }
 

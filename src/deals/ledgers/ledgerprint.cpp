@@ -49,41 +49,22 @@ bool isDealKind(QStringView kind)
     return kind.size() == 1 && kind.at(0) >= u'A' && kind.at(0) <= u'H';
 }
 
-// One goods line, cash row or discount row as the detail kinds print it.
-struct PrintLine {
-    QString code, name, type, unit;
-    double qty = kPrintBlank, price = kPrintBlank, supply = kPrintBlank, tax = kPrintBlank, total = 0;
-
-    void fill(LedgerPrintRow &r) const
-    {
-        r.pm_pr_code = code;
-        r.pm_pr_itemname = name;
-        r.pm_pr_itemtype = type;
-        r.pm_pr_itemunit = unit;
-        r.pm_ch_qty = qty;
-        r.pm_ch_price = price;
-        r.pm_ch_supplyamt = supply;
-        r.pm_ch_taxamt = tax;
-        r.pm_ch_totalamt = total;
-    }
-};
-
-// A deal's detail rows (the exports' read) as the detail kinds print them.
-std::vector<PrintLine> printLines(const DealDetails &details, int header)
+// A goods line, cash row or discount row into the line cells of a print row.
+void fillLine(LedgerPrintRow &r, const DealDetailRow &d)
 {
-    std::vector<PrintLine> out;
-    for (const DealDetailRow &d : details.of(header)) {
-        if (d.type == DealDetailRow::Goods) {
-            out.push_back({d.code, d.name, d.spec, d.unit, d.quantity, d.price, d.amount, d.vat, d.total});
-        } else {
-            PrintLine l;
-            l.code = d.code; // empty for discount rows
-            l.name = d.name;
-            l.total = d.total;
-            out.push_back(std::move(l));
-        }
+    r.pm_pr_code = d.code; // empty for discount rows
+    r.pm_pr_itemname = d.name;
+    if (d.type == DealDetailRow::Goods) {
+        r.pm_pr_itemtype = d.spec;
+        r.pm_pr_itemunit = d.unit;
+        r.pm_ch_qty = d.quantity;
+        r.pm_ch_price = d.price;
+        r.pm_ch_supplyamt = d.amount;
+        r.pm_ch_taxamt = d.vat;
+    } else {
+        r.pm_ch_qty = r.pm_ch_price = r.pm_ch_supplyamt = r.pm_ch_taxamt = kPrintBlank;
     }
-    return out;
+    r.pm_ch_totalamt = d.total;
 }
 
 bool needsLines(LedgerPrintKind kind)
@@ -96,9 +77,17 @@ QString noteWithMemo(const QString &note, const QString &memo)
     return memo.isEmpty() ? note : note + QLatin1Char('(') + memo + QLatin1Char(')');
 }
 
+// What the prints take of a header of the ledger by customer.
+struct PrintHeader {
+    int at = 0; // its row in the ledger as read (oldest first)
+    int no = 0;
+    QString kind, gubun, date, detail, memo;
+    double salesum = 0, supplyamt = 0, vatamt = 0, hapmoney = 0;
+};
+
 // The rows of one header of the ledger by customer.
-void appendCustomerRows(std::vector<LedgerPrintRow> &out, LedgerPrintKind kind, const LedgerBalanceRow &h,
-                        const std::vector<PrintLine> &lines)
+void appendCustomerRows(std::vector<LedgerPrintRow> &out, LedgerPrintKind kind, const PrintHeader &h,
+                        const std::vector<DealDetailRow> &lines)
 {
     const bool goods = isGoods(h.kind);
     LedgerPrintRow base;
@@ -122,10 +111,10 @@ void appendCustomerRows(std::vector<LedgerPrintRow> &out, LedgerPrintKind kind, 
     double balance = h.hapmoney - balanceEffect(h.kind, h.salesum);
     const int sign = kindSign(h.kind);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const PrintLine &l = lines[i];
+        const DealDetailRow &l = lines[i];
         const bool first = i == 0;
-        LedgerPrintRow r = base;
-        l.fill(r);
+        LedgerPrintRow &r = out.emplace_back(base);
+        fillLine(r, l);
         switch (kind) {
         case K::General:
             if (!first) {
@@ -158,14 +147,13 @@ void appendCustomerRows(std::vector<LedgerPrintRow> &out, LedgerPrintKind kind, 
                     r.pm_ch_totalamt = kPrintBlank;
             } else {
                 r.pm_dealamt = goods ? l.total : kPrintBlank;
-                if (goods && !l.type.isEmpty())
-                    r.pm_pr_itemname = l.name + QStringLiteral(" - ") + l.type;
+                if (goods && !l.spec.isEmpty())
+                    r.pm_pr_itemname = l.name + QStringLiteral(" - ") + l.spec;
             }
             break;
         default:
             break;
         }
-        out.push_back(std::move(r));
     }
 }
 
@@ -340,25 +328,53 @@ std::vector<LedgerPrintRow> customerPrintRows(db::Database &db, LedgerPrintKind 
                                               int customer, const QString &start, const QString &end,
                                               const PrintProgress &step)
 {
+    // Straight from the headers as read: the rows of the period and of a deal kind, oldest first.
+    std::vector<PrintHeader> shown;
+    const int count = ledger.size();
+    const bool notes = kind == K::Sumup || kind == K::AllDeal || kind == K::AllMemo;
+    for (int at = 0; at < count; ++at) {
+        const db::RowSet &r = *ledger.headers;
+        const QStringView date = r.text(at, kLedgerDate);
+        if (date < start || date > end)
+            continue;
+        PrintHeader h;
+        h.kind = kindText(r.text(at, kLedgerKind));
+        if (!isDealKind(h.kind))
+            continue;
+        h.at = at;
+        h.no = int(r.integer(at, kLedgerNo));
+        h.gubun = kindLabel(h.kind);
+        h.date = date.toString();
+        if (notes) {
+            h.detail = r.string(at, kLedgerDetail);
+            h.memo = r.string(at, kLedgerMemo);
+        }
+        h.salesum = r.real(at, kLedgerSalesum);
+        h.supplyamt = r.real(at, kLedgerSupply);
+        h.vatamt = r.real(at, kLedgerVat);
+        h.hapmoney = (*ledger.balances)[size_t(at)];
+        shown.push_back(std::move(h));
+    }
     std::optional<DealDetails> lines;
     if (needsLines(kind)) {
         std::vector<DealRef> deals;
-        for (int i = 0; i < ledger.size(); ++i) {
-            const LedgerBalanceRow h = ledger.row(i);
-            if (h.date >= start && h.date <= end)
-                deals.push_back({h.no, h.kind, h.date});
-        }
+        deals.reserve(shown.size());
+        for (const PrintHeader &h : shown)
+            deals.push_back({h.no, h.kind, h.date});
         lines = readDealDetails(db, deals, customer);
     }
     std::vector<LedgerPrintRow> out;
-    // The ledger holds its rows newest first: from the last one the print runs oldest first.
-    for (int i = ledger.size() - 1; i >= 0; --i) {
+    out.reserve(lines ? size_t(lines->rowCount()) : shown.size());
+    const std::vector<DealDetailRow> none;
+    // One step per row of the ledger (the gauge counts them all), the print oldest first.
+    auto next = shown.cbegin();
+    for (int at = 0; at < count; ++at) {
         if (step)
             step();
-        const LedgerBalanceRow h = ledger.row(i);
-        if (h.date < start || h.date > end || !isDealKind(h.kind))
+        if (next == shown.cend() || next->at != at)
             continue;
-        appendCustomerRows(out, kind, h, lines ? printLines(*lines, h.no) : std::vector<PrintLine>{});
+        appendCustomerRows(out, kind, *next, lines ? lines->of(next->no) : none);
+        ++next;
     }
     return out;
 }
@@ -411,9 +427,9 @@ std::vector<LedgerPrintRow> periodPrintRows(db::Database &db, LedgerPrintKind ki
         }
         if (!lines)
             continue;
-        for (const PrintLine &l : printLines(*lines, base.pm_no)) {
+        for (const DealDetailRow &d : lines->of(base.pm_no)) {
             LedgerPrintRow r = base;
-            l.fill(r);
+            fillLine(r, d);
             out.push_back(std::move(r));
         }
     }

@@ -49,9 +49,12 @@ void paintOnePage(const PageSource &doc, int index, QPainter &painter, const QPa
     painter.restore();
 }
 
-QPointF paintRectOrigin(const QPageLayout &layout)
+// Where a PDF writer or printer really puts its origin, in millimetres on the paper: the corner
+// of its paint rect in its own pixels, which it takes from margins rounded to whole points and
+// then to pixels, not the document's margins as given.
+QPointF deviceOrigin(const QPageLayout &deviceLayout, int resolution)
 {
-    return layout.paintRect(QPageLayout::Millimeter).topLeft();
+    return QPointF(deviceLayout.paintRectPixels(resolution).topLeft()) * kMmPerInch / resolution;
 }
 
 } // namespace
@@ -76,8 +79,7 @@ bool writePdf(const PageSource &doc, const QString &path, QString *error)
         fail(error, QStringLiteral("PDF 파일을 만들 수 없습니다: %1").arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    // The writer's origin is the corner of its paint rect, which is the document's own.
-    const QPointF origin = paintRectOrigin(writer.pageLayout());
+    const QPointF origin = deviceOrigin(writer.pageLayout(), writer.resolution());
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             writer.newPage();
@@ -131,7 +133,7 @@ bool print(const PageSource &doc, QPrinter &printer, QString *error)
     // A printer may keep wider margins than the document asks for; the painter's origin is
     // then the corner of the printer's paint rect, and the offset makes up the difference.
     printer.setPageLayout(layout);
-    const QPointF origin = paintRectOrigin(printer.pageLayout());
+    const QPointF origin = deviceOrigin(printer.pageLayout(), printer.resolution());
     QPainter painter;
     if (!painter.begin(&printer)) {
         fail(error, QStringLiteral("프린터를 열 수 없습니다: %1").arg(printer.printerName()));

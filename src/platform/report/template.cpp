@@ -468,62 +468,144 @@ bool isNumeric(const QVariant &value)
     }
 }
 
-// A value as a memo shows it in its display format. Numeric text is formatted as a number
-// when a format is set, as a served sum in text form must be.
-QString displayText(const QVariant &value, const QString &format)
+QString formatSlowly(double value, const NumberPattern &p)
+{
+    QString text = text::formatNumber(value, p.fixed, p.optional);
+    if (!p.grouped)
+        text.remove(QLatin1Char(','));
+    return text;
+}
+
+// The number as `p` shows it, appended to `out`, the digits written straight into it: the
+// whole amounts and the amounts of a few decimals that a ledger is made of. Rounding is that of
+// text::formatNumber (half away from zero on the value read at 15 significant digits): the
+// result differs only for a value that lies within that reading's error of a half, and such a
+// value goes to text::formatNumber itself.
+void appendNumber(QString &out, double value, const NumberPattern &p)
+{
+    if (!p.valid) {
+        out += shortestNumber(value);
+        return;
+    }
+    if (!std::isfinite(value)) {
+        out += QLatin1Char('0');
+        return;
+    }
+    static constexpr quint64 kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    constexpr int kMostDecimals = 6;
+    const double a = std::fabs(value);
+    quint64 whole = 0, fraction = 0;
+    int fractionDigits = 0;
+    if (a < 1e15 && value == std::trunc(value) && p.fixed <= kMostDecimals) {
+        whole = quint64(a);
+        fractionDigits = p.fixed;
+    } else {
+        const int decimals = p.fixed + p.optional;
+        const double scaled = decimals <= kMostDecimals ? a * double(kPowers[decimals]) : 1e300;
+        if (scaled >= 1e13) {
+            out += formatSlowly(value, p);
+            return;
+        }
+        const double floor = std::floor(scaled);
+        const double rest = scaled - floor;
+        if (std::fabs(rest - 0.5) <= 1e-13 * std::max(scaled, 1.0)) {
+            out += formatSlowly(value, p);
+            return;
+        }
+        const quint64 units = quint64(floor) + (rest > 0.5 ? 1 : 0);
+        whole = units / kPowers[decimals];
+        fraction = units % kPowers[decimals];
+        fractionDigits = decimals;
+        while (fractionDigits > p.fixed && fraction % 10 == 0) {
+            fraction /= 10;
+            --fractionDigits;
+        }
+    }
+    const bool negative = value < 0 && (whole != 0 || fraction != 0);
+    char16_t buffer[48];
+    char16_t *const end = buffer + std::size(buffer);
+    char16_t *at = end;
+    for (int i = 0; i < fractionDigits; ++i) {
+        *--at = char16_t(u'0' + fraction % 10);
+        fraction /= 10;
+    }
+    if (fractionDigits > 0)
+        *--at = u'.';
+    int digits = 0;
+    do {
+        if (p.grouped && digits > 0 && digits % 3 == 0)
+            *--at = u',';
+        *--at = char16_t(u'0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole != 0);
+    if (negative)
+        *--at = u'-';
+    out.append(reinterpret_cast<const QChar *>(at), qsizetype(end - at));
+}
+
+QString formatWith(double value, const NumberPattern &p)
+{
+    QString out;
+    appendNumber(out, value, p);
+    return out;
+}
+
+// A value as a memo shows it in its display format (parsed as `pattern`), appended to `out`.
+// Numeric text is formatted as a number when a format is set, as a served sum in text form must be.
+void appendDisplay(QString &out, const QVariant &value, const QString &format, const NumberPattern &pattern)
 {
     if (!value.isValid() || value.isNull())
-        return {};
-    if (isNumeric(value))
-        return formatDisplay(value.toDouble(), format);
+        return;
+    if (isNumeric(value)) {
+        appendNumber(out, value.toDouble(), pattern);
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::QString: {
-        const QString text = value.toString();
-        if (!format.isEmpty() && !text.isEmpty()) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (!format.isEmpty() && !text.isEmpty() && pattern.valid) {
             bool ok = false;
             const double v = text.trimmed().toDouble(&ok);
-            if (ok && std::isfinite(v) && parsePattern(format).valid)
-                return formatDisplay(v, format);
+            if (ok && std::isfinite(v)) {
+                appendNumber(out, v, pattern);
+                return;
+            }
         }
-        return text;
+        out += text;
+        return;
     }
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        out += value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return;
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        out += value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return;
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        out += value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        return;
     case QMetaType::QByteArray:
-        return {};
+        return;
     default:
-        return value.toString();
+        out += value.toString();
+        return;
     }
+}
+
+QString displayText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    QString out;
+    appendDisplay(out, value, QString(), NumberPattern());
+    return out;
 }
 
 } // namespace
 
 QString formatDisplay(double value, const QString &format)
 {
-    const NumberPattern p = parsePattern(format);
-    if (!p.valid)
-        return shortestNumber(value);
-    // Whole amounts, the most of a ledger, need no decimal rounding.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        const qint64 whole = qint64(value);
-        QString digits = QString::number(whole < 0 ? -whole : whole);
-        if (p.grouped)
-            for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-                digits.insert(i, QLatin1Char(','));
-        if (whole < 0)
-            digits.prepend(QLatin1Char('-'));
-        if (p.fixed > 0)
-            digits += QLatin1Char('.') + QString(p.fixed, QLatin1Char('0'));
-        return digits;
-    }
-    QString text = text::formatNumber(value, p.fixed, p.optional);
-    if (!p.grouped)
-        text.remove(QLatin1Char(','));
-    return text;
+    return formatWith(value, parsePattern(format));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -550,11 +632,18 @@ struct Compiled {
     std::vector<Segment> segments;
     bool single = false;            // exactly one expression: its value keeps its type
     bool paged = false;
-    // The last font made for the view, reused while its settings stay.
-    QString fontFamily;
-    double fontSize = -1;
+    // The view's display format as last parsed.
+    QString format;
+    NumberPattern pattern;
+};
+
+// A look a view was laid down in, with what it was made from.
+struct Look {
+    ItemStyle *style = nullptr;
+    QString family; // as the view or the report names it
+    double fontSize = 0;
     bool bold = false, underline = false;
-    QFont font;
+    qint64 picture = 0; // the image's cache key
 };
 
 class Engine {
@@ -575,6 +664,7 @@ public:
     std::unique_ptr<PreparedReport> run()
     {
         compiled_.resize(t_.bands.size());
+        looks_.resize(t_.bands.size());
         findBands();
         // Header records are read from their first record wherever a memo shows them.
         for (ReportDataset *dataset : std::as_const(datasets_))
@@ -586,7 +676,7 @@ public:
             layBand(summary_);
         endPage();
         resolvePageNumbers();
-        return std::make_unique<PreparedReport>(layout_, std::move(pages_));
+        return std::make_unique<PreparedReport>(layout_, std::move(pages_), std::move(styles_), std::move(pageTexts_));
     }
 
 private:
@@ -713,7 +803,7 @@ private:
             return value(c.segments.front());
         QString text;
         for (const Segment &s : c.segments)
-            text += s.kind == SegmentKind::Literal ? s.text : displayText(value(s), QString());
+            text += s.kind == SegmentKind::Literal ? s.text : displayText(value(s));
         return text;
     }
 
@@ -722,7 +812,7 @@ private:
         QString key;
         for (const Segment &s : segments) {
             const QVariant v = value(s);
-            key += v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : displayText(v, QString());
+            key += v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : displayText(v);
         }
         return length > 0 ? key.left(length) : key;
     }
@@ -857,6 +947,9 @@ private:
         current_.clear();
         // Pages of one report hold about as many items each; growing the page copies them all.
         current_.reserve(std::max<size_t>(64, pages_.empty() ? 0 : pages_.back().size() + 16));
+        const qsizetype lastTexts = pageTexts_.empty() ? 0 : pageTexts_.back().size();
+        texts_ = &pageTexts_.emplace_back();
+        texts_->reserve(std::max<qsizetype>(256, lastTexts + lastTexts / 8));
         y_ = 0;
         if (pages_.empty() && title_ >= 0)
             layBand(title_);
@@ -873,23 +966,60 @@ private:
         current_ = {};
     }
 
-    const QFont &fontFor(Compiled &c, const TemplateView &v)
+    // The shared look of a view as it is now: one of its latest looks when nothing changed since,
+    // else a new one. A hook that recolours or reframes a view by row gives it a few looks, each
+    // made once; only the latest are compared, so a view given a new look on every row (a picture
+    // per record) costs no search through all of them.
+    const ItemStyle *lookOf(int bandIndex, size_t viewIndex, const TemplateBand &band, const TemplateView &v,
+                            const QImage &picture)
     {
-        const QString &family = v.fontFamily.isEmpty() ? t_.fontFamily : v.fontFamily;
-        const double size = v.fontSize > 0 ? v.fontSize : t_.fontSize;
-        if (c.fontSize != size || c.bold != v.bold || c.underline != v.underline || c.fontFamily != family) {
-            c.fontFamily = family;
-            c.fontSize = size;
-            c.bold = v.bold;
-            c.underline = v.underline;
+        std::vector<std::vector<Look>> &views = looks_[size_t(bandIndex)];
+        if (views.size() <= viewIndex)
+            views.resize(viewIndex + 1);
+        std::vector<Look> &seen = views[viewIndex];
+        const bool memo = v.kind == ViewKind::Memo;
+        const QString &family = memo && v.fontFamily.isEmpty() ? t_.fontFamily : v.fontFamily;
+        const double size = memo ? (v.fontSize > 0 ? v.fontSize : t_.fontSize) : 0;
+        const qint64 pictureKey = picture.isNull() ? 0 : picture.cacheKey();
+        constexpr size_t kLatest = 8;
+        for (size_t k = seen.size(); k-- > 0 && seen.size() - k <= kLatest;) {
+            const Look &l = seen[k];
+            const ItemStyle &s = *l.style;
+            if (s.kind != v.kind || s.frame != v.frame || s.frameWidth != v.frameWidth || s.frameColor != v.frameColor
+                || l.picture != pictureKey || s.name != v.name || s.band != band.name)
+                continue;
+            if (v.kind != ViewKind::Line && s.fill != v.fill)
+                continue;
+            if (memo
+                && (s.alignment != v.alignment || s.wordWrap != v.wordWrap || s.textColor != v.textColor
+                    || l.fontSize != size || l.bold != v.bold || l.underline != v.underline || l.family != family))
+                continue;
+            return l.style;
+        }
+        ItemStyle &s = styles_.emplace_back();
+        s.kind = v.kind;
+        s.band = band.name;
+        s.name = v.name;
+        s.frame = v.frame;
+        s.frameWidth = v.frameWidth;
+        s.frameColor = v.frameColor;
+        s.font = defaultFont_;
+        if (v.kind != ViewKind::Line)
+            s.fill = v.fill;
+        if (memo) {
+            s.alignment = v.alignment;
+            s.wordWrap = v.wordWrap;
+            s.textColor = v.textColor;
             QFont font(printedFamily(family));
             font.setPointSizeF(size > 0 ? size : 9);
             font.setBold(v.bold);
             font.setUnderline(v.underline);
             font.setHintingPreference(QFont::PreferNoHinting);
-            c.font = font;
+            s.font = font;
         }
-        return c.font;
+        s.picture = picture;
+        seen.push_back({&s, family, size, v.bold, v.underline, pictureKey});
+        return &s;
     }
 
     // A family the system lacks (굴림 of the designed forms) prints in the application font.
@@ -969,37 +1099,30 @@ private:
             const TemplateView &v = band.views[i];
             if (!v.visible)
                 continue;
-            // From a blank item: a default QFont looks up the application font each time.
-            current_.push_back(blank_);
-            PreparedItem &it = current_.back();
-            it.kind = v.kind;
-            it.band = band.name;
-            it.name = v.name;
-            it.rect = QRectF(v.left / kUnitsPerMm, topMm + v.top / kUnitsPerMm, v.width / kUnitsPerMm,
-                             v.height / kUnitsPerMm);
-            it.frame = v.frame;
-            it.frameWidth = v.frameWidth;
-            it.frameColor = v.frameColor;
+            const QRectF rect(v.left / kUnitsPerMm, topMm + v.top / kUnitsPerMm, v.width / kUnitsPerMm,
+                              v.height / kUnitsPerMm);
+            const qsizetype from = texts_->size();
+            QImage picture;
             if (v.kind == ViewKind::Memo) {
                 Compiled &c = compiledFor(bandIndex, i, v.text);
                 if (!evaluated_[i])
                     values_[i] = evaluate(c);
-                it.text = displayText(values_[i], v.displayFormat);
-                if (c.paged)
-                    paged_.emplace_back(int(pages_.size()), int(current_.size() - 1));
-                it.alignment = v.alignment;
-                it.wordWrap = v.wordWrap;
-                it.font = fontFor(c, v);
-                it.textColor = v.textColor;
-                it.fill = v.fill;
-            } else if (v.kind == ViewKind::Picture) {
-                it.picture = v.picture;
-                if (it.picture.isNull() && !v.field.isEmpty()) {
-                    Compiled &pc = compiledFor(bandIndex, i, QLatin1Char('[') + v.field + QLatin1Char(']'));
-                    it.picture = pictureOf(evaluate(pc));
+                if (c.format != v.displayFormat) {
+                    c.format = v.displayFormat;
+                    c.pattern = parsePattern(c.format);
                 }
-                it.fill = v.fill;
+                appendDisplay(*texts_, values_[i], c.format, c.pattern);
+                if (c.paged)
+                    paged_.emplace_back(int(pages_.size()), int(current_.size()));
+            } else if (v.kind == ViewKind::Picture) {
+                picture = v.picture;
+                if (picture.isNull() && !v.field.isEmpty()) {
+                    Compiled &pc = compiledFor(bandIndex, i, QLatin1Char('[') + v.field + QLatin1Char(']'));
+                    picture = pictureOf(evaluate(pc));
+                }
             }
+            current_.push_back({lookOf(bandIndex, i, band, v, picture), texts_, rect, quint32(from),
+                                quint32(texts_->size() - from)});
         }
         height = band.height;
         if (kind != BandKind::PageFooter)
@@ -1012,9 +1135,14 @@ private:
     {
         const QString total = QString::number(pages_.size());
         for (const auto &[page, item] : paged_) {
-            QString &text = pages_[size_t(page)][size_t(item)].text;
+            PreparedItem &it = pages_[size_t(page)][size_t(item)];
+            QString text = it.text();
             text.replace(kPageMark, QString::number(page + 1));
             text.replace(kTotalPagesMark, total);
+            QString &texts = pageTexts_[size_t(page)];
+            it.textFrom = quint32(texts.size());
+            it.textSize = quint32(text.size());
+            texts += text;
         }
     }
 
@@ -1036,7 +1164,11 @@ private:
     std::vector<PreparedItem> current_;
     std::vector<std::pair<int, int>> paged_;
     double y_ = 0, bodyTop_ = 0;
-    PreparedItem blank_;
+    std::deque<ItemStyle> styles_;
+    std::deque<QString> pageTexts_; // the items' texts, one string per page
+    QString *texts_ = nullptr;      // the current page's
+    std::vector<std::vector<std::vector<Look>>> looks_; // per band, per view
+    QFont defaultFont_;                                  // made once: a default QFont looks the application font up
     std::vector<QVariant> values_;
     std::vector<char> evaluated_;
 };
@@ -1052,8 +1184,9 @@ std::unique_ptr<PreparedReport> prepareReport(ReportTemplate &tmpl, const Datase
 // ---------------------------------------------------------------------------------------------
 // Prepared pages
 
-PreparedReport::PreparedReport(QPageLayout layout, std::vector<std::vector<PreparedItem>> pages)
-    : layout_(std::move(layout)), pages_(std::move(pages))
+PreparedReport::PreparedReport(QPageLayout layout, std::vector<std::vector<PreparedItem>> pages,
+                               std::deque<ItemStyle> styles, std::deque<QString> texts)
+    : layout_(std::move(layout)), styles_(std::move(styles)), texts_(std::move(texts)), pages_(std::move(pages))
 {
 }
 
@@ -1063,8 +1196,8 @@ QStringList PreparedReport::texts(int page, const QString &viewName) const
     if (page < 0 || page >= pageCount())
         return out;
     for (const PreparedItem &item : pages_[size_t(page)])
-        if (sameName(item.name, viewName))
-            out << item.text;
+        if (sameName(item.name(), viewName))
+            out << item.text();
     return out;
 }
 
@@ -1073,7 +1206,7 @@ const PreparedItem *PreparedReport::find(int page, const QString &viewName) cons
     if (page < 0 || page >= pageCount())
         return nullptr;
     for (const PreparedItem &item : pages_[size_t(page)])
-        if (sameName(item.name, viewName))
+        if (sameName(item.name(), viewName))
             return &item;
     return nullptr;
 }
@@ -1096,23 +1229,23 @@ QPen viewPen(const QColor &colour, double widthUnits)
 
 void paintFrame(QPainter &painter, const PreparedItem &item)
 {
-    if (item.frame == FrameNone || item.frameWidth <= 0)
+    if (item.frame() == FrameNone || item.frameWidth() <= 0)
         return;
-    painter.setPen(viewPen(item.frameColor, item.frameWidth));
+    painter.setPen(viewPen(item.frameColor(), item.frameWidth()));
     const QRectF &r = item.rect;
-    if (item.frame & FrameLeft)
+    if (item.frame() & FrameLeft)
         painter.drawLine(r.topLeft(), r.bottomLeft());
-    if (item.frame & FrameTop)
+    if (item.frame() & FrameTop)
         painter.drawLine(r.topLeft(), r.topRight());
-    if (item.frame & FrameRight)
+    if (item.frame() & FrameRight)
         painter.drawLine(r.topRight(), r.bottomRight());
-    if (item.frame & FrameBottom)
+    if (item.frame() & FrameBottom)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 void paintText(QPainter &painter, const PreparedItem &item)
 {
-    if (item.text.isEmpty() || item.rect.width() <= 0 || item.rect.height() <= 0)
+    if (item.textSize == 0 || item.rect.width() <= 0 || item.rect.height() <= 0)
         return;
     const double gap = kTextGap / kUnitsPerMm;
     const QRectF clip(item.rect.x() * kTextUnit, item.rect.y() * kTextUnit, item.rect.width() * kTextUnit,
@@ -1120,17 +1253,17 @@ void paintText(QPainter &painter, const PreparedItem &item)
     QRectF box = clip.adjusted(gap * kTextUnit, 0, -gap * kTextUnit, 0);
     if (box.width() <= 0)
         box = clip;
-    QFont font = item.font;
+    QFont font = item.font();
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
     font.setPixelSize(std::max(1, qRound(points * 25.4 / 72 * kTextUnit)));
-    QString text = item.text;
+    QString text = item.text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     painter.save();
     painter.scale(1 / kTextUnit, 1 / kTextUnit);
     painter.setClipRect(clip, Qt::IntersectClip);
     painter.setFont(font);
-    painter.setPen(item.textColor.isValid() ? item.textColor : QColor(Qt::black));
-    painter.drawText(box, int(item.alignment) | (item.wordWrap ? Qt::TextWordWrap : 0), text);
+    painter.setPen(item.textColor().isValid() ? item.textColor() : QColor(Qt::black));
+    painter.drawText(box, int(item.alignment()) | (item.wordWrap() ? Qt::TextWordWrap : 0), text);
     painter.restore();
 }
 
@@ -1142,24 +1275,24 @@ void PreparedReport::paintPage(int index, QPainter &painter) const
         return;
     painter.save();
     for (const PreparedItem &item : pages_[size_t(index)]) {
-        switch (item.kind) {
+        switch (item.kind()) {
         case ViewKind::Memo:
-            if (item.fill.isValid())
-                painter.fillRect(item.rect, item.fill);
+            if (item.fill().isValid())
+                painter.fillRect(item.rect, item.fill());
             paintText(painter, item);
             paintFrame(painter, item);
             break;
         case ViewKind::Line: {
-            painter.setPen(viewPen(item.frameColor, item.frameWidth));
+            painter.setPen(viewPen(item.frameColor(), item.frameWidth()));
             const QPointF from = item.rect.topLeft();
             painter.drawLine(from, from + QPointF(item.rect.width(), item.rect.height()));
             break;
         }
         case ViewKind::Picture:
-            if (item.fill.isValid())
-                painter.fillRect(item.rect, item.fill);
-            if (!item.picture.isNull() && item.rect.width() > 0 && item.rect.height() > 0)
-                painter.drawImage(item.rect, item.picture);
+            if (item.fill().isValid())
+                painter.fillRect(item.rect, item.fill());
+            if (!item.picture().isNull() && item.rect.width() > 0 && item.rect.height() > 0)
+                painter.drawImage(item.rect, item.picture());
             paintFrame(painter, item);
             break;
         }

@@ -51,6 +51,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -218,13 +219,12 @@ struct TemplateEvents {
     std::function<void(TemplateView &memo, const QVariant &value)> afterValue;
 };
 
-// One laid-down view of a prepared page.
-struct PreparedItem {
+// What the laid-down instances of a view have in common: made once per distinct look of the
+// view while a report is prepared, owned by the prepared report.
+struct ItemStyle {
     ViewKind kind = ViewKind::Memo;
     QString band;
     QString name;
-    QRectF rect; // millimetres, (0,0) the top-left corner inside the margins
-    QString text;
     Qt::Alignment alignment;
     bool wordWrap = false;
     QFont font; // point size; painting scales it to the page
@@ -235,10 +235,42 @@ struct PreparedItem {
     QImage picture;
 };
 
+// One laid-down view of a prepared page: where, what it says, and its shared look. A ledger
+// lays down hundreds of thousands of them, so each holds no more than that: its text lies in
+// the texts of its page, all of them back to back.
+struct PreparedItem {
+    const ItemStyle *style = nullptr;
+    const QString *pageTexts = nullptr;
+    QRectF rect; // millimetres, (0,0) the top-left corner inside the margins
+    quint32 textFrom = 0, textSize = 0;
+
+    QStringView textView() const
+    {
+        return pageTexts ? QStringView(*pageTexts).mid(textFrom, textSize) : QStringView();
+    }
+    QString text() const { return textView().toString(); }
+
+    ViewKind kind() const { return style->kind; }
+    const QString &band() const { return style->band; }
+    const QString &name() const { return style->name; }
+    Qt::Alignment alignment() const { return style->alignment; }
+    bool wordWrap() const { return style->wordWrap; }
+    const QFont &font() const { return style->font; }
+    const QColor &textColor() const { return style->textColor; }
+    const QColor &fill() const { return style->fill; }
+    unsigned frame() const { return style->frame; }
+    double frameWidth() const { return style->frameWidth; }
+    const QColor &frameColor() const { return style->frameColor; }
+    const QImage &picture() const { return style->picture; }
+};
+
 // The pages a template gave.
 class PreparedReport : public PageSource {
 public:
-    PreparedReport(QPageLayout layout, std::vector<std::vector<PreparedItem>> pages);
+    PreparedReport(QPageLayout layout, std::vector<std::vector<PreparedItem>> pages, std::deque<ItemStyle> styles,
+                   std::deque<QString> texts);
+    PreparedReport(const PreparedReport &) = delete;
+    PreparedReport &operator=(const PreparedReport &) = delete;
     QPageLayout pageLayout() const override { return layout_; }
     int pageCount() const override { return int(pages_.size()); }
     void paintPage(int index, QPainter &painter) const override;
@@ -251,6 +283,8 @@ public:
 
 private:
     QPageLayout layout_;
+    std::deque<ItemStyle> styles_; // the items point into both
+    std::deque<QString> texts_;    // one per page
     std::vector<std::vector<PreparedItem>> pages_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -98,7 +99,7 @@ std::vector<const report::PreparedItem *> itemsOf(const report::PreparedReport &
 {
     std::vector<const report::PreparedItem *> out;
     for (const report::PreparedItem &i : r.items(page))
-        if (i.name == view)
+        if (i.name() == view)
             out.push_back(&i);
     return out;
 }
@@ -164,9 +165,9 @@ TEST(LedgerTemplates, GeneralDetailFollowsADealsLaterLinesIntoItsMonth)
     // The blank 거래액 and 잔액 of the second line print in white; real amounts in black.
     const auto deal = itemsOf(*r, "frxDBDataset1PM_DEALAMT");
     ASSERT_EQ(deal.size(), 3u);
-    EXPECT_EQ(deal[0]->textColor, QColor(Qt::black));
-    EXPECT_EQ(deal[1]->textColor, QColor(Qt::white));
-    EXPECT_EQ(deal[2]->textColor, QColor(Qt::black));
+    EXPECT_EQ(deal[0]->textColor(), QColor(Qt::black));
+    EXPECT_EQ(deal[1]->textColor(), QColor(Qt::white));
+    EXPECT_EQ(deal[2]->textColor(), QColor(Qt::black));
 }
 
 TEST(LedgerTemplates, DealLinesAreRuledEveryFifthLineAndUnderTheDeal)
@@ -184,14 +185,14 @@ TEST(LedgerTemplates, DealLinesAreRuledEveryFifthLineAndUnderTheDeal)
             ASSERT_EQ(items.size(), 18u) << cell;
             for (size_t i = 0; i < items.size(); ++i) {
                 const bool ruled = i == 4 || i == 9 || i == 12 + 4; // lines 5 and 10, and the 5th of the next deal
-                EXPECT_EQ(bool(items[i]->frame & report::FrameBottom), ruled) << cell << " line " << i + 1;
+                EXPECT_EQ(bool(items[i]->frame() & report::FrameBottom), ruled) << cell << " line " << i + 1;
             }
         }
         // Between the rules only the item block's outer edges.
         const auto name = itemsOf(*r, "frxDBDataset1PM_PR_ITEMNAME"), qty = itemsOf(*r, "frxDBDataset1PM_CH_QTY");
-        EXPECT_EQ(name[0]->frame, unsigned(report::FrameLeft));
-        EXPECT_EQ(qty[0]->frame, unsigned(report::FrameNone));
-        EXPECT_EQ(qty[4]->frame, unsigned(report::FrameLeft | report::FrameRight | report::FrameBottom));
+        EXPECT_EQ(name[0]->frame(), unsigned(report::FrameLeft));
+        EXPECT_EQ(qty[0]->frame(), unsigned(report::FrameNone));
+        EXPECT_EQ(qty[4]->frame(), unsigned(report::FrameLeft | report::FrameRight | report::FrameBottom));
         // The deal's own rule right under its 12th line.
         const auto rules = itemsOf(*r, "DealRule");
         ASSERT_EQ(rules.size(), 2u);
@@ -227,15 +228,15 @@ TEST(LedgerTemplates, DealHeaderBlanksTakeTheirCellsGrey)
     const auto supply = itemsOf(*r, "frxDBDataset1PM_SUPPLYAMT"), pay = itemsOf(*r, "frxDBDataset1PM_PAYAMT");
     ASSERT_EQ(supply.size(), 2u);
     ASSERT_EQ(pay.size(), 2u);
-    EXPECT_EQ(supply[0]->textColor, QColor(Qt::black));
-    EXPECT_EQ(supply[1]->textColor, grey);
-    EXPECT_EQ(pay[0]->textColor, QColor(Qt::white));
-    EXPECT_EQ(pay[1]->textColor, QColor(Qt::black));
+    EXPECT_EQ(supply[0]->textColor(), QColor(Qt::black));
+    EXPECT_EQ(supply[1]->textColor(), grey);
+    EXPECT_EQ(pay[0]->textColor(), QColor(Qt::white));
+    EXPECT_EQ(pay[1]->textColor(), QColor(Qt::black));
     // The collection's blank quantity on its line row.
     const auto qty = itemsOf(*r, "frxDBDataset1PM_CH_QTY");
     ASSERT_EQ(qty.size(), 2u);
-    EXPECT_EQ(qty[0]->textColor, QColor(Qt::black));
-    EXPECT_EQ(qty[1]->textColor, QColor(Qt::white));
+    EXPECT_EQ(qty[0]->textColor(), QColor(Qt::black));
+    EXPECT_EQ(qty[1]->textColor(), QColor(Qt::white));
 }
 
 TEST(LedgerTemplates, SwitchesOffLeaveTheCustomerBlockAndTheTotalsOut)
@@ -255,10 +256,10 @@ TEST(LedgerTemplates, SwitchesOffLeaveTheCustomerBlockAndTheTotalsOut)
     const auto &items = r->items(r->pageCount() - 1);
     const report::PreparedItem *lowest = nullptr;
     for (const report::PreparedItem &i : items)
-        if (i.band != "PageFooter1" && (!lowest || i.rect.bottom() >= lowest->rect.bottom()))
+        if (i.band() != "PageFooter1" && (!lowest || i.rect.bottom() >= lowest->rect.bottom()))
             lowest = &i;
     ASSERT_NE(lowest, nullptr);
-    EXPECT_EQ(lowest->name, "DealRule");
+    EXPECT_EQ(lowest->name(), "DealRule");
     // The title shortened to 1.4 cm: the column captions 1.7 cm higher.
     EXPECT_NEAR(on->find(0, "HeaderMemo1")->rect.top() - r->find(0, "HeaderMemo1")->rect.top(), 17.0, 0.01);
 }
@@ -319,11 +320,20 @@ TEST(LedgerTemplates, MarginsMoveTheCustomerPagesAndThePeriodHeader)
     // 상단 5: (100 + 5 × 3.77953) / 10 = 11.889765 mm, 1.889765 mm below the template's 10 mm.
     const double pt = 72 / 25.4;
     const QPointF a = wordAt(plain, "거래처별"), b = wordAt(shifted, "거래처별");
-    // Qt's PDF writer puts the printable area's corner on whole points, both PDFs' by up to half
-    // a point (0.18 mm) each.
-    EXPECT_NEAR((b.y() - a.y()) / pt + 10, 11.889765, 0.36);
-    EXPECT_NEAR((b.x() - a.x()) / pt + 10, 11.889765, 0.36);
+    // The writer keeps its own origin on whole points; the pages are painted from where it is, so
+    // the words move by the margins' difference to the PDF's own precision.
+    EXPECT_NEAR((b.y() - a.y()) / pt + 10, 11.889765, 1e-3);
+    EXPECT_NEAR((b.x() - a.x()) / pt + 10, 11.889765, 1e-3);
     EXPECT_GE(b.y() / pt, 11.889765);
+    // Printed (here to a PDF printer of screen resolution, whose origin lies on whole pixels
+    // too) the words land where the PDF export puts them.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    ASSERT_TRUE(report::print(*build(p, moved), printer));
+    const QPointF c = wordAt(dir.filePath("printed.pdf"), "거래처별");
+    EXPECT_NEAR(c.x() / pt, b.x() / pt, 1e-3);
+    EXPECT_NEAR(c.y() / pt, b.y() / pt, 1e-3);
     const QMarginsF margins = build(p, moved)->pageLayout().margins(QPageLayout::Millimeter);
     EXPECT_NEAR(margins.top(), 11.889765, 1e-9);
     EXPECT_NEAR(margins.left(), 11.889765, 1e-9);

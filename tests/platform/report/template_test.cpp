@@ -1,6 +1,7 @@
 #include "support/screenshots.h"
 #include "platform/report/pages.h"
 #include "platform/report/template.h"
+#include "platform/text/numberformat.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -11,9 +12,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace kovantu::report;
@@ -87,8 +92,8 @@ QStringList bandSequence(const PreparedReport &report)
     for (int p = 0; p < report.pageCount(); ++p) {
         out << QStringLiteral("|");
         for (const PreparedItem &item : report.items(p))
-            if (item.name.startsWith(QLatin1String("Tag")) && !item.band.startsWith(QLatin1String("Page")))
-                out << item.text;
+            if (item.name().startsWith(QLatin1String("Tag")) && !item.band().startsWith(QLatin1String("Page")))
+                out << item.text();
     }
     return out;
 }
@@ -322,13 +327,13 @@ TEST(PrepareReport, BandsThatDoNotFitMoveToTheNextPageAboveTheFooter)
     EXPECT_EQ(report->texts(1, QStringLiteral("TagLine")).first(), QString::number(perPage + 1));
     for (int p = 0; p < 2; ++p) {
         for (const PreparedItem &item : report->items(p)) {
-            if (item.name == QLatin1String("TagLine")) {
+            if (item.name() == QLatin1String("TagLine")) {
                 EXPECT_LE(item.rect.bottom(), footerTop + 1e-6);
             }
         }
         EXPECT_NEAR(report->find(p, QStringLiteral("F"))->rect.top(), footerTop, 1e-6);
         // Read when the page ends: on the record that moved to the next page, or past the end.
-        EXPECT_EQ(report->find(p, QStringLiteral("F"))->text,
+        EXPECT_EQ(report->find(p, QStringLiteral("F"))->text(),
                   p == 0 ? QStringLiteral("1 %1").arg(perPage + 1) : QStringLiteral("2 "));
         EXPECT_NEAR(report->find(p, QStringLiteral("TagLine"))->rect.top(), 20 / kUnitsPerMm, 1e-6);
     }
@@ -373,18 +378,59 @@ TEST(PrepareReport, HooksChangeViewsAndHiddenBandsTakeNoRoom)
     EXPECT_EQ(report->texts(0, QStringLiteral("Label")), (QStringList{"수량 1234.5개", "수량 0.00001개"}));
     std::vector<QColor> colours;
     for (const PreparedItem &item : report->items(0))
-        if (item.name == QLatin1String("Qty"))
-            colours.push_back(item.textColor);
+        if (item.name() == QLatin1String("Qty"))
+            colours.push_back(item.textColor());
     EXPECT_EQ(colours, (std::vector<QColor>{Qt::black, Qt::white, Qt::black}));
     std::vector<QColor> fills;
     for (const PreparedItem &item : report->items(0))
-        if (item.name == QLatin1String("Label"))
-            fills.push_back(item.fill);
+        if (item.name() == QLatin1String("Label"))
+            fills.push_back(item.fill());
     EXPECT_EQ(fills, (std::vector<QColor>{QColor(), QColor(Qt::yellow)}));
     EXPECT_NEAR(report->find(0, QStringLiteral("Qty"))->rect.top(), 0, 1e-9);
     EXPECT_EQ(extraHooks, 0);
     EXPECT_EQ(report->find(0, QStringLiteral("ExtraMemo")), nullptr);
     EXPECT_NEAR(report->find(0, QStringLiteral("End"))->rect.top(), 3 * 19 / kUnitsPerMm, 1e-9);
+}
+
+// Hooks that recolour and reframe a memo by row: every instance shows the look it was laid down
+// in, a look the memo had before is shared rather than made again, and a memo given a new
+// colour on every row (more looks than are compared) still shows each.
+TEST(PrepareReport, InstancesKeepTheLookTheyWereLaidDownIn)
+{
+    ReportTemplate t = fromText(wrap(QStringLiteral(R"(
+  <band kind="MasterData" name="MasterData1" height="5" dataset="rows">
+    <memo name="Amount" width="50" height="5" text="[rows.N]" format="#,##0" frame="left"/>
+    <memo name="Shade" left="50" width="50" height="5" text="[rows.N]"/>
+  </band>)")));
+    std::vector<std::vector<QVariant>> values;
+    for (int n = 0; n < 40; ++n)
+        values.push_back({n});
+    TableDataset rows({QStringLiteral("N")}, values);
+    TemplateEvents events;
+    events.beforePrint = [&](TemplateBand &band) {
+        const int n = rows.row();
+        band.views[0].textColor = n % 2 ? QColor(Qt::white) : QColor(Qt::black);
+        band.views[0].frame = n % 5 == 4 ? (FrameLeft | FrameBottom) : unsigned(FrameLeft);
+        band.views[1].fill = QColor(n, 0, 0);
+    };
+    const auto report = prepareReport(t, {{QStringLiteral("rows"), &rows}}, events);
+    std::vector<const PreparedItem *> amounts, shades;
+    for (const PreparedItem &item : report->items(0))
+        (item.name() == QLatin1String("Amount") ? amounts : shades).push_back(&item);
+    ASSERT_EQ(amounts.size(), 40u);
+    ASSERT_EQ(shades.size(), 40u);
+    std::set<const ItemStyle *> amountLooks;
+    for (int n = 0; n < 40; ++n) {
+        const PreparedItem &a = *amounts[size_t(n)];
+        EXPECT_EQ(a.textColor(), n % 2 ? QColor(Qt::white) : QColor(Qt::black)) << n;
+        EXPECT_EQ(a.frame(), n % 5 == 4 ? unsigned(FrameLeft | FrameBottom) : unsigned(FrameLeft)) << n;
+        EXPECT_EQ(a.text(), QString::number(n));
+        EXPECT_EQ(shades[size_t(n)]->fill(), QColor(n, 0, 0)) << n;
+        EXPECT_EQ(a.band(), QStringLiteral("MasterData1"));
+        amountLooks.insert(a.style);
+    }
+    // Black or white, ruled or not.
+    EXPECT_EQ(amountLooks.size(), 4u);
 }
 
 TEST(PrepareReport, MasterWithoutItsDatasetIsRefused)
@@ -429,8 +475,8 @@ TEST(PrepareReport, DatesTimesAndUserDatasets)
     const auto report = prepareReport(t, {{QStringLiteral("user"), &user}, {QStringLiteral("head"), &head}});
     EXPECT_EQ(report->texts(0, QStringLiteral("When")), (QStringList{"2024-03-01", "2024-03-02"}));
     EXPECT_EQ(report->texts(0, QStringLiteral("Amount")), (QStringList{"1,234,567", "없음"}));
-    EXPECT_EQ(report->find(0, QStringLiteral("Customer"))->text, QStringLiteral("가나상사 거래장"));
-    const QString printed = report->find(0, QStringLiteral("Printed"))->text;
+    EXPECT_EQ(report->find(0, QStringLiteral("Customer"))->text(), QStringLiteral("가나상사 거래장"));
+    const QString printed = report->find(0, QStringLiteral("Printed"))->text();
     EXPECT_TRUE(printed.startsWith(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')));
     EXPECT_EQ(printed.size(), 19);
 }
@@ -460,7 +506,60 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatDisplay, ::testing::Values(
     FormatCase{1234.4, "0", "1234"},
     FormatCase{110000, "", "110000"},
     FormatCase{0.1 + 0.2, "", "0.30000000000000004"},
-    FormatCase{2.5, "%2.2n", "2.5"}));
+    FormatCase{2.5, "%2.2n", "2.5"},
+    FormatCase{-0.0, "#,##0", "0"},
+    FormatCase{0, "#,##0.00", "0.00"},
+    FormatCase{999.5, "#,##0", "1,000"},
+    FormatCase{-999.5, "#,##0", "-1,000"},
+    FormatCase{-0.5, "#,##0", "-1"},
+    FormatCase{1e12, "#,##0", "1,000,000,000,000"},
+    FormatCase{-123456789012.25, "#,##0.0", "-123,456,789,012.3"},
+    FormatCase{0.00001, "#,##0", "0"},
+    FormatCase{-0.00001, "#,##0.0", "0.0"},
+    FormatCase{2.675, "#,##0.00", "2.68"},          // stored as 2.67499999…
+    FormatCase{0.49999999999999994, "#,##0", "1"},  // reads as 0.500000000000000
+    FormatCase{1.5, "#,##0.0##", "1.5"},
+    FormatCase{1.23456, "#,##0.0##", "1.235"},
+    FormatCase{1234567.0, "0.00", "1234567.00"},
+    FormatCase{std::numeric_limits<double>::quiet_NaN(), "#,##0", "0"},
+    FormatCase{-std::numeric_limits<double>::infinity(), "#,##0.00", "0"}));
+
+// The memos' own formatting against the program's number formatting over a sweep of values:
+// whole amounts, halves and near-halves, a few decimals, blanks, negatives, large amounts.
+TEST(FormatDisplay, AgreesWithTheNumberFormattingEverywhere)
+{
+    struct Pattern {
+        const char *format;
+        int fixed, optional;
+        bool grouped;
+    };
+    const Pattern patterns[] = {{"#,##0", 0, 0, true},     {"#,##0.0", 1, 0, true}, {"#,##0.00", 2, 0, true},
+                                {"#,##0.000", 3, 0, true}, {"0", 0, 0, false},      {"0.00##", 2, 2, false}};
+    std::vector<double> values{0.0, -0.0, 0.00001, 1e-9, 0.5, 0.05, 0.005, 0.0005, 1e12, 1e13, 9.99999999999e12,
+                               1e15 - 1, 1e15, 1e15 + 2, 4.35, 1.005, 1.115, 1234567.891};
+    for (int k = 0; k < 4000; ++k) {
+        values.push_back(k / 8.0);
+        values.push_back(k * 12.345);
+        values.push_back(k / 1000.0);
+        values.push_back(k / 1000.0 + 0.0005);
+        values.push_back(std::nextafter(k + 0.5, 0.0));
+        values.push_back(std::nextafter(k + 0.5, 1e9));
+        values.push_back(k * 1e9 + 0.5);
+    }
+    int differ = 0;
+    for (const Pattern &p : patterns)
+        for (double v : values)
+            for (double value : {v, -v}) {
+                QString want = kovantu::text::formatNumber(value, p.fixed, p.optional);
+                if (!p.grouped)
+                    want.remove(QLatin1Char(','));
+                const QString got = formatDisplay(value, QLatin1String(p.format));
+                if (got != want && ++differ <= 10)
+                    ADD_FAILURE() << p.format << " " << qPrintable(QString::number(value, 'g', 17)) << ": "
+                                  << qPrintable(got) << ", want " << qPrintable(want);
+            }
+    EXPECT_EQ(differ, 0);
+}
 
 // ------------------------------------------------------------------------------------------
 // Pictures and output
@@ -521,14 +620,14 @@ TEST(PreparedPages, PicturesFromFieldBytesAreDecodedOnce)
     Sheet sheet;
     std::vector<QImage> marks;
     for (const PreparedItem &item : sheet.report->items(0))
-        if (item.name == QLatin1String("Mark"))
-            marks.push_back(item.picture);
+        if (item.name() == QLatin1String("Mark"))
+            marks.push_back(item.picture());
     ASSERT_EQ(marks.size(), 3u);
     ASSERT_FALSE(marks[0].isNull());
     EXPECT_EQ(marks[0].pixel(3, 3), QColor(Qt::red).rgb());
     EXPECT_EQ(marks[0].cacheKey(), marks[1].cacheKey());
     EXPECT_TRUE(marks[2].isNull()) << "bytes that are no picture draw nothing";
-    EXPECT_EQ(sheet.report->find(0, QStringLiteral("PageNo"))->text, QStringLiteral("1/1"));
+    EXPECT_EQ(sheet.report->find(0, QStringLiteral("PageNo"))->text(), QStringLiteral("1/1"));
 
     // The page as painted: the stamp where its rect is, frames and text of the rows.
     const QImage page = renderPage(*sheet.report, 0, 96);
