@@ -162,15 +162,15 @@ std::vector<const report::PreparedItem *> upperCells(const report::PreparedRepor
 {
     std::vector<const report::PreparedItem *> cells;
     for (const report::PreparedItem &it : r.items(page))
-        if (it.name == name)
+        if (it.name() == name)
             cells.push_back(&it);
     return cells;
 }
 
 bool hidden(const report::PreparedItem &it)
 {
-    const QColor ground = it.fill.isValid() ? it.fill : QColor(Qt::white);
-    return it.textColor == ground;
+    const QColor ground = it.fill().isValid() ? it.fill() : QColor(Qt::white);
+    return it.textColor() == ground;
 }
 
 } // namespace
@@ -307,7 +307,7 @@ TEST(SpecificationLayout, ThePurchaseSideTradesTheIdentityBoxesButNotTheStamp)
     const auto sale = build(statementOf(3, QStringLiteral("A")), optionsFor(StatementLayout::New14Plain));
     const auto purchase = build(statementOf(3, QStringLiteral("B")), optionsFor(StatementLayout::New14Plain));
     for (const char *name : {"dMemoSComName1", "dMemoRComName1"})
-        EXPECT_EQ(itemOn(*purchase, 0, QLatin1String(name)).text, QStringLiteral("코반투상사"));
+        EXPECT_EQ(itemOn(*purchase, 0, QLatin1String(name)).text(), QStringLiteral("코반투상사"));
     const double boxes = itemOn(*purchase, 0, QStringLiteral("dMemoSComName1")).rect.left() -
                          itemOn(*purchase, 0, QStringLiteral("dMemoSComName2")).rect.left();
     EXPECT_NEAR(boxes, 91.9, 0.01);
@@ -315,7 +315,7 @@ TEST(SpecificationLayout, ThePurchaseSideTradesTheIdentityBoxesButNotTheStamp)
                 itemOn(*purchase, 0, QStringLiteral("dMemoSComName1")).rect.left(), 1e-6);
     for (const char *pic : {"pic1", "pic2"}) {
         EXPECT_EQ(itemOn(*sale, 0, QLatin1String(pic)).rect, itemOn(*purchase, 0, QLatin1String(pic)).rect) << pic;
-        EXPECT_FALSE(itemOn(*sale, 0, QLatin1String(pic)).picture.isNull()) << pic;
+        EXPECT_FALSE(itemOn(*sale, 0, QLatin1String(pic)).picture().isNull()) << pic;
     }
 }
 
@@ -336,28 +336,28 @@ TEST(SpecificationPages, FifteenLinesInFourteenLineBlocksPrintTwoPagesEachCopyIt
         EXPECT_TRUE(hidden(*supply2[k])) << k;
 
     // The receiver's copy reads the block just printed.
-    EXPECT_EQ(itemOn(*r, 0, QStringLiteral("dMemoItemName1f")).text, QStringLiteral("품목1-10mm"));
-    EXPECT_EQ(itemOn(*r, 0, QStringLiteral("dMemoItemName14f")).text, QStringLiteral("품목14"));
-    EXPECT_EQ(itemOn(*r, 1, QStringLiteral("dMemoItemName1f")).text, QStringLiteral("품목15-10mm"));
-    EXPECT_EQ(itemOn(*r, 1, QStringLiteral("dMemoSupply1f")).text, money(15000));
+    EXPECT_EQ(itemOn(*r, 0, QStringLiteral("dMemoItemName1f")).text(), QStringLiteral("품목1-10mm"));
+    EXPECT_EQ(itemOn(*r, 0, QStringLiteral("dMemoItemName14f")).text(), QStringLiteral("품목14"));
+    EXPECT_EQ(itemOn(*r, 1, QStringLiteral("dMemoItemName1f")).text(), QStringLiteral("품목15-10mm"));
+    EXPECT_EQ(itemOn(*r, 1, QStringLiteral("dMemoSupply1f")).text(), money(15000));
     for (int k = 2; k <= 14; ++k) {
         const QString letter = (k % 4 == 3 || k % 4 == 0) ? QStringLiteral("c") : QStringLiteral("f");
         const report::PreparedItem &name = itemOn(*r, 1, QStringLiteral("dMemoItemName%1%2").arg(k).arg(letter));
         const report::PreparedItem &tax = itemOn(*r, 1, QStringLiteral("dMemoTax%1%2").arg(k).arg(letter));
-        EXPECT_TRUE(name.text.isEmpty()) << k;
-        EXPECT_TRUE(hidden(tax)) << k << " " << tax.textColor.name().toStdString();
+        EXPECT_TRUE(name.text().isEmpty()) << k;
+        EXPECT_TRUE(hidden(tax)) << k << " " << tax.textColor().name().toStdString();
     }
 
     // Each copy's sums are its own block.
     for (const char *copy : {"S", "R"}) {
         SCOPED_TRACE(copy);
         const QString d = QStringLiteral("dMemo") + QLatin1String(copy);
-        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("QtyAmt")).text, money(sumOf(1, 14, 1)));
-        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("SupplyAmt")).text, money(sumOf(1, 14, 1000)));
-        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("TaxAmt")).text, money(sumOf(1, 14, 100)));
-        EXPECT_EQ(itemOn(*r, 1, d + QStringLiteral("QtyAmt")).text, QStringLiteral("15"));
-        EXPECT_EQ(itemOn(*r, 1, d + QStringLiteral("SupplyAmt")).text, money(15000));
-        EXPECT_EQ(itemOn(*r, 1, d + QStringLiteral("TaxAmt")).text, money(1500));
+        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("QtyAmt")).text(), money(sumOf(1, 14, 1)));
+        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("SupplyAmt")).text(), money(sumOf(1, 14, 1000)));
+        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("TaxAmt")).text(), money(sumOf(1, 14, 100)));
+        EXPECT_EQ(itemOn(*r, 1, d + QStringLiteral("QtyAmt")).text(), QStringLiteral("15"));
+        EXPECT_EQ(itemOn(*r, 1, d + QStringLiteral("SupplyAmt")).text(), money(15000));
+        EXPECT_EQ(itemOn(*r, 1, d + QStringLiteral("TaxAmt")).text(), money(1500));
     }
     // Both copies on one page: the receiver's below the supplier's.
     EXPECT_GT(itemOn(*r, 0, QStringLiteral("dMemoRComName2")).rect.top(),
@@ -372,11 +372,11 @@ TEST(SpecificationPages, FortyOneLinesInFortyLineBlocksPrintTwoPagesWithoutTheFo
         for (int page = 0; page < 2; ++page) {
             EXPECT_EQ(r->texts(page, QStringLiteral("dMemosNo")).size(), 40);
             for (const report::PreparedItem &it : r->items(page))
-                EXPECT_NE(it.band, QStringLiteral("PageFooter1")) << it.name.toStdString();
+                EXPECT_NE(it.band(), QStringLiteral("PageFooter1")) << it.name().toStdString();
         }
         EXPECT_EQ(r->texts(1, QStringLiteral("dMemoItemName")).front(), QStringLiteral("품목41-10mm"));
-        EXPECT_EQ(itemOn(*r, 0, QStringLiteral("dMemoSSupplyAmt")).text, money(sumOf(1, 40, 1000)));
-        EXPECT_EQ(itemOn(*r, 1, QStringLiteral("dMemoSSupplyAmt")).text, money(41000));
+        EXPECT_EQ(itemOn(*r, 0, QStringLiteral("dMemoSSupplyAmt")).text(), money(sumOf(1, 40, 1000)));
+        EXPECT_EQ(itemOn(*r, 1, QStringLiteral("dMemoSSupplyAmt")).text(), money(41000));
     }
 }
 
@@ -399,23 +399,23 @@ TEST(SpecificationPages, RowsAreShadedByTheirPlaceInTheBlockOnPlainPaperOnly)
         for (size_t i = 0; i < cells.size(); ++i) {
             const int k = int(i) + 1;
             const bool shaded = k % 4 == 3 || k % 4 == 0;
-            EXPECT_EQ(cells[i]->fill, shaded ? c.shade : QColor()) << k;
+            EXPECT_EQ(cells[i]->fill(), shaded ? c.shade : QColor()) << k;
             // 단가 off: nothing visible on white and on shaded rows alike.
             EXPECT_TRUE(hidden(*cells[i])) << k;
-            EXPECT_EQ(cells[i]->text, QStringLiteral("0"));
+            EXPECT_EQ(cells[i]->text(), QStringLiteral("0"));
         }
         const auto names = upperCells(*r, 0, QStringLiteral("dMemoItemName"));
-        EXPECT_EQ(names[2]->textColor, QColor(Qt::black));
+        EXPECT_EQ(names[2]->textColor(), QColor(Qt::black));
     }
     // The receiver's blank cells take the receiver's shading on plain paper, white on the form.
     const auto plain = build(statementOf(2), optionsFor(StatementLayout::New14Plain));
-    EXPECT_EQ(itemOn(*plain, 0, QStringLiteral("dMemoQTY3c")).textColor, QColor(219, 228, 255));
-    EXPECT_EQ(itemOn(*plain, 0, QStringLiteral("dMemoQTY3c")).fill, QColor(219, 228, 255));
-    EXPECT_EQ(itemOn(*plain, 0, QStringLiteral("dMemoQTY5f")).textColor, QColor(Qt::white));
-    EXPECT_EQ(itemOn(*plain, 0, QStringLiteral("dMemoQTY2f")).textColor, QColor(Qt::black));
+    EXPECT_EQ(itemOn(*plain, 0, QStringLiteral("dMemoQTY3c")).textColor(), QColor(219, 228, 255));
+    EXPECT_EQ(itemOn(*plain, 0, QStringLiteral("dMemoQTY3c")).fill(), QColor(219, 228, 255));
+    EXPECT_EQ(itemOn(*plain, 0, QStringLiteral("dMemoQTY5f")).textColor(), QColor(Qt::white));
+    EXPECT_EQ(itemOn(*plain, 0, QStringLiteral("dMemoQTY2f")).textColor(), QColor(Qt::black));
     const auto form = build(statementOf(2), optionsFor(StatementLayout::New14Form));
-    EXPECT_EQ(itemOn(*form, 0, QStringLiteral("dMemoQTY3c")).textColor, QColor(Qt::white));
-    EXPECT_FALSE(itemOn(*form, 0, QStringLiteral("dMemoQTY3c")).fill.isValid());
+    EXPECT_EQ(itemOn(*form, 0, QStringLiteral("dMemoQTY3c")).textColor(), QColor(Qt::white));
+    EXPECT_FALSE(itemOn(*form, 0, QStringLiteral("dMemoQTY3c")).fill().isValid());
 }
 
 TEST(SpecificationPages, PrintOptionsDecideWhatTheCellsAndSumsShow)
@@ -457,21 +457,21 @@ TEST(SpecificationPages, PrintOptionsDecideWhatTheCellsAndSumsShow)
                         return *upperCells(*r, 0, QLatin1String(up)).at(size_t(row - 1));
                     return itemOn(*r, 0, low + QString::number(row) + QStringLiteral("f"));
                 };
-                EXPECT_EQ(cell("dMemoItemName", QStringLiteral("dMemoItemName"), 1).text, c.line1);
-                EXPECT_EQ(cell("dMemoItemName", QStringLiteral("dMemoItemName"), 2).text, c.line2);
+                EXPECT_EQ(cell("dMemoItemName", QStringLiteral("dMemoItemName"), 1).text(), c.line1);
+                EXPECT_EQ(cell("dMemoItemName", QStringLiteral("dMemoItemName"), 2).text(), c.line2);
                 const report::PreparedItem &supply = cell("dMemosSupplyPr", QStringLiteral("dMemoSupply"), 1);
                 EXPECT_EQ(hidden(supply), c.supply1.isEmpty());
                 if (!c.supply1.isEmpty()) {
-                    EXPECT_EQ(supply.text, c.supply1);
+                    EXPECT_EQ(supply.text(), c.supply1);
                 }
                 EXPECT_EQ(!hidden(cell("dMemosTax", QStringLiteral("dMemoTax"), 1)), c.taxShown);
                 EXPECT_EQ(!hidden(cell("dMemoUntCost", QStringLiteral("dMemoPri"), 2)), c.priceShown);
                 const QString d = upper ? QStringLiteral("dMemoS") : QStringLiteral("dMemoR");
-                EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("SupplyAmt")).textColor == QColor(Qt::black),
+                EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("SupplyAmt")).textColor() == QColor(Qt::black),
                           c.supplySumShown);
-                EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("TaxAmt")).textColor == QColor(Qt::black), c.taxSumShown);
+                EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("TaxAmt")).textColor() == QColor(Qt::black), c.taxSumShown);
                 if (c.total && c.supply) {
-                    EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("SupplyAmt")).text, money(3300));
+                    EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("SupplyAmt")).text(), money(3300));
                 }
             }
         }
@@ -487,13 +487,13 @@ TEST(SpecificationPages, HeadAndFooterOptionsPaintTheirMemosWhite)
     const auto r = build(statementOf(1), o);
     for (const char *copy : {"S", "R"}) {
         const QString d = QStringLiteral("dMemo") + QLatin1String(copy);
-        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Date")).textColor, QColor(Qt::white));
-        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Deposit")).textColor, QColor(Qt::white));
-        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Memo3")).textColor, QColor(Qt::white));
-        EXPECT_NE(itemOn(*r, 0, d + QStringLiteral("Person")).textColor, QColor(Qt::white));
-        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Person")).text, QStringLiteral("이사원"));
-        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Cremain")).text, money(20000 + 1100 - 5000));
-        EXPECT_NE(itemOn(*r, 0, d + QStringLiteral("Cremain")).textColor, QColor(Qt::white));
+        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Date")).textColor(), QColor(Qt::white));
+        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Deposit")).textColor(), QColor(Qt::white));
+        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Memo3")).textColor(), QColor(Qt::white));
+        EXPECT_NE(itemOn(*r, 0, d + QStringLiteral("Person")).textColor(), QColor(Qt::white));
+        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Person")).text(), QStringLiteral("이사원"));
+        EXPECT_EQ(itemOn(*r, 0, d + QStringLiteral("Cremain")).text(), money(20000 + 1100 - 5000));
+        EXPECT_NE(itemOn(*r, 0, d + QStringLiteral("Cremain")).textColor(), QColor(Qt::white));
     }
 }
 
