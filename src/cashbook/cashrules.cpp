@@ -101,6 +101,22 @@ std::vector<int> rowsInPeriod(const CashBook &book, const QDate &start, const QD
     return out;
 }
 
+std::vector<std::vector<QVariant>> cashRecords(const CashBook &book, const QDate &start, const QDate &end)
+{
+    std::vector<std::vector<QVariant>> rows;
+    if (!book.rows)
+        return rows;
+    const std::vector<int> shown = rowsInPeriod(book, start, end);
+    rows.reserve(shown.size());
+    for (int i : shown) {
+        const CashRow r = book.row(i);
+        rows.push_back({r.no, r.date, r.account, r.jukyo, r.link, r.hasIncome ? QVariant(r.income) : QVariant(),
+                        r.hasExpense ? QVariant(r.expense) : QVariant(), r.balance, r.kind, r.writeNo, r.skey,
+                        r.enable});
+    }
+    return rows;
+}
+
 CashTotals readCashTotals(db::Database &db, int book, const QDate &today)
 {
     const QString day = today.toString(Qt::ISODate);

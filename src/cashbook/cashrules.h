@@ -73,6 +73,10 @@ CashBook readCashBook(db::Database &db, int book, const QDate &start);
 // start > end.
 std::vector<int> rowsInPeriod(const CashBook &book, const QDate &start, const QDate &end);
 
+// The entries grid's records of the rows dated in [start, end]: no, date, acount, memo, link,
+// income, expense (null on the other side), balance, gbcodefirst, writeno, skey, enable.
+std::vector<std::vector<QVariant>> cashRecords(const CashBook &book, const QDate &start, const QDate &end);
+
 // ---- totals ----
 
 // Money in (E, I) and out (F, J) of today, today's month and today's year; transfers leave

@@ -110,7 +110,7 @@ TExpense_f::TExpense_f(Tdbmdl_f &dm, const ProgramFolder &folder, CashBookHost &
     edt_week = readOnlyBox(dateBox, "edt_week");
     dateLay->addWidget(dte_date);
     dateLay->addWidget(edt_week);
-    head->addWidget(dateBox);
+    head->addWidget(dateBox, 0, Qt::AlignTop);
 
     auto *bookBox = new QGroupBox(QStringLiteral("장부"), this);
     auto *bookLay = new QFormLayout(bookBox);

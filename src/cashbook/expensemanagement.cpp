@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/text/cp949.h"
+#include "platform/text/numberformat.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -252,13 +253,20 @@ void TExpenseManagement_f::buildUi()
     publicDate2_f1->hide();
 
     auto amount = [](const QString &field, const QString &caption) {
-        grid::GridColumn c = column(field, caption, 100, grid::ColumnKind::Number);
+        return column(field, caption, 100, grid::ColumnKind::Number);
+    };
+    // The other side's amount cell of a row stays empty rather than showing 0.
+    auto sideAmount = [&amount](const QString &field, const QString &caption) {
+        grid::GridColumn c = amount(field, caption);
+        c.displayText = [](const QVariant &v) {
+            return v.isNull() ? QString() : text::formatValue(text::NumberFormat::format_0, v.toDouble());
+        };
         return c;
     };
     boGrid2 = new grid::Grid({hiddenColumn(E_NO, QStringLiteral("NO")), column(E_DATE, QStringLiteral("거래일자"), 85),
                               column(E_ACOUNT, QStringLiteral("항목"), 90), column(E_MEMO, QStringLiteral("적요"), 200),
-                              column(E_LINK, QStringLiteral("관련장부"), 110), amount(E_INCOME, QStringLiteral("입금")),
-                              amount(E_EXPENSE, QStringLiteral("출금")), amount(E_BALANCE, QStringLiteral("잔액")),
+                              column(E_LINK, QStringLiteral("관련장부"), 110), sideAmount(E_INCOME, QStringLiteral("입금")),
+                              sideAmount(E_EXPENSE, QStringLiteral("출금")), amount(E_BALANCE, QStringLiteral("잔액")),
                               hiddenColumn(E_KIND, QStringLiteral("구분")),
                               hiddenColumn(E_WRITENO, QStringLiteral("작성장부")),
                               hiddenColumn(E_SKEY, QStringLiteral("연결키")),
@@ -508,16 +516,7 @@ void TExpenseManagement_f::WriteContentsToGrid()
         book = {};
     }
     LastBalance = book.lastBalance;
-    if (book.rows) {
-        const std::vector<int> shown = cashbook::rowsInPeriod(book, startdate->date(), enddate->date());
-        rows.reserve(shown.size());
-        for (int i : shown) {
-            const cashbook::CashRow r = book.row(i);
-            rows.push_back({r.no, r.date, r.account, r.jukyo, r.link, r.hasIncome ? QVariant(r.income) : QVariant(),
-                            r.hasExpense ? QVariant(r.expense) : QVariant(), r.balance, r.kind, r.writeNo, r.skey,
-                            r.enable});
-        }
-    }
+    rows = cashbook::cashRecords(book, startdate->date(), enddate->date());
     boGrid2->setRows(std::move(rows));
     if (boGrid2->recordCount() > 0)
         boGrid2->focusRecord(boGrid2->recordCount() - 1);

@@ -94,9 +94,10 @@ protected:
     int count(const QString &sql) { return db::scalarInt(db(), sql); }
 
     // Types one line into the dialog's inputs and saves it.
-    static void typeExpenseLine(TExpense_f &d, double won, const QString &memo)
+    static void typeExpenseLine(TExpense_f &d, double won, const QString &memo, int title = 0)
     {
         d.ac_addExecute();
+        d.setFormValue(QStringLiteral("AccountNo"), title);
         d.cmb_gubun->setCurrentIndex(0);
         d.edt_account->setText(QStringLiteral("식대"));
         d.ced_won->setValue(won);
@@ -124,8 +125,7 @@ TEST_F(CashBookWindow, ExpenseWithTransferThroughTheWidgetsThenEditDeleteAndTota
         EXPECT_EQ(d.lab_gerae->text(), QStringLiteral("지출"));
         d.dte_date->setText(QStringLiteral("2026-12-10"));
         EXPECT_EQ(d.edt_week->text(), QStringLiteral("목요일"));
-        d.setFormValue(QStringLiteral("AccountNo"), title);
-        typeExpenseLine(d, 5000, QStringLiteral("점심"));
+        typeExpenseLine(d, 5000, QStringLiteral("점심"), title);
         // The transfer line as the book picker leaves it.
         d.cmb_gubun->setCurrentIndex(1);
         d.setFormValue(QStringLiteral("LinkedBookNO"), b);
@@ -151,6 +151,9 @@ TEST_F(CashBookWindow, ExpenseWithTransferThroughTheWidgetsThenEditDeleteAndTota
     // Rebuilt after the commit; the chosen book's 현잔액 follows.
     ASSERT_EQ(w->boGrid2->recordCount(), 2);
     EXPECT_EQ(w->boGrid2->value(1, QStringLiteral("balance")).toDouble(), 75000);
+    EXPECT_EQ(w->boGrid2->model().displayText(0, w->boGrid2->columnIndex(QStringLiteral("acount"))),
+              QStringLiteral("식대"));
+    EXPECT_EQ(w->boGrid2->model().displayText(0, w->boGrid2->columnIndex(QStringLiteral("income"))), QString());
     EXPECT_EQ(w->boGrid1->value(0, QStringLiteral("PRBALANCE")).toDouble(), 75000);
     w->grab().save(test::screenshotPath("cashbook_window.png"));
 
