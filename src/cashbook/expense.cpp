@@ -198,6 +198,7 @@ TExpense_f::TExpense_f(Tdbmdl_f &dm, const ProgramFolder &folder, CashBookHost &
     dwGrid1->setGroupByBoxVisible(false);
     dwGrid1->setSortingEnabled(false);
     dwGrid1->setFilteringEnabled(false);
+    dwGrid1->restoreLayout(folder_.filePath(QStringLiteral("TableConf/Expense1.ini")));
     middle->addWidget(dwGrid1, 1);
     outer->addLayout(middle, 1);
 

@@ -90,7 +90,6 @@ TExpenseManagement_f::TExpenseManagement_f(Tdbmdl_f &dm, const ProgramFolder &fo
 {
     setObjectName(QStringLiteral("TExpenseManagement_f"));
     setWindowTitle(QStringLiteral("입출금 장부"));
-    setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
 
     edt_find->clear();
@@ -666,9 +665,18 @@ void TExpenseManagement_f::ac_printExecute()
     if (!checked(QStringLiteral("da_acount_p")) || !main_)
         return;
     SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
-    previewGrid(*main_, *boGrid2, edt_name->text() + QStringLiteral(" 장부"), this,
-                QStringLiteral("조회 기간 : ") + startdate->date().toString(Qt::ISODate) + QStringLiteral(" ~ ")
-                    + enddate->date().toString(Qt::ISODate));
+    previewGrid(*main_, *boGrid2, printTitle(), this, printPeriod());
+}
+
+QString TExpenseManagement_f::printTitle() const
+{
+    return edt_name->text() + QStringLiteral(" 장부");
+}
+
+QString TExpenseManagement_f::printPeriod() const
+{
+    return QStringLiteral("조회 기간 : ") + startdate->date().toString(Qt::ISODate) + QStringLiteral(" ~ ")
+           + enddate->date().toString(Qt::ISODate);
 }
 
 void TExpenseManagement_f::ac_excelExecute()

@@ -72,6 +72,9 @@ public:
     void ac_edtExecute();
     void ac_delExecute();
     void ac_printExecute();
+    // The print's page header ("<book> 장부") and its report title ("조회 기간 : a ~ b").
+    QString printTitle() const;
+    QString printPeriod() const;
     void ac_excelExecute();
     void ac_bo_newExecute();
     void ac_bo_edtExecute();

@@ -2,6 +2,8 @@
 // cash-book entry.
 #include "cashbook/cashrules.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlscript.h"
+#include "schema.h"
 #include "platform/db/transaction.h"
 #include "platform/errors.h"
 #include "platform/grid/gridmodel.h"
@@ -239,6 +241,24 @@ TEST_F(CashRules, KeysComeFromTheGeneratorNotFromTheLargestRow)
     EXPECT_NE(first, second);
     EXPECT_NE(second, third);
     EXPECT_NE(first, third);
+}
+
+TEST_F(CashRules, TheUpgradeStartsTheKeyGeneratorAboveTheKeysAlreadyWritten)
+{
+    const int a = test::addBook(db(), QStringLiteral("A"), 0);
+    // A database of an earlier build: entries keyed by the largest row, no generator yet.
+    db::execDirect(db(), QStringLiteral("drop sequence GE_SUGUM_SKEY"));
+    const int su = test::addCashRow(db(), 0, QStringLiteral("J"), 0, a, 1);
+    db::execWrite(db(), QStringLiteral("update sugum set su_skey = 5000 where su_no = :s"), {{"s", su}});
+    QString script;
+    for (const schema::UpgradeStep &step : schema::upgradeSteps())
+        if (step.name == QLatin1String("0007_cash_entry_key"))
+            script = step.script;
+    ASSERT_FALSE(script.isEmpty());
+    db::runSqlScript(db(), script);
+    CashEntry e = entryOf(a);
+    e.lines = {expenseLine(1)};
+    EXPECT_GT(write(e), 5000);
 }
 
 TEST_F(CashRules, LineRefusalsAndATransferWithoutTarget)

@@ -4,10 +4,13 @@
 #include "app/amountbox.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
+#include "books/booksfind.h"
 #include "app/styles.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
+#include "platform/grid/gridexport.h"
+#include "platform/report/pages.h"
 #include "support/boxanswerer.h"
 #include "support/scenario.h"
 #include "support/screenshots.h"
@@ -67,7 +70,6 @@ protected:
     std::unique_ptr<TExpenseManagement_f> open()
     {
         auto w = std::make_unique<TExpenseManagement_f>(dm, *folder, kToday);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(1200, 700);
         w->show();
         QApplication::processEvents();
@@ -156,6 +158,14 @@ TEST_F(CashBookWindow, ExpenseWithTransferThroughTheWidgetsThenEditDeleteAndTota
     EXPECT_EQ(w->boGrid2->model().displayText(0, w->boGrid2->columnIndex(QStringLiteral("income"))), QString());
     EXPECT_EQ(w->boGrid1->value(0, QStringLiteral("PRBALANCE")).toDouble(), 75000);
     w->grab().save(test::screenshotPath("cashbook_window.png"));
+    EXPECT_EQ(w->printTitle(), QStringLiteral("현금 장부"));
+    EXPECT_EQ(w->printPeriod(), QStringLiteral("조회 기간 : 2026-12-01 ~ 2026-12-17"));
+    {
+        report::TableReport page = grid::gridReport(*w->boGrid2, w->printTitle(), report::gridPrintFrame());
+        page.setReportTitle(w->printPeriod());
+        ASSERT_GE(page.pageCount(), 1);
+        report::renderPage(page, 0).save(test::screenshotPath("cashbook_print.png"));
+    }
 
     // In B the K leg is not editable there and 수정 names the writing book.
     choose(*w, b);
@@ -301,6 +311,37 @@ TEST_F(CashBookWindow, BookPanelInsertsAndEditsAndKeepsTheListInStep)
     EXPECT_EQ(test::bookBalance(db(), a), 101000);
     EXPECT_EQ(w->boGrid1->value(0, QStringLiteral("PRBALANCE")).toDouble(), 101000);
     EXPECT_EQ(boxes.shown.size(), 1u) << "editing a book under its own code is no duplicate";
+}
+
+TEST_F(CashBookWindow, TheBookPickerWritesTheTransferTargetAndItsTypeIsStoredByCode)
+{
+    const int bill = addBook(QStringLiteral("0003"), QStringLiteral("어음"), 0, QStringLiteral("6"));
+    auto w = open();
+    choose(*w, a);
+    w->runEntry = [&](TExpense_f &d) {
+        d.dte_date->setText(QStringLiteral("2026-12-10"));
+        d.cmb_gubun->setCurrentIndex(1);
+        app::callerTags.BooksFindCaller = QStringLiteral("Expense_link");
+        app::TBooksFind_f picker(dm, *folder, &d);
+        picker.edt_find->setText(QStringLiteral("어음"));
+        picker.show();
+        QApplication::processEvents();
+        ASSERT_EQ(picker.bfGrid1->recordCount(), 1);
+        picker.acChoiceExecute();
+        EXPECT_EQ(d.LinkedBookNO, bill);
+        EXPECT_EQ(d.LinkedBookType, QStringLiteral("지급어음"));
+        EXPECT_EQ(d.edt_bocode->text(), QStringLiteral("0003"));
+        d.ced_won->setValue(700);
+        d.ac_sav->trigger();
+        EXPECT_TRUE(d.ac_extExecute());
+    };
+    w->ac_jichul->trigger();
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select su_lbotype from sugum where su_bo_no = :a"), {{"a", a}}),
+              QStringLiteral("6"));
+    EXPECT_EQ(test::bookBalance(db(), bill), 700);
+    // In the writing book the leg's 항목 reads the other book's type as transfers name it.
+    ASSERT_EQ(w->boGrid2->recordCount(), 1);
+    EXPECT_EQ(w->boGrid2->value(0, QStringLiteral("acount")).toString(), QStringLiteral("지불어음"));
 }
 
 } // namespace
