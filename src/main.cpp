@@ -11,6 +11,7 @@
 #include "books/windows.h"
 #include "masters/employees/windows.h"
 #include "deals/entry/windows.h"
+#include "cashbook/windows.h"
 #include "deals/ledgers/windows.h"
 #include "documents/statements/windows.h"
 #include "reports/details/windows.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     app::registerEmployeeWindows();
     app::registerDealEntryWindows();
     app::registerLedgerWindows();
+    app::registerCashBookWindows();
     app::registerStatementWindows();
     app::registerDetailReportWindows();
     app::registerMaintenanceWindows();

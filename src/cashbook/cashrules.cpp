@@ -1,0 +1,304 @@
+#include "cashbook/cashrules.h"
+
+#include "books/bookrecord.h"
+#include "deals/ledgers/balancewalk.h"
+#include "platform/db/query.h"
+#include "platform/errors.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/text/cp949.h"
+
+namespace kovantu::cashbook {
+
+int cashKindSign(QStringView kind)
+{
+    if (kind.size() != 1)
+        return 0;
+    switch (kind.front().unicode()) {
+    case 'E': case 'I': case 'K':
+        return 1;
+    case 'F': case 'J': case 'L':
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+QString transferTypeCaption(const QString &code)
+{
+    if (code == QLatin1String("6"))
+        return QStringLiteral("지불어음");
+    return app::bookTypeCaption(code);
+}
+
+QStringList panelTypeItems()
+{
+    QStringList items;
+    for (const QString &code : app::kBookTypeCodes)
+        items << transferTypeCaption(code);
+    return items;
+}
+
+CashRow CashBook::row(int i) const
+{
+    const db::RowSet &r = *rows;
+    CashRow out;
+    out.no = int(r.integer(i, kCashNo));
+    out.date = r.string(i, kCashDate);
+    out.kind = r.string(i, kCashKind);
+    out.jukyo = r.string(i, kCashJukyo);
+    out.writeNo = int(r.integer(i, kCashWriteNo));
+    out.skey = int(r.integer(i, kCashSkey));
+    out.balance = balances[std::size_t(i)];
+    const double won = r.real(i, kCashWon);
+    const QChar k = out.kind.size() == 1 ? out.kind.front() : QChar();
+    if (k == u'E' || k == u'F') {
+        out.account = r.string(i, kCashGwamok);
+        out.link = r.string(i, kCashCunick);
+        out.enable = QStringLiteral("N");
+    } else if (k == u'I' || k == u'J') {
+        out.account = r.string(i, kCashGwamok);
+        out.enable = QStringLiteral("Y");
+    } else if (k == u'K' || k == u'L') {
+        out.account = transferTypeCaption(r.string(i, kCashLbotype));
+        out.link = r.string(i, kCashLboname);
+        out.enable = r.integer(i, kCashBoNo) == out.writeNo ? QStringLiteral("Y") : QStringLiteral("N");
+    }
+    const int sign = cashKindSign(out.kind);
+    if (sign > 0) {
+        out.income = won;
+        out.hasIncome = true;
+    } else if (sign < 0) {
+        out.expense = won;
+        out.hasExpense = true;
+    }
+    return out;
+}
+
+CashBook readCashBook(db::Database &db, int book, const QDate &start)
+{
+    CashBook out;
+    out.lastBalance =
+        db::scalarDouble(db, QStringLiteral("select bo_prbalance from books where bo_no = :bo"), {{"bo", book}});
+    auto rows = std::make_shared<db::RowSet>(db::readRows(
+        db, kCashBookSql, {{"bo", book}, {"start", start.toString(Qt::ISODate)}}));
+    std::vector<double> effects(std::size_t(rows->rowCount()));
+    for (int i = 0; i < rows->rowCount(); ++i)
+        effects[std::size_t(i)] = cashKindSign(rows->text(i, kCashKind)) * rows->real(i, kCashWon);
+    out.balances = ledgers::balancesAfterEach(out.lastBalance, effects);
+    out.rows = std::move(rows);
+    return out;
+}
+
+std::vector<int> rowsInPeriod(const CashBook &book, const QDate &start, const QDate &end)
+{
+    std::vector<int> out;
+    const QString from = start.toString(Qt::ISODate), to = end.toString(Qt::ISODate);
+    for (int i = 0; i < book.size(); ++i) {
+        const QStringView d = book.rows->text(i, kCashDate);
+        if (d >= from && d <= to)
+            out.push_back(i);
+    }
+    return out;
+}
+
+std::vector<std::vector<QVariant>> cashRecords(const CashBook &book, const QDate &start, const QDate &end)
+{
+    std::vector<std::vector<QVariant>> rows;
+    if (!book.rows)
+        return rows;
+    const std::vector<int> shown = rowsInPeriod(book, start, end);
+    rows.reserve(shown.size());
+    for (int i : shown) {
+        const CashRow r = book.row(i);
+        rows.push_back({r.no, r.date, r.account, r.jukyo, r.link, r.hasIncome ? QVariant(r.income) : QVariant(),
+                        r.hasExpense ? QVariant(r.expense) : QVariant(), r.balance, r.kind, r.writeNo, r.skey,
+                        r.enable});
+    }
+    return rows;
+}
+
+CashTotals readCashTotals(db::Database &db, int book, const QDate &today)
+{
+    const QString day = today.toString(Qt::ISODate);
+    const QString monthStart = QDate(today.year(), today.month(), 1).toString(Qt::ISODate);
+    const QString monthEnd = QDate(today.year(), today.month(), today.daysInMonth()).toString(Qt::ISODate);
+    const QString yearStart = QDate(today.year(), 1, 1).toString(Qt::ISODate);
+    const QString yearEnd = QDate(today.year(), 12, 31).toString(Qt::ISODate);
+    auto sum = [](const char *from, const char *to, const char *kinds) {
+        return QStringLiteral("coalesce(sum(case when su_date between :%1 and :%2 and su_gbcode_first in (%3)"
+                              " then su_won else 0 end), 0)")
+            .arg(QLatin1String(from), QLatin1String(to), QLatin1String(kinds));
+    };
+    const QString sql = QStringLiteral("select %1, %2, %3, %4, %5, %6 from sugum where su_bo_no = :bo"
+                                       " and su_date between :ys and :ye")
+                            .arg(sum("d", "d", "'E', 'I'"), sum("d", "d", "'F', 'J'"), sum("ms", "me", "'E', 'I'"),
+                                 sum("ms", "me", "'F', 'J'"), sum("ys", "ye", "'E', 'I'"), sum("ys", "ye", "'F', 'J'"));
+    QSqlQuery q = db::exec(db, sql,
+                           {{"bo", book}, {"d", day}, {"ms", monthStart}, {"me", monthEnd}, {"ys", yearStart},
+                            {"ye", yearEnd}});
+    CashTotals t;
+    if (q.next()) {
+        t.dayIn = db::asDouble(q.value(0));
+        t.dayOut = db::asDouble(q.value(1));
+        t.monthIn = db::asDouble(q.value(2));
+        t.monthOut = db::asDouble(q.value(3));
+        t.yearIn = db::asDouble(q.value(4));
+        t.yearOut = db::asDouble(q.value(5));
+    }
+    return t;
+}
+
+ScreenSums screenSums(const grid::GridModel &model, const std::vector<int> &records)
+{
+    ScreenSums s;
+    const int kind = model.columnIndex(QStringLiteral("gbcodefirst"));
+    const int in = model.columnIndex(QStringLiteral("income"));
+    const int out = model.columnIndex(QStringLiteral("expense"));
+    for (int r : records) {
+        const int sign = cashKindSign(model.value(r, kind).toString());
+        if (sign > 0)
+            s.in += model.value(r, in).toDouble();
+        else if (sign < 0)
+            s.out += model.value(r, out).toDouble();
+    }
+    return s;
+}
+
+QString lineRefusal(const CashLine &line, const CashEntry &entry)
+{
+    if (line.gubun != 1)
+        return {};
+    if (line.acbono == entry.bookNo)
+        return kSameBook;
+    if (entry.side == QLatin1String("I"))
+        return kTransferInIncome;
+    if (line.acbono == 0)
+        return kNoTransferTarget;
+    return {};
+}
+
+namespace {
+
+const QString kInsertRow = QStringLiteral(
+    "insert into sugum (su_date, su_won, su_gbcode_first, su_jukyo, su_gmcode, su_bo_no, su_bocode, su_boname,"
+    " su_lbo_no, su_lbocode, su_lboname, su_lbotype, su_skey, su_write_no) values (:date, :won, :kind, :jukyo,"
+    " :gmcode, :bo, :bocode, :boname, :lbo, :lbocode, :lboname, :lbotype, :skey, :write)");
+
+} // namespace
+
+int writeCashEntry(db::Database &db, const CashEntry &entry, int oldKey)
+{
+    for (const CashLine &line : entry.lines)
+        if (line.gubun == 1 && line.acbono == 0)
+            throw UserError(kNoTransferTarget);
+    if (oldKey != 0)
+        db::execWrite(db, QStringLiteral("delete from sugum where su_skey = :k"), {{"k", oldKey}});
+    if (entry.lines.empty())
+        return 0;
+    const int key = db::scalarInt(db, QStringLiteral("select gen_id(GE_SUGUM_SKEY, 1) from rdb$database"));
+    const bool expense = entry.side != QLatin1String("I");
+    const QString code = text::cutCp949(entry.bookCode, 20), name = text::cutCp949(entry.bookName, 30);
+    const QString ownType = app::bookTypeCode(entry.bookType);
+    for (const CashLine &line : entry.lines) {
+        const QString jukyo = text::cutCp949(line.jukyo, 100);
+        db::Params p{{"date", entry.date}, {"won", line.won}, {"jukyo", jukyo}, {"skey", key},
+                     {"write", entry.bookNo}};
+        auto set = [&p](const char *name, const QVariant &v) { p.emplace_back(QString::fromLatin1(name), v); };
+        if (line.gubun != 1) {
+            set("kind", expense ? QStringLiteral("J") : QStringLiteral("I"));
+            set("gmcode", line.acbono);
+            set("bo", entry.bookNo);
+            set("bocode", code);
+            set("boname", name);
+            set("lbo", 0);
+            set("lbocode", QString(""));
+            set("lboname", QString(""));
+            set("lbotype", QString(""));
+            db::execWrite(db, kInsertRow, p);
+            continue;
+        }
+        const QString otherCode = text::cutCp949(line.bocode, 20), otherName = text::cutCp949(line.link, 30);
+        db::Params own = p;
+        own.insert(own.end(), {{"kind", expense ? QStringLiteral("L") : QStringLiteral("K")},
+                               {"gmcode", 0},
+                               {"bo", entry.bookNo},
+                               {"bocode", code},
+                               {"boname", name},
+                               {"lbo", line.acbono},
+                               {"lbocode", otherCode},
+                               {"lboname", otherName},
+                               {"lbotype", app::bookTypeCode(line.account)}});
+        db::execWrite(db, kInsertRow, own);
+        db::Params other = p;
+        other.insert(other.end(), {{"kind", expense ? QStringLiteral("K") : QStringLiteral("L")},
+                                   {"gmcode", 0},
+                                   {"bo", line.acbono},
+                                   {"bocode", otherCode},
+                                   {"boname", otherName},
+                                   {"lbo", entry.bookNo},
+                                   {"lbocode", code},
+                                   {"lboname", name},
+                                   {"lbotype", ownType}});
+        db::execWrite(db, kInsertRow, other);
+    }
+    return key;
+}
+
+StoredEntry readCashEntry(db::Database &db, int skey)
+{
+    StoredEntry out;
+    const db::RowSet r = db::readRows(
+        db,
+        QStringLiteral("select s.su_date, s.su_gbcode_first, s.su_gmcode, s.su_won, s.su_jukyo, s.su_bo_no,"
+                       " s.su_lbo_no, s.su_lbocode, s.su_lboname, s.su_lbotype, s.su_write_no, a.ac_gwamok"
+                       " from sugum s left join acount a on a.ac_no = s.su_gmcode where s.su_skey = :k"
+                       " order by s.su_no"),
+        {{"k", skey}});
+    for (int i = 0; i < r.rowCount(); ++i) {
+        if (i == 0) {
+            out.date = r.string(i, 0);
+            out.writeNo = int(r.integer(i, 10));
+        }
+        CashLine line;
+        line.won = r.real(i, 3);
+        line.jukyo = r.string(i, 4);
+        if (r.integer(i, 6) != 0) {
+            if (r.integer(i, 10) != r.integer(i, 5))
+                continue; // the other book's leg
+            line.gubun = 1;
+            line.account = app::bookTypeCaption(r.string(i, 9));
+            line.link = r.string(i, 8);
+            line.acbono = int(r.integer(i, 6));
+            line.bocode = r.string(i, 7);
+        } else {
+            line.account = r.string(i, 11);
+            line.acbono = int(r.integer(i, 2));
+        }
+        out.lines.push_back(line);
+    }
+    if (r.rowCount() > 0) {
+        const QStringView k = r.text(r.rowCount() - 1, 1);
+        if (k == u"I" || k == u"L")
+            out.side = QStringLiteral("I");
+        else if (k == u"J" || k == u"K")
+            out.side = QStringLiteral("J");
+    }
+    return out;
+}
+
+int deleteCashRow(db::Database &db, int no, const QString &kind, int skey)
+{
+    int n = 0;
+    if (kind == QLatin1String("K") || kind == QLatin1String("L")) {
+        const int other = db::scalarInt(
+            db, QStringLiteral("select min(su_no) from sugum where su_skey = :k and su_no > :no"),
+            {{"k", skey}, {"no", no}});
+        if (other != 0)
+            n += db::execWrite(db, QStringLiteral("delete from sugum where su_no = :no and su_skey = :k"),
+                               {{"no", other}, {"k", skey}});
+    }
+    n += db::execWrite(db, QStringLiteral("delete from sugum where su_no = :no"), {{"no", no}});
+    return n;
+}
+
+} // namespace kovantu::cashbook
