@@ -1,0 +1,15 @@
+#include "stock/windows.h"
+
+#include "app/main.h"
+#include "app/mainmenu.h"
+#include "stock/inventorymanagement.h"
+
+namespace kovantu::stock {
+
+void registerStockWindows()
+{
+    app::registerWindow(QStringLiteral("TInventoryManagement_f"),
+                        [](app::Tmain_f &m) { return new TInventoryManagement_f(m); });
+}
+
+} // namespace kovantu::stock
