@@ -12,20 +12,21 @@ using text::cutCp949;
 
 QString stockAtDateSql(const QString &order)
 {
-    // Both sums are grouped once over their date range and joined by product, so the read
-    // costs two passes over the movements however many products there are.
+    // The movements drive the read: one pass over the lines and the adjustments, summed by
+    // product in one sort, then each product taken by its key. Joining the sums to the
+    // products the other way round walks the lines product by product through their index,
+    // several times slower on a large book. The products' own row puts every product in.
     return QStringLiteral(
-               "select p.pr_no, b.pb_name, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, "
-               "coalesce(p.pr_su, 0) + coalesce(m.moved, 0) + coalesce(e.adjusted, 0) as nowsu "
-               "from product p "
-               "left join pr_bunryu b on b.pb_no = p.pr_pb_no "
-               "left join (select ch_pr_no, sum(case when ch_gbcode_first in ('B', 'C') then coalesce(ch_salesu, 0) "
+               "select p.pr_no, b.pb_name, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, s.nowsu "
+               "from (select k, sum(q) as nowsu from ("
+               "  select ch_pr_no as k, case when ch_gbcode_first in ('B', 'C') then coalesce(ch_salesu, 0) "
                "                             when ch_gbcode_first in ('A', 'D') then -coalesce(ch_salesu, 0) "
-               "                             else 0 end) as moved "
-               "           from maechul where ch_date <= :linedate group by ch_pr_no) m on m.ch_pr_no = p.pr_no "
-               "left join (select pe_pr_no, sum(coalesce(pe_su, 0)) as adjusted "
-               "           from product_edit where pe_date <= :editdate group by pe_pr_no) e "
-               "  on e.pe_pr_no = p.pr_no") +
+               "                             else 0 end as q "
+               "  from maechul where ch_date <= :linedate "
+               "  union all select pe_pr_no, coalesce(pe_su, 0) from product_edit where pe_date <= :editdate "
+               "  union all select pr_no, coalesce(pr_su, 0) from product) u group by k) s "
+               "join product p on p.pr_no = s.k "
+               "left join pr_bunryu b on b.pb_no = p.pr_pb_no") +
            order;
 }
 
