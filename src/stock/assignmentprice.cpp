@@ -1,5 +1,7 @@
 #include "stock/assignmentprice.h"
 
+#include "stock/pricefillers.h"
+
 #include "app/bulklist.h"
 #include "app/codewords.h"
 #include "app/dbmdl.h"
@@ -129,6 +131,12 @@ TAssignmentPrice_f::TAssignmentPrice_f(app::Tdbmdl_f &dm, const app::ProgramFold
         addAction(a);
         return a;
     };
+    ac_BringPrice = action("ac_BringPrice", QStringLiteral("이전거래 가져오기"), QKeySequence(Qt::Key_F2),
+                           QStringLiteral("이전 거래한 품목들을 전용 단가로 등록하기."));
+    ac_SelectPrice = action("ac_SelectPrice", QStringLiteral("품목선택 가져오기"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+                            QStringLiteral("품목 관리에서 등록한 품목을 전용 단가로 등록하기."));
+    connect(ac_BringPrice, &QAction::triggered, this, &TAssignmentPrice_f::ac_BringPriceExecute);
+    connect(ac_SelectPrice, &QAction::triggered, this, &TAssignmentPrice_f::ac_SelectPriceExecute);
     ac_ApplyPrice = action("ac_ApplyPrice", QStringLiteral("단가 저장"), QKeySequence(Qt::Key_F3),
                            QStringLiteral("선택한(등록, 수정된) 전용 단가를 저장."));
     ac_del = action("ac_del", QStringLiteral("단가 삭제"), QKeySequence(Qt::Key_F9), QStringLiteral("선택한 전용 단가를 삭제."));
@@ -148,7 +156,8 @@ TAssignmentPrice_f::TAssignmentPrice_f(app::Tdbmdl_f &dm, const app::ProgramFold
     auto *bar = new QHBoxLayout;
     bar->addWidget(title);
     bar->addStretch();
-    for (const auto &[name, a] : {std::pair{"btn_ApplyPrice", ac_ApplyPrice}, std::pair{"btn_del", ac_del},
+    for (const auto &[name, a] : {std::pair{"btn_BringPrice", ac_BringPrice}, std::pair{"btn_SelectPrice", ac_SelectPrice},
+                                  std::pair{"btn_ApplyPrice", ac_ApplyPrice}, std::pair{"btn_del", ac_del},
                                   std::pair{"btn_help", ac_help}, std::pair{"btn_ext", ac_ext}})
         bar->addWidget(app::actionButton(QLatin1String(name), a, this));
 
@@ -368,6 +377,53 @@ void TAssignmentPrice_f::ac_delExecute()
             kept.push_back(std::move(row));
         }
     aprGrid1TV1->setRows(std::move(kept));
+}
+
+bool TAssignmentPrice_f::fillerMayOpen()
+{
+    if (!permitted("da_product_i"))
+        return false;
+    if (cu_no == 0) {
+        QMessageBox::information(this, applicationTitle(), kChooseCustomerFirst);
+        return false;
+    }
+    return true;
+}
+
+void TAssignmentPrice_f::ac_BringPriceExecute()
+{
+    if (!fillerMayOpen())
+        return;
+    TBringPrice_f filler(dm_, folder_, *this, this);
+    filler.exec();
+}
+
+void TAssignmentPrice_f::ac_SelectPriceExecute()
+{
+    if (!fillerMayOpen())
+        return;
+    TAssignmentProduct_f filler(dm_, folder_, *this, this);
+    filler.exec();
+}
+
+void TAssignmentPrice_f::addFillerRows(const QString &side, const std::vector<FillerRow> &picked, bool replaceQuantity)
+{
+    if (picked.empty())
+        return;
+    grid::GridModel &m = aprGrid1TV1->model();
+    std::vector<RegisterRow> rows;
+    rows.reserve(size_t(m.recordCount()));
+    for (int r = 0; r < m.recordCount(); ++r)
+        rows.push_back({priceRow(r), m.isTicked(r, fChoice)});
+    mergeFillerRows(rows, side, picked, replaceQuantity);
+    std::vector<grid::Record> records;
+    records.reserve(rows.size());
+    for (const RegisterRow &r : rows) {
+        const SpecialPrice &p = r.price;
+        records.push_back({r.ticked, sideWord(p.side), p.code, p.pummyung, p.gukuk, p.danwi,
+                           app::taxTypeListWord(p.taxLetter), p.qty, p.price, p.ap_no, p.pr_no, p.side, p.taxLetter});
+    }
+    aprGrid1TV1->setRows(std::move(records));
 }
 
 void TAssignmentPrice_f::ac_helpExecute()

@@ -33,7 +33,7 @@ public:
     grid::Grid *acuGrid1TV1;
     grid::Grid *aprGrid1TV1;
     QMenu *pm_grid;
-    QAction *ac_ApplyPrice, *ac_del, *ac_ext, *ac_help, *ac_SettingSave, *ac_SettingOriginal;
+    QAction *ac_BringPrice, *ac_SelectPrice, *ac_ApplyPrice, *ac_del, *ac_ext, *ac_help, *ac_SettingSave, *ac_SettingOriginal;
 
     // The customer whose list is shown (0 before the first click) and its PriceLevel.
     int cu_no = 0;
@@ -43,8 +43,12 @@ public:
     SpecialPrice priceRow(int record) const;
     // Loads the customer of that customer-list row, dropping unsaved rows.
     void chooseCustomer(int record);
+    // A filler's "추가": its ticked rows of one side merged into the list (see mergeFillerRows).
+    void addFillerRows(const QString &side, const std::vector<FillerRow> &picked, bool replaceQuantity);
 
 public slots:
+    void ac_BringPriceExecute();
+    void ac_SelectPriceExecute();
     void ac_ApplyPriceExecute();
     void ac_delExecute();
     void ac_helpExecute();
@@ -58,6 +62,7 @@ private:
     void cellEdited(int record, const QString &field);
     void commitOpenEditor();
     bool permitted(const char *right);
+    bool fillerMayOpen();
 
     app::Tdbmdl_f &dm_;
     app::ProgramFolder folder_;

@@ -2,6 +2,7 @@
 // deleting ticked rows, and what the deal entry's readers then return.
 
 #include "stock/assignmentprice.h"
+#include "stock/pricefillers.h"
 #include "stock/specialprice.h"
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
@@ -15,6 +16,8 @@
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -210,6 +213,104 @@ TEST_F(specialPrices, DeleteRemovesListRowsOnlyAfterTheCommit)
     ASSERT_EQ(g->recordCount(), 1);
     EXPECT_EQ(g->value(0, QStringLiteral("aprGrid1TV1pr_no")).toInt(), pear);
     EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from assignmentprice where ap_no = :a"), {{"a", a}}), 0);
+}
+
+// ---------------------------------------------------------------- the fillers
+
+int row(grid::Grid &list, const QString &field, int product)
+{
+    return list.model().findRecord(field, product);
+}
+
+// Before a customer is chosen the fillers refuse; 품목선택 offers the level price of the
+// customer, appends a product of the other side and updates the row of the same side in place,
+// its key and quantity kept.
+TEST_F(specialPrices, ProductFillerOffersTheLevelPriceAndMergesBySide)
+{
+    db::exec(db(), QStringLiteral("update product set pr_outprice = 1000, pr_outprice_c = 800, pr_inprice = 600, "
+                                  "pr_tex = 'O' where pr_no = :p"),
+             {{"p", apple}});
+    const int sale = price(customer, apple, "A", 5, 1100, "I");
+    open();
+    {
+        test::BoxAnswerer boxes;
+        window->ac_SelectPrice->trigger();
+        window->ac_BringPrice->trigger();
+        EXPECT_EQ(boxes.texts(), (QStringList{stock::kChooseCustomerFirst, stock::kChooseCustomerFirst}));
+    }
+    choose(customer);
+
+    stock::TAssignmentProduct_f filler(dm, folder, *window);
+    grid::Grid &list = *filler.list;
+    const QString prno = QStringLiteral("pcGrid1TV1no"), tick = QStringLiteral("pcGrid1TV1choice");
+    ASSERT_EQ(list.recordCount(), 2);
+    EXPECT_EQ(list.value(row(list, prno, apple), QStringLiteral("pcGrid1TV1price")).toDouble(), 800);
+    EXPECT_TRUE(list.value(row(list, prno, apple), QStringLiteral("pcGrid1TV1Assingment")).toBool());
+    filler.rdo_buy->setChecked(true);
+    EXPECT_EQ(list.value(row(list, prno, apple), QStringLiteral("pcGrid1TV1price")).toDouble(), 600);
+    EXPECT_FALSE(list.value(row(list, prno, apple), QStringLiteral("pcGrid1TV1Assingment")).toBool());
+    list.model().setTicked(row(list, prno, apple), tick, true);
+    EXPECT_EQ(filler.lab_count->text(), QStringLiteral("1/2"));
+    filler.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(filler.grab().save(test::screenshotPath("specialprice_products.png")));
+    filler.ac_add->trigger();
+    ASSERT_EQ(g->recordCount(), 2) << "a purchase row appended";
+    EXPECT_EQ(QStringList({cell(1, "aprGrid1TV1typedeal"), cell(1, "aprGrid1TV1no"), cell(1, "aprGrid1TV1qty"),
+                           cell(1, "aprGrid1TV1price"), cell(1, "aprGrid1TV1typetax")}),
+              QStringList({"매입", "0", "1", "600", "별도"}));
+    EXPECT_TRUE(ticked(1));
+    EXPECT_FALSE(ticked(0));
+
+    stock::TAssignmentProduct_f again(dm, folder, *window);
+    again.list->model().setTicked(row(*again.list, prno, apple), tick, true);
+    again.ac_add->trigger();
+    ASSERT_EQ(g->recordCount(), 2) << "the sale row updated";
+    EXPECT_EQ(QStringList({cell(0, "aprGrid1TV1no"), cell(0, "aprGrid1TV1qty"), cell(0, "aprGrid1TV1price")}),
+              QStringList({QString::number(sale), "5", "800"}));
+    EXPECT_TRUE(ticked(0));
+    window->ac_ApplyPrice->trigger();
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from assignmentprice where ap_cuno = :c"),
+                            {{"c", customer}}),
+              2);
+}
+
+// 이전거래 offers each product's lines of the side on its latest date, one row per distinct
+// line; ticking both prices leaves the later one with its quantity; an employee who may not see
+// purchase prices does not see its price column.
+TEST_F(specialPrices, LastLinesFillerTakesTheLatestDayAndHidesPrices)
+{
+    const auto sold = [&](int pr, double qty, double dan, const QString &date, const QString &kind = QStringLiteral("A")) {
+        const int h = test::addDealHeader(db(), kind, customer, 0, date);
+        db::exec(db(), QStringLiteral("insert into maechul (ch_date, ch_cu_no, ch_pr_no, ch_pr_code, ch_salesu, "
+                                      "ch_saledan, ch_vat, ch_gbcode_first, ch_dno) values (:d, :c, :p, 'P1', :q, "
+                                      ":a, 'I', :k, :h)"),
+                 {{"d", date}, {"c", customer}, {"p", pr}, {"q", qty}, {"a", dan}, {"k", kind}, {"h", h}});
+    };
+    sold(apple, 9, 500, QStringLiteral("2026-01-05"));
+    sold(apple, 2, 700, QStringLiteral("2026-02-01"));
+    sold(apple, 3, 750, QStringLiteral("2026-02-01"));
+    sold(apple, 3, 750, QStringLiteral("2026-02-01")); // the same line again: one row
+    sold(apple, 4, 400, QStringLiteral("2026-03-01"), QStringLiteral("B")); // the other side
+    open();
+    choose(customer);
+    stock::TBringPrice_f filler(dm, folder, *window);
+    grid::Grid &list = *filler.list;
+    ASSERT_EQ(list.recordCount(), 2);
+    EXPECT_TRUE(list.isColumnShown(QStringLiteral("bpGrid1TV1price")));
+    list.model().setTicked(0, QStringLiteral("bpGrid1TV1choice"), true);
+    list.model().setTicked(1, QStringLiteral("bpGrid1TV1choice"), true);
+    const double last = list.value(1, QStringLiteral("bpGrid1TV1price")).toDouble();
+    const double lastQty = list.value(1, QStringLiteral("bpGrid1TV1qty")).toDouble();
+    filler.ac_add->trigger();
+    ASSERT_EQ(g->recordCount(), 1);
+    EXPECT_EQ(g->value(0, QStringLiteral("aprGrid1TV1price")).toDouble(), last);
+    EXPECT_EQ(g->value(0, QStringLiteral("aprGrid1TV1qty")).toDouble(), lastQty);
+
+    db::exec(db(), QStringLiteral("update damdang set da_purchaseprice = 'N' where da_code = 'boss'"));
+    dm.EmployeeSetting(QStringLiteral("boss"));
+    stock::TBringPrice_f hidden(dm, folder, *window);
+    EXPECT_FALSE(hidden.list->isColumnShown(QStringLiteral("bpGrid1TV1price")));
 }
 
 } // namespace
