@@ -14,6 +14,7 @@
 #include "deals/ledgers/windows.h"
 #include "documents/statements/windows.h"
 #include "reports/details/windows.h"
+#include "reports/daily/dailywindow.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "web/windows.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     app::registerLedgerWindows();
     app::registerStatementWindows();
     app::registerDetailReportWindows();
+    reports::registerDailyReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     web::registerWebWindows(folder);
