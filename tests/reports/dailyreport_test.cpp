@@ -246,8 +246,9 @@ TEST_F(DailyReportTest, PrintCopiesTheBoxesAndMovesWithTheMargins)
         const report::PreparedItem *b = moved->find(0, QLatin1String(name));
         ASSERT_TRUE(a && b);
         EXPECT_NEAR(b->rect.left() - a->rect.left(), -5, 1e-3);
-        if (QByteArray(name) != "FooterMemo3")
+        if (QByteArray(name) != "FooterMemo3") {
             EXPECT_NEAR(b->rect.top() - a->rect.top(), 10, 1e-3);
+        }
     }
 }
 
