@@ -177,6 +177,7 @@ TEST_F(DailyReportTest, EveryBookIsShownAndSummedAndStaleSlotsAreCleared)
     ASSERT_EQ(w->slotCount(), 15);
     EXPECT_EQ(w->slotName(14)->text(), QStringLiteral("장부15"));
     EXPECT_EQ(w->slotAmount(14)->value(), 15000);
+    EXPECT_TRUE(w->slotName(14)->isVisible() && w->slotAmount(14)->isVisible());
     EXPECT_EQ(w->value(QStringLiteral("ced_banksum")), 120000) << "1 000 + … + 15 000";
     EXPECT_TRUE(w->grab().save(screenshotPath("daily_report_window.png")));
 

@@ -26,6 +26,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kovantu::reports {
 
 namespace {
@@ -103,8 +105,15 @@ TDailyTrialBalance_f::TDailyTrialBalance_f(app::Tdbmdl_f &dm, const app::Program
         auto *grid = new QGridLayout(g);
         grid->setHorizontalSpacing(4);
         grid->setVerticalSpacing(2);
-        for (int c = 0; c < headings.size(); ++c)
-            grid->addWidget(caption(headings.at(c), g, Qt::AlignCenter), 0, c + 1);
+        // A heading followed by empty ones spans their columns too.
+        for (int c = 0; c < headings.size(); ++c) {
+            if (headings.at(c).isEmpty())
+                continue;
+            int span = 1;
+            while (c + span < headings.size() && headings.at(c + span).isEmpty())
+                ++span;
+            grid->addWidget(caption(headings.at(c), g, Qt::AlignCenter), 0, c + 1, 1, span);
+        }
         int r = headings.isEmpty() ? 0 : 1;
         for (const SectionRow &row : rows) {
             grid->addWidget(caption(u8(row.caption), g), r, 0);
@@ -131,8 +140,11 @@ TDailyTrialBalance_f::TDailyTrialBalance_f(app::Tdbmdl_f &dm, const app::Program
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     slotArea_ = new QWidget;
-    slotGrid_ = new QGridLayout(slotArea_);
-    slotGrid_->setContentsMargins(0, 0, 0, 0);
+    auto *slotColumn = new QVBoxLayout(slotArea_);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
+    slotGrid_ = new QGridLayout;
+    slotColumn->addLayout(slotGrid_);
+    slotColumn->addStretch(1);
     slotGrid_->setHorizontalSpacing(4);
     slotGrid_->setVerticalSpacing(2);
     for (int i = 0; i < 14; ++i)
@@ -199,7 +211,7 @@ TDailyTrialBalance_f::TDailyTrialBalance_f(app::Tdbmdl_f &dm, const app::Program
     right->addWidget(papers);
     right->addStretch(1);
     auto *sections = new QHBoxLayout;
-    sections->addLayout(left, 3);
+    sections->addLayout(left, 4);
     sections->addLayout(middle, 2);
     sections->addLayout(right, 3);
 
@@ -223,6 +235,10 @@ app::AmountBox *TDailyTrialBalance_f::addBox(const QString &name, QWidget *paren
     b->setEnabled(false);
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     b->setMinimumWidth(96);
+    // Read-only figures, yet as legible as any box.
+    QPalette legible = b->palette();
+    legible.setColor(QPalette::Disabled, QPalette::Text, legible.color(QPalette::Active, QPalette::Text));
+    b->setPalette(legible);
     boxes_[name] = b;
     return b;
 }
@@ -232,11 +248,25 @@ void TDailyTrialBalance_f::addSlot()
     const int i = int(slots_.size());
     auto *name = new QLabel(QString::number(i + 1), slotArea_);
     name->setObjectName(QStringLiteral("b_name%1").arg(i + 1));
-    name->setMinimumWidth(70);
+    name->setMinimumWidth(60);
     app::AmountBox *amount = addBox(QStringLiteral("ced_bank%1").arg(i + 1), slotArea_);
-    slotGrid_->addWidget(name, i, 0);
-    slotGrid_->addWidget(amount, i, 1);
+    amount->setMinimumWidth(84);
     slots_.push_back({name, amount});
+    if (slotArea_->isVisible()) {
+        name->show();
+        amount->show();
+    }
+    // Three columns filled top to bottom (1-5, 6-10, 11-14); more books make them longer.
+    const int n = int(slots_.size());
+    const int rows = std::max(5, (n + 2) / 3);
+    for (const Slot &slot : slots_) {
+        slotGrid_->removeWidget(slot.name);
+        slotGrid_->removeWidget(slot.amount);
+    }
+    for (int k = 0; k < n; ++k) {
+        slotGrid_->addWidget(slots_[size_t(k)].name, k % rows, (k / rows) * 2);
+        slotGrid_->addWidget(slots_[size_t(k)].amount, k % rows, (k / rows) * 2 + 1);
+    }
 }
 
 app::AmountBox *TDailyTrialBalance_f::box(const QString &name) const
@@ -284,8 +314,11 @@ void TDailyTrialBalance_f::showFigures(const DailyFigures &f)
 {
     for (const auto &[name, v] : f.boxes)
         boxes_.at(name)->setValue(v);
-    while (slots_.size() < f.books.size())
-        addSlot();
+    if (slots_.size() < f.books.size()) {
+        while (slots_.size() < f.books.size())
+            addSlot();
+        slotArea_->layout()->activate();
+    }
     for (size_t i = 0; i < f.books.size(); ++i) {
         slots_[i].name->setText(f.books[i].name);
         slots_[i].amount->setValue(f.books[i].balance);
