@@ -212,6 +212,27 @@ TEST_F(DailyReportTest, WindowFillsItsBoxesAndPrintNeedsItsRight)
     EXPECT_EQ(answers.previews, 0);
 }
 
+TEST_F(DailyReportTest, AFailingStepIsToldAndKeepsTheStepsBefore)
+{
+    fillMarch();
+    auto w = openWindow();
+    w->box(QStringLiteral("ced_40"))->setValue(777);
+    // The last step's table gone: the orders cannot be read.
+    run("drop trigger BALJU_CASCADE");
+    run("drop table balju");
+    QFileDialog dialog;
+    ReportAnswerer answers(dialog);
+    w->ac_view->trigger();
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_TRUE(answers.boxes[0].startsWith(QStringLiteral("업무일보를 읽지 못했습니다."))) << answers.boxes[0].toStdString();
+    EXPECT_EQ(w->value(QStringLiteral("ced_9")), 50000);
+    EXPECT_EQ(w->value(QStringLiteral("ced_39")), 1234);
+    EXPECT_EQ(w->slotName(0)->text(), QStringLiteral("현금"));
+    EXPECT_EQ(w->value(QStringLiteral("ced_40")), 0) << "cleared before the query, not left as before";
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->inherits("kovantu::app::Tgauge_f") && top->isVisible()) << "the gauge is closed";
+}
+
 TEST_F(DailyReportTest, PrintCopiesTheBoxesAndMovesWithTheMargins)
 {
     fillMarch();

@@ -302,14 +302,6 @@ bool TDailyTrialBalance_f::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TDailyTrialBalance_f::clearAll()
-{
-    for (auto &[name, b] : boxes_)
-        b->setValue(0);
-    for (const Slot &s : slots_)
-        s.name->clear();
-}
-
 void TDailyTrialBalance_f::showFigures(const DailyFigures &f)
 {
     for (const auto &[name, v] : f.boxes)
@@ -319,17 +311,18 @@ void TDailyTrialBalance_f::showFigures(const DailyFigures &f)
             addSlot();
         slotArea_->layout()->activate();
     }
-    for (size_t i = 0; i < f.books.size(); ++i) {
-        slots_[i].name->setText(f.books[i].name);
-        slots_[i].amount->setValue(f.books[i].balance);
+    // Every box and slot is written, those of steps not run and slots of no book with 0 and an
+    // empty name: nothing of a former 조회 stays (a deleted book's name and amount above all).
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const bool read = i < f.books.size();
+        slots_[i].name->setText(read ? f.books[i].name : QString());
+        slots_[i].amount->setValue(read ? f.books[i].balance : 0);
     }
     boxes_.at(QStringLiteral("ced_banksum"))->setValue(f.bankSum);
 }
 
 void TDailyTrialBalance_f::ac_viewExecute()
 {
-    // A book deleted since the last 조회 must not keep its slot.
-    clearAll();
     DailyReportReader reader(dm_.FDConnection1, startdate->date(), enddate->date());
     app::GaugeScope gauge(DailyReportReader::kSteps, this);
     for (int step = 1; step <= DailyReportReader::kSteps; ++step) {

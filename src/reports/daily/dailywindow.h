@@ -45,8 +45,8 @@ public:
     QLabel *slotName(int i) const { return slots_.at(size_t(i)).name; } // 0-based
     app::AmountBox *slotAmount(int i) const { return slots_.at(size_t(i)).amount; }
 
-    // Clears every box and slot, then runs the nine steps; a failing step is told and ends it,
-    // the steps before keeping their figures.
+    // Runs the nine steps and writes every box and slot afresh; a failing step is told and ends
+    // it, the steps before showing their figures and the rest 0.
     void ac_viewExecute();
     // Checks da_rptdaily_p and opens the print window with the boxes as they stand.
     void ac_printExecute();
@@ -62,7 +62,6 @@ private:
     };
     app::AmountBox *addBox(const QString &name, QWidget *parent);
     void addSlot();
-    void clearAll();
     void showFigures(const DailyFigures &f);
 
     app::Tdbmdl_f &dm_;
