@@ -204,12 +204,22 @@ TEST_F(DailyReportTest, WindowFillsItsBoxesAndPrintNeedsItsRight)
     EXPECT_EQ(w->box(QStringLiteral("ced_9"))->text(), QStringLiteral("50,000"));
     EXPECT_EQ(w->box(QStringLiteral("ced_10"))->text(), QStringLiteral("-10,000"));
 
-    setRight("da_rptdaily_p", "N");
     QFileDialog dialog;
     ReportAnswerer answers(dialog);
+    QStringList printed;
+    answers.onPreview = [&](report::PreviewWindow &p) {
+        printed << p.windowTitle();
+        const auto &pages = dynamic_cast<const report::PreparedReport &>(p.document());
+        printed << pages.texts(0, QStringLiteral("HeaderMemo2")) << pages.texts(0, QStringLiteral("frxDBDataset1v9"));
+    };
+    w->ac_print->trigger();
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("업무일보 출력"), QStringLiteral("조회일자 : 2024-03-01 ~ 2024-03-31"),
+                                    QStringLiteral("50,000")}));
+
+    setRight("da_rptdaily_p", "N");
     w->ac_print->trigger();
     EXPECT_EQ(answers.boxes, QStringList{app::kPermissionRefused});
-    EXPECT_EQ(answers.previews, 0);
+    EXPECT_EQ(answers.previews, 1);
 }
 
 TEST_F(DailyReportTest, AFailingStepIsToldAndKeepsTheStepsBefore)

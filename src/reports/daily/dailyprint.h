@@ -47,6 +47,7 @@ public:
     // `mainWindow`: whose place the window takes when it shows; null leaves it where it is.
     TDalyTrialBalancePRT1_frm(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, QWidget *mainWindow = nullptr,
                               QWidget *parent = nullptr);
+    ~TDalyTrialBalancePRT1_frm() override;
 
     void FillDailyPrintData(DailyPrintData data);
     const DailyPrintData &printData() const { return data_; }

@@ -187,13 +187,13 @@ TDailyTrialBalance_f::TDailyTrialBalance_f(app::Tdbmdl_f &dm, const app::Program
                                  {"통장", {"edt_c20", "ced_20", "edt_c28", "ced_28", "edt_20_28", "edt_c24", "ced_24", "edt_c32", "ced_32", "edt_24_32"}},
                                  {"카드", {"edt_c21", "ced_21", "edt_c29", "ced_29", "edt_21_29", "edt_c25", "ced_25", "edt_c33", "ced_33", "edt_25_33"}},
                                  {"어음", {"edt_c22", "ced_22", "edt_c30", "ced_30", "edt_22_30", "edt_c26", "ced_26", "edt_c34", "ced_34", "edt_26_34"}}});
-    QGroupBox *papers = section(u8("세금계산서 / 계산서 / 견적·발주서"), {u8("건수"), u8("공급가액"), u8("부가세"), u8("합계")},
-                                {{"세금계산서 매출", {"edt_c35", "ced_g35", "ced_v35", "ced_35"}},
-                                 {"세금계산서 매입", {"edt_c36", "ced_g36", "ced_v36", "ced_36"}},
-                                 {"계산서 매출", {"edt_c37", "", "", "ced_37"}},
-                                 {"계산서 매입", {"edt_c38", "", "", "ced_38"}},
-                                 {"견적서", {"edt_c39", "", "", "ced_39"}},
-                                 {"발주서", {"edt_c40", "", "", "ced_40"}}});
+    QGroupBox *invoices = section(u8("세금계산서"), {u8("건수"), u8("공급가액"), u8("부가세"), u8("합계")},
+                                  {{"매출", {"edt_c35", "ced_g35", "ced_v35", "ced_35"}},
+                                   {"매입", {"edt_c36", "ced_g36", "ced_v36", "ced_36"}}});
+    QGroupBox *bills = section(u8("계산서"), {u8("건수"), u8("합계")},
+                               {{"매출", {"edt_c37", "ced_37"}}, {"매입", {"edt_c38", "ced_38"}}});
+    QGroupBox *quotes = section(u8("견적/발주서"), {u8("건수"), u8("합계")},
+                                {{"견적서", {"edt_c39", "ced_39"}}, {"발주서", {"edt_c40", "ced_40"}}});
     // Count boxes are narrower than amount boxes.
     for (auto &[name, b] : boxes_)
         if (name.startsWith(QLatin1String("edt_c")))
@@ -208,7 +208,9 @@ TDailyTrialBalance_f::TDailyTrialBalance_f(app::Tdbmdl_f &dm, const app::Program
     auto *right = new QVBoxLayout;
     right->addWidget(cash);
     right->addWidget(money);
-    right->addWidget(papers);
+    right->addWidget(invoices);
+    right->addWidget(bills);
+    right->addWidget(quotes);
     right->addStretch(1);
     auto *sections = new QHBoxLayout;
     sections->addLayout(left, 4);
