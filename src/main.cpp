@@ -15,6 +15,7 @@
 #include "deals/ledgers/windows.h"
 #include "documents/statements/windows.h"
 #include "reports/details/windows.h"
+#include "reports/daily/dailywindow.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "stock/windows.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
     app::registerCashBookWindows();
     app::registerStatementWindows();
     app::registerDetailReportWindows();
+    reports::registerDailyReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();

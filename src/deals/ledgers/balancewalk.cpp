@@ -112,18 +112,54 @@ double balanceBeforePeriod(db::Database &db, int customer, const QDate &start)
     return presentLess(db, QStringLiteral("g.cs_date >= :d"), {{QStringLiteral(":cu"), customer}, {QStringLiteral(":d"), dateText(start)}});
 }
 
-std::map<int, double> balancesAtEndOfDay(db::Database &db, const QDate &day)
+namespace {
+
+db::RowSet readEndOfDayBalances(db::Database &db, const QDate &day)
 {
-    const db::RowSet rows = db::readRows(
+    return db::readRows(
         db,
-        QStringLiteral("select c.cu_no, c.cu_nowwon - coalesce(s.later, 0) from customer c left join"
+        QStringLiteral("select c.cu_no, c.cu_nowwon - coalesce(s.later, 0), c.cu_gubun from customer c left join"
                        " (select g.cs_cu_no, sum(%1) later from maechul_sum g where g.cs_date > :d"
-                       " group by g.cs_cu_no) s on s.cs_cu_no = c.cu_no")
+                       " group by g.cs_cu_no) s on s.cs_cu_no = c.cu_no order by c.cu_no")
             .arg(effectSql(QStringLiteral("g"))),
         {{QStringLiteral(":d"), dateText(day)}});
+}
+
+} // namespace
+
+std::map<int, double> balancesAtEndOfDay(db::Database &db, const QDate &day)
+{
+    const db::RowSet rows = readEndOfDayBalances(db, day);
     std::map<int, double> out;
     for (int r = 0; r < rows.rowCount(); ++r)
         out[int(rows.integer(r, 0))] = rows.real(r, 1);
+    return out;
+}
+
+std::vector<CustomerBalance> customerBalancesAtEndOfDay(db::Database &db, const QDate &day)
+{
+    const db::RowSet rows = readEndOfDayBalances(db, day);
+    std::vector<CustomerBalance> out;
+    out.reserve(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.push_back({int(rows.integer(r, 0)), rows.string(r, 2), rows.real(r, 1)});
+    return out;
+}
+
+std::vector<BookBalance> bookBalancesAtEndOfDay(db::Database &db, const QDate &day)
+{
+    // The later rows summed per book first, so the join does not multiply the books.
+    const db::RowSet rows = db::readRows(
+        db,
+        QStringLiteral("select b.bo_no, b.bo_name, b.bo_type, coalesce(b.bo_prbalance, 0) + coalesce(s.later, 0) from books b"
+                       " left join (select su_bo_no, sum(case when su_gbcode_first in ('J','L','F') then su_won"
+                       " when su_gbcode_first in ('I','K','E') then -su_won else 0 end) later from sugum"
+                       " where su_date > :d group by su_bo_no) s on s.su_bo_no = b.bo_no order by b.bo_no"),
+        {{QStringLiteral(":d"), dateText(day)}});
+    std::vector<BookBalance> out;
+    out.reserve(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out.push_back({int(rows.integer(r, 0)), rows.string(r, 1), rows.string(r, 2), rows.real(r, 3)});
     return out;
 }
 

@@ -51,6 +51,26 @@ double balanceBeforePeriod(db::Database &db, int customer, const QDate &start);
 // Every customer's balance at the end of the day, in one statement: for lists of many
 // customers (balance reports), never one statement per customer.
 std::map<int, double> balancesAtEndOfDay(db::Database &db, const QDate &day);
+// The same statement with each customer's kind (cu_gubun), in customer key order.
+struct CustomerBalance {
+    int no = 0;
+    QString kind;
+    double balance = 0;
+};
+std::vector<CustomerBalance> customerBalancesAtEndOfDay(db::Database &db, const QDate &day);
+
+// ---- money books ----
+
+// A money book's balance at the end of a day: its present balance (bo_prbalance) with the later
+// cash rows undone; money in (I, K, E) raised it, money out (J, L, F) lowered it.
+struct BookBalance {
+    int no = 0;
+    QString name;
+    QString type; // bo_type
+    double balance = 0;
+};
+// Every book, in key order, in one statement.
+std::vector<BookBalance> bookBalancesAtEndOfDay(db::Database &db, const QDate &day);
 
 // ---- the ledger by customer ----
 
