@@ -279,7 +279,13 @@ void PreviewWindow::buildBody(QToolBar *bar)
     showPage(0);
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow()
+{
+    // The page box reads the pages when it loses the focus, which it can do while the children
+    // are taken apart, after the pages are gone.
+    if (pageBox_)
+        pageBox_->disconnect(this);
+}
 
 void PreviewWindow::setDocumentName(const QString &name)
 {

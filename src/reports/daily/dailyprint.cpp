@@ -162,13 +162,7 @@ TDalyTrialBalancePRT1_frm::TDalyTrialBalancePRT1_frm(app::Tdbmdl_f &dm, const ap
     setExportWord(QStringLiteral("업무일보"));
 }
 
-TDalyTrialBalancePRT1_frm::~TDalyTrialBalancePRT1_frm()
-{
-    // The page box reads the pages when it loses the focus; the pages are gone before the boxes
-    // are, so it must not lose the focus while the window is taken apart.
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
-}
+TDalyTrialBalancePRT1_frm::~TDalyTrialBalancePRT1_frm() = default;
 
 void TDalyTrialBalancePRT1_frm::FillDailyPrintData(DailyPrintData data)
 {
