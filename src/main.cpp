@@ -12,6 +12,7 @@
 #include "masters/employees/windows.h"
 #include "deals/entry/windows.h"
 #include "deals/ledgers/windows.h"
+#include "stock/discountwindows.h"
 #include "documents/statements/windows.h"
 #include "reports/details/windows.h"
 #include "maintenance/windows.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     app::registerEmployeeWindows();
     app::registerDealEntryWindows();
     app::registerLedgerWindows();
+    app::registerDiscountWindows();
     app::registerStatementWindows();
     app::registerDetailReportWindows();
     app::registerMaintenanceWindows();
