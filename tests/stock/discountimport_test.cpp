@@ -268,4 +268,19 @@ TEST_F(DiscountImport, ReadingStopsAtAnAmountThatIsNoNumberAndAnEmptySheetHasNot
     EXPECT_EQ(boxes.texts().value(1), app::kImportNothingToWrite);
 }
 
+// The shipped template lands in exceldata and holds the layout's titles the import reads.
+TEST_F(DiscountImport, TheShippedTemplateHoldsTheLayoutsTitles)
+{
+    ASSERT_TRUE(folder->ensure());
+    auto w = open();
+    xlsx::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(w->templatePath()));
+    EXPECT_TRUE(w->templatePath().endsWith(app::kDiscountTemplate));
+    EXPECT_EQ(reader.rowCount(), 1);
+    QStringList read;
+    for (int c = 0; c < reader.columnCount(); ++c)
+        read << reader.cell(0, c).text;
+    EXPECT_EQ(read, kHeaders);
+}
+
 } // namespace
