@@ -9,6 +9,8 @@
 #include "deals/entry/batchpayment.h"
 #include "deals/entry/dealopener.h"
 #include "deals/entry/dealstate.h"
+#include "deals/ledgers/dealactions.h"
+#include "deals/ledgers/periodmanagement.h"
 #include "platform/db/query.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
@@ -423,6 +425,67 @@ TEST_F(discountWindow, NothingTickedWritesNothingAndRefreshesTheLedger)
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(ledger.refreshes, 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0);
+}
+
+// The real ledger by period opens the window by its action and shows the written discount once
+// the window has refreshed it.
+class OpeningHost : public ledgers::ActionHost {
+public:
+    std::function<bool(const QString &)> open;
+    QStringList messages;
+    void inform(const QString &text) override { messages << text; }
+    void error(const QString &text) override { messages << text; }
+    bool confirm(const QString &) override { return true; }
+    bool isRegistered(const QString &) const override { return true; }
+    bool openModal(const QString &className) override { return open(className); }
+    void showList(const QString &, QWidget *) override {}
+    QString elecTaxState() override { return QStringLiteral("Setting"); }
+    void runMenuItem(const QString &) override {}
+};
+
+TEST_F(discountWindow, TheLedgerByPeriodOpensItAndListsTheDiscountAfterTheSave)
+{
+    const int boss = db::insertReturningKey(
+        db(), QStringLiteral("insert into damdang (da_code, da_name, da_deal, da_deal_i, da_deal_e, da_view, da_total) "
+                             "values ('boss', '김사장', 'Y', 'Y', 'Y', 'Y', 'Y')"),
+        QStringLiteral("da_no"));
+    dm.EmployeeSetting(QStringLiteral("boss"));
+    const int a = addCustomer(QStringLiteral("000001"), QStringLiteral("가상사"), boss);
+    app::callerTags = {};
+    app::TPeriodManagement_f ledger(dm, app::ProgramFolder(home.path()));
+    OpeningHost host;
+    QStringList opened;
+    host.open = [&](const QString &className) {
+        opened << className;
+        app::TDiscount_f w(dm, app::ProgramFolder(home.path()));
+        w.show();
+        QApplication::processEvents();
+        grid::GridModel &m = w.diGrid1TV1->model();
+        const int r = m.findRecord(QStringLiteral("diGrid1TV1cuno"), a);
+        m.setValue(r, QStringLiteral("diGrid1TV1sum"), 800.0);
+        m.setTicked(r, QStringLiteral("diGrid1TV1choice"), true);
+        w.ac_saveclose->trigger();
+        return true;
+    };
+    ledger.setActionHost(&host);
+    ledger.setToday(QDate::currentDate());
+    ledger.show();
+    QApplication::processEvents();
+    ASSERT_EQ(ledger.ViGrid1TV1->recordCount(), 0);
+
+    ledger.action(QStringLiteral("ac_jihalbloc"))->trigger();
+
+    EXPECT_EQ(opened, QStringList{"TDiscount_f"});
+    EXPECT_EQ(host.messages, QStringList{});
+    const int header = db::scalarInt(db(), QStringLiteral("select cs_no from maechul_sum where cs_gbcode_first = 'H'"));
+    ASSERT_GT(header, 0);
+    EXPECT_EQ(ledger.ViGrid1TV1->model().findRecord(QStringLiteral("no"), header), 0);
+    EXPECT_EQ(ledger.ViGrid1TV1->recordCount(), 1);
+    const std::vector<grid::Record> rows = ledgers::discountRowRecords(db(), header);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("에누리"));
+    EXPECT_EQ(rows[0][1].toDouble(), 800);
+    app::callerTags = {};
 }
 
 } // namespace
