@@ -17,6 +17,7 @@
 #include "reports/details/windows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
+#include "stock/windows.h"
 #include "web/windows.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     app::registerDetailReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
+    stock::registerStockWindows();
     web::registerWebWindows(folder);
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
