@@ -245,9 +245,9 @@ std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &se
     if (layout == app::StatementLayout::Old45Plain)
         throw UserError(kSelectiveLayoutRefused);
     const StatementWindow window = statementWindow(layout);
-    if (window != StatementWindow::Myungse5 && window != StatementWindow::Specification)
+    if (window != StatementWindow::Myungse5 && window != StatementWindow::TemplateStatement)
         throw UserError(app::kStatementLayoutUnknown);
-    const bool templates = window == StatementWindow::Specification;
+    const bool templates = window == StatementWindow::TemplateStatement;
     const app::PrintMethod method = settings.statementPrintMethod(templates);
     const bool print = method == app::PrintMethod::PrintAtOnce;
 
@@ -266,7 +266,7 @@ std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &se
                 job.parent = parent;
                 job.selection = &selection;
                 printed = true;
-                statementWindowHooks().specification(job);
+                statementWindowHooks().templateStatement(job);
                 return;
             }
             app::callerTags.PrintCallerMode =

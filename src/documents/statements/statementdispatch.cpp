@@ -92,7 +92,7 @@ StatementWindow statementWindow(app::StatementLayout layout)
     case L::New14Form:
     case L::New40Plain:
     case L::New40Form:
-        return statementWindowHooks().specification ? StatementWindow::Specification : StatementWindow::None;
+        return statementWindowHooks().templateStatement ? StatementWindow::TemplateStatement : StatementWindow::None;
     case L::Other:
         break;
     }
@@ -104,7 +104,7 @@ QString windowClassName(StatementWindow window)
     switch (window) {
     case StatementWindow::Myungse5: return QStringLiteral("Tmyungse5_f");
     case StatementWindow::Myungse2: return QStringLiteral("Tmyungse2_f");
-    case StatementWindow::Specification: return QStringLiteral("TSpecification_frm");
+    case StatementWindow::TemplateStatement: return QStringLiteral("TSpecification_frm");
     case StatementWindow::None: break;
     }
     return {};
@@ -141,7 +141,7 @@ void printStatement(db::Database &db, const app::Settings &settings, const State
     const app::PrintMethod method = issue.method.value_or(settings.statementPrintMethod(newLayout));
     const bool print = method == app::PrintMethod::PrintAtOnce;
 
-    if (window == StatementWindow::Specification) {
+    if (window == StatementWindow::TemplateStatement) {
         TemplateStatementJob job;
         job.caller = issue.caller;
         job.SelectNO = issue.SelectNO;
@@ -150,7 +150,7 @@ void printStatement(db::Database &db, const app::Settings &settings, const State
         job.printer = settings.text(QStringLiteral("ga_newprinter"));
         job.parent = issue.parent;
         job.deal = issue.deal;
-        statementWindowHooks().specification(job);
+        statementWindowHooks().templateStatement(job);
         return;
     }
 

@@ -35,7 +35,7 @@ enum class StatementCaller { Deal, DealManagement, PeriodManagement, BatchInvoic
 QString printCallerMode(StatementCaller caller, bool print);
 
 // The window that prints a layout.
-enum class StatementWindow { Myungse5, Myungse2, Specification, None };
+enum class StatementWindow { Myungse5, Myungse2, TemplateStatement, None };
 // "0"–"2" Tmyungse5_f, "3" Tmyungse2_f, "4"–"7" TSpecification_frm while it is there, else none.
 StatementWindow statementWindow(app::StatementLayout layout);
 QString windowClassName(StatementWindow window); // empty for None
@@ -54,7 +54,7 @@ struct TemplateStatementJob {
     const InvoiceSelection *selection = nullptr; // the selective issue: its ticked lines, not a deal
 };
 struct StatementWindowHooks {
-    std::function<void(const TemplateStatementJob &)> specification; // TSpecification_frm
+    std::function<void(const TemplateStatementJob &)> templateStatement; // TSpecification_frm
 };
 StatementWindowHooks &statementWindowHooks();
 

@@ -6,7 +6,7 @@
 #include "documents/statements/invoiceselectwindow.h"
 #include "documents/statements/ledgerissue.h"
 #include "documents/statements/ledgerprintwindow.h"
-#include "documents/statements/specificationwindow.h"
+#include "documents/statements/templatestatementwindow.h"
 #include "documents/statements/statementdispatch.h"
 
 namespace kovantu::app {
@@ -20,7 +20,7 @@ void registerStatementWindows()
     ledgers::ledgerStatementHooks().openInvoiceSelect = statements::openInvoiceSelect;
     ledgers::ledgerStatementHooks().openBatchIssue = statements::openBatchInvoice;
     statements::registerLedgerPrintWindows();
-    statements::statementWindowHooks().specification = statements::programTemplateStatement;
+    statements::statementWindowHooks().templateStatement = statements::programTemplateStatement;
 }
 
 } // namespace kovantu::app

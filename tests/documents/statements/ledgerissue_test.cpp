@@ -194,7 +194,7 @@ TEST_F(LedgerIssue, RefusalsLeaveEverythingUnmarked)
     }
     {
         setSettings({{"ga_newpaper", "6"}}); // a template layout whose window is not there
-        statementWindowHooks().specification = nullptr;
+        statementWindowHooks().templateStatement = nullptr;
         test::BoxAnswerer boxes;
         button->click();
         EXPECT_EQ(boxes.texts(), QStringList{app::kStatementLayoutUnknown});

@@ -87,7 +87,7 @@ TEST_F(Dispatch, EachLayoutGoesToItsWindowWithTheCallersModeAndMarksOnlyWhenItPr
             setSettings({{"ga_newpaper", QLatin1String(c.paper)},
                          {"ga_preview", QString::fromUtf8(c.preview)},
                          {"ga_newmethod", QString::fromUtf8(c.preview)}});
-            statementWindowHooks().specification =
+            statementWindowHooks().templateStatement =
                 c.templates ? std::function<void(const TemplateStatementJob &)>(
                                   [&](const TemplateStatementJob &j) { jobs.push_back(j); })
                             : nullptr;
@@ -332,7 +332,7 @@ TEST_F(DealEntryStatement, ThroughTheHookTheSaveMarksEachHeaderOnceAndTheLayoutR
 TEST_F(DealEntryStatement, ATemplateLayoutNotThereYetIsRefusedBeforeTheSave)
 {
     setSettings({{"ga_newpaper", "4"}});
-    statementWindowHooks().specification = nullptr; // no template window registered
+    statementWindowHooks().templateStatement = nullptr; // no template window registered
     app::DealEntryState s = sale();
     const app::CompletionOutcome refused = statement(s);
     EXPECT_FALSE(refused.saved);
@@ -342,7 +342,7 @@ TEST_F(DealEntryStatement, ATemplateLayoutNotThereYetIsRefusedBeforeTheSave)
 
     // Once the template window is there, it gets the deal.
     std::vector<TemplateStatementJob> jobs;
-    statementWindowHooks().specification = [&](const TemplateStatementJob &j) { jobs.push_back(j); };
+    statementWindowHooks().templateStatement = [&](const TemplateStatementJob &j) { jobs.push_back(j); };
     ASSERT_TRUE(statement(s).saved);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].caller, StatementCaller::Deal);

@@ -6,7 +6,7 @@
 
 #include "documents/statements/printframe.h"
 #include "documents/statements/specdata.h"
-#include "documents/statements/specification.h"
+#include "documents/statements/templatestatement.h"
 #include "documents/statements/statementdispatch.h"
 
 #include <functional>
@@ -23,10 +23,10 @@ class QSpinBox;
 namespace kovantu::statements {
 
 // The three-line message of a failed "저장" of this window.
-inline const QString kSpecificationSaveFailed = QStringLiteral(
+inline const QString kTemplateStatementSaveFailed = QStringLiteral(
     "예기치 않은 오류!!\r변경 내용을 저장하지 못했습니다.\r변경한 정보를 다시 한번 확인하고 저장하세요.");
 // The panel group the printer message names.
-inline const QString kSpecificationPrinterGroup = QStringLiteral("[2. 프린터]");
+inline const QString kTemplateStatementPrinterGroup = QStringLiteral("[2. 프린터]");
 
 class TSpecification_frm : public TemplatePrintWindow {
     Q_OBJECT
@@ -69,7 +69,7 @@ public:
     void btn_myung_clearClick();
 
     // The options the panel stands for now.
-    SpecificationOptions panelOptions() const;
+    TemplateStatementOptions panelOptions() const;
     // The statement prepared afresh and sent to the printer of the printer box without a dialog.
     // Throws report::TemplateError or std::runtime_error.
     void printAtOnce();

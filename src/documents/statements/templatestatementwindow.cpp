@@ -1,4 +1,4 @@
-#include "documents/statements/specificationwindow.h"
+#include "documents/statements/templatestatementwindow.h"
 
 #include "app/dbmdl.h"
 #include "app/libmain.h"
@@ -91,7 +91,7 @@ TSpecification_frm::TSpecification_frm(app::Tdbmdl_f &dm, const app::ProgramFold
     setMailKind(QStringLiteral("B"));
 
     setSaveRight(kRightColumn);
-    setSaveFailedText(kSpecificationSaveFailed);
+    setSaveFailedText(kTemplateStatementSaveFailed);
 
     RadioGroup_NewPaper = addSettingsGroup(QStringLiteral("1. 서식"), "RadioGroup_NewPaper");
     paperGroup_ = new QButtonGroup(this);
@@ -210,7 +210,7 @@ void TSpecification_frm::setStampChoiceIndex(int index)
 void TSpecification_frm::FormCreate()
 {
     const app::Settings s(dataModule().InfoData1);
-    setPrinterBox(cmb_ganewprinter, s.text(QStringLiteral("ga_newprinter")), kSpecificationPrinterGroup);
+    setPrinterBox(cmb_ganewprinter, s.text(QStringLiteral("ga_newprinter")), kTemplateStatementPrinterGroup);
 
     int paper = -1;
     for (int i = 0; i < 4; ++i)
@@ -256,10 +256,10 @@ bool TSpecification_frm::stampShown(const QByteArray &jpeg)
     return true;
 }
 
-SpecificationOptions TSpecification_frm::panelOptions() const
+TemplateStatementOptions TSpecification_frm::panelOptions() const
 {
     const app::Settings s(dataModule().InfoData1);
-    SpecificationOptions o;
+    TemplateStatementOptions o;
     const int paper = newPaperIndex();
     o.layout = paper >= 0 ? kLayouts[paper] : app::StatementLayout::Other;
     o.code = cb_newcode->isChecked();
@@ -289,11 +289,11 @@ SpecificationOptions TSpecification_frm::panelOptions() const
 
 std::unique_ptr<report::PageSource> TSpecification_frm::buildPages()
 {
-    const SpecificationOptions o = panelOptions();
-    if (!isSpecificationLayout(o.layout))
+    const TemplateStatementOptions o = panelOptions();
+    if (!isTemplateStatementLayout(o.layout))
         throw report::TemplateError(QStringLiteral("거래명세서 서식이 선택되지 않았습니다. [1. 서식]에서 서식을 선택하세요."));
     const app::Settings s(dataModule().InfoData1);
-    return buildSpecificationReport(programFolder().root(), print, o, businessRecord(s),
+    return buildTemplateStatementReport(programFolder().root(), print, o, businessRecord(s),
                                     [this](const QString &message) { warn(this, message); });
 }
 
@@ -347,7 +347,7 @@ void TSpecification_frm::btn_myung_findClick()
     try {
         app::writeStamp(dataModule().FDConnection1, app::Stamp::Statement, jpeg);
     } catch (const std::exception &) {
-        QMessageBox::information(this, applicationTitle(), kSpecificationSaveFailed);
+        QMessageBox::information(this, applicationTitle(), kTemplateStatementSaveFailed);
         return;
     }
     stampShown(jpeg);
@@ -366,7 +366,7 @@ void TSpecification_frm::btn_myung_clearClick()
     try {
         app::writeStamp(dataModule().FDConnection1, app::Stamp::Statement, {});
     } catch (const std::exception &) {
-        QMessageBox::information(this, applicationTitle(), kSpecificationSaveFailed);
+        QMessageBox::information(this, applicationTitle(), kTemplateStatementSaveFailed);
         return;
     }
     myung_image->clear();

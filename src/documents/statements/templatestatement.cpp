@@ -1,4 +1,4 @@
-#include "documents/statements/specification.h"
+#include "documents/statements/templatestatement.h"
 
 #include <QDir>
 
@@ -95,12 +95,12 @@ const QColor kPlain40Shade(219, 228, 255); // "6", and the receiver's copy of "4
 
 } // namespace
 
-bool isSpecificationLayout(StatementLayout layout)
+bool isTemplateStatementLayout(StatementLayout layout)
 {
-    return specificationBlockCount(layout) != 0;
+    return templateStatementBlockCount(layout) != 0;
 }
 
-int specificationBlockCount(StatementLayout layout)
+int templateStatementBlockCount(StatementLayout layout)
 {
     switch (layout) {
     case StatementLayout::New14Plain:
@@ -111,12 +111,12 @@ int specificationBlockCount(StatementLayout layout)
     }
 }
 
-bool specificationDrawsForm(StatementLayout layout)
+bool templateStatementDrawsForm(StatementLayout layout)
 {
     return layout == StatementLayout::New14Plain || layout == StatementLayout::New40Plain;
 }
 
-QString specificationTemplatePath(StatementLayout layout)
+QString templateStatementPath(StatementLayout layout)
 {
     QString file;
     switch (layout) {
@@ -129,10 +129,10 @@ QString specificationTemplatePath(StatementLayout layout)
     return QStringLiteral("report/거래명세서/") + file;
 }
 
-SpecificationOptions specificationOptions(const app::Settings &s)
+TemplateStatementOptions templateStatementOptions(const app::Settings &s)
 {
     using P = app::PrintOption;
-    SpecificationOptions o;
+    TemplateStatementOptions o;
     o.layout = s.statementLayout();
     o.code = s.prints(P::NewCode);
     o.price = s.prints(P::NewPrice);
@@ -160,7 +160,7 @@ SpecificationOptions specificationOptions(const app::Settings &s)
     return o;
 }
 
-QStringList specificationTemplateNames()
+QStringList templateStatementNames()
 {
     QStringList names = {QStringLiteral("PageHeader1"), QStringLiteral("PageFooter1"), QStringLiteral("pic1"),
                          QStringLiteral("pic2")};
@@ -182,10 +182,10 @@ QStringList specificationTemplateNames()
     return names;
 }
 
-void layOutSpecification(report::ReportTemplate &tmpl, const SpecificationOptions &o, const QString &dealKind)
+void layOutTemplateStatement(report::ReportTemplate &tmpl, const TemplateStatementOptions &o, const QString &dealKind)
 {
-    tmpl.require(specificationTemplateNames());
-    const bool fourteen = specificationBlockCount(o.layout) == 14;
+    tmpl.require(templateStatementNames());
+    const bool fourteen = templateStatementBlockCount(o.layout) == 14;
 
     report::TemplateBand &header = *tmpl.band(QStringLiteral("PageHeader1"));
     report::TemplateBand &footer = *tmpl.band(QStringLiteral("PageFooter1"));
@@ -277,9 +277,9 @@ std::map<QString, QVariant> tailRecord(const TSpecifi_Footer &t)
 
 } // namespace
 
-SpecificationFeed::SpecificationFeed(const StatementPrint &print, const SpecificationOptions &options,
+TemplateStatementFeed::TemplateStatementFeed(const StatementPrint &print, const TemplateStatementOptions &options,
                                      std::map<QString, QVariant> business)
-    : print_(print), options_(options), blockCount_(specificationBlockCount(options.layout)),
+    : print_(print), options_(options), blockCount_(templateStatementBlockCount(options.layout)),
       head_(headRecord(print.Info)), tail_(tailRecord(print.Tail)), business_(std::move(business))
 {
     if (blockCount_ == 0)
@@ -295,13 +295,13 @@ SpecificationFeed::SpecificationFeed(const StatementPrint &print, const Specific
     body_.onGetValue = [this](const QString &field) { return bodyValue(field); };
 }
 
-int SpecificationFeed::paddedRows() const
+int TemplateStatementFeed::paddedRows() const
 {
     const int lines = int(print_.Print_Data.size());
     return (lines + blockCount_ - 1) / blockCount_ * blockCount_;
 }
 
-report::DatasetMap SpecificationFeed::datasets()
+report::DatasetMap TemplateStatementFeed::datasets()
 {
     return {{QStringLiteral("frxHeadDataSet1"), &head_},
             {QStringLiteral("frxBodyDataSet1"), &body_},
@@ -309,7 +309,7 @@ report::DatasetMap SpecificationFeed::datasets()
             {QStringLiteral("frxSHeadDataset1"), &business_}};
 }
 
-report::TemplateEvents SpecificationFeed::events()
+report::TemplateEvents TemplateStatementFeed::events()
 {
     report::TemplateEvents e;
     e.getValue = [this](const QString &name) { return variable(name); };
@@ -319,7 +319,7 @@ report::TemplateEvents SpecificationFeed::events()
     return e;
 }
 
-QColor SpecificationFeed::rowFill(int k) const
+QColor TemplateStatementFeed::rowFill(int k) const
 {
     if (!(k % 4 == 3 || k % 4 == 0))
         return {};
@@ -330,7 +330,7 @@ QColor SpecificationFeed::rowFill(int k) const
     return {};
 }
 
-void SpecificationFeed::paintOptions(report::ReportTemplate &tmpl) const
+void TemplateStatementFeed::paintOptions(report::ReportTemplate &tmpl) const
 {
     const auto paint = [&tmpl](const QString &name, bool shown, bool black) {
         report::TemplateView &v = viewOf(tmpl, name);
@@ -356,7 +356,7 @@ void SpecificationFeed::paintOptions(report::ReportTemplate &tmpl) const
     }
 }
 
-SpecificationFeed::Cells SpecificationFeed::lineCells(const TSpecifi_Body &line) const
+TemplateStatementFeed::Cells TemplateStatementFeed::lineCells(const TSpecifi_Body &line) const
 {
     Cells c;
     c.sNo = line.sNo;
@@ -387,7 +387,7 @@ SpecificationFeed::Cells SpecificationFeed::lineCells(const TSpecifi_Body &line)
     return c;
 }
 
-QVariant SpecificationFeed::bodyValue(const QString &field)
+QVariant TemplateStatementFeed::bodyValue(const QString &field)
 {
     const int block = blockCount_;
     if (field.compare(u"GrNo", Qt::CaseInsensitive) == 0)
@@ -424,7 +424,7 @@ QVariant SpecificationFeed::bodyValue(const QString &field)
     return {};
 }
 
-QVariant SpecificationFeed::variable(const QString &name)
+QVariant TemplateStatementFeed::variable(const QString &name)
 {
     const auto sum = [this](double &value, int column) {
         const double served = value;
@@ -490,7 +490,7 @@ QVariant SpecificationFeed::variable(const QString &name)
     return {};
 }
 
-void SpecificationFeed::beforeBand(report::TemplateBand &band)
+void TemplateStatementFeed::beforeBand(report::TemplateBand &band)
 {
     if (band.kind != report::BandKind::MasterData)
         return;
@@ -515,7 +515,7 @@ void SpecificationFeed::beforeBand(report::TemplateBand &band)
     }
 }
 
-void SpecificationFeed::repaint(report::TemplateView &memo, const QVariant &value) const
+void TemplateStatementFeed::repaint(report::TemplateView &memo, const QVariant &value) const
 {
     if (memo.kind != report::ViewKind::Memo || !memo.name.contains(QLatin1Char('d')))
         return;
@@ -531,16 +531,16 @@ void SpecificationFeed::repaint(report::TemplateView &memo, const QVariant &valu
     memo.textColor = shaded && options_.layout == StatementLayout::New14Plain ? kPlain40Shade : kWhite;
 }
 
-std::unique_ptr<report::PreparedReport> buildSpecificationReport(const QString &programFolder,
+std::unique_ptr<report::PreparedReport> buildTemplateStatementReport(const QString &programFolder,
                                                                  const StatementPrint &print,
-                                                                 const SpecificationOptions &options,
+                                                                 const TemplateStatementOptions &options,
                                                                  const std::map<QString, QVariant> &business,
                                                                  const std::function<void(const QString &)> &onError)
 {
-    const QString relative = specificationTemplatePath(options.layout);
+    const QString relative = templateStatementPath(options.layout);
     report::ReportTemplate tmpl = report::ReportTemplate::load(QDir(programFolder).filePath(relative));
-    layOutSpecification(tmpl, options, print.SpecDealKind);
-    SpecificationFeed feed(print, options, business);
+    layOutTemplateStatement(tmpl, options, print.SpecDealKind);
+    TemplateStatementFeed feed(print, options, business);
     feed.onError = onError;
     feed.paintOptions(tmpl);
     return report::prepareReport(tmpl, feed.datasets(), feed.events());

@@ -29,16 +29,16 @@ inline const QString kBodyDisplayError = QStringLiteral("frxBodyDataSet OnGetVal
 inline const QString kVariableDisplayError = QStringLiteral("FrxReport OnGetValue : BODY DATA DISPLAY ERROR.");
 
 // Whether a layout is one of the template layouts "4" to "7".
-bool isSpecificationLayout(app::StatementLayout layout);
+bool isTemplateStatementLayout(app::StatementLayout layout);
 // 14 for "4"/"5", 40 for "6"/"7", 0 for any other.
-int specificationBlockCount(app::StatementLayout layout);
+int templateStatementBlockCount(app::StatementLayout layout);
 // The plain-paper layouts "4" and "6" draw the form and shade rows; "5" and "7" fill a preprinted one.
-bool specificationDrawsForm(app::StatementLayout layout);
+bool templateStatementDrawsForm(app::StatementLayout layout);
 // "report/거래명세서/거래명세서 신형 14줄 순백지.fr3", … relative to the program folder; empty for another layout.
-QString specificationTemplatePath(app::StatementLayout layout);
+QString templateStatementPath(app::StatementLayout layout);
 
 // What the settings panel decides at a build (the saved settings or the panel as it stands).
-struct SpecificationOptions {
+struct TemplateStatementOptions {
     app::StatementLayout layout = app::StatementLayout::New14Plain;
     bool code = false;           // 품목코드
     bool price = true;           // 단가
@@ -59,15 +59,15 @@ struct SpecificationOptions {
     QString priceDecimals;       // ki_sosu_dan
 };
 // The options as the settings row holds them; a number that is none counts 0.
-SpecificationOptions specificationOptions(const app::Settings &settings);
+TemplateStatementOptions templateStatementOptions(const app::Settings &settings);
 
 // Every band, memo and picture a statement template must hold.
-QStringList specificationTemplateNames();
+QStringList templateStatementNames();
 
 // Band heights from the margins, the left shift of every view, the identity boxes traded on the
 // purchase side (dealKind B, C, F, H), the stamp pictures placed, shown or hidden, and the number
 // formats. Throws report::TemplateError naming the file and the first missing name.
-void layOutSpecification(report::ReportTemplate &tmpl, const SpecificationOptions &options,
+void layOutTemplateStatement(report::ReportTemplate &tmpl, const TemplateStatementOptions &options,
                          const QString &dealKind);
 
 // The business's own identity and stamp, the one record of frxSHeadDataset1.
@@ -75,9 +75,9 @@ std::map<QString, QVariant> businessRecord(const app::Settings &settings);
 
 // The datasets, variables and repaint hooks of one prepare of a statement. Keep it alive while
 // the report is prepared.
-class SpecificationFeed {
+class TemplateStatementFeed {
 public:
-    SpecificationFeed(const StatementPrint &print, const SpecificationOptions &options,
+    TemplateStatementFeed(const StatementPrint &print, const TemplateStatementOptions &options,
                       std::map<QString, QVariant> business);
 
     // Shows a serving error; the report goes on.
@@ -109,7 +109,7 @@ private:
     int paddedRows() const;
 
     const StatementPrint &print_;
-    SpecificationOptions options_;
+    TemplateStatementOptions options_;
     int blockCount_ = 14;
     report::RecordDataset head_, tail_, business_;
     report::UserDataset body_;
@@ -120,8 +120,8 @@ private:
 
 // Loads the layout's template from the program folder, lays it out and prepares it.
 // Throws report::TemplateError for a missing or incomplete template.
-std::unique_ptr<report::PreparedReport> buildSpecificationReport(
-    const QString &programFolder, const StatementPrint &print, const SpecificationOptions &options,
+std::unique_ptr<report::PreparedReport> buildTemplateStatementReport(
+    const QString &programFolder, const StatementPrint &print, const TemplateStatementOptions &options,
     const std::map<QString, QVariant> &business, const std::function<void(const QString &)> &onError = {});
 
 } // namespace kovantu::statements

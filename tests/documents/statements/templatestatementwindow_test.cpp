@@ -2,7 +2,7 @@
 // the stamp buttons, the unreadable stamp, and the statement dispatch and the selective issue
 // printing layouts "4" to "7" through it.
 
-#include "documents/statements/specificationwindow.h"
+#include "documents/statements/templatestatementwindow.h"
 #include "statementfixture.h"
 
 #include "app/programfolder.h"
@@ -29,9 +29,9 @@ using namespace kovantu::test;
 
 namespace {
 
-class SpecificationWindow : public StatementFixture {
+class TemplateStatementWindow : public StatementFixture {
 protected:
-    SpecificationWindow() : folder(dir.path())
+    TemplateStatementWindow() : folder(dir.path())
     {
         folder.ensure();
         rights(QStringLiteral("Y"));
@@ -73,10 +73,10 @@ protected:
                 return !failPrint;
             }};
     }
-    ~SpecificationWindow() override
+    ~TemplateStatementWindow() override
     {
         resetPrinterEnvironment();
-        statementWindowHooks().specification = nullptr;
+        statementWindowHooks().templateStatement = nullptr;
     }
 
     void rights(const QString &settingRight)
@@ -107,7 +107,7 @@ protected:
 
 } // namespace
 
-TEST_F(SpecificationWindow, ThePanelShowsTheSettingsAndSaveWritesItsColumns)
+TEST_F(TemplateStatementWindow, ThePanelShowsTheSettingsAndSaveWritesItsColumns)
 {
     TSpecification_frm w(dm, folder);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("거래명세서 출력"));
@@ -162,7 +162,7 @@ TEST_F(SpecificationWindow, ThePanelShowsTheSettingsAndSaveWritesItsColumns)
     EXPECT_EQ(stored("ga_newpaper"), QStringLiteral("7"));
 }
 
-TEST_F(SpecificationWindow, StampButtonsWriteAtOnceAndAnUnreadableStampStillOpensTheWindow)
+TEST_F(TemplateStatementWindow, StampButtonsWriteAtOnceAndAnUnreadableStampStillOpensTheWindow)
 {
     const QString bmp = dir.filePath(QStringLiteral("seal.bmp"));
     QImage seal(40, 40, QImage::Format_RGB32);
@@ -209,10 +209,10 @@ TEST_F(SpecificationWindow, StampButtonsWriteAtOnceAndAnUnreadableStampStillOpen
     corrupt.close();
 }
 
-TEST_F(SpecificationWindow, TheDispatchPrintsTheDealAtOnceOnTheDefaultPrinterWhenTheNamedOneIsGone)
+TEST_F(TemplateStatementWindow, TheDispatchPrintsTheDealAtOnceOnTheDefaultPrinterWhenTheNamedOneIsGone)
 {
     setSettings({{"ga_newmethod", "바로인쇄"}, {"ga_newprinter", "사라진 프린터"}});
-    statementWindowHooks().specification = [this](const TemplateStatementJob &job) {
+    statementWindowHooks().templateStatement = [this](const TemplateStatementJob &job) {
         printTemplateStatement(dm, folder, job);
     };
     const int cu = customer(QStringLiteral("해운대기계"), 10000);
@@ -245,7 +245,7 @@ TEST_F(SpecificationWindow, TheDispatchPrintsTheDealAtOnceOnTheDefaultPrinterWhe
     // A template that is gone: its name is told, nothing is marked.
     const int other = saleOfLines(cu, 2);
     setSettings({{"ga_newprinter", "기본프린터"}, {"ga_newpaper", "5"}});
-    QFile::remove(folder.filePath(specificationTemplatePath(app::StatementLayout::New14Form)));
+    QFile::remove(folder.filePath(templateStatementPath(app::StatementLayout::New14Form)));
     BoxAnswerer missing;
     issue.SelectNO = other;
     EXPECT_THROW(issueStatement(db(), settings(), issue), UserError);
@@ -255,7 +255,7 @@ TEST_F(SpecificationWindow, TheDispatchPrintsTheDealAtOnceOnTheDefaultPrinterWhe
     EXPECT_EQ(printed.size(), 2u);
 }
 
-TEST_F(SpecificationWindow, DealCallersTakeTheirOwnReceiverAndTheSelectiveIssueItsTickedLines)
+TEST_F(TemplateStatementWindow, DealCallersTakeTheirOwnReceiverAndTheSelectiveIssueItsTickedLines)
 {
     const int cu = customer(QStringLiteral("해운대기계"), 10000);
     const int deal = saleOfLines(cu, 2);
@@ -295,7 +295,7 @@ TEST_F(SpecificationWindow, DealCallersTakeTheirOwnReceiverAndTheSelectiveIssueI
     // The selective issue in layout "6": its own lines, dated, the discount as a line.
     setSettings({{"ga_newpaper", "6"}, {"ga_newmessage1", "감사합니다"}});
     std::vector<StatementPrint> shown;
-    statementWindowHooks().specification = [&](const TemplateStatementJob &j) {
+    statementWindowHooks().templateStatement = [&](const TemplateStatementJob &j) {
         shown.push_back(templateStatementData(db(), settings(), j));
     };
     InvoiceSelection s;
@@ -356,7 +356,7 @@ TEST_F(SpecificationWindow, DealCallersTakeTheirOwnReceiverAndTheSelectiveIssueI
     EXPECT_EQ(shown.size(), 1u);
 }
 
-TEST_F(SpecificationWindow, PictureOfTheWindow)
+TEST_F(TemplateStatementWindow, PictureOfTheWindow)
 {
     const int cu = customer(QStringLiteral("해운대기계"), 10000);
     TSpecification_frm w(dm, folder);
@@ -367,5 +367,5 @@ TEST_F(SpecificationWindow, PictureOfTheWindow)
     w.resize(1200, 900);
     w.show();
     ASSERT_EQ(w.document().pageCount(), 1);
-    EXPECT_TRUE(w.grab().save(screenshotPath("specification_window.png")));
+    EXPECT_TRUE(w.grab().save(screenshotPath("template_statement_window.png")));
 }

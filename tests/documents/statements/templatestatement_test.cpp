@@ -2,7 +2,7 @@
 // settings on a loaded template, and the pages the datasets and variables make of a statement.
 
 #include "app/programfolder.h"
-#include "documents/statements/specification.h"
+#include "documents/statements/templatestatement.h"
 #include "platform/report/template.h"
 #include "support/screenshots.h"
 
@@ -46,7 +46,7 @@ const QString &programFolder()
 
 report::ReportTemplate loadTemplate(StatementLayout layout)
 {
-    return report::ReportTemplate::load(QDir(programFolder()).filePath(specificationTemplatePath(layout)));
+    return report::ReportTemplate::load(QDir(programFolder()).filePath(templateStatementPath(layout)));
 }
 
 QByteArray jpegStamp()
@@ -117,9 +117,9 @@ StatementPrint statementOf(int n, const QString &kind = QStringLiteral("A"))
     return p;
 }
 
-SpecificationOptions optionsFor(StatementLayout layout)
+TemplateStatementOptions optionsFor(StatementLayout layout)
 {
-    SpecificationOptions o;
+    TemplateStatementOptions o;
     o.layout = layout;
     o.quantityDecimals = QStringLiteral("0");
     o.priceDecimals = QStringLiteral("0");
@@ -131,9 +131,9 @@ SpecificationOptions optionsFor(StatementLayout layout)
     return o;
 }
 
-std::unique_ptr<report::PreparedReport> build(const StatementPrint &print, const SpecificationOptions &o)
+std::unique_ptr<report::PreparedReport> build(const StatementPrint &print, const TemplateStatementOptions &o)
 {
-    return buildSpecificationReport(programFolder(), print, o, business());
+    return buildTemplateStatementReport(programFolder(), print, o, business());
 }
 
 QString money(double v)
@@ -175,38 +175,38 @@ bool hidden(const report::PreparedItem &it)
 
 } // namespace
 
-TEST(SpecificationTemplates, EveryLayoutShipsItsTemplateWithAllNamesAndPlainOnesDrawTheForm)
+TEST(TemplateStatementTemplates, EveryLayoutShipsItsTemplateWithAllNamesAndPlainOnesDrawTheForm)
 {
     for (StatementLayout layout : kAll) {
-        SCOPED_TRACE(specificationTemplatePath(layout).toStdString());
+        SCOPED_TRACE(templateStatementPath(layout).toStdString());
         report::ReportTemplate t = loadTemplate(layout);
-        EXPECT_NO_THROW(t.require(specificationTemplateNames()));
+        EXPECT_NO_THROW(t.require(templateStatementNames()));
         QStringList captions;
         for (report::TemplateView *v : t.allViews())
             if (v->kind == report::ViewKind::Memo && !v->name.startsWith(u"dMemo", Qt::CaseInsensitive) &&
                 !v->name.startsWith(u"MSG_"))
                 captions << v->text;
         const QString all = captions.join(QLatin1Char('|'));
-        if (specificationDrawsForm(layout)) {
+        if (templateStatementDrawsForm(layout)) {
             for (const char *caption : {"공\n급\n자", "공\n급\n받\n는\n자", "등록번호", "상  호", "성명", "주  소",
                                         "업  태", "종목", "품목 / 규격", "수량", "단가", "공급가액", "세액"})
                 EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
         } else {
             EXPECT_TRUE(all.isEmpty()) << all.toStdString(); // the preprinted form has the captions
         }
-        EXPECT_EQ(t.band(QStringLiteral("PageFooter1"))->visible, specificationBlockCount(layout) == 14);
+        EXPECT_EQ(t.band(QStringLiteral("PageFooter1"))->visible, templateStatementBlockCount(layout) == 14);
     }
 }
 
-TEST(SpecificationTemplates, AMissingMemoOrFileIsRefusedNamingIt)
+TEST(TemplateStatementTemplates, AMissingMemoOrFileIsRefusedNamingIt)
 {
-    QFile file(QDir(programFolder()).filePath(specificationTemplatePath(StatementLayout::New14Plain)));
+    QFile file(QDir(programFolder()).filePath(templateStatementPath(StatementLayout::New14Plain)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray xml = file.readAll();
     xml.replace("name=\"dMemoTax7c\"", "name=\"renamed\"");
     report::ReportTemplate t = report::ReportTemplate::fromXml(xml, QStringLiteral("거래명세서 신형 14줄 순백지.fr3"));
     try {
-        layOutSpecification(t, optionsFor(StatementLayout::New14Plain), QStringLiteral("A"));
+        layOutTemplateStatement(t, optionsFor(StatementLayout::New14Plain), QStringLiteral("A"));
         FAIL() << "no error";
     } catch (const report::TemplateError &e) {
         EXPECT_TRUE(e.message().contains(u"dMemoTax7c")) << e.message().toStdString();
@@ -215,14 +215,14 @@ TEST(SpecificationTemplates, AMissingMemoOrFileIsRefusedNamingIt)
 
     QTemporaryDir empty;
     try {
-        buildSpecificationReport(empty.path(), statementOf(1), optionsFor(StatementLayout::New40Form), business());
+        buildTemplateStatementReport(empty.path(), statementOf(1), optionsFor(StatementLayout::New40Form), business());
         FAIL() << "no error";
     } catch (const report::TemplateError &e) {
         EXPECT_TRUE(e.message().contains(u"40줄 양식지")) << e.message().toStdString();
     }
 }
 
-TEST(SpecificationLayout, MarginsShiftAndStampFollowTheSettings)
+TEST(TemplateStatementLayout, MarginsShiftAndStampFollowTheSettings)
 {
     struct Case {
         StatementLayout layout;
@@ -238,20 +238,20 @@ TEST(SpecificationLayout, MarginsShiftAndStampFollowTheSettings)
         {StatementLayout::New40Form, 0, 0, 10, 41, 0, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(specificationTemplatePath(c.layout).toStdString() + " upper " + std::to_string(c.upper));
+        SCOPED_TRACE(templateStatementPath(c.layout).toStdString() + " upper " + std::to_string(c.upper));
         const report::ReportTemplate before = loadTemplate(c.layout);
         report::ReportTemplate t = loadTemplate(c.layout);
-        SpecificationOptions o = optionsFor(c.layout);
+        TemplateStatementOptions o = optionsFor(c.layout);
         o.upperTop = c.upper;
         o.lowerTop = c.lower;
         o.left = c.left;
-        layOutSpecification(t, o, QStringLiteral("A"));
+        layOutTemplateStatement(t, o, QStringLiteral("A"));
         EXPECT_NEAR(t.band(QStringLiteral("PageHeader1"))->height, c.header, 1e-6);
         EXPECT_NEAR(t.band(QStringLiteral("PageFooter1"))->height, c.footer, 1e-6);
         EXPECT_EQ(t.band(QStringLiteral("PageFooter1"))->visible, c.footerVisible);
         for (const char *name : {"dMemoSBussNum2", "dMemoTax9f", "dMemosNo", "dMemoRCremain", "LN_SH_001"}) {
             if (!before.view(QLatin1String(name))) {
-                EXPECT_FALSE(specificationDrawsForm(c.layout)) << name; // the form paper has no lines
+                EXPECT_FALSE(templateStatementDrawsForm(c.layout)) << name; // the form paper has no lines
                 continue;
             }
             EXPECT_NEAR(t.view(QLatin1String(name))->left, before.view(QLatin1String(name))->left + c.left * kUnitsPerMm,
@@ -268,11 +268,11 @@ TEST(SpecificationLayout, MarginsShiftAndStampFollowTheSettings)
     }
 
     report::ReportTemplate t = loadTemplate(StatementLayout::New14Plain);
-    SpecificationOptions o = optionsFor(StatementLayout::New14Plain);
+    TemplateStatementOptions o = optionsFor(StatementLayout::New14Plain);
     o.stamp = false;
     o.quantityDecimals = QStringLiteral("2");
     o.priceDecimals = QStringLiteral("9"); // keeps the template's
-    layOutSpecification(t, o, QStringLiteral("A"));
+    layOutTemplateStatement(t, o, QStringLiteral("A"));
     EXPECT_FALSE(t.view(QStringLiteral("pic1"))->visible);
     EXPECT_FALSE(t.view(QStringLiteral("pic2"))->visible);
     for (const char *name : {"dMemosQuantity", "dMemoSQtyAmt", "dMemoRQtyAmt", "dMemoQTY1f", "dMemoQTY12c"})
@@ -280,14 +280,14 @@ TEST(SpecificationLayout, MarginsShiftAndStampFollowTheSettings)
     EXPECT_EQ(t.view(QStringLiteral("dMemoPri3c"))->displayFormat, QStringLiteral("#,##0"));
 }
 
-TEST(SpecificationLayout, ThePurchaseSideTradesTheIdentityBoxesButNotTheStamp)
+TEST(TemplateStatementLayout, ThePurchaseSideTradesTheIdentityBoxesButNotTheStamp)
 {
     const report::ReportTemplate plain = loadTemplate(StatementLayout::New14Plain);
     for (const char *kind : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
         SCOPED_TRACE(kind);
         const bool purchase = QByteArray("BCFH").contains(kind);
         report::ReportTemplate t = loadTemplate(StatementLayout::New14Plain);
-        layOutSpecification(t, optionsFor(StatementLayout::New14Plain), QLatin1String(kind));
+        layOutTemplateStatement(t, optionsFor(StatementLayout::New14Plain), QLatin1String(kind));
         int moved = 0;
         for (const QString &copy : {QStringLiteral("S"), QStringLiteral("R")})
             for (const char *field : {"BussNum", "ComName", "Name", "Addr", "BCondi", "BItem", "TelNum", "FaxNum"}) {
@@ -319,7 +319,7 @@ TEST(SpecificationLayout, ThePurchaseSideTradesTheIdentityBoxesButNotTheStamp)
     }
 }
 
-TEST(SpecificationPages, FifteenLinesInFourteenLineBlocksPrintTwoPagesEachCopyItsOwnBlock)
+TEST(TemplateStatementPages, FifteenLinesInFourteenLineBlocksPrintTwoPagesEachCopyItsOwnBlock)
 {
     const auto r = build(statementOf(15), optionsFor(StatementLayout::New14Plain));
     ASSERT_EQ(r->pageCount(), 2);
@@ -364,7 +364,7 @@ TEST(SpecificationPages, FifteenLinesInFourteenLineBlocksPrintTwoPagesEachCopyIt
               upperCells(*r, 0, QStringLiteral("dMemosTax")).back()->rect.bottom() + 20);
 }
 
-TEST(SpecificationPages, FortyOneLinesInFortyLineBlocksPrintTwoPagesWithoutTheFooter)
+TEST(TemplateStatementPages, FortyOneLinesInFortyLineBlocksPrintTwoPagesWithoutTheFooter)
 {
     for (StatementLayout layout : {StatementLayout::New40Plain, StatementLayout::New40Form}) {
         const auto r = build(statementOf(41), optionsFor(layout));
@@ -380,7 +380,7 @@ TEST(SpecificationPages, FortyOneLinesInFortyLineBlocksPrintTwoPagesWithoutTheFo
     }
 }
 
-TEST(SpecificationPages, RowsAreShadedByTheirPlaceInTheBlockOnPlainPaperOnly)
+TEST(TemplateStatementPages, RowsAreShadedByTheirPlaceInTheBlockOnPlainPaperOnly)
 {
     struct Case {
         StatementLayout layout;
@@ -391,8 +391,8 @@ TEST(SpecificationPages, RowsAreShadedByTheirPlaceInTheBlockOnPlainPaperOnly)
                           {StatementLayout::New14Form, QColor()},
                           {StatementLayout::New40Form, QColor()}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(specificationTemplatePath(c.layout).toStdString());
-        SpecificationOptions o = optionsFor(c.layout);
+        SCOPED_TRACE(templateStatementPath(c.layout).toStdString());
+        TemplateStatementOptions o = optionsFor(c.layout);
         o.price = false;
         const auto r = build(statementOf(20), o);
         const auto cells = upperCells(*r, 0, QStringLiteral("dMemoUntCost"));
@@ -418,12 +418,12 @@ TEST(SpecificationPages, RowsAreShadedByTheirPlaceInTheBlockOnPlainPaperOnly)
     EXPECT_FALSE(itemOn(*form, 0, QStringLiteral("dMemoQTY3c")).fill().isValid());
 }
 
-TEST(SpecificationPages, PrintOptionsDecideWhatTheCellsAndSumsShow)
+TEST(TemplateStatementPages, PrintOptionsDecideWhatTheCellsAndSumsShow)
 {
     struct Case {
         const char *what;
         bool code, price, supply, total, lineDate;
-        QString line1, line2;     // item cells of lines 1 and 2 (line 2 has no specification)
+        QString line1, line2;     // item cells of lines 1 and 2 (line 2 has no 규격)
         QString supply1;          // supply cell of line 1 as shown, empty when hidden
         bool taxShown, priceShown, supplySumShown, taxSumShown;
     };
@@ -442,7 +442,7 @@ TEST(SpecificationPages, PrintOptionsDecideWhatTheCellsAndSumsShow)
         for (TSpecifi_Body &b : p.Print_Data)
             b.ItemDate = QStringLiteral("10/30 ");
         for (StatementLayout layout : {StatementLayout::New14Plain, StatementLayout::New14Form}) {
-            SpecificationOptions o = optionsFor(layout);
+            TemplateStatementOptions o = optionsFor(layout);
             o.code = c.code;
             o.price = c.price;
             o.supply = c.supply;
@@ -478,9 +478,9 @@ TEST(SpecificationPages, PrintOptionsDecideWhatTheCellsAndSumsShow)
     }
 }
 
-TEST(SpecificationPages, HeadAndFooterOptionsPaintTheirMemosWhite)
+TEST(TemplateStatementPages, HeadAndFooterOptionsPaintTheirMemosWhite)
 {
-    SpecificationOptions o = optionsFor(StatementLayout::New14Plain);
+    TemplateStatementOptions o = optionsFor(StatementLayout::New14Plain);
     o.topDate = false;
     o.deposit = false;
     o.bottomMemo = false;
@@ -497,15 +497,15 @@ TEST(SpecificationPages, HeadAndFooterOptionsPaintTheirMemosWhite)
     }
 }
 
-TEST(SpecificationPages, PicturesOfTheFourLayouts)
+TEST(TemplateStatementPages, PicturesOfTheFourLayouts)
 {
     const std::pair<StatementLayout, const char *> layouts[] = {
-        {StatementLayout::New14Plain, "specification_4.png"},
-        {StatementLayout::New14Form, "specification_5.png"},
-        {StatementLayout::New40Plain, "specification_6.png"},
-        {StatementLayout::New40Form, "specification_7.png"}};
+        {StatementLayout::New14Plain, "template_statement_4.png"},
+        {StatementLayout::New14Form, "template_statement_5.png"},
+        {StatementLayout::New40Plain, "template_statement_6.png"},
+        {StatementLayout::New40Form, "template_statement_7.png"}};
     for (const auto &[layout, file] : layouts) {
-        SpecificationOptions o = optionsFor(layout);
+        TemplateStatementOptions o = optionsFor(layout);
         o.code = true;
         const auto r = build(statementOf(9), o);
         const QSizeF mm = r->pageLayout().fullRect(QPageLayout::Millimeter).size();
@@ -527,7 +527,7 @@ TEST(SpecificationPages, PicturesOfTheFourLayouts)
             return false;
         };
         EXPECT_TRUE(darkIn(0, image.height() / 2));
-        if (specificationBlockCount(layout) == 14) {
+        if (templateStatementBlockCount(layout) == 14) {
             EXPECT_TRUE(darkIn(image.height() / 2, image.height()));
         }
     }
