@@ -6,7 +6,11 @@
 #include "platform/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/text/cp949.h"
+#include "platform/text/datetext.h"
 
+#include <QDate>
+
+#include <cmath>
 #include <stdexcept>
 
 namespace kovantu::app {
@@ -71,6 +75,30 @@ std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const
         }
     });
     return keys;
+}
+
+QString batchTypedDate(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyyMMdd")}) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return text::dateText(d);
+    }
+    return text::dateText(QDate::currentDate());
+}
+
+QVariant batchTypedAmount(const QString &typed)
+{
+    QString t = typed.trimmed();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (t.isEmpty() || !ok || !std::isfinite(d))
+        return {};
+    return std::round(d);
 }
 
 } // namespace kovantu::app

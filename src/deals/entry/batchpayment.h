@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <vector>
 
@@ -52,5 +53,11 @@ BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows);
 // throws (db::DbError; std::invalid_argument for another kind). An amount checkBatchPayments
 // refuses as too large writes nothing (UserError kBatchAmountTooLarge).
 std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows);
+
+// A date typed into a batch grid in its stored form: "yyyy-M-d" or "yyyyMMdd"; another text gives
+// today, an empty one stays empty.
+QString batchTypedDate(const QString &typed);
+// An amount typed into a batch grid as a whole number; null when nothing (or no number) was typed.
+QVariant batchTypedAmount(const QString &typed);
 
 } // namespace kovantu::app

@@ -109,31 +109,6 @@ QString today()
     return text::dateText(QDate::currentDate());
 }
 
-// A typed date in its stored form; a text that is no date gives today, an empty one stays empty.
-QString typedDate(const QString &typed)
-{
-    const QString t = typed.trimmed();
-    if (t.isEmpty())
-        return {};
-    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyyMMdd")}) {
-        const QDate d = QDate::fromString(t, format);
-        if (d.isValid())
-            return text::dateText(d);
-    }
-    return today();
-}
-
-// A typed amount as a whole number; null when nothing (or no number) was typed.
-QVariant typedAmount(const QString &typed)
-{
-    QString t = typed.trimmed();
-    t.remove(QLatin1Char(','));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (t.isEmpty() || !ok || !std::isfinite(d))
-        return {};
-    return std::round(d);
-}
 
 } // namespace
 
@@ -363,9 +338,9 @@ void TPayment_f::cellEdited(int record, const QString &field)
     else if (field == fBoname)
         lookup(fBono, fBocode, dm_.BooksData1, boName, boCode, boNo);
     else if (field == fDate)
-        m.setValue(record, fDate, typedDate(v.toString()));
+        m.setValue(record, fDate, batchTypedDate(v.toString()));
     else if (field == fSum) {
-        const QVariant amount = typedAmount(v.toString());
+        const QVariant amount = batchTypedAmount(v.toString());
         m.setValue(record, fSum, amount);
         m.setTicked(record, fChoice, !amount.isNull());
     }
