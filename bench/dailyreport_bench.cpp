@@ -157,7 +157,9 @@ void BM_DailyReport(benchmark::State &state)
     const bool same = std::abs(shown("edt_bond") - bare.bond) < 0.01 && std::abs(shown("edt_debt") - bare.debt) < 0.01
                       && std::abs(shown("ced_banksum") - bare.bankSum) < 0.01 && bare.sums.size() == 16 + 4 + 32 + 8 + 4 + 2 + 2
                       && shown("edt_c9") == bare.sums[0] && shown("ced_9") == bare.sums[1]
-                      && shown("ced_19") == bare.sums[21] && shown("ced_40") == bare.sums.back();
+                      && shown("ced_19") == bare.sums[21] && shown("ced_40") == bare.sums.back()
+                      // a month without sales would compare two empty sides
+                      && shown("ced_9") > 0;
     if (!same)
         fail(state, "window", QStringLiteral("boxes differ from the bare figures: 채권 %1 / %2, 장부 %3 / %4, 매출 %5 / %6")
                                   .arg(shown("edt_bond"), 0, 'f', 0).arg(bare.bond, 0, 'f', 0)
