@@ -12,6 +12,7 @@
 // Run: kovantu_bench_reads (offscreen by default); the summary at the end prints the pairs.
 
 #include "datagen.h"
+#include "rawclient.h"
 #include "sidebyside.h"
 
 #include "app/dbmdl.h"
@@ -45,14 +46,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ibase.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -67,6 +66,7 @@ using namespace kovantu::ledgers;
 using kovantu::bench::fail;
 using kovantu::bench::failures;
 using kovantu::bench::perIteration;
+namespace raw = kovantu::bench::raw;
 
 namespace {
 
@@ -75,184 +75,7 @@ QString text(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// ---------------------------------------------------------------- the engine's client, bare
-
-[[noreturn]] void clientFailed(const ISC_STATUS *status, const char *what)
-{
-    std::string message = what;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p) > 0)
-        message += std::string(" - ") + buf;
-    throw std::runtime_error(message);
-}
-
-isc_db_handle attachmentOf(db::Database &d)
-{
-    return d.sql().driver()->handle().value<isc_db_handle>();
-}
-
-// A read-only snapshot on the attachment, as the program's reads take one.
-class RawTransaction {
-public:
-    explicit RawTransaction(isc_db_handle attachment)
-    {
-        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency};
-        ISC_STATUS_ARRAY status{};
-        if (isc_start_transaction(status, &handle, 1, &attachment, short(sizeof tpb), tpb))
-            clientFailed(status, "start transaction");
-    }
-    ~RawTransaction()
-    {
-        ISC_STATUS_ARRAY status{};
-        if (handle)
-            isc_commit_transaction(status, &handle);
-    }
-    isc_tr_handle handle = 0;
-};
-
-// One select prepared once, with "?" parameters bound as integers or texts and a result area
-// of the described types.
-class RawSelect {
-public:
-    RawSelect(isc_db_handle attachment, const char *sql) : attachment_(attachment)
-    {
-        ISC_STATUS_ARRAY status{};
-        if (isc_dsql_allocate_statement(status, &attachment_, &handle_))
-            clientFailed(status, "allocate");
-        out_ = area(40);
-        RawTransaction t(attachment_);
-        if (isc_dsql_prepare(status, &t.handle, &handle_, 0, sql, SQL_DIALECT_V6, out_))
-            clientFailed(status, "prepare");
-        if (out_->sqld > out_->sqln) {
-            const short count = out_->sqld;
-            std::free(out_);
-            out_ = area(count);
-            if (isc_dsql_describe(status, &handle_, SQL_DIALECT_V6, out_))
-                clientFailed(status, "describe");
-        }
-        data_.resize(std::size_t(out_->sqld));
-        nulls_.resize(std::size_t(out_->sqld));
-        for (int i = 0; i < out_->sqld; ++i) {
-            XSQLVAR &v = out_->sqlvar[i];
-            data_[std::size_t(i)].resize(std::size_t(v.sqllen) + 2);
-            v.sqldata = data_[std::size_t(i)].data();
-            v.sqlind = &nulls_[std::size_t(i)];
-            v.sqltype = short(v.sqltype | 1);
-        }
-        in_ = area(8);
-        if (isc_dsql_describe_bind(status, &handle_, SQL_DIALECT_V6, in_))
-            clientFailed(status, "describe bind");
-        if (in_->sqld > in_->sqln)
-            throw std::logic_error("reads: more parameters than a bare select binds");
-        params_.resize(std::size_t(in_->sqld));
-        inNulls_.assign(std::size_t(in_->sqld), 0);
-    }
-    ~RawSelect()
-    {
-        ISC_STATUS_ARRAY status{};
-        isc_dsql_free_statement(status, &handle_, DSQL_drop);
-        std::free(out_);
-        std::free(in_);
-    }
-    RawSelect(const RawSelect &) = delete;
-    RawSelect &operator=(const RawSelect &) = delete;
-
-    void bind(int i, int value)
-    {
-        std::vector<char> &p = params_[std::size_t(i)];
-        p.resize(sizeof(ISC_LONG));
-        const ISC_LONG n = value;
-        std::memcpy(p.data(), &n, sizeof n);
-        XSQLVAR &v = in_->sqlvar[i];
-        v.sqltype = SQL_LONG | 1;
-        v.sqllen = sizeof(ISC_LONG);
-        v.sqlscale = 0;
-        v.sqldata = p.data();
-        v.sqlind = &inNulls_[std::size_t(i)];
-    }
-    void bind(int i, const QByteArray &value)
-    {
-        std::vector<char> &p = params_[std::size_t(i)];
-        p.assign(value.begin(), value.end());
-        XSQLVAR &v = in_->sqlvar[i];
-        v.sqltype = SQL_TEXT | 1;
-        v.sqllen = short(value.size());
-        v.sqldata = p.data();
-        v.sqlind = &inNulls_[std::size_t(i)];
-    }
-
-    void open(RawTransaction &t)
-    {
-        ISC_STATUS_ARRAY status{};
-        if (isc_dsql_execute(status, &t.handle, &handle_, SQL_DIALECT_V6, in_))
-            clientFailed(status, "execute");
-    }
-    bool next()
-    {
-        ISC_STATUS_ARRAY status{};
-        const ISC_STATUS r = isc_dsql_fetch(status, &handle_, SQL_DIALECT_V6, out_);
-        if (r == 100) {
-            isc_dsql_free_statement(status, &handle_, DSQL_close);
-            return false;
-        }
-        if (r)
-            clientFailed(status, "fetch");
-        return true;
-    }
-
-    double real(int i) const
-    {
-        double d = 0;
-        std::memcpy(&d, out_->sqlvar[i].sqldata, sizeof d);
-        return d;
-    }
-    int integer(int i) const
-    {
-        ISC_LONG n = 0;
-        std::memcpy(&n, out_->sqlvar[i].sqldata, sizeof n);
-        return n;
-    }
-    qint64 bigint(int i) const
-    {
-        ISC_INT64 n = 0;
-        std::memcpy(&n, out_->sqlvar[i].sqldata, sizeof n);
-        return n;
-    }
-    // A VARCHAR's bytes as the client gave them.
-    std::string_view bytes(int i) const
-    {
-        const char *p = out_->sqlvar[i].sqldata;
-        short n = 0;
-        std::memcpy(&n, p, sizeof n);
-        return {p + 2, std::size_t(n)};
-    }
-
-private:
-    static XSQLDA *area(short n)
-    {
-        auto *a = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(n)));
-        a->version = SQLDA_VERSION1;
-        a->sqln = n;
-        return a;
-    }
-
-    isc_db_handle attachment_;
-    isc_stmt_handle handle_ = 0;
-    XSQLDA *out_ = nullptr, *in_ = nullptr;
-    std::vector<std::vector<char>> data_, params_;
-    std::vector<short> nulls_, inNulls_;
-};
-
 // ---------------------------------------------------------------- the ledger by customer
-
-// The bare sides fetch the very rows the program reads, by its statement (the same columns,
-// the same order along the same index).
-QByteArray positionalLedgerSql()
-{
-    QString sql = kCustomerLedgerSql;
-    return sql.replace(QLatin1String(":cu"), QLatin1String("?")).replace(QLatin1String(":start"), QLatin1String("?")).toUtf8();
-}
 
 // What a ledger comes to: the balance after every header, newest first, and the 24 sums
 // (today, this month, this year; each by kind A to H).
@@ -461,25 +284,28 @@ void ledgerCustomer(benchmark::State &state, LedgerCase &c)
     CustomerLedgerRefresh r;
     Side window{c.window, [&] { r = refreshCustomerLedger(d, view, c.customer, c.start, c.today, c.today, true); }, {}};
 
-    const isc_db_handle attachment = attachmentOf(d);
-    RawSelect present(attachment, "select cu_nowwon from customer where cu_no = ?");
-    RawSelect rows(attachment, positionalLedgerSql().constData());
+    const isc_db_handle attachment = raw::attachmentOf(d);
+    // The bare side fetches the very rows the program reads, by its statement (the same columns,
+    // the same order along the same index).
+    raw::Statement present(attachment, QStringLiteral("select cu_nowwon from customer where cu_no = :cu"));
+    raw::Statement rows(attachment, kCustomerLedgerSql);
     const QByteArray start = text(c.start).toLatin1();
     LedgerResult byClient;
     Side client{c.client, [&] {
-                    RawTransaction t(attachment);
-                    present.bind(0, c.customer);
-                    present.open(t);
+                    raw::Transaction t(attachment);
+                    present.bind("cu", c.customer);
+                    present.execute(t);
                     double balance = 0;
                     while (present.next())
                         balance = present.real(0);
-                    rows.bind(0, c.customer);
-                    rows.bind(1, start);
-                    rows.open(t);
+                    rows.bind("cu", c.customer);
+                    rows.bind("start", start);
+                    rows.execute(t);
                     Walk walk(balance, c.today, std::size_t(c.headers));
                     while (rows.next())
-                        walk.row(rows.integer(0), rows.bytes(1), rows.bytes(2), rows.real(3));
+                        walk.row(int(rows.integer(0)), rows.bytes(1), rows.bytes(2), rows.real(3));
                     byClient = walk.finish();
+                    t.commit();
                 }, {}};
 
     QSqlQuery qtPresent = qtSelect(d, QStringLiteral("select cu_nowwon from customer where cu_no = :cu"));
@@ -527,7 +353,7 @@ const char kPeriodSql[] =
     "select cs_myung, cs_tax, cs_date, cs_gbcode_first, cs_cucode, cs_cunick, cs_dacode,"
     " cs_daname, cs_detail, cs_supplyamt, cs_vatamt, cs_salesum, cs_memo, cs_insdate,"
     " cs_insid, cs_edtdate, cs_edtid, cs_businessnumber, cs_no, cs_maech, cs_cu_no, cs_da_no"
-    " from maechul_sum where (cs_date between ? and ?) order by cs_date, cs_no";
+    " from maechul_sum where (cs_date between :s and :e) order by cs_date, cs_no";
 enum { kPeriodKind = 3, kPeriodSalesum = 11, kPeriodNo = 18, kPeriodColumns = 22 };
 
 // What the ledger by period comes to: its headers in order and the totals per kind.
@@ -591,23 +417,22 @@ void ledgerPeriod(benchmark::State &state, db::Database &d, const PeriodCase &c)
                     totals = shownKindTotals(view, true);
                 }, {}};
 
-    const isc_db_handle attachment = attachmentOf(d);
-    RawSelect rows(attachment, kPeriodSql);
+    raw::Statement rows(raw::attachmentOf(d), QString::fromLatin1(kPeriodSql));
     const QByteArray from = text(c.start).toLatin1(), to = text(c.end).toLatin1();
     PeriodResult byClient;
     Side client{"period client", [&] {
                     byClient = {};
                     byClient.keys.reserve(c.want.keys.size());
-                    RawTransaction t(attachment);
-                    rows.bind(0, from);
-                    rows.bind(1, to);
-                    rows.open(t);
+                    raw::Transaction t(raw::attachmentOf(d));
+                    rows.bind("s", from);
+                    rows.bind("e", to);
+                    rows.execute(t);
                     while (rows.next())
-                        byClient.row(rows.integer(kPeriodNo), rows.bytes(kPeriodKind), rows.real(kPeriodSalesum));
+                        byClient.row(int(rows.integer(kPeriodNo)), rows.bytes(kPeriodKind), rows.real(kPeriodSalesum));
+                    t.commit();
                 }, {}};
 
-    QSqlQuery q = qtSelect(d, QString::fromLatin1(kPeriodSql).replace(QLatin1String("? and ?"),
-                                                                       QLatin1String(":s and :e")));
+    QSqlQuery q = qtSelect(d, QString::fromLatin1(kPeriodSql));
     PeriodResult byQt;
     Side qt{"period qt", [&] {
                 byQt = {};
@@ -760,7 +585,7 @@ QString previousProductsSql(app::ListOrder order)
 const char kHistorySql[] =
     "select first 50 ch_cu_no, ch_pr_no, ch_date, ch_cucode, ch_cunick, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, "
     "ch_pr_danwi, ch_salesu, ch_saledan, ch_vat, ch_salegum, ch_salevat, ch_salesum, ch_no from maechul "
-    "where ch_gbcode_first = ? and (ch_pr_pummyung containing ? or ch_pr_gukuk containing ?) "
+    "where ch_gbcode_first = :side and (ch_pr_pummyung containing :t or ch_pr_gukuk containing :t) "
     "order by ch_date desc, ch_no desc";
 
 // A list of the chooser: how many rows, and two sums over them that the check compares.
@@ -851,8 +676,8 @@ void customerList(benchmark::State &state)
     QApplication::processEvents();
     Side window{"customer list window", [&] { w.ListCustomers(); }, {}};
 
-    const isc_db_handle attachment = attachmentOf(shared());
-    RawSelect list(attachment, env->list.sql.toUtf8().constData());
+    const isc_db_handle attachment = raw::attachmentOf(shared());
+    raw::Statement list(attachment, env->list.sql);
     QSqlQuery q = qtSelect(shared(), env->list.sql);
     qtRun(q, {}); // the columns are known once it ran
     // The two checked columns by name, once.
@@ -867,12 +692,13 @@ void customerList(benchmark::State &state)
     Side client{"customer list client", [&] {
                     clientKeys.clear();
                     clientBalances = 0;
-                    RawTransaction t(attachment);
-                    list.open(t);
+                    raw::Transaction t(attachment);
+                    list.execute(t);
                     while (list.next()) {
-                        clientKeys.push_back(list.integer(keyAt));
+                        clientKeys.push_back(int(list.integer(keyAt)));
                         clientBalances += list.real(balanceAt);
                     }
+                    t.commit();
                 }, {}};
     Side qt{"customer list qt", [&] {
                 qtKeys.clear();
@@ -918,20 +744,23 @@ std::unique_ptr<app::TProductChoice_f> openChooser(NoLineEntry &target, const QS
     return w;
 }
 
+// The chooser's statements number their parameters; both bare sides bind them by these names.
+QString named(QString sql, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char(':') + QLatin1String(name));
+    return sql;
+}
+
 // A bare side of a chooser list through the engine's client: the statement run with the
 // customer and the side, its rows walked.
-template <class Row> void chooserClient(RawSelect &s, const std::vector<int> &intAt, const std::vector<int> &sideAt,
-                                        Row &&row)
+template <class Row> void chooserClient(raw::Statement &s, Row &&row)
 {
-    const isc_db_handle attachment = attachmentOf(shared());
-    RawTransaction t(attachment);
-    for (int i : intAt)
-        s.bind(i, env->chooser.customer);
-    for (int i : sideAt)
-        s.bind(i, QByteArrayLiteral("A"));
-    s.open(t);
+    raw::Transaction t(raw::attachmentOf(shared()));
+    s.execute(t);
     while (s.next())
         row(s);
+    t.commit();
 }
 
 void chooserAllProducts(benchmark::State &state)
@@ -941,22 +770,24 @@ void chooserAllProducts(benchmark::State &state)
     Side window{"all products window", [&] { w->LoadAllProducts(); }, {}};
 
     const ChooserExpected &e = env->chooser;
-    RawSelect raw(attachmentOf(shared()), allProductsSql(e.order).toUtf8().constData());
+    const QString sql = named(allProductsSql(e.order), {"cu1", "side1", "cu2", "side2", "onsale"});
+    raw::Statement bare(raw::attachmentOf(shared()), sql);
     ChooserList byClient;
     Side client{"all products client", [&] {
                     byClient = {};
-                    raw.bind(4, QByteArrayLiteral("I"));
-                    chooserClient(raw, {0, 2}, {1, 3}, [&](RawSelect &s) {
+                    bare.bind("cu1", e.customer);
+                    bare.bind("cu2", e.customer);
+                    bare.bind("side1", QByteArrayLiteral("A"));
+                    bare.bind("side2", QByteArrayLiteral("A"));
+                    bare.bind("onsale", QByteArrayLiteral("I"));
+                    chooserClient(bare, [&](raw::Statement &s) {
                         ++byClient.rows;
-                        byClient.first += s.bigint(10) > 0;
+                        byClient.first += s.integer(10) > 0;
                         byClient.second += s.integer(11) > 0;
                     });
                 }, {}};
 
-    QString named = allProductsSql(e.order);
-    for (const char *name : {":cu1", ":side1", ":cu2", ":side2", ":onsale"})
-        named.replace(named.indexOf(QLatin1Char('?')), 1, QLatin1String(name));
-    QSqlQuery q = qtSelect(shared(), named);
+    QSqlQuery q = qtSelect(shared(), sql);
     ChooserList byQt;
     Side qt{"all products qt", [&] {
                 byQt = {};
@@ -994,22 +825,23 @@ void chooserPreviousProducts(benchmark::State &state)
     Side window{"previous products window", [&] { w->LoadPreviousProducts(); }, {}};
 
     const ChooserExpected &e = env->chooser;
-    RawSelect raw(attachmentOf(shared()), previousProductsSql(e.order).toUtf8().constData());
+    const QString sql = named(previousProductsSql(e.order), {"cu1", "side", "cu2", "onsale"});
+    raw::Statement bare(raw::attachmentOf(shared()), sql);
     ChooserList byClient;
     Side client{"previous products client", [&] {
                     byClient = {};
-                    raw.bind(3, QByteArrayLiteral("I"));
-                    chooserClient(raw, {0, 2}, {1}, [&](RawSelect &s) {
+                    bare.bind("cu1", e.customer);
+                    bare.bind("cu2", e.customer);
+                    bare.bind("side", QByteArrayLiteral("A"));
+                    bare.bind("onsale", QByteArrayLiteral("I"));
+                    chooserClient(bare, [&](raw::Statement &s) {
                         ++byClient.rows;
-                        byClient.first += s.integer(1);
+                        byClient.first += double(s.integer(1));
                         byClient.second += s.real(7);
                     });
                 }, {}};
 
-    QString named = previousProductsSql(e.order);
-    for (const char *name : {":cu1", ":side", ":cu2", ":onsale"})
-        named.replace(named.indexOf(QLatin1Char('?')), 1, QLatin1String(name));
-    QSqlQuery q = qtSelect(shared(), named);
+    QSqlQuery q = qtSelect(shared(), sql);
     ChooserList byQt;
     Side qt{"previous products qt", [&] {
                 byQt = {};
@@ -1048,25 +880,21 @@ void chooserHistory(benchmark::State &state, const HistoryCase &h)
     w->edtFindHistory->setText(h.text);
     Side window{h.key + " window", [&] { w->SearchTradeHistory(); }, {}};
 
-    RawSelect raw(attachmentOf(shared()), kHistorySql);
+    raw::Statement bare(raw::attachmentOf(shared()), QString::fromLatin1(kHistorySql));
     const QByteArray text = h.text.toUtf8();
     std::vector<int> byClient;
     Side client{h.key + " client", [&] {
                     byClient.clear();
-                    RawTransaction t(attachmentOf(shared()));
-                    raw.bind(0, QByteArrayLiteral("A"));
-                    raw.bind(1, text);
-                    raw.bind(2, text);
-                    raw.open(t);
-                    while (raw.next())
-                        byClient.push_back(raw.integer(15));
+                    raw::Transaction t(raw::attachmentOf(shared()));
+                    bare.bind("side", QByteArrayLiteral("A"));
+                    bare.bind("t", text);
+                    bare.execute(t);
+                    while (bare.next())
+                        byClient.push_back(int(bare.integer(15)));
+                    t.commit();
                 }, {}};
 
-    QSqlQuery q = qtSelect(shared(), QString::fromLatin1(kHistorySql)
-                                         .replace(QLatin1String("= ? and (ch_pr_pummyung containing ? or "
-                                                                "ch_pr_gukuk containing ?)"),
-                                                  QLatin1String("= :side and (ch_pr_pummyung containing :t or "
-                                                                "ch_pr_gukuk containing :t)")));
+    QSqlQuery q = qtSelect(shared(), QString::fromLatin1(kHistorySql));
     std::vector<int> byQt;
     Side qt{h.key + " qt", [&] {
                 byQt.clear();
