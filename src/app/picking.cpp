@@ -8,7 +8,6 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,14 +117,7 @@ bool PickWriter::focusedRow(const QString &gridName, const std::vector<std::pair
     grid::Grid *g = listOf(window_, gridName);
     if (!g)
         return false;
-    QAbstractItemView *view = g->view();
-    const QModelIndex at = view->currentIndex();
-    // The grid opens no persistent editors: a widget at the current cell is its open editor.
-    if (QWidget *editor = at.isValid() ? view->indexWidget(at) : nullptr) {
-        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(at);
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    g->commitOpenEditor();
     const int record = g->currentRecord();
     if (record < 0)
         return false;

@@ -15,7 +15,6 @@
 #include "platform/grid/gridlayout.h"
 #include "platform/text/numberformat.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -307,16 +306,6 @@ SpecialPrice TAssignmentPrice_f::priceRow(int record) const
     return r;
 }
 
-void TAssignmentPrice_f::commitOpenEditor()
-{
-    QAbstractItemView *view = aprGrid1TV1->view();
-    if (QWidget *editor = view->currentIndex().isValid() ? view->indexWidget(view->currentIndex()) : nullptr) {
-        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
 bool TAssignmentPrice_f::permitted(const char *right)
 {
     try {
@@ -330,7 +319,7 @@ bool TAssignmentPrice_f::permitted(const char *right)
 
 void TAssignmentPrice_f::ac_ApplyPriceExecute()
 {
-    commitOpenEditor();
+    aprGrid1TV1->commitOpenEditor();
     if (!permitted("da_product_i") || !permitted("da_product_e"))
         return;
     grid::GridModel &m = aprGrid1TV1->model();
@@ -354,7 +343,7 @@ void TAssignmentPrice_f::ac_ApplyPriceExecute()
 
 void TAssignmentPrice_f::ac_delExecute()
 {
-    commitOpenEditor();
+    aprGrid1TV1->commitOpenEditor();
     if (!permitted("da_product_e"))
         return;
     if (QMessageBox::question(this, applicationTitle(), kSpecialPriceDeleteQuestion, QMessageBox::Yes | QMessageBox::No)

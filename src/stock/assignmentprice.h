@@ -60,7 +60,6 @@ private:
     void FormShow();
     void loadPrices();
     void cellEdited(int record, const QString &field);
-    void commitOpenEditor();
     bool permitted(const char *right);
     bool fillerMayOpen();
 

@@ -4,8 +4,8 @@
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/settings.h"
-#include "app/styles.h"
 #include "deals/entry/batchpayment.h"
+#include "deals/entry/batchwindow.h"
 #include "deals/entry/dealopener.h"
 #include "deals/entry/dealstate.h"
 #include "deals/entry/paymentwindow.h"
@@ -17,18 +17,12 @@
 #include "platform/text/datetext.h"
 #include "platform/text/numberformat.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 
 namespace kovantu::app {
 
@@ -114,52 +108,25 @@ TDiscount_f::TDiscount_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
 {
     setObjectName(QStringLiteral("TDiscount_f"));
 
-    auto action = [this](const char *name, const QString &caption) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        addAction(a);
-        return a;
-    };
-    ac_saveclose = action("ac_saveclose", QStringLiteral("완료닫기"));
-    ac_help = action("ac_help", QStringLiteral("Help[F1]"));
-    ac_help->setShortcut(QKeySequence(Qt::Key_F1));
-    ac_close = action("ac_close", QStringLiteral("취소닫기"));
+    const BatchTitleBar bar = batchTitleBar(*this, QStringLiteral("lab_title"));
+    lab_title = bar.title;
+    ac_saveclose = bar.saveclose;
+    ac_help = bar.help;
+    ac_close = bar.close;
     ac_close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     connect(ac_saveclose, &QAction::triggered, this, &TDiscount_f::ac_savecloseExecute);
     connect(ac_help, &QAction::triggered, this, &TDiscount_f::ac_helpExecute);
     connect(ac_close, &QAction::triggered, this, &TDiscount_f::ac_closeExecute);
 
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("pnl_title"));
-    lab_title = new QLabel(title);
-    lab_title->setObjectName(QStringLiteral("lab_title"));
-    QFont f = lab_title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    lab_title->setFont(f);
-    auto *top = new QHBoxLayout(title);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(lab_title);
-    top->addStretch();
-    top->addWidget(actionButton(QStringLiteral("btn_saveclose"), ac_saveclose, title));
-    top->addWidget(actionButton(QStringLiteral("btn_help"), ac_help, title));
-    top->addWidget(actionButton(QStringLiteral("btn_close"), ac_close, title));
-
     diGrid1TV1 = new grid::Grid(buildColumns(), buildBands(), this);
     diGrid1TV1->setObjectName(QStringLiteral("diGrid1TV1"));
     diGrid1TV1->setIndicatorVisible(true);
-    const GridStyle checked = GridStyles{}.GridStyleChecked;
-    diGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
-        grid::CellStyle s;
-        if (m.isTicked(row, fChoice))
-            s.background = checked.background;
-        return s;
-    });
+    shadeTickedRows(*diGrid1TV1, fChoice);
     enterMovesToNextCell(*diGrid1TV1);
     connect(diGrid1TV1, &grid::Grid::valueEdited, this, &TDiscount_f::cellEdited);
 
     auto *main = new QVBoxLayout(this);
-    main->addWidget(title);
+    main->addWidget(bar.panel);
     main->addWidget(diGrid1TV1, 1);
     resize(1000, 600);
 }
@@ -234,54 +201,16 @@ void TDiscount_f::FillCustomerGrid()
 void TDiscount_f::FillEmployeeList()
 {
     dm_.loadPersonData1();
-    QStringList items{QString()};
-    QVariantList codes{QString()}, names{QString()};
-    for (const PersonRow &p : dm_.PersonData1) {
-        items << p.m_dacode + QStringLiteral("  ") + p.m_daname;
-        codes << p.m_dacode;
-        names << p.m_daname;
-    }
-    grid::GridModel &m = diGrid1TV1->model();
-    m.updateColumn(m.columnIndex(fDacode), [&](GridColumn &c) {
-        c.items = items;
-        c.itemValues = codes;
-    });
-    m.updateColumn(m.columnIndex(fDaname), [&](GridColumn &c) {
-        c.items = items;
-        c.itemValues = names;
-    });
+    setCodeNameItems(diGrid1TV1->model(), fDacode, fDaname, codeNames(dm_.PersonData1));
 }
 
 void TDiscount_f::cellEdited(int record, const QString &field)
 {
     grid::GridModel &m = diGrid1TV1->model();
     const QVariant v = m.value(record, field);
-
-    // Picking an employee by code or name fills the other cell and the key; clearing the cell
-    // (or a text the list lacks) leaves no employee.
-    auto lookup = [&](const QString &partnerField, auto chosenOf, auto partnerOf) {
-        int key = 0;
-        QString partner;
-        const QString chosen = v.toString();
-        if (!chosen.isEmpty())
-            for (const PersonRow &p : dm_.PersonData1)
-                if (chosenOf(p) == chosen) {
-                    key = p.m_dano;
-                    partner = partnerOf(p);
-                    break;
-                }
-        if (key == 0)
-            m.setValue(record, field, QString());
-        m.setValue(record, partnerField, partner);
-        m.setValue(record, fDano, key);
-    };
-    const auto daCode = [](const PersonRow &p) { return p.m_dacode; };
-    const auto daName = [](const PersonRow &p) { return p.m_daname; };
-
-    if (field == fDacode)
-        lookup(fDaname, daCode, daName);
-    else if (field == fDaname)
-        lookup(fDacode, daName, daCode);
+    if (field == fDacode || field == fDaname)
+        pickCodeName(m, record, field, field == fDacode ? fDaname : fDacode, fDano, codeNames(dm_.PersonData1),
+                     field == fDacode);
     else if (field == fDate)
         m.setValue(record, fDate, batchTypedDate(v.toString()));
     else if (field == fSum) {
@@ -318,13 +247,7 @@ void TDiscount_f::refreshLedger()
 
 void TDiscount_f::ac_savecloseExecute()
 {
-    // An open cell editor holds what was typed last; the grid opens no persistent editors.
-    QAbstractItemView *view = diGrid1TV1->view();
-    if (QWidget *editor = view->currentIndex().isValid() ? view->indexWidget(view->currentIndex()) : nullptr) {
-        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    diGrid1TV1->commitOpenEditor();
 
     const std::vector<int> ticked = diGrid1TV1->model().tickedRecords(fChoice);
     if (ticked.empty()) {
@@ -340,11 +263,7 @@ void TDiscount_f::ac_savecloseExecute()
     const DiscountRefusal refusal = checkDiscounts(rows);
     if (refusal.row >= 0) {
         QMessageBox::information(this, applicationTitle(), refusal.message);
-        const int record = ticked[size_t(refusal.row)];
-        const std::vector<int> shown = diGrid1TV1->filteredRecords();
-        if (std::find(shown.begin(), shown.end(), record) == shown.end())
-            diGrid1TV1->clearFilter();
-        diGrid1TV1->focusRecord(record);
+        diGrid1TV1->revealRecord(ticked[size_t(refusal.row)]);
         return;
     }
 
@@ -353,13 +272,7 @@ void TDiscount_f::ac_savecloseExecute()
         SelectNO = keys.back();
     } catch (const std::exception &e) {
         // Nothing was written; the ticks and amounts stay for another try.
-        const QString details = dynamic_cast<const db::DbError *>(&e)
-                                    ? static_cast<const db::DbError &>(e).text()
-                                    : QString::fromUtf8(e.what());
-        QMessageBox box(QMessageBox::Critical, applicationTitle(), db::failureMessage(e, kDiscountFailed),
-                        QMessageBox::Ok, this);
-        box.setDetailedText(details);
-        box.exec();
+        showBatchSaveFailure(this, e, kDiscountFailed);
         return;
     }
     refreshLedger();

@@ -11,7 +11,6 @@
 #include "platform/text/datetext.h"
 #include "platform/text/numberformat.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -338,19 +337,9 @@ void TInventoryAdjustment_f::btn_selectnoClick()
             m.setValue(r, fJukyo, QString());
 }
 
-void TInventoryAdjustment_f::commitOpenEditor()
-{
-    QAbstractItemView *view = prGrid1TV1->view();
-    if (QWidget *editor = view->currentIndex().isValid() ? view->indexWidget(view->currentIndex()) : nullptr) {
-        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
 void TInventoryAdjustment_f::ac_extExecute()
 {
-    commitOpenEditor();
+    prGrid1TV1->commitOpenEditor();
     // Every ticked row, also those the filter row hides, in grid order.
     std::vector<StockAdjustment> rows;
     for (int r : prGrid1TV1->model().tickedRecords(fChoice))

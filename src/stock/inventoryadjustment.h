@@ -70,7 +70,6 @@ protected:
 private:
     void FormShow();
     void cellEdited(int record, const QString &field);
-    void commitOpenEditor();
 
     app::Tdbmdl_f &dm_;
     app::ProgramFolder folder_;

@@ -4,7 +4,7 @@
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/settings.h"
-#include "app/styles.h"
+#include "deals/entry/batchwindow.h"
 #include "deals/entry/dealopener.h"
 #include "masters/customers/customerrecord.h"
 #include "platform/apptitle.h"
@@ -14,19 +14,12 @@
 #include "platform/text/datetext.h"
 #include "platform/text/numberformat.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
-#include <QTreeView>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-#include <stdexcept>
 
 namespace kovantu::app {
 
@@ -129,50 +122,23 @@ TPayment_f::TPayment_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *paren
 {
     setObjectName(QStringLiteral("TPayment_f"));
 
-    auto action = [this](const char *name, const QString &caption) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        addAction(a);
-        return a;
-    };
-    ac_saveclose = action("ac_saveclose", QStringLiteral("완료닫기"));
-    ac_help = action("ac_help", QStringLiteral("Help[F1]"));
-    ac_help->setShortcut(QKeySequence(Qt::Key_F1));
-    ac_close = action("ac_close", QStringLiteral("취소닫기"));
+    const BatchTitleBar bar = batchTitleBar(*this, QStringLiteral("lab_gerae"));
+    lab_gerae = bar.title;
+    ac_saveclose = bar.saveclose;
+    ac_help = bar.help;
+    ac_close = bar.close;
     connect(ac_saveclose, &QAction::triggered, this, &TPayment_f::ac_savecloseExecute);
     connect(ac_help, &QAction::triggered, this, &TPayment_f::ac_helpExecute);
     connect(ac_close, &QAction::triggered, this, &TPayment_f::ac_closeExecute);
 
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("pnl_title"));
-    lab_gerae = new QLabel(title);
-    lab_gerae->setObjectName(QStringLiteral("lab_gerae"));
-    QFont f = lab_gerae->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    lab_gerae->setFont(f);
-    auto *top = new QHBoxLayout(title);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(lab_gerae);
-    top->addStretch();
-    top->addWidget(actionButton(QStringLiteral("btn_saveclose"), ac_saveclose, title));
-    top->addWidget(actionButton(QStringLiteral("btn_help"), ac_help, title));
-    top->addWidget(actionButton(QStringLiteral("btn_close"), ac_close, title));
-
     moGrid1TV1 = new grid::Grid(buildColumns(), buildBands(), this);
     moGrid1TV1->setObjectName(QStringLiteral("moGrid1TV1"));
     moGrid1TV1->setIndicatorVisible(true);
-    const GridStyle checked = GridStyles{}.GridStyleChecked;
-    moGrid1TV1->model().setRowStyle([checked](const grid::GridModel &m, int row) {
-        grid::CellStyle s;
-        if (m.isTicked(row, fChoice))
-            s.background = checked.background;
-        return s;
-    });
+    shadeTickedRows(*moGrid1TV1, fChoice);
     connect(moGrid1TV1, &grid::Grid::valueEdited, this, &TPayment_f::cellEdited);
 
     auto *main = new QVBoxLayout(this);
-    main->addWidget(title);
+    main->addWidget(bar.panel);
     main->addWidget(moGrid1TV1, 1);
     resize(1100, 600);
 }
@@ -259,84 +225,25 @@ void TPayment_f::FillCustomerGrid()
 void TPayment_f::FillEmployeeList()
 {
     dm_.loadPersonData1();
-    QStringList items{QString()};
-    QVariantList codes{QString()}, names{QString()};
-    for (const PersonRow &p : dm_.PersonData1) {
-        items << p.m_dacode + QStringLiteral("  ") + p.m_daname;
-        codes << p.m_dacode;
-        names << p.m_daname;
-    }
-    grid::GridModel &m = moGrid1TV1->model();
-    m.updateColumn(m.columnIndex(fDacode), [&](GridColumn &c) {
-        c.items = items;
-        c.itemValues = codes;
-    });
-    m.updateColumn(m.columnIndex(fDaname), [&](GridColumn &c) {
-        c.items = items;
-        c.itemValues = names;
-    });
+    setCodeNameItems(moGrid1TV1->model(), fDacode, fDaname, codeNames(dm_.PersonData1));
 }
 
 void TPayment_f::FillBookList()
 {
     dm_.loadBooksData1();
-    QStringList items{QString()};
-    QVariantList codes{QString()}, names{QString()};
-    for (const BookRow &b : dm_.BooksData1) {
-        items << b.m_bocode + QStringLiteral("  ") + b.m_boname;
-        codes << b.m_bocode;
-        names << b.m_boname;
-    }
-    grid::GridModel &m = moGrid1TV1->model();
-    m.updateColumn(m.columnIndex(fBocode), [&](GridColumn &c) {
-        c.items = items;
-        c.itemValues = codes;
-    });
-    m.updateColumn(m.columnIndex(fBoname), [&](GridColumn &c) {
-        c.items = items;
-        c.itemValues = names;
-    });
+    setCodeNameItems(moGrid1TV1->model(), fBocode, fBoname, codeNames(dm_.BooksData1));
 }
 
 void TPayment_f::cellEdited(int record, const QString &field)
 {
     grid::GridModel &m = moGrid1TV1->model();
     const QVariant v = m.value(record, field);
-
-    // A lookup fills the partner box and the key from the picked record; clearing it (or a
-    // text the list lacks) leaves none.
-    auto lookup = [&](const QString &keyField, const QString &partnerField, const auto &list, auto chosenOf,
-                      auto partnerOf, auto keyOf) {
-        int key = 0;
-        QString partner;
-        const QString chosen = v.toString();
-        if (!chosen.isEmpty())
-            for (const auto &row : list)
-                if (chosenOf(row) == chosen) {
-                    key = keyOf(row);
-                    partner = partnerOf(row);
-                    break;
-                }
-        if (key == 0)
-            m.setValue(record, field, QString());
-        m.setValue(record, partnerField, partner);
-        m.setValue(record, keyField, key);
-    };
-    const auto daNo = [](const PersonRow &p) { return p.m_dano; };
-    const auto daCode = [](const PersonRow &p) { return p.m_dacode; };
-    const auto daName = [](const PersonRow &p) { return p.m_daname; };
-    const auto boNo = [](const BookRow &b) { return b.m_bono; };
-    const auto boCode = [](const BookRow &b) { return b.m_bocode; };
-    const auto boName = [](const BookRow &b) { return b.m_boname; };
-
-    if (field == fDacode)
-        lookup(fDano, fDaname, dm_.PersonData1, daCode, daName, daNo);
-    else if (field == fDaname)
-        lookup(fDano, fDacode, dm_.PersonData1, daName, daCode, daNo);
-    else if (field == fBocode)
-        lookup(fBono, fBoname, dm_.BooksData1, boCode, boName, boNo);
-    else if (field == fBoname)
-        lookup(fBono, fBocode, dm_.BooksData1, boName, boCode, boNo);
+    if (field == fDacode || field == fDaname)
+        pickCodeName(m, record, field, field == fDacode ? fDaname : fDacode, fDano, codeNames(dm_.PersonData1),
+                     field == fDacode);
+    else if (field == fBocode || field == fBoname)
+        pickCodeName(m, record, field, field == fBocode ? fBoname : fBocode, fBono, codeNames(dm_.BooksData1),
+                     field == fBocode);
     else if (field == fDate)
         m.setValue(record, fDate, batchTypedDate(v.toString()));
     else if (field == fSum) {
@@ -369,13 +276,7 @@ BatchPaymentRow TPayment_f::paymentRow(int record) const
 
 void TPayment_f::ac_savecloseExecute()
 {
-    // An open cell editor holds what was typed last; the grid opens no persistent editors.
-    QAbstractItemView *view = moGrid1TV1->view();
-    if (QWidget *editor = view->currentIndex().isValid() ? view->indexWidget(view->currentIndex()) : nullptr) {
-        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    moGrid1TV1->commitOpenEditor();
 
     const std::vector<int> ticked = moGrid1TV1->model().tickedRecords(fChoice);
     if (ticked.empty()) {
@@ -390,11 +291,7 @@ void TPayment_f::ac_savecloseExecute()
     const BatchRefusal refusal = checkBatchPayments(rows);
     if (refusal.row >= 0) {
         QMessageBox::information(this, applicationTitle(), refusal.message);
-        const int record = ticked[size_t(refusal.row)];
-        const std::vector<int> shown = moGrid1TV1->filteredRecords();
-        if (std::find(shown.begin(), shown.end(), record) == shown.end())
-            moGrid1TV1->clearFilter();
-        moGrid1TV1->focusRecord(record);
+        moGrid1TV1->revealRecord(ticked[size_t(refusal.row)]);
         return;
     }
 
@@ -402,14 +299,7 @@ void TPayment_f::ac_savecloseExecute()
         writeBatchPayments(dm_.FDConnection1, su_gerae, rows);
     } catch (const std::exception &e) {
         // Nothing was written; the ticks and amounts stay for another try.
-        const QString details = dynamic_cast<const db::DbError *>(&e)
-                                    ? static_cast<const db::DbError &>(e).text()
-                                    : QString::fromUtf8(e.what());
-        QMessageBox box(QMessageBox::Critical, applicationTitle(),
-                        db::failureMessage(e, batchFailedMessage(su_gerae)),
-                        QMessageBox::Ok, this);
-        box.setDetailedText(details);
-        box.exec();
+        showBatchSaveFailure(this, e, batchFailedMessage(su_gerae));
         return;
     }
     if (DealOpener *ledger = paymentOpener(callerTags.DealOpenMode))

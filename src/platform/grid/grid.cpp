@@ -2,6 +2,7 @@
 
 #include "platform/grid/gridwidgets.h"
 
+#include <QAbstractItemDelegate>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace kovantu::grid {
@@ -898,6 +900,25 @@ void Grid::focusRecord(int record)
     view_->selectionModel()->clearSelection();
     view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->scrollTo(i);
+}
+
+void Grid::revealRecord(int record)
+{
+    const std::vector<int> shown = filteredRecords();
+    if (std::find(shown.begin(), shown.end(), record) == shown.end())
+        clearFilter();
+    focusRecord(record);
+}
+
+void Grid::commitOpenEditor()
+{
+    // The grid opens no persistent editors: a widget at the current cell is its open editor.
+    const QModelIndex at = view_->currentIndex();
+    if (QWidget *editor = at.isValid() ? view_->indexWidget(at) : nullptr) {
+        QAbstractItemDelegate *delegate = view_->itemDelegateForIndex(at);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool Grid::focusFirstShown()

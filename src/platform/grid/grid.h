@@ -163,6 +163,11 @@ public:
     // Focuses the record's row, expanding its groups and clearing the selection; the cell
     // cursor stands in the first shown column it may enter.
     void focusRecord(int record);
+    // Focuses the record, clearing the filter first when it hides the record.
+    void revealRecord(int record);
+    // Writes what the open cell editor holds into the model and closes it, so that a save
+    // started from a button sees the last typed value.
+    void commitOpenEditor();
     // Focuses the first row the filter shows; false when it shows none.
     bool focusFirstShown();
     // Moves the cell cursor to the next shown column of the row it may enter; false at the
