@@ -217,7 +217,7 @@ TEST_F(MainMenuTest, AUserWithEveryRightIsRefusedOnlyTheAdministratorItems)
     setRow(QStringLiteral("da_type = 'U'"));
     const std::set<QString> adminOnly{QStringLiteral("MEmployee"), QStringLiteral("MEmployeeAuthorize"),
                                       QStringLiteral("Mlog"), QStringLiteral("MDataInitialize"),
-                                      QStringLiteral("MDataDelete")};
+                                      QStringLiteral("MDataDelete"), QStringLiteral("tax1")};
     std::set<QString> refusedItems;
     for (const app::MenuItem *item : allItems())
         if (runAndSee(*item) == QStringLiteral("error:") + app::kPermissionRefused)

@@ -38,7 +38,11 @@ SmileEdiOutcome SendSmileEDI(const ElectronicInvoice &doc, const SmileEdiAccount
     };
     try {
         if (!client.SmSetUserInfo(channel, own, text::toCp949(account.userId), text::toCp949(account.password))) {
-            fail(kSmileEdiUserRefused, BoxKind::Plain);
+            // A service out of reach is told as such, not as a refused account.
+            if (client.lastCallUnanswered())
+                fail(QStringLiteral("실패 : ") + text::fromCp949(client.SmGetMessage()), BoxKind::Information);
+            else
+                fail(kSmileEdiUserRefused, BoxKind::Plain);
         } else if (!client.SmInitTax(1)) {
             fail(QStringLiteral("초기화실패:") + text::fromCp949(client.SmGetMessage()), BoxKind::Plain);
         } else {

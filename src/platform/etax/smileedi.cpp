@@ -106,9 +106,10 @@ QByteArray SmileEdiClient::sessionHeader() const
     return "X-Smile-Session: " + session_.toLatin1();
 }
 
-bool SmileEdiClient::refuse(const QString &message)
+bool SmileEdiClient::refuse(const QString &message, bool unanswered)
 {
     message_ = narrow(message);
+    unanswered_ = unanswered;
     return false;
 }
 
@@ -129,9 +130,10 @@ bool SmileEdiClient::SmSetUserInfo(const QByteArray &channel, const QByteArray &
         session_ = r.value;
         userId_ = userId;
         message_.clear();
+        unanswered_ = false;
         return true;
     } catch (const ServiceError &e) {
-        return refuse(e.message());
+        return refuse(e.message(), true);
     }
 }
 
@@ -144,6 +146,7 @@ bool SmileEdiClient::SmInitTax(int mode)
     queued_.clear();
     rows_.clear();
     message_.clear();
+    unanswered_ = false;
     return true;
 }
 
@@ -154,7 +157,7 @@ bool SmileEdiClient::SmAddTax(const QByteArray &documentText, const QByteArray &
         if (tagTextFields(documentText).count(QStringLiteral("Serialnum")) == 0)
             return refuse(QStringLiteral("일련번호가 없는 문서입니다."));
     } catch (const ServiceError &e) {
-        return refuse(e.message());
+        return refuse(e.message(), true);
     }
     queued_.push_back(documentText);
     return true;
@@ -169,7 +172,7 @@ bool SmileEdiClient::SmAddRow(const QByteArray &rowText)
                          {QStringLiteral("R_compnum"), d[QStringLiteral("R_compnum")]}});
         return true;
     } catch (const ServiceError &e) {
-        return refuse(e.message());
+        return refuse(e.message(), true);
     }
 }
 
@@ -207,10 +210,11 @@ bool SmileEdiClient::SmSendTax(const QByteArray &issueType, int)
     } catch (const ServiceError &e) {
         answered_.clear();
         okCount_ = errCount_ = 0;
-        return refuse(e.message());
+        return refuse(e.message(), true);
     }
     totCount_ = int(answered_.size());
     message_.clear();
+    unanswered_ = false;
     return true;
 }
 
@@ -238,9 +242,10 @@ bool SmileEdiClient::rowAction(const QString &operation, const QByteArray &issue
             return refuse(r.message);
         takeDocuments(r);
     } catch (const ServiceError &e) {
-        return refuse(e.message());
+        return refuse(e.message(), true);
     }
     message_.clear();
+    unanswered_ = false;
     return true;
 }
 
@@ -366,9 +371,10 @@ bool SmileEdiClient::SmGetTaxSearch(const QByteArray &side, const QByteArray &fr
             return refuse(r.message);
         takeDocuments(r);
     } catch (const ServiceError &e) {
-        return refuse(e.message());
+        return refuse(e.message(), true);
     }
     message_.clear();
+    unanswered_ = false;
     return true;
 }
 
@@ -388,9 +394,10 @@ bool SmileEdiClient::SmGetNonMembTaxSearch(const QByteArray &channel, const QByt
             return refuse(r.message);
         takeDocuments(r);
     } catch (const ServiceError &e) {
-        return refuse(e.message());
+        return refuse(e.message(), true);
     }
     message_.clear();
+    unanswered_ = false;
     return true;
 }
 
@@ -433,6 +440,7 @@ bool SmileEdiClient::SmViewCert(const QByteArray &companyNumber)
     if (!openUrl || !openUrl(url))
         return refuse(QStringLiteral("인증서 관리 화면을 열지 못했습니다."));
     message_.clear();
+    unanswered_ = false;
     return true;
 }
 
@@ -470,7 +478,7 @@ void SmileEdiClient::SmEdiSiteOpen(const QByteArray &channel, const QByteArray &
                                    const QByteArray &userId, const QByteArray &, const QByteArray &page)
 {
     if (address_.isEmpty()) {
-        refuse(missingAddressMessage());
+        refuse(missingAddressMessage(), true);
         return;
     }
     QUrl url(address_ + QStringLiteral("/site/") + QString::fromLatin1(page));
@@ -488,6 +496,7 @@ void SmileEdiClient::SmEdiSiteOpen(const QByteArray &channel, const QByteArray &
 bool SmileEdiClient::SmAutoUpdate(const QByteArray &, const QByteArray &)
 {
     message_.clear();
+    unanswered_ = false;
     return true;
 }
 

@@ -72,6 +72,8 @@ public:
     bool inSequence() const { return inSequence_; }
 
     QByteArray SmGetMessage() const { return message_; }
+    // The last call got no answer from the service (its message says why) rather than a refusal.
+    bool lastCallUnanswered() const { return unanswered_; }
     int SmGetOkCount() const { return okCount_; }
     int SmGetErrCount() const { return errCount_; }
     int SmGetTotCount() const { return totCount_; }
@@ -148,7 +150,7 @@ private:
     Reply callForm(const QString &operation, const QList<QPair<QString, QString>> &fields) const;
     bool rowAction(const QString &operation, const QByteArray &issueType);
     void takeDocuments(const Reply &reply);
-    bool refuse(const QString &message);
+    bool refuse(const QString &message, bool unanswered = false);
     const Document *find(const QByteArray &serial, const QByteArray &s, const QByteArray &r) const;
     QByteArray field(const QByteArray &serial, const QByteArray &s, const QByteArray &r, const char *name) const;
     QByteArray fieldIdx(int row, const char *name) const;
@@ -163,6 +165,7 @@ private:
     std::vector<Document> rows_;      // key rows
     std::vector<Document> answered_;  // documents of the last answer, in its order
     QByteArray message_;
+    bool unanswered_ = false;
     int okCount_ = 0, errCount_ = 0, totCount_ = 0;
 };
 
