@@ -100,11 +100,12 @@ TEST(SendSmileEdi, RefusalsAndFailuresShowTheirMessageIssueNothingAndCloseTheSeq
         const SmileEdiOutcome out = SendSmileEDI(saleInvoice(), a, client);
         EXPECT_FALSE(out.issued) << c.what;
         const QString expected = u(c.message);
-        if (expected.endsWith(QChar(0x2026)))
+        if (expected.endsWith(QChar(0x2026))) {
             EXPECT_TRUE(out.message.startsWith(expected.chopped(1)) && out.message.size() > expected.size() + 2)
                 << c.what << ": " << out.message.toStdString();
-        else
+        } else {
             EXPECT_EQ(out.message, expected) << c.what;
+        }
         EXPECT_EQ(out.box, c.box) << c.what;
         EXPECT_FALSE(client.inSequence()) << c.what;
         EXPECT_EQ(server.issuedCount(), 0u) << c.what;
@@ -181,10 +182,11 @@ TEST(SendHiworks, TransportFailuresAndReplyFormsNeverCountAsIssued)
     for (const auto &c : replies) {
         const HiworksResult r = ApplyHiworksResult(QString::fromUtf8(c.reply), c.type);
         EXPECT_EQ(r.issued, c.issued) << c.reply;
-        if (!c.issued)
+        if (!c.issued) {
             EXPECT_TRUE(r.message.startsWith(c.type == DocumentType::Bill ? u("전자계산서 전송에 실패하였습니다.\r\r")
                                                                           : u("전자세금계산서 전송에 실패하였습니다.\r\r")))
                 << c.reply;
+        }
     }
 
     EtaxServer server;
