@@ -309,8 +309,9 @@ Thiworks_setting_f::Thiworks_setting_f(app::Tdbmdl_f &dm, const app::ProgramFold
         step->setMargin(12);
         steps->addWidget(step);
     }
-    guide->setFixedWidth(640);
+    guide->setFixedWidth(620);
     ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidget(guide);
     ScrollBox1->setFocusPolicy(Qt::StrongFocus);

@@ -10,6 +10,10 @@
 #include "invoices/etax/etaxconsole.h"
 #include "invoices/etax/etaxnotices.h"
 #include "invoices/etax/etaxsettings.h"
+#include "invoices/etax/windows.h"
+#include "app/dbsettings.h"
+#include "app/mainmenu.h"
+#include "platform/ini/inifile.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "support/boxanswerer.h"
@@ -317,4 +321,41 @@ TEST_F(EtaxWindows, TheConsoleIssuesBothSampleDocumentsAndLogsTheirStates)
     refused.buttons.at(QStringLiteral("ButtonSendTax"))->click();
     EXPECT_EQ(boxes.texts(), QStringList{u("발행자정보 설정오류")});
     EXPECT_TRUE(console.grab().save(screenshotPath("etax_console.png")));
+}
+
+TEST_F(EtaxWindows, RegistrationPointsTheClientsAtTheInstallationAndHandsOverTheDialogs)
+{
+    ini::IniFile ini(folder.userIniPath());
+    const auto installation = [&] {
+        ini::IniFile read(folder.userIniPath());
+        read.load();
+        return app::installationSettings(read);
+    };
+    EXPECT_EQ(installation().smileEdiSampleAccount, QStringLiteral("demo001"));
+    ini.setValue(QStringLiteral("Installation"), QStringLiteral("SmileEdiAddress"), server.base());
+    ini.setValue(QStringLiteral("Installation"), QStringLiteral("HiworksAddress"), QStringLiteral(" https://hw.test "));
+    ini.setValue(QStringLiteral("Installation"), QStringLiteral("SmileEdiSampleAccount"), QStringLiteral("sample9"));
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(installation().smileEdiSampleAccount, QStringLiteral("sample9"));
+
+    registerElecTaxWindows(folder);
+    EXPECT_EQ(etax::smileEdi().serviceAddress(), server.base());
+    EXPECT_EQ(etax::hiworks().serviceAddress(), QStringLiteral("https://hw.test"));
+    for (const char *window : {"Tsmileedi_setting_f", "Thiworks_setting_f", "TDllTest_f"})
+        EXPECT_TRUE(app::isWindowRegistered(QString::fromLatin1(window))) << window;
+    EXPECT_TRUE(app::elecTaxSettingsDialogs().smileEdi);
+    EXPECT_TRUE(app::elecTaxSettingsDialogs().hiworks);
+
+    // The pages of the service open in the desktop's browser.
+    opened.clear();
+    etax::SmEdiSiteOpen("101", "1234567890", "me", "secret", "DTI_S_SEARCH");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toString().startsWith(server.base() + QStringLiteral("/site/DTI_S_SEARCH?")));
+    EXPECT_FALSE(opened[0].toString().contains(QStringLiteral("secret")));
+
+    for (const char *window : {"Tsmileedi_setting_f", "Thiworks_setting_f", "TDllTest_f"})
+        app::unregisterWindow(QString::fromLatin1(window));
+    app::elecTaxSettingsDialogs() = {};
+    etax::smileEdi().setServiceAddress({});
+    etax::hiworks().setServiceAddress({});
 }
