@@ -53,8 +53,12 @@ TEST(SendSmileEdi, AnIssuedSaleArrivesAsTheStandardDocumentAndTheSequenceIsClose
     EXPECT_EQ(at(root, "TaxInvoiceTradeLineItem/UnitPrice/UnitAmount"), "400.2");
     EXPECT_EQ(at(root, "TaxInvoiceTradeLineItem/NameText"), "사과");
 
-    for (const HttpRequest &r : server.requests())
+    QList<QByteArray> calls;
+    for (const HttpRequest &r : server.requests()) {
         EXPECT_FALSE(r.target().contains("demo001")) << r.target().toStdString();
+        calls << r.target();
+    }
+    EXPECT_EQ(calls, (QList<QByteArray>{"/session/open", "/tax/issue?type=N", "/session/close"}));
 }
 
 TEST(SendSmileEdi, APurchaseGoesOutAsTheReverseIssueKeyedByThePartnerAsSupplier)

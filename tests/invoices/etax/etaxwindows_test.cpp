@@ -8,6 +8,7 @@
 #include "app/programfolder.h"
 #include "app/settings.h"
 #include "invoices/etax/etaxconsole.h"
+#include "invoices/etax/etaxissue.h"
 #include "invoices/etax/etaxnotices.h"
 #include "invoices/etax/etaxsettings.h"
 #include "invoices/etax/windows.h"
@@ -211,6 +212,11 @@ TEST_F(EtaxWindows, TheHiworksSaveProtectsTheKeyAndTheGuideScrollsEightLinesANot
     EXPECT_EQ(stored("hiworks_domain"), QStringLiteral("kovantu.office"));
     EXPECT_TRUE(app::CredentialVault::isProtected(stored("hiworks_no")));
     EXPECT_EQ(plain(app::Credential::HiworksKey), QStringLiteral("LINK-KEY-123"));
+    dm.InfoSetting();
+    const HiworksLink link = readHiworksLink(dm, folder, QStringLiteral(" X0000 "));
+    EXPECT_EQ(link.key, QStringLiteral("LINK-KEY-123")) << "the issue gets the plain key";
+    EXPECT_EQ(link.domain, QStringLiteral("kovantu.office"));
+    EXPECT_EQ(link.partnerNo, QStringLiteral("X0000"));
 
     dialog.show();
     QApplication::processEvents();
