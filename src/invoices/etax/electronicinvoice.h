@@ -52,7 +52,7 @@ struct PartnerParty {
 struct InvoiceRow {
     std::optional<QString> month, day;  // 월, 일
     std::optional<QString> name;        // 품목
-    std::optional<QString> spec;        // 규격
+    std::optional<QString> size;        // 규격
     double quantity = 0, unitPrice = 0; // 수량, 단가
     double supply = 0, vat = 0, total = 0; // 공급가액, 세액, 합계
     std::optional<QString> remark;      // 비고

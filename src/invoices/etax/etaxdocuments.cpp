@@ -94,7 +94,7 @@ void checkSendable(const ElectronicInvoice &doc)
         refuseControls(orEmpty(row.month), "월");
         refuseControls(orEmpty(row.day), "일");
         refuseControls(orEmpty(row.name), "품목");
-        refuseControls(orEmpty(row.spec), "규격");
+        refuseControls(orEmpty(row.size), "규격");
         refuseControls(orEmpty(row.remark), "비고");
     }
 }
@@ -216,7 +216,7 @@ QByteArray smileEdiDocumentText(const ElectronicInvoice &doc, const SmileEdiAcco
         const QString i = QString::number(++n);
         el(QStringLiteral("Itemdate") + i, (year + orEmpty(row.month) + orEmpty(row.day)).trimmed());
         el(QStringLiteral("Itemname") + i, orEmpty(row.name));
-        el(QStringLiteral("Itemnorm") + i, orEmpty(row.spec));
+        el(QStringLiteral("Itemnorm") + i, orEmpty(row.size));
         // Quantity and unit price as they stand: rounded, their product would not give the supply.
         el(QStringLiteral("Itemqnt") + i, plainNumber(row.quantity));
         el(QStringLiteral("Itemcost") + i, plainNumber(row.unitPrice));
@@ -289,7 +289,7 @@ QString hiworksBillData(const ElectronicInvoice &doc)
         bare("mm", orEmpty(row.month));
         bare("dd", orEmpty(row.day));
         cell("subject", row.name);
-        cell("form", row.spec);
+        cell("form", row.size);
         bare("count", plainNumber(row.quantity));
         bare("oneprice", plainNumber(row.unitPrice));
         bare("price", plainNumber(row.supply));
