@@ -21,6 +21,7 @@
 #include "mail/windows.h"
 #include "stock/windows.h"
 #include "web/windows.h"
+#include "invoices/etax/windows.h"
 
 #include <QApplication>
 #include <QFont>
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     app::registerMailWindows();
     stock::registerStockWindows();
     web::registerWebWindows(folder);
+    invoices::etax::registerElecTaxWindows(folder);
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();

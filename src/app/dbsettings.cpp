@@ -55,6 +55,12 @@ InstallationSettings installationSettings(const ini::IniFile &userIni)
                                 QString()).toLatin1();
     s.hiworksPartnerNo = setting("KOVANTU_HIWORKS_PARTNER", userIni, section, QStringLiteral("HiworksPartnerNo"),
                                  QString()).toLatin1();
+    s.smileEdiAddress = setting("KOVANTU_SMILEEDI_ADDRESS", userIni, section, QStringLiteral("SmileEdiAddress"),
+                                QString()).trimmed();
+    s.hiworksAddress = setting("KOVANTU_HIWORKS_ADDRESS", userIni, section, QStringLiteral("HiworksAddress"),
+                               QString()).trimmed();
+    s.smileEdiSampleAccount = setting("KOVANTU_SMILEEDI_SAMPLE_ACCOUNT", userIni, section,
+                                      QStringLiteral("SmileEdiSampleAccount"), QStringLiteral("demo001"));
     s.supportUrl = setting("KOVANTU_SUPPORT_URL", userIni, section, QStringLiteral("SupportUrl"), QString());
     s.noticeUrl = setting("KOVANTU_NOTICE_URL", userIni, section, QStringLiteral("NoticeUrl"), QString());
     s.addressApiHost = setting("KOVANTU_ADDRESS_API_HOST", userIni, section, QStringLiteral("AddressApiHost"), QString());

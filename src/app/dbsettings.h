@@ -24,6 +24,9 @@ struct InstallationSettings {
     QString initialPassword;
     QByteArray smileEdiChannel;   // three digits
     QByteArray hiworksPartnerNo;  // one capital letter and four digits
+    QString smileEdiAddress;      // https base address of the SmileEDI service; empty: none
+    QString hiworksAddress;       // https base address of the Hiworks bill service; empty: none
+    QString smileEdiSampleAccount; // the SmileEDI console's sample account, "demo001" unless set
     QString supportUrl;           // "지원요청"; empty: the buttons open nothing
     QString noticeUrl;            // base address of the sign-in window's notice pages
     QString addressApiHost;       // the road-name address search: its https host

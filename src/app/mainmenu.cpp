@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/etax/smileedi.h"
 #include "platform/ini/inifile.h"
+#include "platform/text/cp949.h"
 
 #include <QAction>
 #include <QDialog>
@@ -283,15 +284,19 @@ void MainMenu::runItem(const MenuItem &entry)
             openWindow(entry);
             return;
         case MenuShape::SmileEdiPage:
-            etax::SmEdiSiteOpen(channel, number, main_.e_userid.toLocal8Bit(), main_.e_passwd.toLocal8Bit(),
-                                entry.page.toLatin1());
+        case MenuShape::SmileEdiJoin: {
+            const bool join = entry.shape == MenuShape::SmileEdiJoin;
+            etax::SmEdiSiteOpen(channel, number, join ? QByteArray() : text::toCp949(main_.e_userid),
+                                join ? QByteArray() : text::toCp949(main_.e_passwd),
+                                join ? QByteArrayLiteral("MEMB_JOIN") : entry.page.toLatin1());
+            // A page that could not open (no service address) says why.
+            if (const QByteArray message = etax::SmGetMessage(); !message.isEmpty())
+                main_.errorBox(text::fromCp949(message));
             return;
-        case MenuShape::SmileEdiJoin:
-            etax::SmEdiSiteOpen(channel, number, QByteArray(), QByteArray(), QByteArrayLiteral("MEMB_JOIN"));
-            return;
+        }
         case MenuShape::SmileEdiUpdate:
             if (!etax::SmAutoUpdate(channel, number))
-                main_.errorBox(QString::fromLocal8Bit(etax::SmGetMessage()));
+                main_.errorBox(text::fromCp949(etax::SmGetMessage()));
             return;
         case MenuShape::WebPage:
             if (const QString address = webAddress(entry.page); !address.isEmpty())

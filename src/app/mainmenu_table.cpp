@@ -246,7 +246,7 @@ const std::vector<MenuTop> &menuTable()
             sep(),
             web("MRemotReqst", {QStringLiteral("원격지원")}, "Support"),
         }});
-        MenuItem console = modal("tax1", {QStringLiteral("tax")}, "TDllTest_f");
+        MenuItem console = admin("tax1", {QStringLiteral("tax")}, "TDllTest_f");
         console.hidden = true;
         t.push_back({QStringLiteral("MTopHelp"), QStringLiteral("도움말"), {
             item(MenuShape::RemoteLink, "MRemotLink", {QStringLiteral("원격 지원 연결")}, "TRemortControl_f"),

@@ -7,6 +7,7 @@
 #include "app/programfolder.h"
 #include "access/rights.h"
 #include "platform/db/query.h"
+#include "platform/etax/smileedi.h"
 #include "platform/ini/inifile.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
@@ -176,8 +177,12 @@ protected:
             return QStringLiteral("page:https://example.invalid/") + item.page;
         case app::MenuShape::HiworksPage:
             return QStringLiteral("page:https://example.invalid/Hiworks");
+        case app::MenuShape::SmileEdiPage:
+        case app::MenuShape::SmileEdiJoin:
+            // This test program sets no SmileEDI service address.
+            return QStringLiteral("error:") + etax::SmileEdiClient::missingAddressMessage();
         default:
-            return {}; // the SmileEDI module shows nothing of its own here
+            return {};
         }
     }
 
@@ -217,7 +222,7 @@ TEST_F(MainMenuTest, AUserWithEveryRightIsRefusedOnlyTheAdministratorItems)
     setRow(QStringLiteral("da_type = 'U'"));
     const std::set<QString> adminOnly{QStringLiteral("MEmployee"), QStringLiteral("MEmployeeAuthorize"),
                                       QStringLiteral("Mlog"), QStringLiteral("MDataInitialize"),
-                                      QStringLiteral("MDataDelete")};
+                                      QStringLiteral("MDataDelete"), QStringLiteral("tax1")};
     std::set<QString> refusedItems;
     for (const app::MenuItem *item : allItems())
         if (runAndSee(*item) == QStringLiteral("error:") + app::kPermissionRefused)

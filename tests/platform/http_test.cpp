@@ -2,7 +2,7 @@
 // query values, downloads with stop, and the detached-signature check.
 #include "platform/http/http.h"
 #include "platform/http/signature.h"
-#include "platform/httpsserver.h"
+#include "support/httpsserver.h"
 #include "platform/signing.h"
 
 #include <QDir>
@@ -90,6 +90,29 @@ TEST(HttpsGet, FailuresRaiseWithTheirReason)
             EXPECT_TRUE(e.message().contains(QLatin1String(c.reason), Qt::CaseInsensitive))
                 << c.what << ": " << e.message().toStdString();
         }
+    }
+}
+
+TEST(HttpsPost, SendsBodyTypeAndHeadersAndFailsLikeAGet)
+{
+    HttpsServer server([](const HttpRequest &r, TlsStream &s) {
+        s.write(r.target() == "/fail" ? httpResponse(500, "oops") : httpResponse(200, "got " + r.body));
+    });
+    // Bytes a text-minded transfer would cut: a NUL and a UTF-8 Hangul syllable.
+    const QByteArray body = QByteArray("<a>\0") + QString::fromUtf8("한").toUtf8() + "</a>";
+    const QByteArray reply = http::post(server.base() + QStringLiteral("/in"), body, "application/xml; charset=UTF-8",
+                                        {"X-Link-Key: k-123"}, trusting(server));
+    EXPECT_EQ(reply, "got " + body);
+    ASSERT_EQ(server.requests().size(), 1u);
+    const HttpRequest r = server.requests()[0];
+    EXPECT_EQ(r.method(), "POST");
+    EXPECT_EQ(r.target(), "/in");
+    EXPECT_EQ(r.header("Content-Type"), "application/xml; charset=UTF-8");
+    EXPECT_EQ(r.header("X-Link-Key"), "k-123");
+
+    for (const auto &[url, options] : {std::pair{server.base() + QStringLiteral("/fail"), trusting(server)},
+                                       std::pair{server.base() + QStringLiteral("/in"), http::Options{}}}) {
+        EXPECT_THROW(http::post(url, body, "text/plain", {}, options), http::HttpError) << url.toStdString();
     }
 }
 

@@ -12,7 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 #include "platform/http/http.h"
-#include "platform/httpsserver.h"
+#include "support/httpsserver.h"
 #include "platform/ini/inifile.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"

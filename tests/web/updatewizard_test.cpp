@@ -12,7 +12,7 @@
 #include "platform/apptitle.h"
 #include "platform/http/http.h"
 #include "platform/http/signature.h"
-#include "platform/httpsserver.h"
+#include "support/httpsserver.h"
 #include "platform/signing.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"

@@ -98,6 +98,35 @@ QByteArray get(const QString &url, const Options &options)
     return body;
 }
 
+QByteArray post(const QString &url, const QByteArray &body, const QByteArray &contentType, const Headers &headers,
+                const Options &options)
+{
+    char errors[CURL_ERROR_SIZE];
+    const QByteArray urlBytes = url.toUtf8();
+    const QByteArray caBytes = options.caFile.toLocal8Bit();
+    Curl c = makeHandle(options, errors, urlBytes, caBytes);
+    // A redirect would send the body and its headers on to another address.
+    curl_easy_setopt(c.get(), CURLOPT_FOLLOWLOCATION, 0L);
+    std::unique_ptr<curl_slist, SlistDeleter> list(
+        curl_slist_append(nullptr, QByteArray("Content-Type: " + contentType).constData()));
+    // curl would otherwise wait for a "100 Continue" before larger bodies.
+    curl_slist_append(list.get(), "Expect:");
+    for (const QByteArray &h : headers)
+        curl_slist_append(list.get(), h.constData());
+    curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, list.get());
+    curl_easy_setopt(c.get(), CURLOPT_POST, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    QByteArray reply;
+    curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, options.timeoutSeconds);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &reply);
+    const CURLcode rc = curl_easy_perform(c.get());
+    if (rc != CURLE_OK)
+        throw HttpError(describe(rc, errors));
+    return reply;
+}
+
 DownloadOutcome download(const QString &url, const QString &path, const Progress &progress,
                          const Options &options)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,15 @@ QString percentEncode(const QString &value);
 // The body of a GET. A transport failure, a time-out or an HTTP status of 400 or more raises
 // HttpError with libcurl's description.
 QByteArray get(const QString &url, const Options &options = defaultOptions());
+
+// A header line of a request, as "Name: value".
+using Headers = QList<QByteArray>;
+
+// The body of a POST of `body` with the given content type and extra header lines, under the
+// same certificate checks and time-outs as a GET; failures raise HttpError in the same way.
+// Neither the body nor the headers are ever written to a log: they carry secrets.
+QByteArray post(const QString &url, const QByteArray &body, const QByteArray &contentType,
+                const Headers &headers = {}, const Options &options = defaultOptions());
 
 enum class DownloadResult { Completed, Stopped, Failed };
 struct DownloadOutcome {

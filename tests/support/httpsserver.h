@@ -15,11 +15,24 @@
 
 namespace kovantu::test {
 
-// What a client asked: the request line ("GET /path?query HTTP/1.1") and its header lines.
+// What a client asked: the request line ("GET /path?query HTTP/1.1"), its header lines and the
+// body its Content-Length announced.
 struct HttpRequest {
     QByteArray line;
     QList<QByteArray> headers;
+    QByteArray body;
     QByteArray target() const { return line.split(' ').value(1); }
+    QByteArray method() const { return line.split(' ').value(0); }
+    // The value of the first header of that name, empty when there is none.
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const QByteArray &h : headers) {
+            const qsizetype colon = h.indexOf(':');
+            if (colon > 0 && h.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return h.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
     bool hasHeader(const QByteArray &header) const
     {
         for (const QByteArray &h : headers)
@@ -63,6 +76,8 @@ private:
         request.line = s.readLine().trimmed();
         for (QByteArray h = s.readLine(); !h.isEmpty() && h != "\r\n"; h = s.readLine())
             request.headers << h.trimmed();
+        if (const int length = request.header("Content-Length").toInt(); length > 0)
+            request.body = s.read(length);
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "invoices/etax/electronicinvoice.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace kovantu::invoices::etax {
+
+// The number forms both documents use: rounded to a whole number with halves to the even
+// neighbour ("1000.5" -> "1000", "1001.5" -> "1002"), and the shortest decimal form up to 15
+// significant digits without grouping ("1234.5", "0").
+QString roundedInteger(double value);
+QString plainNumber(double value);
+
+// The SmileEDI connection values of the signed-in program (e_channel, e_compnum, e_userid,
+// e_passwd): the own number without hyphens, the service user and password.
+struct SmileEdiAccount {
+    QString channel, companyNumber, userId, password;
+};
+
+// Raises UserError naming the box when a text of the document holds a control character other
+// than tab and line breaks: no document may carry one to a service.
+void checkSendable(const ElectronicInvoice &doc);
+
+// The SmileEDI tag text of the document in CP949, element by element in the service's order,
+// with "&", "<" and ">" of every value written as entities. Calls checkSendable first.
+QByteArray smileEdiDocumentText(const ElectronicInvoice &doc, const SmileEdiAccount &account);
+
+// The HiworksBillData XML, declared and written as UTF-8, on one line. Bare values are escaped;
+// a CDATA value holding "]]>" is split into two sections. Calls checkSendable first.
+QString hiworksBillData(const ElectronicInvoice &doc);
+
+// The registration number's digits (DigitsOnly).
+QString digitsOnly(const QString &text);
+
+} // namespace kovantu::invoices::etax
