@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace kovantu::reports;
 
 namespace {
@@ -12,6 +14,11 @@ namespace {
 struct Case {
     const char *date, *year, *month, *day, *weeknum, *week, *yearmonth;
 };
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << '"' << c.date << '"';
+}
 
 class DateSplitTable : public ::testing::TestWithParam<Case> {};
 
