@@ -1,0 +1,3 @@
+# Paper tax invoices and bills: the writer and the serial on the test database.
+kovantu_test(test_invoicerecords invoices/paper/invoicerecords_test.cpp)
+target_link_libraries(test_invoicerecords PRIVATE kovantu_invoices_paper)
