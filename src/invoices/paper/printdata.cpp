@@ -51,9 +51,9 @@ QString boxDecimal(const QString &text)
 
 CircleMark markOf(const QString &word)
 {
-    if (word == QLatin1String("영수"))
+    if (word == QStringLiteral("영수"))
         return CircleMark::Receipt;
-    if (word == QLatin1String("청구"))
+    if (word == QStringLiteral("청구"))
         return CircleMark::Claim;
     return CircleMark::Neither;
 }

@@ -1,3 +1,6 @@
 # Paper tax invoices and bills: the writer and the serial on the test database.
 kovantu_test(test_invoicerecords invoices/paper/invoicerecords_test.cpp)
 target_link_libraries(test_invoicerecords PRIVATE kovantu_invoices_paper)
+# Both paper windows through their widgets, on the test database.
+kovantu_test(test_paperforms invoices/paper/paperform_test.cpp)
+target_link_libraries(test_paperforms PRIVATE kovantu_invoices_paper)
