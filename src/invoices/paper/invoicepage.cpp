@@ -319,13 +319,13 @@ QPrinter::PaperSource PaperInvoicePage::paperSource() const
     return data_.bill ? QPrinter::Auto : QPrinter::Upper;
 }
 
-std::optional<double> PaperInvoicePage::belowEmptyY() const
+std::optional<double> PaperInvoicePage::belowEmptyY(int copy) const
 {
-    if (data_.lastRow == 0)
-        return 104.5;
     if (data_.lastRow >= 4)
         return std::nullopt;
-    return kBelowUpper[data_.lastRow - 1];
+    if (data_.lastRow == 0)
+        return copy == 0 ? 104.5 : 248.7;
+    return copy == 0 ? kBelowUpper[data_.lastRow - 1] : kBelowLower[data_.lastRow - 1];
 }
 
 void PaperInvoicePage::paintPage(int, QPainter &painter) const
@@ -412,11 +412,8 @@ void PaperInvoicePage::paintPage(int, QPainter &painter) const
                 p.text(cell(150.5, kTwoLineY[r], 9.3, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.memo, ink, dy);
             }
         }
-        if (d.lastRow < 4) {
-            const double y = d.lastRow == 0 ? (copy == 0 ? 104.5 : 248.7)
-                                            : (copy == 0 ? kBelowUpper[d.lastRow - 1] : kBelowLower[d.lastRow - 1]);
-            p.text(cell(71.7, y, 22.0, 4.8, 10, true), QStringLiteral("- 이하여백 -"), ink, 0);
-        }
+        if (const std::optional<double> y = belowEmptyY(copy))
+            p.text(cell(71.7, *y, 22.0, 4.8, 10, true), QStringLiteral("- 이하여백 -"), ink, 0);
         const Qt::Alignment right = Qt::AlignRight;
         p.text(cell(11.4, 115.9, 29.1, 3.4, 9, false, right), d.total, ink, dy);
         p.text(cell(42.9, 115.9, 18.8, 3.4, 9, false, right), d.money, ink, dy);

@@ -53,8 +53,9 @@ public:
     // The upper tray for the tax invoice, the printer's own choice for the bill.
     QPrinter::PaperSource paperSource() const;
 
-    // Where "- 이하여백 -" stands in the upper copy: its y in mm, nullopt when not printed.
-    std::optional<double> belowEmptyY() const;
+    // Where "- 이하여백 -" stands in copy 0 (upper) or 1 (lower): its y in mm from the band's
+    // corner, nullopt when not printed.
+    std::optional<double> belowEmptyY(int copy) const;
 
 private:
     PaperInvoicePrintData data_;
