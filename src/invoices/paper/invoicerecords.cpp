@@ -55,13 +55,16 @@ struct Counter {
 
 // The month's counter row, taken for this transaction so that another computer's save of the
 // same month waits (or conflicts and is repeated) until this one has committed.
+// A scalar read, so that the save can run in a prepared transaction; the mark tells a row with
+// an empty counter from no row.
 Counter lockCounter(db::Database &db, const QString &bun1)
 {
-    QSqlQuery q = db::exec(db, QStringLiteral("select sc_bun2 from serial_count where sc_bun1 = :b1 with lock"),
-                           {{QStringLiteral("b1"), bun1}});
-    if (!q.next())
+    const QString v = db::scalarText(
+        db, QStringLiteral("select '#' || coalesce(sc_bun2, '') from serial_count where sc_bun1 = :b1 with lock"),
+        {{QStringLiteral("b1"), bun1}});
+    if (v.isEmpty())
         return {};
-    return {true, db::asText(q.value(0))};
+    return {true, v.mid(1)};
 }
 
 QString following(const Counter &c)
@@ -100,12 +103,10 @@ QVariant doctypeValue(const QString &doctype)
 
 QString nextSerial(db::Database &db, const QString &bun1)
 {
-    QSqlQuery q = db::exec(db, QStringLiteral("select sc_bun2 from serial_count where sc_bun1 = :b1"),
-                           {{QStringLiteral("b1"), bun1}});
-    Counter c;
-    if (q.next())
-        c = {true, db::asText(q.value(0))};
-    return following(c);
+    const QString v = db::scalarText(
+        db, QStringLiteral("select '#' || coalesce(sc_bun2, '') from serial_count where sc_bun1 = :b1"),
+        {{QStringLiteral("b1"), bun1}});
+    return following(v.isEmpty() ? Counter{} : Counter{true, v.mid(1)});
 }
 
 Serial proposeSerial(db::Database &db, const QString &date)
@@ -138,14 +139,18 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
 {
     const Columns c = columnsOf(doc.kind);
     const bool tax = doc.kind == DocumentKind::TaxInvoice;
-    const auto cut = [](const QString &t, int w) { return text::cutCp949(t, w); };
+    // Empty texts are stored empty, never NULL, as the other writers of these tables store them.
+    const auto cut = [](const QString &t, int w) {
+        const QString c = text::cutCp949(t, w);
+        return c.isNull() ? QStringLiteral("") : c;
+    };
     const QString &p = c.prefix;
 
     SaveResult result;
     // Columns written on both insert and update.
     db::Params common = {
-        {QStringLiteral("date"), doc.date},
-        {QStringLiteral("yc"), doc.yc},
+        {QStringLiteral("date"), cut(doc.date, 10)},
+        {QStringLiteral("yc"), cut(doc.yc, 1)},
         {QStringLiteral("saup"), cut(doc.saup, width::Saup)},
         {QStringLiteral("name"), cut(doc.name, width::Name)},
         {QStringLiteral("captain"), cut(doc.captain, width::Captain)},
@@ -202,9 +207,9 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
         db::Params params = common;
         params.push_back({QStringLiteral("bun1"), cut(doc.bun1, 4)});
         params.push_back({QStringLiteral("bun2"), cut(bun2, 4)});
-        params.push_back({QStringLiteral("gubun"), doc.gubun});
+        params.push_back({QStringLiteral("gubun"), cut(doc.gubun, 4)});
         params.push_back({QStringLiteral("bigo"), cut(doc.bigo, width::Memo)});
-        params.push_back({QStringLiteral("method"), doc.method});
+        params.push_back({QStringLiteral("method"), cut(doc.method, 1)});
         params.push_back({QStringLiteral("doctype"), doctypeValue(doc.doctype)});
         QStringList names, marks;
         for (const auto &[name, value] : params) {
@@ -239,7 +244,7 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
             continue;
         const double gum = options.roundLines ? roundWon(l.gum) : l.gum;
         const double vat = options.roundLines ? roundWon(l.vat) : l.vat;
-        db::Params params = {{QStringLiteral("date"), doc.date},
+        db::Params params = {{QStringLiteral("date"), cut(doc.date, 10)},
                              {QStringLiteral("product"), cut(l.product, width::Product)},
                              {QStringLiteral("gukuk"), cut(l.gukuk, width::Spec)},
                              {QStringLiteral("su"), l.su},

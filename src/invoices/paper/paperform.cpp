@@ -1345,13 +1345,19 @@ bool PaperInvoiceForm::save(bool closing)
     options.roundLines = !kind_.bill;
     options.roundTotalOnUpdate = !kind_.bill;
     SaveResult result;
+    InvoiceRegisterView *reg =
+        callerTags.EdocCaller == kind_.registerCaller ? invoiceRegisterView(kind_.registerClass) : nullptr;
     try {
-        db::withTransaction(dm_.FDConnection1, [&] {
+        const auto work = [&] {
             result = writeInvoice(dm_.FDConnection1, doc, taxList, options);
-            if (callerTags.EdocCaller == kind_.registerCaller)
-                if (InvoiceRegisterView *reg = invoiceRegisterView(kind_.registerClass))
-                    reg->dbRefresh();
-        });
+            if (reg)
+                reg->dbRefresh();
+        };
+        // The register reads its list inside the save, which a prepared transaction does not allow.
+        if (reg)
+            db::withTransaction(dm_.FDConnection1, work);
+        else
+            db::withPreparedTransaction(dm_.FDConnection1, work);
     } catch (const UserError &e) {
         inform(e.message());
         return false;

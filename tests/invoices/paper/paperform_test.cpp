@@ -316,6 +316,50 @@ TEST_F(PaperWindow, APurchaseShowsThePartnerUnderTheSupplierAndNoSerialPast9999)
     EXPECT_EQ(w.pnl_in->x(), 316);
 }
 
+TEST_F(PaperWindow, TheLedgersHandOverTheirCustomerAndTheClickedDealsLinesByKey)
+{
+    BoxAnswerer boxes;
+    const int customer = test::addCustomer(db(), "L1", 0);
+    db::execWrite(db(), "update customer set cu_nick = '장부상사', cu_saupcode = '111-22-33333', cu_name = '장부상사'"
+                        " where cu_no = :c", {{"c", customer}});
+    const int product = test::addProduct(db(), "P1", 0);
+    const int header = test::addDealHeader(db(), "A", customer, 0, "2025-12-01");
+    test::addGoodsLine(db(), header, "A", customer, product, 2, 2200, "2025-12-01");
+    test::addGoodsLine(db(), header, "A", customer, product, 1, 500, "2025-12-01");
+    db::execWrite(db(), "update maechul set ch_pr_pummyung = '장부품목', ch_salegum = ch_salesum, ch_vat = 'O'"
+                        " where ch_dno = :h", {{"h", header}});
+    db::execWrite(db(), "update maechul set ch_vat = 'N' where ch_salesum = 500");
+
+    FakeLedger period(ledgers::LedgerKind::Period);
+    period.cu_no = customer;
+    period.clicked = ledgers::ClickedDeal{header, customer, "A", "장부상사", "2025-12-01", 0};
+    invoices::PaperInvoiceForm &w = open(false, "PeriodManagement");
+    EXPECT_EQ(text("ced_cu"), "장부상사");
+    EXPECT_EQ(text("edt_saup1") + text("edt_saup10"), "13");
+    EXPECT_EQ(text("edt_jaepum1"), "장부품목");
+    EXPECT_EQ(text("ced_won1"), "2,200");
+    EXPECT_EQ(text("edt_jaepum2"), "");
+    EXPECT_EQ(text("edt_date11"), "12");
+    EXPECT_EQ(text("edt_date12"), "31"); // the invoice's date, not the deal's
+    EXPECT_EQ(w.taxList, QStringList{QString::number(header)});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("[과세(포함, 별도), 영세율]제품 거래만 표시됩니다.\r"
+                                                        "[ 면세 ]제품 거래는 [계산서]창으로 이동하여 발행하세요.\r")});
+
+    // A collection clicked in the ledger by customer: the customer only, the side free.
+    FakeLedger byCustomer(ledgers::LedgerKind::Customer);
+    ledgers::LedgerCustomer panel;
+    panel.cu_no = customer;
+    panel.nick = "장부상사";
+    panel.saupcode = "111-22-33333";
+    byCustomer.customer = panel;
+    byCustomer.clicked = ledgers::ClickedDeal{header, customer, "E", "장부상사", "2025-12-01", 0};
+    invoices::PaperInvoiceForm &c = open(false, "DealManagement");
+    EXPECT_EQ(text("edt_saup3"), "1");
+    EXPECT_EQ(text("edt_jaepum1"), "");
+    EXPECT_TRUE(c.cmb_gubun->isEnabled());
+    EXPECT_TRUE(c.taxList.isEmpty());
+}
+
 TEST_F(PaperWindow, Screenshots)
 {
     BoxAnswerer boxes;
