@@ -744,8 +744,8 @@ void PaperInvoiceForm::openFromLedger(bool byCustomer)
     takeDealLines(ledger->clickedDealLines(dm_.FDConnection1), false, clicked->header);
 }
 
-// Algorithm 3 of both windows: the lines of the window's tax class into the working table,
-// the notices of the others, the totals and FillLinesFromDeals.
+// A deal's lines of the window's tax class into the lines (FillLinesFromDeals), one notice
+// naming the others, and the totals.
 void PaperInvoiceForm::takeDealLines(const std::vector<app::GoodsLine> &goods, bool fromDeal, int header)
 {
     const bool bill = kind_.bill;

@@ -316,6 +316,30 @@ TEST_F(PaperWindow, APurchaseShowsThePartnerUnderTheSupplierAndNoSerialPast9999)
     EXPECT_EQ(w.pnl_in->x(), 316);
 }
 
+TEST_F(PaperWindow, ABillPrintsAtOnceWhenSetSoAndAPurchaseIsOnlySaved)
+{
+    BoxAnswerer boxes;
+    RecordingInvoiceOutput output;
+    setSettings({{"se_taxpreview", "바로인쇄"}});
+    for (int side : {0, 1}) {
+        invoices::PaperInvoiceForm &w = open(true, "TaxEManagement");
+        w.cmb_gubun->setCurrentIndex(side);
+        type("edt_name", "받는상사");
+        type("edt_jaepum1", "면세품");
+        type("edt_su1", "3");
+        type("ced_dan1", "2.5");
+        EXPECT_EQ(text("ced_won1"), "8");
+        w.ac_extExecute();
+        EXPECT_FALSE(w.isVisible());
+    }
+    ASSERT_EQ(output.shown.size(), 1u);
+    EXPECT_TRUE(output.shown[0].printed);
+    EXPECT_EQ(output.shown[0].callerMode, "TaxE_Print");
+    EXPECT_EQ(output.shown[0].data.rows[0].amount, "8");
+    EXPECT_EQ(boxes.texts(), QStringList{invoices::PaperFormKind::paperBill().closeNotice});
+    EXPECT_EQ(db::scalarText(db(), "select list(k) from (select bi_doctype || bi_method || bi_gubun k from bil order by bi_no)"), "05P매출,05P매입");
+}
+
 TEST_F(PaperWindow, TheLedgersHandOverTheirCustomerAndTheClickedDealsLinesByKey)
 {
     BoxAnswerer boxes;
