@@ -140,6 +140,36 @@ TEST(InvoicePage, PreprintedPaperGetsOnlyTheDataAndOnlyOnThePrinter)
     EXPECT_TRUE(list.contains("NanumGothicCoding")) << list.toStdString();
 }
 
+// The preview's print as its toolbar runs it.
+class PrintingPreview : public InvoicePreviewWindow {
+public:
+    using InvoicePreviewWindow::InvoicePreviewWindow;
+    bool printToFile(const QString &path)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return printTo(printer, nullptr);
+    }
+};
+
+TEST(InvoicePage, EveryPrintFromThePreviewAppliesThePaperMode)
+{
+    QTemporaryDir dir;
+    PageSetup setup;
+    setup.paper = PaperMode::Form;
+    PaperInvoicePage page(sample(true), setup);
+    PrintingPreview preview(page);
+    EXPECT_EQ(preview.documentName(), "계산서 발행  미리보기");
+    for (const char *name : {"first.pdf", "second.pdf"}) {
+        ASSERT_TRUE(preview.printToFile(dir.filePath(name)));
+        const QString printed = pdfText(dir.filePath(name));
+        EXPECT_FALSE(printed.contains("공란수")) << name;
+        EXPECT_TRUE(printed.contains("받는상사")) << name;
+        EXPECT_FALSE(page.printerPass());
+    }
+}
+
 TEST(InvoicePage, ReceiverFormPaperLeavesBothSupplierBlocksBlankAndCirclesOnlyTheChosenWord)
 {
     PageSetup setup;
