@@ -15,6 +15,7 @@
 #include "deals/ledgers/windows.h"
 #include "stock/discountwindows.h"
 #include "documents/statements/windows.h"
+#include "invoices/paper/paperform.h"
 #include "reports/details/windows.h"
 #include "reports/daily/dailywindow.h"
 #include "maintenance/windows.h"
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     app::registerCashBookWindows();
     app::registerDiscountWindows();
     app::registerStatementWindows();
+    invoices::registerPaperInvoiceWindows();
     app::registerDetailReportWindows();
     reports::registerDailyReportWindows();
     app::registerMaintenanceWindows();

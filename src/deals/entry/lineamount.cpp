@@ -49,8 +49,18 @@ std::optional<std::int64_t> thousandths(double v)
 
 double toDouble(Wide v) { return static_cast<double>(v); }
 
-Rounding lineRounding(Rounding r) { return r == Rounding::Other ? Rounding::HalfUp : r; }
 Rounding vatRoundingOf(Rounding r) { return r == Rounding::Down ? Rounding::Down : Rounding::HalfUp; }
+
+// Toward zero, then halves to the even neighbour by the remainder.
+Wide halfEven(Wide a)
+{
+    Wide q = a / Million;
+    const Wide r = a % Million;
+    const Wide twice = 2 * (r < 0 ? -r : r);
+    if (twice > Million || (twice == Million && q % 2 != 0))
+        q += a < 0 ? -1 : 1;
+    return q;
+}
 
 LineAmounts split(TaxType tax, Wide rounded, Wide vat)
 {
@@ -65,20 +75,25 @@ LineAmounts split(TaxType tax, Wide rounded, Wide vat)
 }
 
 // Exact decimal path: quantity and price in thousandths, the amount in millionths.
-LineAmounts exactAmounts(Wide a, TaxType tax, Rounding amount, Rounding vatRounding)
+LineAmounts exactAmounts(Wide a, TaxType tax, LineRounding amount, Rounding vatRounding)
 {
     const int side = a > 0 ? 1 : -1;
     // Division truncates toward zero, which is the rule's trunc.
     Wide rounded = 0;
     switch (amount) {
-    case Rounding::Down:
+    case LineRounding::Down:
         rounded = a / Million;
         break;
-    case Rounding::Up:
-        // 0.999, so a fraction below 0.001 is not raised.
+    case LineRounding::DealUp:
         rounded = (a + side * Wide(999000)) / Million;
         break;
-    default:
+    case LineRounding::Ceil:
+        rounded = (a + side * (Million - 1)) / Million;
+        break;
+    case LineRounding::HalfEven:
+        rounded = halfEven(a);
+        break;
+    case LineRounding::HalfUp:
         rounded = (a + side * Wide(500000)) / Million;
         break;
     }
@@ -91,12 +106,17 @@ LineAmounts exactAmounts(Wide a, TaxType tax, Rounding amount, Rounding vatRound
 }
 
 // Amounts too large for thousandths: extended precision as the boxes' doubles allow.
-LineAmounts extendedAmounts(long double a, TaxType tax, Rounding amount, Rounding vatRounding)
+LineAmounts extendedAmounts(long double a, TaxType tax, LineRounding amount, Rounding vatRounding)
 {
     const long double side = a > 0 ? 1.0L : -1.0L;
-    const long double rounded = amount == Rounding::Down ? std::trunc(a)
-                                : amount == Rounding::Up ? std::trunc(a + side * 0.999L)
-                                                         : std::trunc(a + side * 0.5L);
+    long double rounded = 0;
+    switch (amount) {
+    case LineRounding::Down: rounded = std::trunc(a); break;
+    case LineRounding::DealUp: rounded = std::trunc(a + side * 0.999L); break;
+    case LineRounding::Ceil: rounded = a > 0 ? std::ceil(a) : std::floor(a); break;
+    case LineRounding::HalfEven: rounded = std::nearbyint(a); break;
+    case LineRounding::HalfUp: rounded = std::trunc(a + side * 0.5L); break;
+    }
     const auto roundVat = [&](long double y) {
         return vatRounding == Rounding::Down ? std::trunc(y) : std::trunc(y + side * 0.5L);
     };
@@ -127,8 +147,48 @@ TaxType taxTypeOfLetter(const QString &letter)
     return i > 0 ? TaxType(i) : TaxType::Included;
 }
 
+LineRule dealEntryRule(Rounding amount, Rounding vat)
+{
+    // A word outside the settings window's list used to zero the line silently; the word a new
+    // database starts with is the safe reading.
+    const LineRounding a = amount == Rounding::Down ? LineRounding::Down
+                           : amount == Rounding::Up ? LineRounding::DealUp
+                                                    : LineRounding::HalfUp;
+    return {a, vatRoundingOf(vat), false};
+}
+
+LineRule paperInvoiceRule(Rounding amount, Rounding vat)
+{
+    LineRule r = dealEntryRule(amount, vat);
+    if (r.amount == LineRounding::DealUp)
+        r.amount = LineRounding::Ceil;
+    r.zeroRatedExact = true;
+    return r;
+}
+
+LineRule paperInvoiceRule(const Settings &settings)
+{
+    return paperInvoiceRule(settings.amountRounding(), settings.vatRounding());
+}
+
+LineRule paperBillRule()
+{
+    return {LineRounding::HalfEven, Rounding::HalfUp, false};
+}
+
+LineRule bulkItemRule()
+{
+    return {LineRounding::HalfUp, Rounding::HalfUp, false};
+}
+
 std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, std::optional<TaxType> taxType,
                                            Rounding amount, Rounding vat)
+{
+    return calcLineAmounts(quantity, unitPrice, taxType, dealEntryRule(amount, vat));
+}
+
+std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, std::optional<TaxType> taxType,
+                                           const LineRule &rule)
 {
     if (!std::isfinite(quantity) || !std::isfinite(unitPrice))
         return std::nullopt;
@@ -141,12 +201,16 @@ std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, st
         return LineAmounts{};
     if (!taxType)
         return std::nullopt;
-    // A word outside the settings window's list used to zero the line silently; the word a new
-    // database starts with is the safe reading.
-    const Rounding amountRule = lineRounding(amount);
-    const Rounding vatRule = vatRoundingOf(vat);
-    const LineAmounts r = exact ? exactAmounts(a, *taxType, amountRule, vatRule)
-                                : extendedAmounts(wide, *taxType, amountRule, vatRule);
+    const Rounding vatRule = vatRoundingOf(rule.vat);
+    LineAmounts r;
+    if (rule.zeroRatedExact && *taxType == TaxType::ZeroRated) {
+        // The exact product, read once into the nearest double: 1.1 × 100 is 110, not 110.00000000000001.
+        const double v = exact ? double(a) / double(Million) : double(wide);
+        r = {v, 0, v};
+    } else {
+        r = exact ? exactAmounts(a, *taxType, rule.amount, vatRule)
+                  : extendedAmounts(wide, *taxType, rule.amount, vatRule);
+    }
     if (!storableAmount(r.supply) || !storableAmount(r.vat) || !storableAmount(r.total))
         return std::nullopt;
     return r;

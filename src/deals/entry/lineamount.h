@@ -51,6 +51,34 @@ std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, st
 std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, std::optional<TaxType> taxType,
                                            const Settings &settings);
 
+// How quantity × price becomes a whole amount. DealUp is the deal entry's 올림 (adds 0.999 before
+// cutting, so a fraction below 0.001 is not raised); Ceil goes to the next whole won for any
+// fraction; HalfEven sends halves to the even neighbour. All are symmetric about zero.
+enum class LineRounding { HalfUp, DealUp, Ceil, Down, HalfEven };
+
+// A writer's whole line rule: the amount's rounding, the VAT's (Down, or half away from zero for
+// every other value), and whether a zero-rated line keeps quantity × price unrounded.
+struct LineRule {
+    LineRounding amount = LineRounding::HalfUp;
+    Rounding vat = Rounding::HalfUp;
+    bool zeroRatedExact = false;
+};
+
+// The deal entry's rule for the two settings (the rule of the overloads above).
+LineRule dealEntryRule(Rounding amount, Rounding vat);
+// The paper tax invoice's: 올림 is Ceil, a zero-rated line is the exact product; words outside
+// the settings window's lists read as the deal entry reads them (반올림).
+LineRule paperInvoiceRule(Rounding amount, Rounding vat);
+LineRule paperInvoiceRule(const Settings &settings);
+// The paper bill's: half to even, whatever the settings say.
+LineRule paperBillRule();
+// The bulk-item box of the paper tax invoice: half away from zero for both, whatever the settings.
+LineRule bulkItemRule();
+
+// The amounts by a rule, computed on the exact decimals of the boxes like the overloads above.
+std::optional<LineAmounts> calcLineAmounts(double quantity, double unitPrice, std::optional<TaxType> taxType,
+                                           const LineRule &rule);
+
 // The total after the user corrected the supply value or the VAT by hand: supply + VAT, summed as
 // the decimals the boxes hold so that no binary residue shows.
 double correctedTotal(double supply, double vat);

@@ -1139,6 +1139,30 @@ std::optional<QString> TDealManagement_f::selectedCustomerKind() const
     return loadedGubun_;
 }
 
+std::optional<LedgerCustomer> TDealManagement_f::customerBlock() const
+{
+    if (cu_cl != QLatin1String("yes"))
+        return std::nullopt;
+    LedgerCustomer c;
+    c.cu_no = cu_no;
+    c.nick = edt_nick->text();
+    c.saupcode = med_saupcode->text();
+    c.subcode = edt_subcode->text();
+    c.name = edt_name->text();
+    c.daepyo = edt_daepyo->text();
+    c.cadd1 = edt_cadd1->text();
+    c.cadd2 = edt_cadd2->text();
+    c.uptae = edt_uptae->text();
+    c.jongmok = edt_jongmok->text();
+    c.email = edt_email->text();
+    c.cudamdang = edt_cudamdang->text();
+    c.handphon = edt_handphon->text();
+    c.email2 = edt_email2->text();
+    c.cudamdang2 = edt_cudamdang2->text();
+    c.handphon2 = edt_handphon2->text();
+    return c;
+}
+
 void TDealManagement_f::clearSearch()
 {
     edt_find->clear();

@@ -178,6 +178,7 @@ public:
     std::optional<ClickedDeal> clickedDeal() const override;
     bool clickedDealHasDetails() const override;
     std::optional<QString> selectedCustomerKind() const override;
+    std::optional<LedgerCustomer> customerBlock() const override;
     void forgetClickForEdit() override { gr_cl = QStringLiteral("no"); }
     void refreshBalances() override;
     void clearSearch() override;

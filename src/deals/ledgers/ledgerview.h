@@ -6,11 +6,15 @@
 // opened window finds it with ledgerView(className). Tests use a fake.
 
 #include "app/picking.h"
+#include "deals/entry/dealloaders.h"
 #include "deals/entry/dealopener.h"
+#include "deals/entry/dealstate.h"
+#include "platform/db/database.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -43,6 +47,13 @@ struct ClickedDeal {
     int record = -1;  // the row's record index in the list's model now
 };
 
+// The customer panel of the ledger by customer, as its boxes show it.
+struct LedgerCustomer {
+    int cu_no = 0;
+    QString nick, saupcode, subcode, name, daepyo, cadd1, cadd2, uptae, jongmok;
+    QString email, cudamdang, handphon, email2, cudamdang2, handphon2;
+};
+
 // The inherited DealOpener fields are the context the actions hand over (WorkKind, gkind,
 // mae_gerae, su_gerae, hal_gerae, cu_no, SelectNO); the actions set only those of their table.
 //
@@ -65,6 +76,22 @@ public:
     // Ledger by customer: the selected customer's cu_gubun ("O", "I", "M", …), nullopt when no
     // customer is selected (cu_cl "no"). Ledger by period: always nullopt (it has no customer).
     virtual std::optional<QString> selectedCustomerKind() const { return std::nullopt; }
+    // Ledger by customer: the selected customer's panel; nullopt when none is selected. The
+    // ledger by period has no panel (the invoice forms read the customer row by cu_no).
+    virtual std::optional<LedgerCustomer> customerBlock() const { return std::nullopt; }
+    // The clicked deal's goods lines as stored, in line order, read by its key; none when no
+    // deal is clicked. Throws db::DbError.
+    std::vector<app::GoodsLine> clickedDealLines(db::Database &db) const
+    {
+        const std::optional<ClickedDeal> clicked = clickedDeal();
+        if (!clicked)
+            return {};
+        app::DealEntryState s;
+        s.MaSelectNO = clicked->header;
+        app::LoadGoodsLines(db, s);
+        return s.maGrid1TV1;
+    }
+
     // Ledger by customer: gr_cl := "no" (the edit refuses until a row is clicked again).
     virtual void forgetClickForEdit() {}
     // Ledger by customer: clears the search box edt_find and gives it the focus.

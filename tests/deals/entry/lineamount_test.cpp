@@ -142,3 +142,41 @@ TEST(LineAmountSettings, ReadsTheRoundingWordsOfTheSettingsRow)
 }
 
 } // namespace
+
+// The invoice forms' rules on the same exact decimals: a double product would give the values
+// in the comments.
+TEST(LineAmountInvoiceRules, RoundTheExactDecimalsOfTheBoxes)
+{
+    const app::LineRule invoiceUpHalf = app::paperInvoiceRule(Up, HalfUp);
+    const app::LineRule invoiceUpDown = app::paperInvoiceRule(Up, Down);
+    struct Case {
+        const char *name;
+        double quantity, price;
+        TaxType tax;
+        app::LineRule rule;
+        LineAmounts expected;
+    };
+    const Case cases[] = {
+        {"ceil_of_exact_110", 1.1, 100, TaxType::Excluded, invoiceUpHalf, {110, 11, 121}}, // double Ceil: 111
+        {"ceil_of_a_small_fraction", 1.5, 0.667, TaxType::Excluded, invoiceUpHalf, {2, 0, 2}}, // deal entry: 1
+        {"ceil_mirrors_returns", -1.5, 0.667, TaxType::Excluded, invoiceUpHalf, {-2, 0, -2}},
+        {"half_up_vat", 2, 617.25, TaxType::Excluded, app::paperInvoiceRule(HalfUp, HalfUp), {1235, 124, 1359}},
+        {"vat_down", 2, 617.25, TaxType::Excluded, app::paperInvoiceRule(HalfUp, Down), {1235, 123, 1358}},
+        {"included_ceil", 1, 15000, TaxType::Included, invoiceUpDown, {13637, 1363, 15000}},
+        {"zero_rated_exact", 1.1, 100, TaxType::ZeroRated, invoiceUpHalf, {110, 0, 110}},
+        {"zero_rated_keeps_fraction", 1.5, 1001, TaxType::ZeroRated, invoiceUpHalf, {1501.5, 0, 1501.5}},
+        {"unknown_word_reads_half_up", 3, 333.5, TaxType::Excluded, app::paperInvoiceRule(Other, Other),
+         {1001, 100, 1101}},
+        {"bill_half_to_even_down", 0.545, 100, TaxType::Exempt, app::paperBillRule(), {54, 0, 54}},   // double: 55
+        {"bill_half_to_even_up", 1.015, 100, TaxType::Exempt, app::paperBillRule(), {102, 0, 102}},   // double: 101
+        {"bill_negative_half", -2.5, 1, TaxType::Exempt, app::paperBillRule(), {-2, 0, -2}},
+        {"bill_three_halves", 3, 2.5, TaxType::Exempt, app::paperBillRule(), {8, 0, 8}},
+        {"bulk_included", 1, 100000, TaxType::Included, app::bulkItemRule(), {90909, 9091, 100000}},
+        {"bulk_included_17", 1, 17, TaxType::Included, app::bulkItemRule(), {15, 2, 17}},
+        {"bulk_excluded_negative", 1, -15005, TaxType::Excluded, app::bulkItemRule(), {-15005, -1501, -16506}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(app::calcLineAmounts(c.quantity, c.price, c.tax, c.rule), c.expected) << c.name;
+    // The deal entry's 올림 is unchanged by the new rules.
+    EXPECT_EQ(app::calcLineAmounts(1.5, 0.667, TaxType::Excluded, Up, HalfUp), (LineAmounts{1, 0, 1}));
+}

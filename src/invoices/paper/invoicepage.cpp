@@ -1,0 +1,449 @@
+#include "invoices/paper/invoicepage.h"
+
+#include "app/settings.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPageSize>
+#include <QTextOption>
+
+#include <cmath>
+#include <vector>
+
+namespace kovantu::invoices {
+
+namespace {
+
+constexpr double kLowerCopy = 143.9;       // the receiver's copy stands this much lower
+constexpr double kCutLineY = 137.3;
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double kDesignPixel = 25.4 / 96; // QuickReport's pen unit
+constexpr double kRulePen = 3 * kDesignPixel;
+// The painter draws text in hundredths of a millimetre, so that integer pixel font sizes stay
+// exact to a hundredth of a point.
+constexpr double kUnit = 100;
+
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kNavy(0x00, 0x00, 0x80);
+
+const QString kGulim = QStringLiteral("NanumGothic");           // 굴림
+const QString kGulimChe = QStringLiteral("NanumGothicCoding");  // 굴림체
+
+struct HRule {
+    double y, x1, x2;
+};
+struct VRule {
+    double x, y1, y2;
+};
+
+// The rules of the upper copy (left or top edge). VAT-only rules are marked.
+struct RuleSet {
+    std::vector<HRule> h;
+    std::vector<VRule> v;
+};
+
+RuleSet rulesOf(bool bill)
+{
+    RuleSet r;
+    r.h = {{10.1, 9.8, 160.3}, {19.1, 118.3, 160.4}, {25.7, 9.8, 160.3}, {25.9, 14.8, 84.4}, {25.9, 89.7, 160.3},
+           {56.9, 9.8, 160.3}, {61.4, 9.8, 160.1},   {65.9, 9.8, bill ? 88.6 : 132.3},        {75.7, 9.8, 160.3},
+           {110.1, 10.1, 160.1}, {114.6, 10.1, 124.9}, {120.1, 9.8, 161.1}};
+    for (double y : {33.6, 41.5, 49.5}) {
+        r.h.push_back({y, 14.8, 84.4});
+        r.h.push_back({y, 89.7, 160.3});
+    }
+    for (double y : {80.7, 88.1, 95.5, 102.7})
+        r.h.push_back({y, 10.1, 160.6});
+
+    r.v = {{9.8, 10.1, 120.2},  {160.3, 10.1, 120.2}, {118.0, 10.1, 33.6}, {136.3, 10.1, 19.1}, {136.3, 19.3, 25.6},
+           {14.8, 25.9, 56.8},  {84.4, 25.9, 56.8},   {29.4, 25.9, 75.9},  {89.4, 25.9, 56.9},  {104.0, 25.9, 56.9},
+           {56.6, 33.9, 41.6},  {61.4, 33.9, 41.6},   {132.3, 33.9, 41.8}, {137.1, 33.9, 41.8}, {51.9, 49.7, 56.8},
+           {56.6, 49.7, 56.8},  {127.5, 49.7, 56.8},  {132.3, 49.7, 56.8}, {88.4, 56.9, 75.7},  {14.6, 80.7, 110.1}};
+    for (double x : {124.1, 130.2, 142.3, 148.4, 154.5})
+        r.v.push_back({x, 19.3, 25.6});
+    for (double x : {108.7, 113.5, 122.8, 127.5, 132.3, 137.1, 141.8, 146.6, 151.1, 155.8})
+        r.v.push_back({x, 25.9, 33.8});
+    for (double x : {16.4, 23.0, 38.6, 43.4, 48.4, 53.2, 58.2, 63.2, 68.0, 73.3, 78.1, 83.1})
+        r.v.push_back({x, 61.6, 75.9});
+    for (double x : {19.3, 54.8, 68.0, 80.4, 99.2, 128.6})
+        r.v.push_back({x, 75.7, 110.1});
+    for (double x : {41.5, 62.4, 83.1, 104.0, 124.6})
+        r.v.push_back({x, 110.3, 120.4});
+    if (!bill) {
+        r.v.push_back({132.3, 57.1, 75.9});
+        for (double x : {92.9, 97.9, 102.9, 107.7, 112.7, 117.5, 122.5, 127.3})
+            r.v.push_back({x, 61.6, 75.9});
+        r.v.push_back({149.2, 75.7, 110.1});
+    }
+    return r;
+}
+
+struct FixedText {
+    QString text;
+    double x, y;
+    double points = 9;
+    bool bold = true;
+    bool mono = false;
+};
+
+// The fixed texts of one copy; `lower` changes the few that differ there.
+std::vector<FixedText> fixedTextsOf(bool bill, bool lower)
+{
+    std::vector<FixedText> t;
+    const auto add = [&](const char *s, double x, double y, double pt = 9, bool bold = true, bool mono = false) {
+        t.push_back({QString::fromUtf8(s), x, y, pt, bold, mono});
+    };
+    add("(별지 제11호 서식)", 10.6, 6.6, 7, bill, bill && lower);
+    if (bill)
+        add("계산서", 30.2, 14.8, 22);
+    else
+        add("세금계산서", 27.0, 15.1, 22);
+    if (lower)
+        add("(공급받는자 보관용)", 65.9, bill ? 19.6 : 19.8);
+    else
+        add("(공급자 보관용)", bill ? 65.9 : 67.5, bill ? 19.6 : 19.8);
+    add("책 번 호", 103.2, 13.0);
+    add("권", 131.8, 13.0);
+    add("호", 156.1, 13.0);
+    add("일련번호", 103.2, 20.4);
+    add("-", 132.0, 20.1);
+    add("등록번호", 15.9, 27.8);
+    add("등록번호", 90.2, 28.6);
+    add("-", 119.1, 27.8);
+    add("-", 133.9, 27.5);
+    add("공", 10.8, 32.5);
+    add("급", 10.8, 40.2);
+    add("자", 10.8, 48.4);
+    add("공\n급\n받\n는\n자", 85.5, 33.9);
+    add("상    호", 15.9, 34.7);
+    add("(법인명)", 15.9, 38.4);
+    add("상    호", 90.8, 34.7);
+    add("(법인명)", 90.2, 38.4);
+    const bool supplierBold = !lower || bill;
+    add("성", 57.7, 34.7, 9, supplierBold);
+    add("명", 57.7, 38.1, 9, supplierBold);
+    add("성", 133.1, 34.7);
+    add("명", 133.1, 38.1);
+    add("사 업 장", 15.9, 42.6);
+    add("주    소", 15.9, 46.3);
+    add("사 업 장", 90.2, 42.6);
+    add("주    소", 90.2, 46.0);
+    add("업    태", 15.6, 51.6);
+    add("업    태", 90.2, 51.9);
+    add("종", 52.9, 50.3);
+    add("목", 52.9, 53.2);
+    add("종", 128.6, 50.3);
+    add("목", 128.6, 53.2);
+    add("작  성", 15.3, 57.9);
+    add("공  급  가  액", 45.5, 57.9);
+    if (!bill)
+        add("세    액", 104.2, 57.9);
+    add("비    고", bill ? 118.3 : 140.8, 57.9);
+    add("년", 11.4, 62.4);
+    add("월", 18.0, 62.4);
+    add("일", 24.3, 62.4);
+    if (bill)
+        add("공란수", 30.2, 62.7, 7, !lower, !lower);
+    else
+        add("공란수", 30.2, 62.7, 7);
+    const char *units[] = {"십", "억", "천", "백", "십", "만", "천", "백", "십", "일"};
+    const double supplyX[] = {39.4, 44.5, 49.5, 54.2, 59.3, 64.0, 69.3, 74.1, 79.1, 84.1};
+    for (int i = 0; i < 10; ++i)
+        add(units[i], supplyX[i], 62.4);
+    if (!bill) {
+        const double vatX[] = {89.2, 93.9, 99.0, 103.7, 108.7, 113.5, 118.5, 123.6, 128.3};
+        for (int i = 0; i < 9; ++i)
+            add(units[i + 1], vatX[i], 62.4);
+    }
+    add("월", 10.3, 76.7);
+    add("일", 15.3, 76.7);
+    add("품      목", 29.1, 76.7);
+    add("규 격", 57.7, 76.7);
+    add("수 량", 70.4, 76.7);
+    add("단  가", 84.7, 76.7);
+    add("공  급  가  액", 102.7, 76.7);
+    if (!bill)
+        add("세  액", 134.4, 76.7);
+    add("비 고", bill ? 140.8 : 151.3, 76.7);
+    add("합  계  금  액", 14.8, 111.1);
+    add("현    금", 45.5, 111.1);
+    add("수    표", 65.9, 111.1);
+    add("어    음", 87.0, 111.1);
+    add("외상미수금", 106.6, 111.1);
+    add("이 금액을", 126.5, 113.8);
+    add("영수", 143.1, 111.4);
+    add("청구", 143.1, 115.9);
+    add("함.", 151.6, 113.8);
+    add("22226-28132 일 96.2.27개정", 10.6, 121.2, 6, bill);
+    return t;
+}
+
+QFont fontOf(double points, bool bold, bool mono = false)
+{
+    QFont f(mono ? kGulimChe : kGulim);
+    f.setPixelSize(std::max(1, int(std::lround(points * kMmPerPoint * kUnit))));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+enum class Wrap { None, Anywhere, Lines };
+
+struct Cell {
+    double x, y, w, h;
+    double points = 9;
+    bool bold = false;
+    Qt::Alignment align = Qt::AlignLeft;
+    Wrap wrap = Wrap::None;
+    bool mono = false;
+};
+
+class Painter {
+public:
+    explicit Painter(QPainter &p) : p_(p) {}
+
+    void rect(double x, double y, double w, double h, const QColor &c)
+    {
+        p_.fillRect(QRectF(x, y, w, h), c);
+    }
+
+    void text(const Cell &c, const QString &s, const QColor &colour, double dy = 0)
+    {
+        if (s.isEmpty())
+            return;
+        const QRectF box(c.x * kUnit, (c.y + dy) * kUnit, c.w * kUnit, c.h * kUnit);
+        p_.save();
+        p_.scale(1 / kUnit, 1 / kUnit);
+        p_.setClipRect(box, Qt::IntersectClip);
+        p_.setFont(fontOf(c.points, c.bold, c.mono));
+        p_.setPen(colour);
+        QTextOption o(c.align | Qt::AlignTop);
+        o.setWrapMode(c.wrap == Wrap::Anywhere  ? QTextOption::WrapAnywhere
+                      : c.wrap == Wrap::Lines ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                : QTextOption::NoWrap);
+        p_.drawText(box, s, o);
+        p_.restore();
+    }
+
+    // A fixed text at its corner, one line per line of the text.
+    void label(const FixedText &t, const QColor &colour, double dy)
+    {
+        const QFont f = fontOf(t.points, t.bold, t.mono);
+        const QFontMetricsF m(f);
+        p_.save();
+        p_.scale(1 / kUnit, 1 / kUnit);
+        p_.setFont(f);
+        p_.setPen(colour);
+        const QStringList lines = t.text.split(QLatin1Char('\n'));
+        const double step = lines.size() > 1 ? 16.1 / lines.size() * kUnit : 0;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            p_.drawText(QPointF(t.x * kUnit, (t.y + dy) * kUnit + i * step + m.ascent()), lines.at(i));
+        p_.restore();
+    }
+
+    QPainter &raw() { return p_; }
+
+private:
+    QPainter &p_;
+};
+
+Cell cell(double x, double y, double w, double h, double pt = 9, bool bold = false, Qt::Alignment a = Qt::AlignLeft,
+          Wrap wrap = Wrap::None)
+{
+    return {x, y, w, h, pt, bold, a, wrap, false};
+}
+
+constexpr double kTwoLineY[4] = {81.5, 88.9, 96.3, 103.7};
+constexpr double kDateRowY[4] = {82.5, 90.0, 97.4, 104.8};
+constexpr double kNumberRowY[4] = {82.5, 90.2, 97.6, 104.5};
+constexpr double kBelowUpper[4] = {89.7, 97.4, 104.5, 0};
+constexpr double kBelowLower[4] = {234.9, 242.4, 250.0, 0};
+
+} // namespace
+
+PageSetup pageSetupOf(const app::Settings &s)
+{
+    PageSetup p;
+    const std::optional<int> top = s.wholeNumber(QStringLiteral("se_top2"));
+    const std::optional<int> left = s.wholeNumber(QStringLiteral("se_left2"));
+    // Either margin unreadable: the design margins, never a half-filled page.
+    if (top && left && *top >= 0 && *left >= 0) {
+        p.topMm = *top;
+        p.leftMm = *left;
+    }
+    switch (s.invoicePaper()) {
+    case app::InvoicePaper::Form: p.paper = PaperMode::Form; break;
+    case app::InvoicePaper::ReceiverForm: p.paper = PaperMode::ReceiverForm; break;
+    default: p.paper = PaperMode::Plain; break;
+    }
+    if (s.uses(app::UseOption::InvoiceSeal)) {
+        QByteArray bytes = s.stamp(app::Stamp::TaxInvoice);
+        if (!bytes.isEmpty()) {
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer, "jpeg");
+            reader.setDecideFormatFromContent(false);
+            QImage image;
+            if (reader.read(&image))
+                p.seal = image;
+        }
+        const auto size = [&](const char *column) -> std::optional<double> {
+            bool ok = false;
+            const double v = s.text(QString::fromLatin1(column)).trimmed().toDouble(&ok);
+            return ok && v > 0 ? std::optional<double>(v) : std::nullopt;
+        };
+        p.sealWidth = size("do_tax_width");
+        p.sealHeight = size("do_tax_height");
+    }
+    return p;
+}
+
+PaperInvoicePage::PaperInvoicePage(PaperInvoicePrintData data, PageSetup setup)
+    : data_(std::move(data)), setup_(std::move(setup))
+{
+}
+
+QPageLayout PaperInvoicePage::pageLayout() const
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(setup_.leftMm, setup_.topMm, 15, 10), QPageLayout::Millimeter);
+}
+
+QString PaperInvoicePage::reportTitle() const
+{
+    return data_.bill ? QStringLiteral("계산서 발행  미리보기") : QString();
+}
+
+QPrinter::PaperSource PaperInvoicePage::paperSource() const
+{
+    return data_.bill ? QPrinter::Auto : QPrinter::Upper;
+}
+
+std::optional<double> PaperInvoicePage::belowEmptyY(int copy) const
+{
+    if (data_.lastRow >= 4)
+        return std::nullopt;
+    if (data_.lastRow == 0)
+        return copy == 0 ? 104.5 : 248.7;
+    return copy == 0 ? kBelowUpper[data_.lastRow - 1] : kBelowLower[data_.lastRow - 1];
+}
+
+void PaperInvoicePage::paintPage(int, QPainter &painter) const
+{
+    Painter p(painter);
+    const bool bill = data_.bill;
+    const PaperMode mode = printerPass_ ? setup_.paper : PaperMode::Plain;
+    const bool formLines = mode == PaperMode::Plain;
+    const bool supplierShown = mode != PaperMode::ReceiverForm;
+    const PaperInvoicePrintData &d = data_;
+
+    for (int copy = 0; copy < 2; ++copy) {
+        const double dy = copy == 0 ? 0 : kLowerCopy;
+        const QColor colour = copy == 0 ? kRed : kNavy;
+        if (formLines) {
+            const RuleSet rules = rulesOf(bill);
+            for (const HRule &r : rules.h)
+                p.rect(r.x1, r.y + dy, r.x2 - r.x1, kRulePen, colour);
+            for (const VRule &r : rules.v)
+                p.rect(r.x, r.y1 + dy, kRulePen, r.y2 - r.y1, colour);
+            for (const FixedText &t : fixedTextsOf(bill, copy == 1))
+                p.label(t, colour, dy);
+        }
+
+        // Data cells, black in both copies.
+        const QColor ink = Qt::black;
+        const double serialX[6] = {120.4, 126.7, 138.6, 145.0, 150.8, 157.2};
+        for (int i = 0; i < 6; ++i)
+            p.text(cell(serialX[i], 20.9, 1.9, 3.4), d.serial[size_t(i)], ink, dy);
+        if (supplierShown) {
+            Cell no = cell(30.7, 27.3, 52.1, 5.6, 14, true, Qt::AlignHCenter);
+            no.mono = true;
+            p.text(no, d.supplierNo, ink, dy);
+            p.text(cell(30.2, 34.4, 25.9, 6.6, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.supplierName, ink, dy);
+            p.text(cell(63.0, 36.2, 20.4, 3.4), d.supplierBoss, ink, dy);
+            p.text(cell(30.2, 42.3, 53.2, 3.4), d.supplierAddr1, ink, dy);
+            p.text(cell(30.2, 45.8, 53.2, 3.4), d.supplierAddr2, ink, dy);
+            p.text(cell(30.2, 50.3, 20.9, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.supplierBiz, ink, dy);
+            p.text(cell(57.7, 50.3, 25.9, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.supplierItem, ink, dy);
+        }
+        const double noX[10] = {105.8, 110.3, 115.1, 124.6, 129.4, 138.6, 143.4, 148.2, 152.9, 157.2};
+        for (int i = 0; i < 10; ++i)
+            p.text(cell(noX[i], 28.0 + (copy == 1 ? 0.6 : 0), 1.9, 3.4), d.receiverNo[size_t(i)], ink, dy);
+        p.text(cell(105.0, 34.4, 26.5, 6.6, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.receiverName, ink, dy);
+        p.text(cell(138.4, 36.2, 20.4, 3.4), d.receiverBoss, ink, dy);
+        p.text(cell(105.0, 42.3, 54.5, 3.4), d.receiverAddr1, ink, dy);
+        p.text(cell(105.0, 45.8, 54.5, 3.4), d.receiverAddr2, ink, dy);
+        p.text(cell(105.0, 50.3, 20.9, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.receiverBiz, ink, dy);
+        p.text(cell(133.3, 50.3, 25.9, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.receiverItem, ink, dy);
+
+        p.text(cell(10.8, 68.8, 4.5, 3.7, 10, true, Qt::AlignHCenter), d.year, ink, dy);
+        p.text(cell(17.5, 68.8, 5.6, 3.7, 10, true, Qt::AlignHCenter), d.month, ink, dy);
+        p.text(cell(23.8, 68.8, 5.6, 3.7, 10, true, Qt::AlignHCenter), d.day, ink, dy);
+        p.text(cell(31.5, 68.8, 5.3, 3.7, 10, true, Qt::AlignHCenter), d.blankCount, ink, dy);
+        const double priceX[10] = {39.4, 44.2, 49.5, 54.2, 59.0, 64.0, 69.3, 74.1, 79.1, 84.1};
+        for (int i = 0; i < 10; ++i)
+            p.text(cell(priceX[i], 68.8, 3.4, 3.7, 10, true, Qt::AlignHCenter), d.price[size_t(i)], ink, dy);
+        if (!bill) {
+            const double taxX[9] = {89.2, 93.9, 99.0, 103.7, 108.7, 113.5, 118.5, 123.3, 128.3};
+            for (int i = 0; i < 9; ++i)
+                p.text(cell(taxX[i], 68.8, 3.4, 3.7, 10, true, Qt::AlignHCenter), d.tax[size_t(i)], ink, dy);
+        }
+        const Cell memo = bill ? cell(89.4, 61.9, 70.1, 13.2, 9, false, Qt::AlignLeft, Wrap::Lines)
+                               : cell(133.3, 62.2, 25.7, 13.0, 9, false, Qt::AlignLeft, Wrap::Lines);
+        p.text(memo, d.memo, ink, dy);
+
+        for (int r = 0; r < 4; ++r) {
+            const PrintRow &row = d.rows[size_t(r)];
+            const Qt::Alignment right = Qt::AlignRight;
+            p.text(cell(10.3, kDateRowY[r], 4.0, 3.4, 9, false, Qt::AlignHCenter), row.month, ink, dy);
+            p.text(cell(15.1, kDateRowY[r], 4.0, 3.4, 9, false, Qt::AlignHCenter), row.day, ink, dy);
+            p.text(cell(20.4, kTwoLineY[r], 34.1, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.item, ink, dy);
+            p.text(cell(56.1, kTwoLineY[r], 11.4, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.spec, ink, dy);
+            p.text(cell(69.1, kNumberRowY[r], 10.6, 4.0, 9, false, right), row.quantity, ink, dy);
+            if (bill) {
+                p.text(cell(80.7, kNumberRowY[r], 18.3, 4.0, 9, false, right), row.price, ink, dy);
+                p.text(cell(102.4, kNumberRowY[r], 24.9, 4.0, 9, false, right), row.amount, ink, dy);
+                p.text(cell(129.4, kTwoLineY[r], 30.2, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.memo, ink,
+                       dy);
+            } else {
+                p.text(cell(81.8, kNumberRowY[r], 16.9, 4.0, 9, false, right), row.price, ink, dy);
+                p.text(cell(100.5, kNumberRowY[r], 27.5, 4.0, 9, false, right), row.amount, ink, dy);
+                p.text(cell(129.9, kNumberRowY[r], 18.8, 4.0, 9, false, right), row.vat, ink, dy);
+                p.text(cell(150.5, kTwoLineY[r], 9.3, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.memo, ink, dy);
+            }
+        }
+        if (const std::optional<double> y = belowEmptyY(copy))
+            p.text(cell(71.7, *y, 22.0, 4.8, 10, true), QStringLiteral("- 이하여백 -"), ink, 0);
+        const Qt::Alignment right = Qt::AlignRight;
+        p.text(cell(11.4, 115.9, 29.1, 3.4, 9, false, right), d.total, ink, dy);
+        p.text(cell(42.9, 115.9, 18.8, 3.4, 9, false, right), d.money, ink, dy);
+        p.text(cell(63.8, 115.9, 18.8, 3.4, 9, false, right), d.moneycheck, ink, dy);
+        p.text(cell(84.7, 115.9, 18.8, 3.4, 9, false, right), d.billPart, ink, dy);
+        p.text(cell(105.3, 115.9, 18.8, 3.4, 9, false, right), d.uncollect, ink, dy);
+
+        // 영수 and 청구 circles: only the chosen word's; both when neither is chosen.
+        QPen pen(Qt::black, kRulePen);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const double circleY[2] = {copy == 0 ? 110.9 : 254.8, copy == 0 ? 115.4 : 259.3};
+        for (int i = 0; i < 2; ++i) {
+            const bool drawn = d.mark == CircleMark::Neither || (i == 0) == (d.mark == CircleMark::Receipt);
+            if (drawn)
+                painter.drawEllipse(QRectF(141.8 + kRulePen / 2, circleY[i] + kRulePen / 2, 9.3 - kRulePen,
+                                           4.2 - kRulePen));
+        }
+
+        if (!setup_.seal.isNull()) {
+            const double design = bill ? 27.8 : 15.1;
+            const QRectF box(71.4, 30.4 + dy, setup_.sealWidth.value_or(design), setup_.sealHeight.value_or(design));
+            painter.drawImage(box, setup_.seal);
+        }
+    }
+    if (formLines) {
+        QPen cut(Qt::black, kDesignPixel, Qt::DotLine);
+        painter.setPen(cut);
+        painter.drawLine(QPointF(0, kCutLineY), QPointF(169.9, kCutLineY));
+    }
+}
+
+} // namespace kovantu::invoices
