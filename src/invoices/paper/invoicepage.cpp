@@ -398,7 +398,7 @@ void PaperInvoicePage::paintPage(int, QPainter &painter) const
             p.text(cell(10.3, kDateRowY[r], 4.0, 3.4, 9, false, Qt::AlignHCenter), row.month, ink, dy);
             p.text(cell(15.1, kDateRowY[r], 4.0, 3.4, 9, false, Qt::AlignHCenter), row.day, ink, dy);
             p.text(cell(20.4, kTwoLineY[r], 34.1, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.item, ink, dy);
-            p.text(cell(56.1, kTwoLineY[r], 11.4, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.spec, ink, dy);
+            p.text(cell(56.1, kTwoLineY[r], 11.4, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.size, ink, dy);
             p.text(cell(69.1, kNumberRowY[r], 10.6, 4.0, 9, false, right), row.quantity, ink, dy);
             if (bill) {
                 p.text(cell(80.7, kNumberRowY[r], 18.3, 4.0, 9, false, right), row.price, ink, dy);

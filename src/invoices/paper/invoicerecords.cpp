@@ -246,7 +246,7 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
         const double vat = options.roundLines ? roundWon(l.vat) : l.vat;
         db::Params params = {{QStringLiteral("date"), cut(doc.date, 10)},
                              {QStringLiteral("product"), cut(l.product, width::Product)},
-                             {QStringLiteral("gukuk"), cut(l.gukuk, width::Spec)},
+                             {QStringLiteral("gukuk"), cut(l.gukuk, width::Size)},
                              {QStringLiteral("su"), l.su},
                              {QStringLiteral("dan"), l.dan},
                              {QStringLiteral("sum"), tax ? gum + vat : gum},

@@ -19,7 +19,7 @@ enum class DocumentKind { TaxInvoice, Bill };
 // CP949 byte widths of the texts a writer cuts to.
 namespace width {
 inline constexpr int Name = 40, Captain = 30, Address = 70, Uptae = 40, Jongmok = 40, Memo = 200;
-inline constexpr int Product = 40, Spec = 30, LineNote = 20, Saup = 15;
+inline constexpr int Product = 40, Size = 30, LineNote = 20, Saup = 15;
 inline constexpr int SubCode = 4, Contact = 30, Tel = 30, Email = 70;
 } // namespace width
 
@@ -34,7 +34,7 @@ struct InvoiceLine {
     double vat = 0; // tax invoices only
 };
 
-// The paper windows' "line used" rule: any of month, day, item or specification holds text, or
+// The paper windows' "line used" rule: any of month, day, item or size (규격) holds text, or
 // any amount differs from 0. A note alone does not make a line.
 bool lineUsed(const InvoiceLine &line);
 

@@ -199,7 +199,7 @@ PaperInvoicePrintData fromEntryWindow(const EntryFields &f, bool bill)
     for (int i = 0; i < 4; ++i) {
         const EntryFields::Line &l = f.lines[size_t(i)];
         PrintRow &r = d.rows[size_t(i)];
-        r = {l.month, l.day, l.item, l.spec, boxDecimal(l.su), boxDecimal(l.dan), boxWhole(l.won),
+        r = {l.month, l.day, l.item, l.size, boxDecimal(l.su), boxDecimal(l.dan), boxWhole(l.won),
              bill ? QString() : boxWhole(l.tax), l.bigo};
         if (!l.item.isEmpty())
             d.lastRow = i + 1;

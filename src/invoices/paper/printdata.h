@@ -20,7 +20,7 @@ namespace kovantu::invoices {
 enum class CircleMark { Receipt, Claim, Neither };
 
 struct PrintRow {
-    QString month, day, item, spec, quantity, price, amount, vat, memo;
+    QString month, day, item, size, quantity, price, amount, vat, memo;
 };
 
 struct PaperInvoicePrintData {
@@ -59,7 +59,7 @@ struct EntryFields {
     std::array<QString, 10> gong; // Edt_gong1 (units) ... Edt_gong10
     std::array<QString, 9> taxDigits; // Edt_tax1 (units) ... Edt_tax9
     struct Line {
-        QString month, day, item, spec, su, dan, won, tax, bigo;
+        QString month, day, item, size, su, dan, won, tax, bigo;
     };
     std::array<Line, 4> lines;
     QString handsum, money, moneycheck, bill, uncollect;
