@@ -13,6 +13,7 @@
 #include "deals/entry/windows.h"
 #include "cashbook/windows.h"
 #include "deals/ledgers/windows.h"
+#include "deals/taxchange/windows.h"
 #include "stock/discountwindows.h"
 #include "documents/statements/windows.h"
 #include "reports/details/windows.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     app::registerEmployeeWindows();
     app::registerDealEntryWindows();
     app::registerLedgerWindows();
+    taxchange::registerTaxChangeWindows();
     app::registerCashBookWindows();
     app::registerDiscountWindows();
     app::registerStatementWindows();
