@@ -4,8 +4,9 @@
 // its lines); the bare side runs the same writes with the values computed beforehand, each
 // statement prepared once, through the engine's client. Both run inside a transaction that is
 // rolled back after their check, so the shared data stay as they were and neither side pays a
-// commit. Each side checks the lines of the period, the headers' totals and the customers'
-// balances against what the rule computed beforehand.
+// commit; each starts on a fresh attachment, so neither writes back the pages the other's
+// roll-back left. Each side checks the lines of the period, the headers' totals and the
+// customers' balances against what the rule computed beforehand.
 // Run: kovantu_bench_recalc; the summary at the end prints the pair.
 
 #include "benchmain.h"
@@ -16,7 +17,6 @@
 #include "app/dbmdl.h"
 #include "app/settings.h"
 #include "deals/taxchange/recalctax.h"
-#include "deals/taxchange/servermethods.h"
 #include "platform/db/query.h"
 #include "platform/db/rowreader.h"
 #include "platform/db/transaction.h"
@@ -60,7 +60,6 @@ struct State {
 
 struct Env {
     app::Tdbmdl_f dm;
-    std::unique_ptr<taxchange::BusinessServerMethods> service;
     std::vector<int> products;
     QString start, end;
     std::vector<LineWrite> lines;
@@ -149,38 +148,68 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The bare side's statements, prepared once on an attachment.
+struct BareStatements {
+    explicit BareStatements(isc_db_handle attachment)
+        : product(attachment, QStringLiteral("update product set pr_tex = :tax where pr_no = :no")),
+          line(attachment, QStringLiteral("update maechul set ch_salegum = :gum, ch_salevat = :vat, "
+                                          "ch_salesum = :sum, ch_vat = :tax where ch_no = :no")),
+          header(attachment, QStringLiteral("update maechul_sum set cs_supplyamt = :gum, cs_vatamt = :vat, "
+                                            "cs_salesum = :sum where cs_no = :no")),
+          lineState(attachment, [] {
+              db::Params p;
+              return kStateSql[0] + periodLinesFilter(p);
+          }()),
+          headerState(attachment, kStateSql[1]),
+          balanceState(attachment, kStateSql[2])
+    {
+        db::Params p;
+        periodLinesFilter(p);
+        for (const auto &[name, value] : p) {
+            if (value.typeId() == QMetaType::Int)
+                lineState.bind(name.toStdString(), value.toInt());
+            else
+                lineState.bind(name.toStdString(), value.toString());
+        }
+        product.bind("tax", kNewTax);
+        line.bind("tax", kNewTax);
+    }
+    bench::raw::Statement product, line, header, lineState, headerState, balanceState;
+};
+
+// A side starts on an attachment of its own: the pages the other side's roll-back left dirty
+// are written when the last one closes, not during the next side's work.
+void reconnect()
+{
+    db::Database &db = database();
+    const db::ConnectionSettings settings = db.settings();
+    db.close();
+    db.open(settings);
+}
+
 void BM_RecalcTax(benchmark::State &state)
 {
     db::Database &db = database();
-    const isc_db_handle attachment = bench::raw::attachmentOf(db);
-    bench::raw::Statement product(attachment, QStringLiteral("update product set pr_tex = :tax where pr_no = :no"));
-    bench::raw::Statement line(attachment, QStringLiteral("update maechul set ch_salegum = :gum, ch_salevat = :vat, "
-                                                          "ch_salesum = :sum, ch_vat = :tax where ch_no = :no"));
-    bench::raw::Statement header(attachment, QStringLiteral("update maechul_sum set cs_supplyamt = :gum, "
-                                                            "cs_vatamt = :vat, cs_salesum = :sum where cs_no = :no"));
-    db::Params stateParams;
-    const QString filter = periodLinesFilter(stateParams);
-    bench::raw::Statement lineState(attachment, kStateSql[0] + filter);
-    for (const auto &[name, value] : stateParams) {
-        if (value.typeId() == QMetaType::Int)
-            lineState.bind(name.toStdString(), value.toInt());
-        else
-            lineState.bind(name.toStdString(), value.toString());
-    }
-    bench::raw::Statement headerState(attachment, kStateSql[1]);
-    bench::raw::Statement balanceState(attachment, kStateSql[2]);
-    product.bind("tax", kNewTax);
-    line.bind("tax", kNewTax);
-
     const app::Settings settings(env->dm.InfoData1);
     const taxchange::RecalcRequest request{env->products, env->start, env->end, kNewTax};
     std::vector<double> runMs, bareMs;
     int listed = 0;
     for (auto _ : state) {
+        reconnect();
         db.begin(db::TransactionKind::Prepared);
         try {
             const auto t0 = std::chrono::steady_clock::now();
-            const auto outcome = taxchange::runRecalc(db, *env->service, settings, request);
+            taxchange::RecalcProgress phases;
+            phases.products = [&](int done, int total) {
+                if (done == total)
+                    std::fprintf(stderr, "PHASE read %.0f ms\n", elapsedMs(t0));
+            };
+            phases.headers = [&](int done, int) {
+                if (done == 0)
+                    std::fprintf(stderr, "PHASE lines written %.0f ms\n", elapsedMs(t0));
+            };
+            const auto outcome = taxchange::runRecalc(db, settings, request, phases);
+            std::fprintf(stderr, "PHASE all %.0f ms\n", elapsedMs(t0));
             runMs.push_back(elapsedMs(t0));
             listed = int(outcome.headers.size());
             QString why = differences(readState());
@@ -195,52 +224,55 @@ void BM_RecalcTax(benchmark::State &state)
         }
         db.rollback();
 
+        reconnect();
+        const isc_db_handle attachment = bench::raw::attachmentOf(db);
+        BareStatements b(attachment);
         bench::raw::Transaction t(attachment, bench::raw::Transaction::ReadWrite);
         const auto t0 = std::chrono::steady_clock::now();
         int touched = 0;
         for (int p : env->products) {
-            product.bind("no", p);
-            product.execute(t);
-            touched += product.rowsTouched();
+            b.product.bind("no", p);
+            b.product.execute(t);
+            touched += b.product.rowsTouched();
         }
         for (const LineWrite &w : env->lines) {
-            line.bind("gum", w.gum);
-            line.bind("vat", w.vat);
-            line.bind("sum", w.sum);
-            line.bind("no", w.line);
-            line.execute(t);
-            touched += line.rowsTouched();
+            b.line.bind("gum", w.gum);
+            b.line.bind("vat", w.vat);
+            b.line.bind("sum", w.sum);
+            b.line.bind("no", w.line);
+            b.line.execute(t);
+            touched += b.line.rowsTouched();
         }
         for (const HeaderWrite &w : env->headers) {
-            header.bind("gum", w.gum);
-            header.bind("vat", w.vat);
-            header.bind("sum", w.sum);
-            header.bind("no", w.header);
-            header.execute(t);
-            touched += header.rowsTouched();
+            b.header.bind("gum", w.gum);
+            b.header.bind("vat", w.vat);
+            b.header.bind("sum", w.sum);
+            b.header.bind("no", w.header);
+            b.header.execute(t);
+            touched += b.header.rowsTouched();
         }
         bareMs.push_back(elapsedMs(t0));
         State got;
-        lineState.execute(t);
-        lineState.next();
-        got.lines = int(lineState.integer(0));
-        got.included = int(lineState.integer(1));
-        got.lineGum = lineState.real(2);
-        got.lineVat = lineState.real(3);
-        got.lineSum = lineState.real(4);
-        while (lineState.next()) {
+        b.lineState.execute(t);
+        b.lineState.next();
+        got.lines = int(b.lineState.integer(0));
+        got.included = int(b.lineState.integer(1));
+        got.lineGum = b.lineState.real(2);
+        got.lineVat = b.lineState.real(3);
+        got.lineSum = b.lineState.real(4);
+        while (b.lineState.next()) {
         }
-        headerState.execute(t);
-        headerState.next();
-        got.headerGum = headerState.real(0);
-        got.headerVat = headerState.real(1);
-        got.headerSum = headerState.real(2);
-        while (headerState.next()) {
+        b.headerState.execute(t);
+        b.headerState.next();
+        got.headerGum = b.headerState.real(0);
+        got.headerVat = b.headerState.real(1);
+        got.headerSum = b.headerState.real(2);
+        while (b.headerState.next()) {
         }
-        balanceState.execute(t);
-        balanceState.next();
-        got.balances = balanceState.real(0);
-        while (balanceState.next()) {
+        b.balanceState.execute(t);
+        b.balanceState.next();
+        got.balances = b.balanceState.real(0);
+        while (b.balanceState.next()) {
         }
         QString why = differences(got);
         const int wantTouched = int(env->products.size() + env->lines.size() + env->headers.size());
@@ -248,8 +280,9 @@ void BM_RecalcTax(benchmark::State &state)
             why = QStringLiteral("%1 rows written; want %2").arg(touched).arg(wantTouched);
         if (!why.isEmpty())
             fail(state, "bare", why);
-        // The transaction rolls back here.
+        // The transaction rolls back here, before its statements go.
     }
+    reconnect();
     bench::perIteration["run"] = median(runMs);
     bench::perIteration["bare"] = median(bareMs);
     state.counters["run ms"] = bench::perIteration["run"];
@@ -266,11 +299,6 @@ void prepare()
     db::Database &db = database();
     db.open(kovantu::bench::benchDatabase());
     env->dm.InfoSetting();
-    // The service answers for an employee of that ID only; the bench runs it as the first one.
-    const QString employee = db::scalarText(db, QStringLiteral("select first 1 da_code from damdang order by da_no"));
-    env->service = std::make_unique<taxchange::BusinessServerMethods>(db, QStringLiteral("bench"), employee);
-    if (!env->service->SetDataConnect(QStringLiteral("FB"), QStringLiteral("localhost"), QStringLiteral("bench"), employee))
-        throw std::runtime_error("the service does not answer for the first employee");
 
     const db::RowSet top = db::readRows(
         db, QStringLiteral("select first %1 p.pr_no from product p join (select ch_pr_no k, count(*) n from maechul "
@@ -313,6 +341,7 @@ void prepare()
             headers.push_back(l.ch_dno);
         }
     }
+    std::sort(env->lines.begin(), env->lines.end(), [](const LineWrite &a, const LineWrite &b) { return a.line < b.line; });
     std::sort(headers.begin(), headers.end());
     headers.erase(std::unique(headers.begin(), headers.end()), headers.end());
 
@@ -377,7 +406,7 @@ int main(int argc, char **argv)
     kovantu::bench::Program p;
     p.prepare = prepare;
     p.registerAll = [] {
-        bench::side("BM_RecalcTax", {"run", "bare"}, BM_RecalcTax)->Unit(benchmark::kMillisecond)->Iterations(5);
+        bench::side("BM_RecalcTax", {"run", "bare"}, BM_RecalcTax)->Unit(benchmark::kMillisecond)->Iterations(2);
     };
     p.summary = summary;
     p.cleanup = [] { env.reset(); };

@@ -1,13 +1,14 @@
 #include "deals/taxchange/recalctax.h"
 
 #include "deals/entry/lineamount.h"
-#include "deals/taxchange/servermethods.h"
 #include "masters/products/productrecord.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace kovantu::taxchange {
 
@@ -22,6 +23,12 @@ void report(const std::function<void(int, int)> &to, int done, int total)
     if (to)
         to(done, total);
 }
+
+struct Change {
+    int line;
+    int header;
+    RetypedLine to;
+};
 
 } // namespace
 
@@ -51,7 +58,33 @@ std::optional<RetypedLine> retypedLine(const StoredLine &line, const QString &ne
     return RetypedLine{amount, 0, amount, newTax};
 }
 
-RecalcOutcome runRecalc(db::Database &db, TServerMethods1Client &service, const app::Settings &settings,
+void recomputeHeaderTotals(db::Database &db, const std::set<int> &headerSet, const RecalcProgress &progress)
+{
+    const std::vector<int> headers(headerSet.begin(), headerSet.end());
+    const int count = int(headers.size());
+    report(progress.headers, 0, count);
+    int done = 0;
+    for (std::size_t from = 0; from < headers.size(); from += db::kKeysPerStatement) {
+        Params params;
+        const QString keys = db::keyMarks(headers, from, QStringLiteral("h"), params);
+        const db::RowSet sums = db::readRows(
+            db, QStringLiteral("select ch_dno, sum(ch_salegum), sum(ch_salevat), sum(ch_salesum) from maechul "
+                               "where ch_dno in (%1) group by ch_dno").arg(keys),
+            params);
+        for (int i = 0; i < sums.rowCount(); ++i) {
+            db::execWrite(db,
+                          QStringLiteral("update maechul_sum set cs_supplyamt = :gum, cs_vatamt = :vat, "
+                                         "cs_salesum = :sum where cs_no = :no"),
+                          {{QStringLiteral("gum"), sums.real(i, 1)},
+                           {QStringLiteral("vat"), sums.real(i, 2)},
+                           {QStringLiteral("sum"), sums.real(i, 3)},
+                           {QStringLiteral("no"), int(sums.integer(i, 0))}});
+            report(progress.headers, ++done, count);
+        }
+    }
+}
+
+RecalcOutcome runRecalc(db::Database &db, const app::Settings &settings,
                         const RecalcRequest &request, const RecalcProgress &progress)
 {
     if (!kNewTaxLetters.contains(request.newTax))
@@ -64,50 +97,59 @@ RecalcOutcome runRecalc(db::Database &db, TServerMethods1Client &service, const 
         out = {};
         const int productCount = int(request.products.size());
         report(progress.products, 0, productCount);
-        for (int k = 0; k < productCount; ++k) {
-            const int product = request.products[size_t(k)];
-            if (product != 0) {
-                db::execWrite(db, QStringLiteral("update product set pr_tex = :tax where pr_no = :no"),
-                              {{QStringLiteral("tax"), tax}, {QStringLiteral("no"), product}});
-                ++out.products;
-            }
+        for (int product : request.products) {
+            if (product == 0)
+                continue;
+            db::execWrite(db, QStringLiteral("update product set pr_tex = :tax where pr_no = :no"),
+                          {{QStringLiteral("tax"), tax}, {QStringLiteral("no"), product}});
+            ++out.products;
+        }
+        // The lines of many products in one read, and the writes in key order once all are read:
+        // a product's lines lie all over the table, and going product by product would read and
+        // write the same pages again and again.
+        std::vector<Change> changes;
+        for (std::size_t from = 0; from < request.products.size(); from += db::kKeysPerStatement) {
+            Params params{{QStringLiteral("start"), request.startDate}, {QStringLiteral("end"), request.endDate}};
+            const QString keys = db::keyMarks(request.products, from, QStringLiteral("p"), params);
             const db::RowSet lines = db::readRows(
                 db, QStringLiteral("select ch_no, ch_dno, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum, "
-                                   "ch_vat from maechul where ch_pr_no = :product and ch_date between :start and :end"),
-                {{QStringLiteral("product"), product},
-                 {QStringLiteral("start"), request.startDate},
-                 {QStringLiteral("end"), request.endDate}});
+                                   "ch_vat from maechul where ch_pr_no in (%1) and ch_date between :start and :end")
+                        .arg(keys),
+                params);
             const int n = lines.rowCount();
             report(progress.lines, 0, n);
             for (int i = 0; i < n; ++i) {
                 const StoredLine line{int(lines.integer(i, 0)), int(lines.integer(i, 1)), lines.real(i, 2),
                                       lines.real(i, 3),         lines.real(i, 4),         lines.real(i, 5),
                                       lines.real(i, 6),         lines.string(i, 7)};
-                if (const auto changed = retypedLine(line, tax, settings)) {
-                    db::execWrite(db,
-                                  QStringLiteral("update maechul set ch_salegum = :gum, ch_salevat = :vat, "
-                                                 "ch_salesum = :sum, ch_vat = :tax where ch_no = :no"),
-                                  {{QStringLiteral("gum"), changed->ch_salegum},
-                                   {QStringLiteral("vat"), changed->ch_salevat},
-                                   {QStringLiteral("sum"), changed->ch_salesum},
-                                   {QStringLiteral("tax"), changed->ch_vat},
-                                   {QStringLiteral("no"), line.ch_no}});
-                    ++out.lines;
-                    if (line.ch_dno != 0)
-                        out.headers.insert(line.ch_dno);
-                }
+                if (auto changed = retypedLine(line, tax, settings))
+                    changes.push_back({line.ch_no, line.ch_dno, std::move(*changed)});
                 report(progress.lines, i + 1, n);
             }
-            report(progress.products, k + 1, productCount);
+            report(progress.products, int(std::min(request.products.size(), from + db::kKeysPerStatement)),
+                   productCount);
         }
-        const int headerCount = int(out.headers.size());
-        report(progress.headers, 0, headerCount);
-        int done = 0;
-        for (int header : out.headers) {
-            if (const QString failed = service.DoRecalcTax(header); !failed.isEmpty())
-                throw db::DbError(failed);
-            report(progress.headers, ++done, headerCount);
+        // A product ticked twice reads its lines twice.
+        std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) { return a.line < b.line; });
+        changes.erase(std::unique(changes.begin(), changes.end(),
+                                  [](const Change &a, const Change &b) { return a.line == b.line; }),
+                      changes.end());
+        const int changeCount = int(changes.size());
+        report(progress.lines, 0, changeCount);
+        for (const auto &[no, header, changed] : changes) {
+            db::execWrite(db,
+                          QStringLiteral("update maechul set ch_salegum = :gum, ch_salevat = :vat, "
+                                         "ch_salesum = :sum, ch_vat = :tax where ch_no = :no"),
+                          {{QStringLiteral("gum"), changed.ch_salegum},
+                           {QStringLiteral("vat"), changed.ch_salevat},
+                           {QStringLiteral("sum"), changed.ch_salesum},
+                           {QStringLiteral("tax"), changed.ch_vat},
+                           {QStringLiteral("no"), no}});
+            report(progress.lines, ++out.lines, changeCount);
+            if (header != 0)
+                out.headers.insert(header);
         }
+        recomputeHeaderTotals(db, out.headers, progress);
     });
     return out;
 }

@@ -17,8 +17,6 @@ class Database;
 
 namespace kovantu::taxchange {
 
-class TServerMethods1Client;
-
 // The new tax types the wizard offers, in list order, and their stored letters: "별도" is not
 // one of them.
 inline const QStringList kNewTaxWords{QStringLiteral("포함"), QStringLiteral("면세"), QStringLiteral("영세"),
@@ -85,12 +83,15 @@ struct RecalcOutcome {
 };
 
 // Gives the chosen products the new type and rewrites their lines of the period, then the
-// three totals of every header one of those lines belongs to, summed over all its lines (the
-// balance triggers then move the customers), in one transaction (joined when one is active):
-// on any failure nothing is written and the error is thrown. Nothing chosen, or an end before
-// the start, writes nothing. Header totals go through the service's DoRecalcTax, whose error
-// text fails the run.
-RecalcOutcome runRecalc(db::Database &db, TServerMethods1Client &service, const app::Settings &settings,
-                        const RecalcRequest &request, const RecalcProgress &progress = {});
+// three totals of every header one of those lines belongs to (recomputeHeaderTotals), in one
+// transaction (joined when one is active): on any failure nothing is written and the error is
+// thrown. Nothing chosen, or an end before the start, writes nothing.
+RecalcOutcome runRecalc(db::Database &db, const app::Settings &settings, const RecalcRequest &request,
+                        const RecalcProgress &progress = {});
+
+// Writes the supply, VAT and total of every header summed over all its lines, whatever their
+// product (the balance triggers then move the customers); a header without lines keeps its
+// totals. In the active transaction; throws db::DbError.
+void recomputeHeaderTotals(db::Database &db, const std::set<int> &headers, const RecalcProgress &progress = {});
 
 } // namespace kovantu::taxchange

@@ -256,6 +256,7 @@ TRecalcTax_f::TRecalcTax_f(app::Tdbmdl_f &dm, std::unique_ptr<TServerMethods1Cli
     btn_upgrade = button("btn_upgrade", kNext);
     btn_ext = button("btn_ext", QStringLiteral("취소"));
     auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 8, 0);
     buttons->addStretch(1);
     buttons->addWidget(btn_before);
     buttons->addWidget(btn_upgrade);
@@ -447,7 +448,7 @@ void TRecalcTax_f::run()
     };
     RecalcProgress progress{show(Gauge1), show(Gauge2), show(Gauge2)};
     try {
-        runRecalc(dm_.FDConnection1, *service_, app::Settings(dm_.InfoData1), request, progress);
+        runRecalc(dm_.FDConnection1, app::Settings(dm_.InfoData1), request, progress);
     } catch (const std::exception &) {
         // Nothing was written; the buttons stay so the run can be started again.
         QMessageBox::critical(this, applicationTitle(), kRecalcFailed);

@@ -1,5 +1,6 @@
 #include "deals/taxchange/servermethods.h"
 
+#include "deals/taxchange/recalctax.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -42,16 +43,7 @@ QString BusinessServerMethods::DoRecalcTax(int ANo)
     if (!connected_)
         return kNotConnected;
     try {
-        // One grouped read of the header's lines by their indexed header key. A header without
-        // lines keeps its totals: nothing here says what it should hold.
-        db::withPreparedTransaction(db_, [&] {
-            db::execWrite(db_,
-                          QStringLiteral("merge into maechul_sum s using (select ch_dno, sum(ch_salegum) g, "
-                                         "sum(ch_salevat) v, sum(ch_salesum) t from maechul where ch_dno = :no "
-                                         "group by ch_dno) m on s.cs_no = m.ch_dno when matched then update set "
-                                         "s.cs_supplyamt = m.g, s.cs_vatamt = m.v, s.cs_salesum = m.t"),
-                          {{QStringLiteral("no"), ANo}});
-        });
+        db::withPreparedTransaction(db_, [&] { recomputeHeaderTotals(db_, {ANo}); });
     } catch (const db::DbError &e) {
         return e.text().isEmpty() ? QStringLiteral("오류") : e.text();
     }

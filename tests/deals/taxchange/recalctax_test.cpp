@@ -163,7 +163,7 @@ protected:
     taxchange::RecalcOutcome run(std::vector<int> products, const QString &tax, const QString &start = kIn,
                                  const QString &end = kIn)
     {
-        return taxchange::runRecalc(db(), service, app::Settings(dm.InfoData1), {std::move(products), start, end, tax});
+        return taxchange::runRecalc(db(), app::Settings(dm.InfoData1), {std::move(products), start, end, tax});
     }
 
     test::TestDatabase t;
@@ -182,6 +182,8 @@ struct LineCase {
     const char *newTax;
     std::optional<RetypedLine> want;
 };
+
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.what; }
 
 class retypedLine : public TaxChangeFixture, public ::testing::WithParamInterface<LineCase> {};
 
@@ -243,6 +245,8 @@ struct ExcludedCase {
     RetypedLine line;
     double balanceChange;
 };
+
+void PrintTo(const ExcludedCase &c, std::ostream *os) { *os << "to " << c.newTax; }
 
 class excludedSaleLine : public TaxChangeFixture, public ::testing::WithParamInterface<ExcludedCase> {};
 
