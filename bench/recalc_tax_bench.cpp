@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -67,6 +68,9 @@ struct Env {
     State want;
 };
 std::unique_ptr<Env> env;
+// The processor time of each side (the engine runs in this process): forced writes make the
+// wall time follow the disk, which other programs share.
+std::pair<double, double> cpuMedians;
 
 db::Database &database() { return env->dm.FDConnection1; }
 
@@ -137,6 +141,13 @@ QString differences(const State &got)
     return {};
 }
 
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double elapsedMs(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
@@ -177,10 +188,18 @@ struct BareStatements {
     bench::raw::Statement product, line, header, lineState, headerState, balanceState;
 };
 
-// A side starts on an attachment of its own: the pages the other side's roll-back left dirty
-// are written when the last one closes, not during the next side's work.
+// A side starts on an attachment of its own, after the rows the other side's roll-back left
+// old versions of were read once: that clean-up and the pages it leaves dirty are paid here,
+// not during the next side's work.
 void reconnect()
 {
+    db::Params p;
+    const QString filter = periodLinesFilter(p);
+    for (const QString &sql : {QStringLiteral("select count(*), sum(ch_salesum)") + filter,
+                               QStringLiteral("select count(*), sum(cs_salesum) from maechul_sum"),
+                               QStringLiteral("select count(*), sum(cu_nowwon) from customer"),
+                               QStringLiteral("select count(*), sum(pr_nowsu) from product")})
+        db::readRows(database(), sql, p);
     db::Database &db = database();
     const db::ConnectionSettings settings = db.settings();
     db.close();
@@ -192,25 +211,17 @@ void BM_RecalcTax(benchmark::State &state)
     db::Database &db = database();
     const app::Settings settings(env->dm.InfoData1);
     const taxchange::RecalcRequest request{env->products, env->start, env->end, kNewTax};
-    std::vector<double> runMs, bareMs;
+    std::vector<double> runMs, bareMs, runCpu, bareCpu;
     int listed = 0;
     for (auto _ : state) {
         reconnect();
         db.begin(db::TransactionKind::Prepared);
         try {
             const auto t0 = std::chrono::steady_clock::now();
-            taxchange::RecalcProgress phases;
-            phases.products = [&](int done, int total) {
-                if (done == total)
-                    std::fprintf(stderr, "PHASE read %.0f ms\n", elapsedMs(t0));
-            };
-            phases.headers = [&](int done, int) {
-                if (done == 0)
-                    std::fprintf(stderr, "PHASE lines written %.0f ms\n", elapsedMs(t0));
-            };
-            const auto outcome = taxchange::runRecalc(db, settings, request, phases);
-            std::fprintf(stderr, "PHASE all %.0f ms\n", elapsedMs(t0));
+            const double c0 = cpuMs();
+            const auto outcome = taxchange::runRecalc(db, settings, request);
             runMs.push_back(elapsedMs(t0));
+            runCpu.push_back(cpuMs() - c0);
             listed = int(outcome.headers.size());
             QString why = differences(readState());
             if (why.isEmpty() && (outcome.lines != int(env->lines.size()) || listed != int(env->headers.size())))
@@ -229,6 +240,7 @@ void BM_RecalcTax(benchmark::State &state)
         BareStatements b(attachment);
         bench::raw::Transaction t(attachment, bench::raw::Transaction::ReadWrite);
         const auto t0 = std::chrono::steady_clock::now();
+        const double c1 = cpuMs();
         int touched = 0;
         for (int p : env->products) {
             b.product.bind("no", p);
@@ -252,6 +264,7 @@ void BM_RecalcTax(benchmark::State &state)
             touched += b.header.rowsTouched();
         }
         bareMs.push_back(elapsedMs(t0));
+        bareCpu.push_back(cpuMs() - c1);
         State got;
         b.lineState.execute(t);
         b.lineState.next();
@@ -285,6 +298,7 @@ void BM_RecalcTax(benchmark::State &state)
     reconnect();
     bench::perIteration["run"] = median(runMs);
     bench::perIteration["bare"] = median(bareMs);
+    cpuMedians = {median(runCpu), median(bareCpu)};
     state.counters["run ms"] = bench::perIteration["run"];
     state.counters["bare ms"] = bench::perIteration["bare"];
     state.counters["lines"] = double(env->lines.size());
@@ -397,6 +411,9 @@ void summary()
     kovantu::bench::printPairs({{"과세 구분 변경, 200 products to 포함 (products, lines, headers; no commit)", "run",
                                  "bare", 1.5}},
                                "(medians)");
+    if (bench::measured("run") && bench::measured("bare") && cpuMedians.second > 0)
+        std::printf("  processor time: run %.0f ms, bare %.0f ms, ratio %.2f (medians)\n", cpuMedians.first,
+                    cpuMedians.second, cpuMedians.first / cpuMedians.second);
 }
 
 } // namespace
@@ -406,7 +423,7 @@ int main(int argc, char **argv)
     kovantu::bench::Program p;
     p.prepare = prepare;
     p.registerAll = [] {
-        bench::side("BM_RecalcTax", {"run", "bare"}, BM_RecalcTax)->Unit(benchmark::kMillisecond)->Iterations(2);
+        bench::side("BM_RecalcTax", {"run", "bare"}, BM_RecalcTax)->Unit(benchmark::kMillisecond)->Iterations(5);
     };
     p.summary = summary;
     p.cleanup = [] { env.reset(); };

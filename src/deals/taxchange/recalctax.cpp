@@ -58,29 +58,21 @@ std::optional<RetypedLine> retypedLine(const StoredLine &line, const QString &ne
     return RetypedLine{amount, 0, amount, newTax};
 }
 
-void recomputeHeaderTotals(db::Database &db, const std::set<int> &headerSet, const RecalcProgress &progress)
+void recomputeHeaderTotals(db::Database &db, const std::set<int> &headers, const RecalcProgress &progress)
 {
-    const std::vector<int> headers(headerSet.begin(), headerSet.end());
     const int count = int(headers.size());
     report(progress.headers, 0, count);
     int done = 0;
-    for (std::size_t from = 0; from < headers.size(); from += db::kKeysPerStatement) {
-        Params params;
-        const QString keys = db::keyMarks(headers, from, QStringLiteral("h"), params);
-        const db::RowSet sums = db::readRows(
-            db, QStringLiteral("select ch_dno, sum(ch_salegum), sum(ch_salevat), sum(ch_salesum) from maechul "
-                               "where ch_dno in (%1) group by ch_dno").arg(keys),
-            params);
-        for (int i = 0; i < sums.rowCount(); ++i) {
-            db::execWrite(db,
-                          QStringLiteral("update maechul_sum set cs_supplyamt = :gum, cs_vatamt = :vat, "
-                                         "cs_salesum = :sum where cs_no = :no"),
-                          {{QStringLiteral("gum"), sums.real(i, 1)},
-                           {QStringLiteral("vat"), sums.real(i, 2)},
-                           {QStringLiteral("sum"), sums.real(i, 3)},
-                           {QStringLiteral("no"), int(sums.integer(i, 0))}});
-            report(progress.headers, ++done, count);
-        }
+    // One statement per header on its indexed key: cheaper than reading the lines of many
+    // headers at once, which the engine groups by sorting.
+    for (int header : headers) {
+        db::execWrite(db,
+                      QStringLiteral("merge into maechul_sum s using (select ch_dno, sum(ch_salegum) g, "
+                                     "sum(ch_salevat) v, sum(ch_salesum) t from maechul where ch_dno = :no "
+                                     "group by ch_dno) m on s.cs_no = m.ch_dno when matched then update set "
+                                     "s.cs_supplyamt = m.g, s.cs_vatamt = m.v, s.cs_salesum = m.t"),
+                      {{QStringLiteral("no"), header}});
+        report(progress.headers, ++done, count);
     }
 }
 
