@@ -89,7 +89,11 @@ RecalcOutcome runRecalc(db::Database &db, const app::Settings &settings,
         out = {};
         const int productCount = int(request.products.size());
         report(progress.products, 0, productCount);
-        for (int product : request.products) {
+        // Products by key, as every writer takes them.
+        std::vector<int> keys = request.products;
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (int product : keys) {
             if (product == 0)
                 continue;
             db::execWrite(db, QStringLiteral("update product set pr_tex = :tax where pr_no = :no"),
