@@ -13,6 +13,7 @@
 #include "deals/entry/windows.h"
 #include "cashbook/windows.h"
 #include "deals/ledgers/windows.h"
+#include "deals/taxchange/windows.h"
 #include "stock/discountwindows.h"
 #include "documents/statements/windows.h"
 #include "invoices/paper/paperform.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     app::registerEmployeeWindows();
     app::registerDealEntryWindows();
     app::registerLedgerWindows();
+    taxchange::registerTaxChangeWindows();
     app::registerCashBookWindows();
     app::registerDiscountWindows();
     app::registerStatementWindows();

@@ -237,7 +237,7 @@ const std::vector<MenuTop> &menuTable()
             admin("MDataInitialize", {QStringLiteral("데이터 초기화")}, "TDataInitialize_f"),
             admin("MDataDelete", {QStringLiteral("데이터 삭제")}, "TDataDelete_f"),
             item(MenuShape::Backup, "MBackup", {QStringLiteral("데이터 백업")}, "Tback_f"),
-            modal("N28", {QStringLiteral("과세 구분 변경")}, "TRecalcTax_f"),
+            admin("N28", {QStringLiteral("과세 구분 변경")}, "TRecalcTax_f"),
         }});
         t.push_back({QStringLiteral("MTopOrder"), QStringLiteral("주문"), {
             web("MOrderInvoice", {QStringLiteral("거래명세서 양식지")}, "OrderInvoice"),

@@ -222,7 +222,8 @@ TEST_F(MainMenuTest, AUserWithEveryRightIsRefusedOnlyTheAdministratorItems)
     setRow(QStringLiteral("da_type = 'U'"));
     const std::set<QString> adminOnly{QStringLiteral("MEmployee"), QStringLiteral("MEmployeeAuthorize"),
                                       QStringLiteral("Mlog"), QStringLiteral("MDataInitialize"),
-                                      QStringLiteral("MDataDelete"), QStringLiteral("tax1")};
+                                      QStringLiteral("MDataDelete"), QStringLiteral("tax1"),
+                                      QStringLiteral("N28")};
     std::set<QString> refusedItems;
     for (const app::MenuItem *item : allItems())
         if (runAndSee(*item) == QStringLiteral("error:") + app::kPermissionRefused)
@@ -234,7 +235,7 @@ TEST_F(MainMenuTest, AUserWithEveryRightIsRefusedOnlyTheAdministratorItems)
     for (const QString &c : app::rightColumns())
         sets << c + QStringLiteral(" = 'N'");
     setRow(sets.join(QStringLiteral(", ")));
-    for (const char *name : {"MEmployeeMyPermission", "N49", "N28", "MBackup", "MInfo", "MExit", "MHelp"}) {
+    for (const char *name : {"MEmployeeMyPermission", "N49", "MBackup", "MInfo", "MExit", "MHelp"}) {
         const app::MenuItem *item = nullptr;
         for (const app::MenuItem *i : allItems())
             if (i->name == QLatin1String(name))
