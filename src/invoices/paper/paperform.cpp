@@ -34,6 +34,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 namespace kovantu::invoices {
 
@@ -1130,40 +1131,31 @@ bool PaperInvoiceForm::handleKey(QLineEdit *box, QKeyEvent *k)
         }
         return false;
     }
-    // Digit boxes and the blank count.
     const bool bill = kind_.bill;
-    for (int kk = 0; kk < 10; ++kk) {
-        if (box != Edt_gong[size_t(kk)])
-            continue;
-        if (isOtherText(k)) {
-            inform(kDigitsOnly);
-            return true;
+    // Digit boxes: a digit or Enter moves one box to the left (the bill's supply boxes stay).
+    auto digitBox = [&](auto &boxes, bool movesLeft) -> std::optional<bool> {
+        for (size_t kk = 0; kk < boxes.size(); ++kk) {
+            if (box != boxes[kk])
+                continue;
+            if (isOtherText(k)) {
+                inform(kDigitsOnly);
+                return true;
+            }
+            if (isDigitKey(k) || enter || k->key() == Qt::Key_Backspace) {
+                if (isDigitKey(k))
+                    box->setText(k->text());
+                if (movesLeft && kk > 0)
+                    return focus(boxes[kk - 1]);
+                return isDigitKey(k) || enter;
+            }
+            return false;
         }
-        if (isDigitKey(k) || enter || k->key() == Qt::Key_Backspace) {
-            if (isDigitKey(k))
-                box->setText(k->text());
-            if (!bill && kk > 0)
-                return focus(Edt_gong[size_t(kk - 1)]);
-            return isDigitKey(k) || enter;
-        }
-        return false;
-    }
-    for (int kk = 0; kk < 9; ++kk) {
-        if (box != Edt_tax[size_t(kk)])
-            continue;
-        if (isOtherText(k)) {
-            inform(kDigitsOnly);
-            return true;
-        }
-        if (isDigitKey(k) || enter || k->key() == Qt::Key_Backspace) {
-            if (isDigitKey(k))
-                box->setText(k->text());
-            if (kk > 0)
-                return focus(Edt_tax[size_t(kk - 1)]);
-            return isDigitKey(k) || enter;
-        }
-        return false;
-    }
+        return std::nullopt;
+    };
+    if (const std::optional<bool> handled = digitBox(Edt_gong, !bill))
+        return *handled;
+    if (const std::optional<bool> handled = digitBox(Edt_tax, true))
+        return *handled;
     if (box == Edt_empty) {
         if (isOtherText(k)) {
             inform(kDigitsOnly);
