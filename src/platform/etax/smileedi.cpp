@@ -361,35 +361,27 @@ QByteArray SmileEdiClient::SmTaxRCompnumIdx(int row) const
 
 bool SmileEdiClient::SmGetTaxSearch(const QByteArray &side, const QByteArray &from, const QByteArray &to, int)
 {
-    answered_.clear();
-    okCount_ = errCount_ = totCount_ = 0;
-    try {
-        const Reply r = callForm(QStringLiteral("tax/search"), {{QStringLiteral("side"), wide(side)},
-                                                                 {QStringLiteral("from"), wide(from)},
-                                                                 {QStringLiteral("to"), wide(to)}});
-        if (r.code != QLatin1String("0"))
-            return refuse(r.message);
-        takeDocuments(r);
-    } catch (const ServiceError &e) {
-        return refuse(e.message(), true);
-    }
-    message_.clear();
-    unanswered_ = false;
-    return true;
+    return search({{QStringLiteral("side"), wide(side)}, {QStringLiteral("from"), wide(from)},
+                   {QStringLiteral("to"), wide(to)}});
 }
 
 bool SmileEdiClient::SmGetNonMembTaxSearch(const QByteArray &channel, const QByteArray &supplierNumber,
                                            const QByteArray &receiverNumber, const QByteArray &from,
                                            const QByteArray &to, int)
 {
+    return search({{QStringLiteral("channel"), wide(channel)},
+                   {QStringLiteral("supplier"), wide(supplierNumber)},
+                   {QStringLiteral("receiver"), wide(receiverNumber)},
+                   {QStringLiteral("from"), wide(from)},
+                   {QStringLiteral("to"), wide(to)}});
+}
+
+bool SmileEdiClient::search(const QList<QPair<QString, QString>> &fields)
+{
     answered_.clear();
     okCount_ = errCount_ = totCount_ = 0;
     try {
-        const Reply r = callForm(QStringLiteral("tax/search"), {{QStringLiteral("channel"), wide(channel)},
-                                                                 {QStringLiteral("supplier"), wide(supplierNumber)},
-                                                                 {QStringLiteral("receiver"), wide(receiverNumber)},
-                                                                 {QStringLiteral("from"), wide(from)},
-                                                                 {QStringLiteral("to"), wide(to)}});
+        const Reply r = callForm(QStringLiteral("tax/search"), fields);
         if (r.code != QLatin1String("0"))
             return refuse(r.message);
         takeDocuments(r);

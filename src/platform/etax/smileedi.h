@@ -150,6 +150,8 @@ private:
     Reply callForm(const QString &operation, const QList<QPair<QString, QString>> &fields) const;
     bool rowAction(const QString &operation, const QByteArray &issueType);
     void takeDocuments(const Reply &reply);
+    // A search of stored documents by the given fields; the documents found become the answer.
+    bool search(const QList<QPair<QString, QString>> &fields);
     bool refuse(const QString &message, bool unanswered = false);
     const Document *find(const QByteArray &serial, const QByteArray &s, const QByteArray &r) const;
     QByteArray field(const QByteArray &serial, const QByteArray &s, const QByteArray &r, const char *name) const;
