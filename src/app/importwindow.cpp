@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/smallwindows.h"
 #include "platform/db/query.h"
+#include "platform/db/recordupdate.h"
 #include "platform/db/transaction.h"
 #include "platform/grid/grid.h"
 #include "platform/text/cp949.h"
@@ -50,10 +51,20 @@ std::vector<grid::GridColumn> gridColumns(const ImportDescription &d)
         g.caption = c.caption;
         g.width = c.width;
         g.editable = c.editable;
+        if (c.hidden) {
+            g.hiddenKey = true;
+            g.visible = false;
+            out.push_back(std::move(g));
+            continue;
+        }
         if (c.number) {
             g.kind = grid::ColumnKind::Number;
             g.numberFormat = text::NumberFormat::format_0;
             g.footer = {grid::SummaryKind::Sum, QStringLiteral("#,##0")};
+            if (c.fraction) {
+                g.numberFormat = text::NumberFormat::format_s3;
+                g.footer.format = QStringLiteral("#,##0.###");
+            }
             g.group = g.footer;
         } else if (!counted) {
             // The row count stands under the first column.
@@ -76,7 +87,8 @@ QString importCellText(const xlsx::WorkbookReader &reader, int row, int column, 
 std::optional<double> importCellNumber(const xlsx::WorkbookReader &reader, int row, int column)
 {
     const xlsx::Cell c = reader.cell(row, column);
-    if (c.kind == xlsx::Cell::Number)
+    // A date is the number of its day, as in Excel.
+    if (c.kind == xlsx::Cell::Number || c.kind == xlsx::Cell::Date)
         return std::isfinite(c.number) ? std::optional<double>(c.number) : std::nullopt;
     // The preview's number column takes a text that reads as a number, and 0 for any other.
     QString t = c.text;
@@ -87,6 +99,121 @@ std::optional<double> importCellNumber(const xlsx::WorkbookReader &reader, int r
     if (!std::isfinite(v))
         return std::nullopt;
     return ok ? v : 0;
+}
+
+QString importColumnLetter(int column)
+{
+    return xlsx::cellName(0, column).chopped(1);
+}
+
+QString importCellRefusal(const ImportLayoutColumn &column, int columnIndex, int sheetRow)
+{
+    // The code column names itself by its caption: it is checked only for being there.
+    return QStringLiteral("%1 가져오기 중 오류가 발생했습니다.\n오류 위치 : %2열 %3행.\n")
+               .arg(column.what.isEmpty() ? column.caption : column.what, importColumnLetter(columnIndex))
+               .arg(sheetRow) +
+           (column.condition.isEmpty() ? QStringLiteral("입력 조건 : [필수입력].") : column.condition);
+}
+
+std::vector<ImportColumn> importLayoutGridColumns(const std::vector<ImportLayoutColumn> &layout)
+{
+    std::vector<ImportColumn> out;
+    for (size_t c = 0; c < layout.size(); ++c) {
+        const ImportLayoutColumn &l = layout[c];
+        const bool number = l.kind == ImportLayoutColumn::Whole || l.kind == ImportLayoutColumn::Real;
+        ImportColumn column{l.field, l.caption, l.gridWidth, number, c != 0};
+        column.fraction = l.kind == ImportLayoutColumn::Real;
+        out.push_back(column);
+    }
+    ImportColumn row{kImportSheetRowField, QString(), 0, false, false};
+    row.hidden = true;
+    out.push_back(row);
+    return out;
+}
+
+namespace {
+
+// A letter checked as the user typed it: one CP949 byte (a Hangul syllable is two and fails).
+bool isAllowedLetter(const QString &cell, const QString &letters)
+{
+    return cell.size() == 1 && letters.contains(cell.toUpper());
+}
+
+double layoutNumber(const xlsx::WorkbookReader &reader, int row, int column, ImportLayoutColumn::Kind kind)
+{
+    const double v = importCellNumber(reader, row, column).value_or(0);
+    return kind == ImportLayoutColumn::Whole ? std::round(v) : v;
+}
+
+} // namespace
+
+ImportRowReading readImportLayoutRow(const xlsx::WorkbookReader &reader, int row,
+                                     const std::vector<ImportLayoutColumn> &layout)
+{
+    ImportRowReading read;
+    const QString code = importCellText(reader, row, 0, layout.front().bytes);
+    if (code.trimmed().isEmpty())
+        return read;
+    read.row.resize(layout.size() + 1);
+    read.row.back() = row + 1;
+    read.row[0] = code;
+    for (size_t c = 1; c < layout.size(); ++c) {
+        const ImportLayoutColumn &l = layout[c];
+        switch (l.kind) {
+        case ImportLayoutColumn::Text:
+        case ImportLayoutColumn::Letter: {
+            const QString text = importCellText(reader, row, int(c), l.bytes);
+            const bool refused = l.kind == ImportLayoutColumn::Letter ? !isAllowedLetter(text, l.letters)
+                                                                      : l.required && text.isEmpty();
+            if (refused) {
+                read.outcome = ImportRowReading::Stop;
+                read.message = importCellRefusal(l, int(c), row + 1);
+                return read;
+            }
+            read.row[c] = l.kind == ImportLayoutColumn::Letter ? text.toUpper() : text;
+            break;
+        }
+        case ImportLayoutColumn::Whole:
+        case ImportLayoutColumn::Real: read.row[c] = layoutNumber(reader, row, int(c), l.kind); break;
+        }
+    }
+    read.outcome = ImportRowReading::Row;
+    return read;
+}
+
+QString checkImportLayoutRow(const ImportRow &row, int index, const std::vector<ImportLayoutColumn> &layout)
+{
+    bool fromSheet = false;
+    const int sheetRow = row.size() > layout.size() ? row[layout.size()].toInt(&fromSheet) : 0;
+    const int shown = fromSheet && sheetRow > 0 ? sheetRow : index + 1;
+    for (size_t c = 0; c < layout.size(); ++c) {
+        const ImportLayoutColumn &l = layout[c];
+        const QString text = c < row.size() ? row[c].toString() : QString();
+        bool refused = false;
+        if (l.kind == ImportLayoutColumn::Letter)
+            refused = !isAllowedLetter(text, l.letters);
+        else if (l.kind == ImportLayoutColumn::Text)
+            refused = (l.required || c == 0) && text.trimmed().isEmpty();
+        if (refused)
+            return importCellRefusal(l, int(c), shown);
+    }
+    return {};
+}
+
+QVariant importLayoutValue(const ImportRow &row, size_t column, const std::vector<ImportLayoutColumn> &layout)
+{
+    const ImportLayoutColumn &l = layout[column];
+    const QVariant v = column < row.size() ? row[column] : QVariant();
+    switch (l.kind) {
+    case ImportLayoutColumn::Text: {
+        const QString t = text::cutCp949(v.toString(), l.bytes);
+        return column == 0 ? importCode(t) : t;
+    }
+    case ImportLayoutColumn::Letter: return v.toString().toUpper();
+    case ImportLayoutColumn::Whole: return std::round(v.toDouble());
+    case ImportLayoutColumn::Real: return v.toDouble();
+    }
+    return v;
 }
 
 QString importCode(const QString &code)
@@ -140,6 +267,11 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
             current = -1;
         });
         result.written = true;
+    } catch (const db::StaleRecord &e) {
+        result.notices.clear();
+        result.failedRow = current;
+        result.failure = (current >= 0 ? steps.writeFailure(rows[size_t(current)]) : steps.commitFailure) +
+                         QStringLiteral("\n\n") + QString::fromUtf8(e.what());
     } catch (const db::DbError &e) {
         result.notices.clear();
         result.failedRow = current;
@@ -147,6 +279,61 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
                          QStringLiteral("\n\n") + e.text();
     }
     return result;
+}
+
+ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow> &rows,
+                                  const std::vector<ImportLayoutColumn> &layout, const ImportByCode &how,
+                                  const std::function<void()> &step)
+{
+    QStringList written;
+    for (size_t c = 1; c < layout.size(); ++c)
+        if (!layout[c].column.isEmpty())
+            written << layout[c].column;
+    for (const ImportByCode::KeyLookup &l : how.lookups)
+        written << l.column;
+    // The code's look-up also reads what an update compares.
+    const QString lookup = QStringLiteral("select %1, %2 from %3 where %4 = :code order by %1")
+                               .arg(how.keyColumn, written.join(QStringLiteral(", ")), how.table, how.codeColumn);
+    ImportSteps steps;
+    steps.check = [&layout](const ImportRow &row, int index) { return checkImportLayoutRow(row, index, layout); };
+    steps.writeRow = [&](db::Database &db, const ImportRow &row) {
+        std::vector<QVariant> wanted;
+        for (size_t c = 1; c < layout.size(); ++c)
+            if (!layout[c].column.isEmpty())
+                wanted.push_back(importLayoutValue(row, c, layout));
+        for (const ImportByCode::KeyLookup &l : how.lookups) {
+            const QString code = importCode(importLayoutValue(row, l.layoutColumn, layout).toString());
+            const std::vector<int> keys =
+                code.isEmpty() ? std::vector<int>{} : importKeysWithCode(db, l.table, l.keyColumn, l.codeColumn, code);
+            wanted.push_back(keys.empty() ? 0 : keys.front());
+        }
+        const QString code = importLayoutValue(row, 0, layout).toString();
+        QSqlQuery q = db::exec(db, lookup, {{QStringLiteral("code"), code}});
+        std::vector<std::pair<int, std::vector<QVariant>>> found;
+        while (q.next()) {
+            std::vector<QVariant> read;
+            for (int i = 0; i < written.size(); ++i)
+                read.push_back(q.value(i + 1));
+            found.emplace_back(db::asInt(q.value(0)), std::move(read));
+        }
+        if (found.size() > 1)
+            return how.duplicate(code);
+        if (found.size() == 1) {
+            std::vector<db::ColumnChange> changes;
+            for (int i = 0; i < written.size(); ++i)
+                changes.push_back({written[i], found.front().second[size_t(i)], wanted[size_t(i)]});
+            how.update(db, found.front().first, std::move(changes));
+        } else {
+            db::Params columns{{how.codeColumn, code}};
+            for (int i = 0; i < written.size(); ++i)
+                columns.emplace_back(written[i], wanted[size_t(i)]);
+            how.insert(db, columns);
+        }
+        return QString();
+    };
+    steps.writeFailure = how.writeFailure;
+    steps.commitFailure = how.commitFailure;
+    return runImport(db, rows, steps, step);
 }
 
 ImportWindow::ImportWindow(Tdbmdl_f &dm, const ProgramFolder &folder, ImportDescription description,
@@ -226,6 +413,8 @@ ImportWindow::ImportWindow(Tdbmdl_f &dm, const ProgramFolder &folder, ImportDesc
         if (const int r = grid->currentRecord(); r >= 0)
             grid->model().removeRecord(r);
     });
+    if (!desc_.appendRows)
+        btn_append->hide();
     auto *navigator = new QHBoxLayout;
     navigator->addWidget(btn_append);
     navigator->addWidget(btn_delete);
@@ -321,6 +510,8 @@ void ImportWindow::readWorkbook(const QString &path)
         QMessageBox::critical(this, applicationTitle(), stop);
     if (!failure.isEmpty())
         QMessageBox::information(this, applicationTitle(), failure);
+    if (stop.isEmpty() && failure.isEmpty() && !desc_.readCompleted.isEmpty())
+        QMessageBox::information(this, applicationTitle(), desc_.readCompleted);
 }
 
 std::vector<ImportRow> ImportWindow::previewRows() const
