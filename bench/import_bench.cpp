@@ -63,13 +63,18 @@ db::ConnectionSettings makeDatabase(const QTemporaryDir &dir, const char *name)
     d.open(s);
     db::withTransaction(d, [&] {
         for (int c = 1; c <= kCustomers; ++c)
-            db::execWrite(d, QStringLiteral("insert into customer (cu_no, cu_code, cu_nick, cu_won) values (:n, :code, :nick, 0)"),
-                          {{"n", c}, {"code", QStringLiteral("C%1").arg(c)}, {"nick", QStringLiteral("거래처%1").arg(c)}});
+            db::execWrite(d, QStringLiteral("insert into customer (cu_code, cu_nick, cu_won) values (:code, :nick, 0)"),
+                          {{"code", QStringLiteral("C%1").arg(c)}, {"nick", QStringLiteral("거래처%1").arg(c)}});
         for (int p = 1; p <= kProducts; ++p)
-            db::execWrite(d, QStringLiteral("insert into product (pr_no, pr_code, pr_pummyung, pr_su) values (:n, :code, :name, 0)"),
-                          {{"n", p}, {"code", QStringLiteral("D%1").arg(p)}, {"name", QStringLiteral("제품%1").arg(p)}});
-        db::execWrite(d, QStringLiteral("insert into pr_bunryu (pb_no, pb_code, pb_name) values (1, 'G1', '철물')"));
+            db::execWrite(d, QStringLiteral("insert into product (pr_code, pr_pummyung, pr_su) values (:code, :name, 0)"),
+                          {{"code", QStringLiteral("D%1").arg(p)}, {"name", QStringLiteral("제품%1").arg(p)}});
+        db::execWrite(d, QStringLiteral("insert into pr_bunryu (pb_code, pb_name) values ('G1', '철물')"));
     });
+    // The bare sides name customers, products and the group by these keys.
+    check(db::scalarInt(d, QStringLiteral("select max(cu_no) from customer")) == kCustomers &&
+              db::scalarInt(d, QStringLiteral("select max(pr_no) from product")) == kProducts &&
+              db::scalarInt(d, QStringLiteral("select pb_no from pr_bunryu")) == 1,
+          QStringLiteral("the keys of a new database count from 1"));
     return s;
 }
 

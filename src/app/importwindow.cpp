@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/smallwindows.h"
 #include "platform/db/query.h"
+#include "platform/db/database.h"
 #include "platform/db/recordupdate.h"
 #include "platform/db/transaction.h"
 #include "platform/grid/grid.h"
@@ -20,6 +21,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSet>
 #include <QSplitter>
 #include <QTreeView>
 #include <QUrl>
@@ -281,6 +284,39 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
     return result;
 }
 
+QHash<QString, int> importKeysOfCodes(db::Database &db, const QString &table, const QString &keyColumn,
+                                      const QString &codeColumn, const QStringList &codes)
+{
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString &c : codes) {
+        const QString code = importCode(c);
+        if (!code.isEmpty() && !seen.contains(code)) {
+            seen.insert(code);
+            wanted << code;
+        }
+    }
+    QHash<QString, int> keys;
+    constexpr qsizetype kBatch = 100;
+    for (qsizetype from = 0; from < wanted.size(); from += kBatch) {
+        QStringList marks;
+        db::Params p;
+        for (qsizetype i = from; i < std::min(from + kBatch, wanted.size()); ++i) {
+            const QString name = QStringLiteral("c%1").arg(i - from);
+            marks << QLatin1Char(':') + name;
+            p.emplace_back(name, wanted[i]);
+        }
+        // Descending, so that the smallest key of a code is the one kept.
+        QSqlQuery q = db::exec(db,
+                               QStringLiteral("select %1, %2 from %3 where %2 in (%4) order by %1 desc")
+                                   .arg(keyColumn, codeColumn, table, marks.join(QStringLiteral(", "))),
+                               p);
+        while (q.next())
+            keys.insert(importCode(db::asText(q.value(1))), db::asInt(q.value(0)));
+    }
+    return keys;
+}
+
 ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow> &rows,
                                   const std::vector<ImportLayoutColumn> &layout, const ImportByCode &how,
                                   const std::function<void()> &step)
@@ -291,9 +327,24 @@ ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow>
             written << layout[c].column;
     for (const ImportByCode::KeyLookup &l : how.lookups)
         written << l.column;
-    // The code's look-up also reads what an update compares.
     const QString lookup = QStringLiteral("select %1, %2 from %3 where %4 = :code order by %1")
                                .arg(how.keyColumn, written.join(QStringLiteral(", ")), how.table, how.codeColumn);
+    QStringList keyLookups;
+    for (const ImportByCode::KeyLookup &l : how.lookups)
+        keyLookups << QStringLiteral("select %1 from %2 where %3 = :code order by %1")
+                          .arg(l.keyColumn, l.table, l.codeColumn);
+    // Each row runs the same few selects: prepared once in the transaction, each result read at
+    // once (preparing costs more than the look-up itself).
+    auto select = [](db::Database &db, const QString &sql, const QString &code) -> QSqlQuery & {
+        QSqlError error;
+        QSqlQuery *q = db.cachedStatement(sql, &error);
+        if (!q)
+            throw db::DbError(QStringLiteral("prepare: ") + sql.left(200), error);
+        db::bindAll(*q, {{QStringLiteral("code"), code}});
+        if (!q->exec())
+            throw db::DbError(QStringLiteral("execute: ") + sql.left(200), q->lastError());
+        return *q;
+    };
     ImportSteps steps;
     steps.check = [&layout](const ImportRow &row, int index) { return checkImportLayoutRow(row, index, layout); };
     steps.writeRow = [&](db::Database &db, const ImportRow &row) {
@@ -301,20 +352,28 @@ ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow>
         for (size_t c = 1; c < layout.size(); ++c)
             if (!layout[c].column.isEmpty())
                 wanted.push_back(importLayoutValue(row, c, layout));
-        for (const ImportByCode::KeyLookup &l : how.lookups) {
-            const QString code = importCode(importLayoutValue(row, l.layoutColumn, layout).toString());
-            const std::vector<int> keys =
-                code.isEmpty() ? std::vector<int>{} : importKeysWithCode(db, l.table, l.keyColumn, l.codeColumn, code);
-            wanted.push_back(keys.empty() ? 0 : keys.front());
+        for (size_t l = 0; l < how.lookups.size(); ++l) {
+            const QString code = importCode(importLayoutValue(row, how.lookups[l].layoutColumn, layout).toString());
+            int key = 0;
+            if (!code.isEmpty()) {
+                QSqlQuery &q = select(db, keyLookups[qsizetype(l)], code);
+                if (q.next())
+                    key = db::asInt(q.value(0));
+                q.finish();
+            }
+            wanted.push_back(key);
         }
         const QString code = importLayoutValue(row, 0, layout).toString();
-        QSqlQuery q = db::exec(db, lookup, {{QStringLiteral("code"), code}});
         std::vector<std::pair<int, std::vector<QVariant>>> found;
-        while (q.next()) {
-            std::vector<QVariant> read;
-            for (int i = 0; i < written.size(); ++i)
-                read.push_back(q.value(i + 1));
-            found.emplace_back(db::asInt(q.value(0)), std::move(read));
+        {
+            QSqlQuery &q = select(db, lookup, code);
+            while (q.next()) {
+                std::vector<QVariant> read;
+                for (int i = 0; i < written.size(); ++i)
+                    read.push_back(q.value(i + 1));
+                found.emplace_back(db::asInt(q.value(0)), std::move(read));
+            }
+            q.finish();
         }
         if (found.size() > 1)
             return how.duplicate(code);

@@ -5,6 +5,7 @@
 #include "platform/db/recordupdate.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -155,6 +156,11 @@ QString checkImportLayoutRow(const ImportRow &row, int index, const std::vector<
 // blanks, as codes compare), a letter in capitals, an amount as a number (empty 0).
 QVariant importLayoutValue(const ImportRow &row, size_t column, const std::vector<ImportLayoutColumn> &layout);
 
+// The keys of the codes (trailing blanks cut) among the rows of `table`, a statement per hundred
+// codes: a code several rows hold gives the smallest key, an unknown one none.
+QHash<QString, int> importKeysOfCodes(db::Database &db, const QString &table, const QString &keyColumn,
+                                      const QString &codeColumn, const QStringList &codes);
+
 // The write every import shares. First `check` runs over every row (its message refuses the
 // whole run, naming that row); then, in one transaction, `writeRow` writes each row or returns
 // the notice of a row it leaves out. A database error stops the run at its row with
@@ -184,7 +190,7 @@ struct ImportByCode {
     std::vector<KeyLookup> lookups;
     // The register's own writers: the insert (its columns, the code among them) and the update
     // of the changed columns (never the code).
-    std::function<void(db::Database &, const db::Params &)> insert;
+    std::function<int(db::Database &, const db::Params &)> insert; // gives the new key
     std::function<void(db::Database &, int key, std::vector<db::ColumnChange>)> update;
     std::function<QString(const QString &code)> duplicate;
     std::function<QString(const ImportRow &)> writeFailure;

@@ -46,31 +46,7 @@ bool isDealImportDate(const QString &text)
 QHash<QString, int> dealImportKeys(db::Database &db, const QString &table, const QString &keyColumn,
                                    const QString &codeColumn, const QStringList &codes)
 {
-    QStringList wanted;
-    for (const QString &c : codes) {
-        const QString code = importCode(c);
-        if (!code.isEmpty() && !wanted.contains(code))
-            wanted << code;
-    }
-    QHash<QString, int> keys;
-    constexpr qsizetype kBatch = 100;
-    for (qsizetype from = 0; from < wanted.size(); from += kBatch) {
-        QStringList marks;
-        db::Params p;
-        for (qsizetype i = from; i < std::min(from + kBatch, wanted.size()); ++i) {
-            const QString name = QStringLiteral("c%1").arg(i - from);
-            marks << QLatin1Char(':') + name;
-            p.emplace_back(name, wanted[i]);
-        }
-        // Descending, so that the smallest key of a code is the one kept.
-        QSqlQuery q = db::exec(db,
-                               QStringLiteral("select %1, %2 from %3 where %2 in (%4) order by %1 desc")
-                                   .arg(keyColumn, codeColumn, table, marks.join(QStringLiteral(", "))),
-                               p);
-        while (q.next())
-            keys.insert(importCode(db::asText(q.value(1))), db::asInt(q.value(0)));
-    }
-    return keys;
+    return importKeysOfCodes(db, table, keyColumn, codeColumn, codes);
 }
 
 int dealImportSheetRow(const ImportRow &row, size_t column, int index)

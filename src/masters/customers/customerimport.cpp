@@ -119,7 +119,7 @@ ImportWriteResult importCustomers(db::Database &db, const std::vector<ImportRow>
                     QStringLiteral("da_code")},
                    {kBook, QStringLiteral("cu_bo_no"), QStringLiteral("books"), QStringLiteral("bo_no"),
                     QStringLiteral("bo_code")}};
-    how.insert = [](db::Database &db, const db::Params &columns) { insertCustomer(db, columns); };
+    how.insert = [](db::Database &db, const db::Params &columns) { return insertCustomer(db, columns); };
     how.update = [](db::Database &db, int no, std::vector<db::ColumnChange> changes) {
         updateCustomer(db, no, std::move(changes));
     };

@@ -121,7 +121,7 @@ ImportWriteResult importProducts(db::Database &db, const std::vector<ImportRow> 
     how.codeColumn = QStringLiteral("pr_code");
     how.lookups = {{kGroupCode, QStringLiteral("pr_pb_no"), QStringLiteral("pr_bunryu"), QStringLiteral("pb_no"),
                     QStringLiteral("pb_code")}};
-    how.insert = [](db::Database &db, const db::Params &columns) { insertProduct(db, columns); };
+    how.insert = [](db::Database &db, const db::Params &columns) { return insertProduct(db, columns); };
     how.update = [](db::Database &db, int no, std::vector<db::ColumnChange> changes) {
         updateProduct(db, no, std::move(changes));
     };
@@ -147,7 +147,7 @@ ImportWriteResult importProductGroups(db::Database &db, const std::vector<Import
     how.keyColumn = QStringLiteral("pb_no");
     how.codeColumn = QStringLiteral("pb_code");
     how.insert = [](db::Database &db, const db::Params &columns) {
-        insertProductGroup(db, columns[0].second.toString(), columns[1].second.toString());
+        return insertProductGroup(db, columns[0].second.toString(), columns[1].second.toString());
     };
     how.update = [](db::Database &db, int no, std::vector<db::ColumnChange> changes) {
         updateProductGroup(db, no, std::move(changes));
