@@ -4,8 +4,9 @@
 #include "app/libmain.h"
 #include "app/main.h"
 #include "app/smallwindows.h"
-#include "platform/db/query.h"
 #include "platform/db/database.h"
+#include "platform/db/preparedsession.h"
+#include "platform/db/query.h"
 #include "platform/db/recordupdate.h"
 #include "platform/db/transaction.h"
 #include "platform/grid/grid.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSet>
 #include <QSplitter>
 #include <QTreeView>
@@ -257,7 +259,8 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
         steps.prepare();
     int current = -1;
     try {
-        db::withTransaction(db, [&] {
+        const auto transaction = steps.prepared ? db::withPreparedTransaction : db::withTransaction;
+        transaction(db, [&] {
             // A repeated attempt starts over: its notices are the ones that count.
             result.notices.clear();
             for (current = 0; current < int(rows.size()); ++current) {
@@ -268,7 +271,7 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
                     step();
             }
             current = -1;
-        });
+        }, 40);
         result.written = true;
     } catch (const db::StaleRecord &e) {
         result.notices.clear();
@@ -327,67 +330,63 @@ ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow>
             written << layout[c].column;
     for (const ImportByCode::KeyLookup &l : how.lookups)
         written << l.column;
-    const QString lookup = QStringLiteral("select %1, %2 from %3 where %4 = :code order by %1")
+    const QString lookup = QStringLiteral("select first 1 %1, %2 from %3 where %4 = :code order by %1")
                                .arg(how.keyColumn, written.join(QStringLiteral(", ")), how.table, how.codeColumn);
+    const QString counted = QStringLiteral("select count(*) from %1 where %2 = :code").arg(how.table, how.codeColumn);
     QStringList keyLookups;
     for (const ImportByCode::KeyLookup &l : how.lookups)
-        keyLookups << QStringLiteral("select %1 from %2 where %3 = :code order by %1")
+        keyLookups << QStringLiteral("select first 1 %1 from %2 where %3 = :code order by %1")
                           .arg(l.keyColumn, l.table, l.codeColumn);
-    // Each row runs the same few selects: prepared once in the transaction, each result read at
-    // once (preparing costs more than the look-up itself).
-    auto select = [](db::Database &db, const QString &sql, const QString &code) -> QSqlQuery & {
-        QSqlError error;
-        QSqlQuery *q = db.cachedStatement(sql, &error);
-        if (!q)
-            throw db::DbError(QStringLiteral("prepare: ") + sql.left(200), error);
-        db::bindAll(*q, {{QStringLiteral("code"), code}});
-        if (!q->exec())
-            throw db::DbError(QStringLiteral("execute: ") + sql.left(200), q->lastError());
-        return *q;
+    // The first row of a select; each row runs the same few, prepared once in the transaction.
+    auto firstRow = [](db::Database &db, const QString &sql, const QString &code) {
+        const db::Params p{{QStringLiteral("code"), code}};
+        if (db::PreparedSession *session = db.preparedTransaction())
+            return session->run(sql, p).row;
+        QSqlQuery q = db::exec(db, sql, p);
+        std::vector<QVariant> row;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                row.push_back(q.value(i));
+        return row;
     };
+    std::vector<QHash<QString, int>> lookedUp(how.lookups.size());
     ImportSteps steps;
+    steps.prepared = true;
     steps.check = [&layout](const ImportRow &row, int index) { return checkImportLayoutRow(row, index, layout); };
     steps.writeRow = [&](db::Database &db, const ImportRow &row) {
         std::vector<QVariant> wanted;
         for (size_t c = 1; c < layout.size(); ++c)
             if (!layout[c].column.isEmpty())
                 wanted.push_back(importLayoutValue(row, c, layout));
+        // The run writes none of the looked-up tables: a code's key is looked up once an attempt.
+        if (&row == rows.data())
+            for (QHash<QString, int> &keys : lookedUp)
+                keys.clear();
         for (size_t l = 0; l < how.lookups.size(); ++l) {
             const QString code = importCode(importLayoutValue(row, how.lookups[l].layoutColumn, layout).toString());
-            int key = 0;
-            if (!code.isEmpty()) {
-                QSqlQuery &q = select(db, keyLookups[qsizetype(l)], code);
-                if (q.next())
-                    key = db::asInt(q.value(0));
-                q.finish();
+            auto known = lookedUp[l].constFind(code);
+            if (known == lookedUp[l].cend()) {
+                const std::vector<QVariant> found = code.isEmpty() ? std::vector<QVariant>{}
+                                                                   : firstRow(db, keyLookups[qsizetype(l)], code);
+                known = lookedUp[l].insert(code, found.empty() ? 0 : db::asInt(found.front()));
             }
-            wanted.push_back(key);
+            wanted.push_back(*known);
         }
         const QString code = importLayoutValue(row, 0, layout).toString();
-        std::vector<std::pair<int, std::vector<QVariant>>> found;
-        {
-            QSqlQuery &q = select(db, lookup, code);
-            while (q.next()) {
-                std::vector<QVariant> read;
-                for (int i = 0; i < written.size(); ++i)
-                    read.push_back(q.value(i + 1));
-                found.emplace_back(db::asInt(q.value(0)), std::move(read));
-            }
-            q.finish();
-        }
-        if (found.size() > 1)
-            return how.duplicate(code);
-        if (found.size() == 1) {
-            std::vector<db::ColumnChange> changes;
-            for (int i = 0; i < written.size(); ++i)
-                changes.push_back({written[i], found.front().second[size_t(i)], wanted[size_t(i)]});
-            how.update(db, found.front().first, std::move(changes));
-        } else {
+        const std::vector<QVariant> found = firstRow(db, lookup, code);
+        if (found.empty()) {
             db::Params columns{{how.codeColumn, code}};
             for (int i = 0; i < written.size(); ++i)
                 columns.emplace_back(written[i], wanted[size_t(i)]);
             how.insert(db, columns);
+            return QString();
         }
+        if (const std::vector<QVariant> n = firstRow(db, counted, code); !n.empty() && db::asInt(n.front()) > 1)
+            return how.duplicate(code);
+        std::vector<db::ColumnChange> changes;
+        for (int i = 0; i < written.size(); ++i)
+            changes.push_back({written[i], found[size_t(i) + 1], wanted[size_t(i)]});
+        how.update(db, db::asInt(found.front()), std::move(changes));
         return QString();
     };
     steps.writeFailure = how.writeFailure;

@@ -173,6 +173,9 @@ struct ImportSteps {
     std::function<QString(db::Database &, const ImportRow &)> writeRow;
     std::function<QString(const ImportRow &)> writeFailure;
     QString commitFailure;
+    // A write of single-value reads and plain writes: its statements prepared once through the
+    // engine's client (db::withPreparedTransaction).
+    bool prepared = false;
 };
 ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows, const ImportSteps &steps,
                             const std::function<void()> &step = {});
