@@ -167,6 +167,8 @@ ImportWriteResult importCollections(db::Database &db, const std::vector<ImportRo
     int dno = 0;
     int failedGroup = -1;
     ImportSteps steps;
+    // Plain writes and the masters' locks, as a deal's save: prepared once through the engine's client.
+    steps.prepared = true;
     steps.check = [&](const ImportRow &, int index) { return checkCollectionRow(rows, groups, keys, index); };
     steps.writeRow = [&](db::Database &db, const ImportRow &row) {
         // runImport passes the rows of `rows` in order, so the place tells the group.

@@ -206,6 +206,8 @@ ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &ro
     int dno = 0;
     int failedGroup = -1;
     ImportSteps steps;
+    // Plain writes and the masters' locks, as a deal's save: prepared once through the engine's client.
+    steps.prepared = true;
     steps.check = [&](const ImportRow &, int index) { return checkSaleRow(rows, groups, keys, index); };
     steps.writeRow = [&](db::Database &db, const ImportRow &row) {
         // runImport passes the rows of `rows` in order, so the place tells the group.
@@ -226,6 +228,7 @@ ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &ro
             }
             header.kind = kindLetters().value(text(row, SaleKind));
             header.memo = text(row, SaleMemo);
+            header.maech = QStringLiteral(""); // a one-part deal: the empty group key of every one-part deal
             header.cucode = importCode(text(row, SaleCustomerCode));
             header.cunick = text(row, SaleCustomerName);
             header.dacode = importCode(text(row, SaleEmployeeCode));

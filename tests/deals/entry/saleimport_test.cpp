@@ -179,7 +179,7 @@ TEST_F(SaleImport, EachRunOfEqualGroupsIsOneDeal)
 
 // The header from the group's first row and the sums of its lines as the sheet gives them (not
 // quantity times price); every line the sheet's texts and amounts, the header's date, kind and
-// customer; the summary the first product's name with " 외 n"; no group key, no statement or
+// customer; the summary the first product's name with " 외 n"; the empty group key, no statement or
 // invoice mark; the present values kept by the database.
 TEST_F(SaleImport, AGroupIsWrittenAsTheSheetGivesIt)
 {
@@ -196,14 +196,14 @@ TEST_F(SaleImport, AGroupIsWrittenAsTheSheetGivesIt)
     const QString c1s = QString::number(c1), c2s = QString::number(c2), e = QString::number(e1),
                   p = QString::number(p1);
     EXPECT_EQ(deals(),
-              QStringList({"2024-01-05|A|" + c1s + "|" + e + "|볼트 외 2|1777|100|1877|첫 거래|N|N|null|clerk|[" + p +
+              QStringList({"2024-01-05|A|" + c1s + "|" + e + "|볼트 외 2|1777|100|1877|첫 거래|N|N||clerk|[" + p +
                                " P1 볼트 3 1000 3000 300 3300 O A 2024-01-05 " + c1s + "]|[" + p +
                                " P1 볼트 -2 1000 -2000 -200 -2200 I A 2024-01-05 " + c1s + "]|[0  운임 1 500 777 0 777 N A "
                                "2024-01-05 " + c1s + "]",
-                           "2024-01-05|B|" + c2s + "|" + e + "|" + longName + "|500|50|550||N|N|null|clerk|[0 P9 " +
+                           "2024-01-05|B|" + c2s + "|" + e + "|" + longName + "|500|50|550||N|N||clerk|[0 P9 " +
                                QString(20, QChar(0xAC00)) + " 10 50 500 50 550 Z B 2024-01-05 " + c2s + "]",
                            "2024-01-05|C|" + c1s + "|" + e + "|" + QString(45, QChar(0xAC00)) +
-                               " 외 1|-100|-10|-110||N|N|null|clerk|[" + p + " P1 " + QString(20, QChar(0xAC00)) +
+                               " 외 1|-100|-10|-110||N|N||clerk|[" + p + " P1 " + QString(20, QChar(0xAC00)) +
                                " -1 50 -50 -5 -55 E C 2024-01-05 " + c1s + "]|[" + p +
                                " P1 너트 -1 50 -50 -5 -55 E C 2024-01-05 " + c1s + "]"}));
     EXPECT_EQ(test::customerBalance(db(), c1), 1877 - (-110));
