@@ -4,7 +4,10 @@
 #include "app/libmain.h"
 #include "app/main.h"
 #include "app/smallwindows.h"
+#include "platform/db/database.h"
+#include "platform/db/preparedsession.h"
 #include "platform/db/query.h"
+#include "platform/db/recordupdate.h"
 #include "platform/db/transaction.h"
 #include "platform/grid/grid.h"
 #include "platform/text/cp949.h"
@@ -19,6 +22,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSet>
 #include <QSplitter>
 #include <QTreeView>
 #include <QUrl>
@@ -50,10 +56,20 @@ std::vector<grid::GridColumn> gridColumns(const ImportDescription &d)
         g.caption = c.caption;
         g.width = c.width;
         g.editable = c.editable;
+        if (c.hidden) {
+            g.hiddenKey = true;
+            g.visible = false;
+            out.push_back(std::move(g));
+            continue;
+        }
         if (c.number) {
             g.kind = grid::ColumnKind::Number;
             g.numberFormat = text::NumberFormat::format_0;
             g.footer = {grid::SummaryKind::Sum, QStringLiteral("#,##0")};
+            if (c.fraction) {
+                g.numberFormat = text::NumberFormat::format_s3;
+                g.footer.format = QStringLiteral("#,##0.###");
+            }
             g.group = g.footer;
         } else if (!counted) {
             // The row count stands under the first column.
@@ -76,7 +92,8 @@ QString importCellText(const xlsx::WorkbookReader &reader, int row, int column, 
 std::optional<double> importCellNumber(const xlsx::WorkbookReader &reader, int row, int column)
 {
     const xlsx::Cell c = reader.cell(row, column);
-    if (c.kind == xlsx::Cell::Number)
+    // A date is the number of its day, as in Excel.
+    if (c.kind == xlsx::Cell::Number || c.kind == xlsx::Cell::Date)
         return std::isfinite(c.number) ? std::optional<double>(c.number) : std::nullopt;
     // The preview's number column takes a text that reads as a number, and 0 for any other.
     QString t = c.text;
@@ -87,6 +104,121 @@ std::optional<double> importCellNumber(const xlsx::WorkbookReader &reader, int r
     if (!std::isfinite(v))
         return std::nullopt;
     return ok ? v : 0;
+}
+
+QString importColumnLetter(int column)
+{
+    return xlsx::cellName(0, column).chopped(1);
+}
+
+QString importCellRefusal(const ImportLayoutColumn &column, int columnIndex, int sheetRow)
+{
+    // The code column names itself by its caption: it is checked only for being there.
+    return QStringLiteral("%1 가져오기 중 오류가 발생했습니다.\n오류 위치 : %2열 %3행.\n")
+               .arg(column.what.isEmpty() ? column.caption : column.what, importColumnLetter(columnIndex))
+               .arg(sheetRow) +
+           (column.condition.isEmpty() ? QStringLiteral("입력 조건 : [필수입력].") : column.condition);
+}
+
+std::vector<ImportColumn> importLayoutGridColumns(const std::vector<ImportLayoutColumn> &layout)
+{
+    std::vector<ImportColumn> out;
+    for (size_t c = 0; c < layout.size(); ++c) {
+        const ImportLayoutColumn &l = layout[c];
+        const bool number = l.kind == ImportLayoutColumn::Whole || l.kind == ImportLayoutColumn::Real;
+        ImportColumn column{l.field, l.caption, l.gridWidth, number, c != 0};
+        column.fraction = l.kind == ImportLayoutColumn::Real;
+        out.push_back(column);
+    }
+    ImportColumn row{kImportSheetRowField, QString(), 0, false, false};
+    row.hidden = true;
+    out.push_back(row);
+    return out;
+}
+
+namespace {
+
+// A letter checked as the user typed it: one CP949 byte (a Hangul syllable is two and fails).
+bool isAllowedLetter(const QString &cell, const QString &letters)
+{
+    return cell.size() == 1 && letters.contains(cell.toUpper());
+}
+
+double layoutNumber(const xlsx::WorkbookReader &reader, int row, int column, ImportLayoutColumn::Kind kind)
+{
+    const double v = importCellNumber(reader, row, column).value_or(0);
+    return kind == ImportLayoutColumn::Whole ? std::round(v) : v;
+}
+
+} // namespace
+
+ImportRowReading readImportLayoutRow(const xlsx::WorkbookReader &reader, int row,
+                                     const std::vector<ImportLayoutColumn> &layout)
+{
+    ImportRowReading read;
+    const QString code = importCellText(reader, row, 0, layout.front().bytes);
+    if (code.trimmed().isEmpty())
+        return read;
+    read.row.resize(layout.size() + 1);
+    read.row.back() = row + 1;
+    read.row[0] = code;
+    for (size_t c = 1; c < layout.size(); ++c) {
+        const ImportLayoutColumn &l = layout[c];
+        switch (l.kind) {
+        case ImportLayoutColumn::Text:
+        case ImportLayoutColumn::Letter: {
+            const QString text = importCellText(reader, row, int(c), l.bytes);
+            const bool refused = l.kind == ImportLayoutColumn::Letter ? !isAllowedLetter(text, l.letters)
+                                                                      : l.required && text.isEmpty();
+            if (refused) {
+                read.outcome = ImportRowReading::Stop;
+                read.message = importCellRefusal(l, int(c), row + 1);
+                return read;
+            }
+            read.row[c] = l.kind == ImportLayoutColumn::Letter ? text.toUpper() : text;
+            break;
+        }
+        case ImportLayoutColumn::Whole:
+        case ImportLayoutColumn::Real: read.row[c] = layoutNumber(reader, row, int(c), l.kind); break;
+        }
+    }
+    read.outcome = ImportRowReading::Row;
+    return read;
+}
+
+QString checkImportLayoutRow(const ImportRow &row, int index, const std::vector<ImportLayoutColumn> &layout)
+{
+    bool fromSheet = false;
+    const int sheetRow = row.size() > layout.size() ? row[layout.size()].toInt(&fromSheet) : 0;
+    const int shown = fromSheet && sheetRow > 0 ? sheetRow : index + 1;
+    for (size_t c = 0; c < layout.size(); ++c) {
+        const ImportLayoutColumn &l = layout[c];
+        const QString text = c < row.size() ? row[c].toString() : QString();
+        bool refused = false;
+        if (l.kind == ImportLayoutColumn::Letter)
+            refused = !isAllowedLetter(text, l.letters);
+        else if (l.kind == ImportLayoutColumn::Text)
+            refused = (l.required || c == 0) && text.trimmed().isEmpty();
+        if (refused)
+            return importCellRefusal(l, int(c), shown);
+    }
+    return {};
+}
+
+QVariant importLayoutValue(const ImportRow &row, size_t column, const std::vector<ImportLayoutColumn> &layout)
+{
+    const ImportLayoutColumn &l = layout[column];
+    const QVariant v = column < row.size() ? row[column] : QVariant();
+    switch (l.kind) {
+    case ImportLayoutColumn::Text: {
+        const QString t = text::cutCp949(v.toString(), l.bytes);
+        return column == 0 ? importCode(t) : t;
+    }
+    case ImportLayoutColumn::Letter: return v.toString().toUpper();
+    case ImportLayoutColumn::Whole: return std::round(v.toDouble());
+    case ImportLayoutColumn::Real: return v.toDouble();
+    }
+    return v;
 }
 
 QString importCode(const QString &code)
@@ -127,7 +259,8 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
         steps.prepare();
     int current = -1;
     try {
-        db::withTransaction(db, [&] {
+        const auto transaction = steps.prepared ? db::withPreparedTransaction : db::withTransaction;
+        transaction(db, [&] {
             // A repeated attempt starts over: its notices are the ones that count.
             result.notices.clear();
             for (current = 0; current < int(rows.size()); ++current) {
@@ -138,8 +271,13 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
                     step();
             }
             current = -1;
-        });
+        }, 40);
         result.written = true;
+    } catch (const db::StaleRecord &e) {
+        result.notices.clear();
+        result.failedRow = current;
+        result.failure = (current >= 0 ? steps.writeFailure(rows[size_t(current)]) : steps.commitFailure) +
+                         QStringLiteral("\n\n") + QString::fromUtf8(e.what());
     } catch (const db::DbError &e) {
         result.notices.clear();
         result.failedRow = current;
@@ -147,6 +285,113 @@ ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows
                          QStringLiteral("\n\n") + e.text();
     }
     return result;
+}
+
+QHash<QString, int> importKeysOfCodes(db::Database &db, const QString &table, const QString &keyColumn,
+                                      const QString &codeColumn, const QStringList &codes)
+{
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString &c : codes) {
+        const QString code = importCode(c);
+        if (!code.isEmpty() && !seen.contains(code)) {
+            seen.insert(code);
+            wanted << code;
+        }
+    }
+    QHash<QString, int> keys;
+    constexpr qsizetype kBatch = 100;
+    for (qsizetype from = 0; from < wanted.size(); from += kBatch) {
+        QStringList marks;
+        db::Params p;
+        for (qsizetype i = from; i < std::min(from + kBatch, wanted.size()); ++i) {
+            const QString name = QStringLiteral("c%1").arg(i - from);
+            marks << QLatin1Char(':') + name;
+            p.emplace_back(name, wanted[i]);
+        }
+        // Descending, so that the smallest key of a code is the one kept.
+        QSqlQuery q = db::exec(db,
+                               QStringLiteral("select %1, %2 from %3 where %2 in (%4) order by %1 desc")
+                                   .arg(keyColumn, codeColumn, table, marks.join(QStringLiteral(", "))),
+                               p);
+        while (q.next())
+            keys.insert(importCode(db::asText(q.value(1))), db::asInt(q.value(0)));
+    }
+    return keys;
+}
+
+ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow> &rows,
+                                  const std::vector<ImportLayoutColumn> &layout, const ImportByCode &how,
+                                  const std::function<void()> &step)
+{
+    QStringList written;
+    for (size_t c = 1; c < layout.size(); ++c)
+        if (!layout[c].column.isEmpty())
+            written << layout[c].column;
+    for (const ImportByCode::KeyLookup &l : how.lookups)
+        written << l.column;
+    const QString lookup = QStringLiteral("select first 1 %1, %2 from %3 where %4 = :code order by %1")
+                               .arg(how.keyColumn, written.join(QStringLiteral(", ")), how.table, how.codeColumn);
+    const QString counted = QStringLiteral("select count(*) from %1 where %2 = :code").arg(how.table, how.codeColumn);
+    QStringList keyLookups;
+    for (const ImportByCode::KeyLookup &l : how.lookups)
+        keyLookups << QStringLiteral("select first 1 %1 from %2 where %3 = :code order by %1")
+                          .arg(l.keyColumn, l.table, l.codeColumn);
+    // The first row of a select; each row runs the same few, prepared once in the transaction.
+    auto firstRow = [](db::Database &db, const QString &sql, const QString &code) {
+        const db::Params p{{QStringLiteral("code"), code}};
+        if (db::PreparedSession *session = db.preparedTransaction())
+            return session->run(sql, p).row;
+        QSqlQuery q = db::exec(db, sql, p);
+        std::vector<QVariant> row;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                row.push_back(q.value(i));
+        return row;
+    };
+    std::vector<QHash<QString, int>> lookedUp(how.lookups.size());
+    ImportSteps steps;
+    steps.prepared = true;
+    steps.check = [&layout](const ImportRow &row, int index) { return checkImportLayoutRow(row, index, layout); };
+    steps.writeRow = [&](db::Database &db, const ImportRow &row) {
+        std::vector<QVariant> wanted;
+        for (size_t c = 1; c < layout.size(); ++c)
+            if (!layout[c].column.isEmpty())
+                wanted.push_back(importLayoutValue(row, c, layout));
+        // The run writes none of the looked-up tables: a code's key is looked up once an attempt.
+        if (&row == rows.data())
+            for (QHash<QString, int> &keys : lookedUp)
+                keys.clear();
+        for (size_t l = 0; l < how.lookups.size(); ++l) {
+            const QString code = importCode(importLayoutValue(row, how.lookups[l].layoutColumn, layout).toString());
+            auto known = lookedUp[l].constFind(code);
+            if (known == lookedUp[l].cend()) {
+                const std::vector<QVariant> found = code.isEmpty() ? std::vector<QVariant>{}
+                                                                   : firstRow(db, keyLookups[qsizetype(l)], code);
+                known = lookedUp[l].insert(code, found.empty() ? 0 : db::asInt(found.front()));
+            }
+            wanted.push_back(*known);
+        }
+        const QString code = importLayoutValue(row, 0, layout).toString();
+        const std::vector<QVariant> found = firstRow(db, lookup, code);
+        if (found.empty()) {
+            db::Params columns{{how.codeColumn, code}};
+            for (int i = 0; i < written.size(); ++i)
+                columns.emplace_back(written[i], wanted[size_t(i)]);
+            how.insert(db, columns);
+            return QString();
+        }
+        if (const std::vector<QVariant> n = firstRow(db, counted, code); !n.empty() && db::asInt(n.front()) > 1)
+            return how.duplicate(code);
+        std::vector<db::ColumnChange> changes;
+        for (int i = 0; i < written.size(); ++i)
+            changes.push_back({written[i], found[size_t(i) + 1], wanted[size_t(i)]});
+        how.update(db, db::asInt(found.front()), std::move(changes));
+        return QString();
+    };
+    steps.writeFailure = how.writeFailure;
+    steps.commitFailure = how.commitFailure;
+    return runImport(db, rows, steps, step);
 }
 
 ImportWindow::ImportWindow(Tdbmdl_f &dm, const ProgramFolder &folder, ImportDescription description,
@@ -226,6 +471,8 @@ ImportWindow::ImportWindow(Tdbmdl_f &dm, const ProgramFolder &folder, ImportDesc
         if (const int r = grid->currentRecord(); r >= 0)
             grid->model().removeRecord(r);
     });
+    if (!desc_.appendRows)
+        btn_append->hide();
     auto *navigator = new QHBoxLayout;
     navigator->addWidget(btn_append);
     navigator->addWidget(btn_delete);
@@ -321,6 +568,8 @@ void ImportWindow::readWorkbook(const QString &path)
         QMessageBox::critical(this, applicationTitle(), stop);
     if (!failure.isEmpty())
         QMessageBox::information(this, applicationTitle(), failure);
+    if (stop.isEmpty() && failure.isEmpty() && !desc_.readCompleted.isEmpty())
+        QMessageBox::information(this, applicationTitle(), desc_.readCompleted);
 }
 
 std::vector<ImportRow> ImportWindow::previewRows() const

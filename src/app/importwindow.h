@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/programfolder.h"
+#include "platform/db/query.h"
+#include "platform/db/recordupdate.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,6 +44,8 @@ struct ImportColumn {
     int width = 80;
     bool number = false;   // an amount: format_0, summed in the footer
     bool editable = true;  // the code is not: it names the record the row writes
+    bool hidden = false;   // kept with the row, never shown (the sheet row it came from)
+    bool fraction = false; // a number shown with its decimals (up to three), not as a whole one
 };
 
 // What one sheet row gave while reading.
@@ -85,6 +90,8 @@ struct ImportDescription {
     // prepares each row before its transaction.
     int gaugeStepsPerRow = 1;
     QString completed; // the box after a committed run
+    QString readCompleted; // the box after a reading that ran to its end; none when empty
+    bool appendRows = true; // the navigator adds rows (a preview whose cells are not edited adds none)
 };
 
 inline const QString kImportNothingToWrite = QStringLiteral("입력할 데이터가 없습니다.");
@@ -106,6 +113,54 @@ QString importCode(const QString &code);
 std::vector<int> importKeysWithCode(db::Database &db, const QString &table, const QString &keyColumn,
                                     const QString &codeColumn, const QString &code);
 
+// The hidden last column of a layout import: the sheet row (from 1) a preview row was read
+// from; empty for a row added in the preview.
+inline const QString kImportSheetRowField = QStringLiteral("sheetRow");
+
+// One sheet column of a master import: how it is read into the preview, checked while reading
+// and again before writing, and where it is written.
+struct ImportLayoutColumn {
+    enum Kind {
+        Text,    // the cell text rule, cut to `bytes`
+        Letter,  // one letter of `letters`, any case, kept in capitals
+        Whole,   // the cell number rule, rounded to a whole number; anything but a number is 0
+        Real,    // the cell number rule; anything but a number is 0
+    };
+    QString field;   // the preview column's name
+    QString caption;
+    int gridWidth = 80;
+    Kind kind = Text;
+    int bytes = 0;        // Text and Letter: CP949 bytes kept
+    bool required = false; // Text: refused when empty
+    QString letters;      // Letter: the allowed letters ("IOM")
+    QString what;         // the checked value as the refusal names it ("거래처명")
+    QString condition;    // the refusal's last line ("입력 조건 : [필수입력], …")
+    QString column;       // the table column written; empty: the import writes it its own way
+};
+
+// "B" of column 1.
+QString importColumnLetter(int column);
+// The refusal of a checked cell: its name, "오류 위치 : B열 5행." and the condition.
+QString importCellRefusal(const ImportLayoutColumn &column, int columnIndex, int sheetRow);
+// The preview columns of a layout, with the hidden sheet row after them.
+std::vector<ImportColumn> importLayoutGridColumns(const std::vector<ImportLayoutColumn> &layout);
+// Reads sheet row `row` (0-based) by the layout: an empty first column skips the row; the first
+// cell that fails its check stops the reading with its refusal, keeping the cells before it.
+ImportRowReading readImportLayoutRow(const xlsx::WorkbookReader &reader, int row,
+                                     const std::vector<ImportLayoutColumn> &layout);
+// The same checks on preview row `index` as it stands (edited or added), the first column
+// required too; the refusal names the row's sheet row, or its place in the preview for an added
+// row. Empty when the row passes.
+QString checkImportLayoutRow(const ImportRow &row, int index, const std::vector<ImportLayoutColumn> &layout);
+// The value a layout column writes: a text cut to its bytes (the first column without trailing
+// blanks, as codes compare), a letter in capitals, an amount as a number (empty 0).
+QVariant importLayoutValue(const ImportRow &row, size_t column, const std::vector<ImportLayoutColumn> &layout);
+
+// The keys of the codes (trailing blanks cut) among the rows of `table`, a statement per hundred
+// codes: a code several rows hold gives the smallest key, an unknown one none.
+QHash<QString, int> importKeysOfCodes(db::Database &db, const QString &table, const QString &keyColumn,
+                                      const QString &codeColumn, const QStringList &codes);
+
 // The write every import shares. First `check` runs over every row (its message refuses the
 // whole run, naming that row); then, in one transaction, `writeRow` writes each row or returns
 // the notice of a row it leaves out. A database error stops the run at its row with
@@ -118,9 +173,35 @@ struct ImportSteps {
     std::function<QString(db::Database &, const ImportRow &)> writeRow;
     std::function<QString(const ImportRow &)> writeFailure;
     QString commitFailure;
+    // A write of single-value reads and plain writes: its statements prepared once through the
+    // engine's client (db::withPreparedTransaction).
+    bool prepared = false;
 };
 ImportWriteResult runImport(db::Database &db, const std::vector<ImportRow> &rows, const ImportSteps &steps,
                             const std::function<void()> &step = {});
+
+// The master imports' write: every preview row checked by its layout, then each row updates the
+// one record of its code or inserts one; a code several records hold is left out with a notice.
+struct ImportByCode {
+    QString table, keyColumn, codeColumn;
+    // A code column of the layout written as the key of the record holding that code (0 for an
+    // empty code or none): layout index, the column written and the table looked in.
+    struct KeyLookup {
+        size_t layoutColumn;
+        QString column, table, keyColumn, codeColumn;
+    };
+    std::vector<KeyLookup> lookups;
+    // The register's own writers: the insert (its columns, the code among them) and the update
+    // of the changed columns (never the code).
+    std::function<int(db::Database &, const db::Params &)> insert; // gives the new key
+    std::function<void(db::Database &, int key, std::vector<db::ColumnChange>)> update;
+    std::function<QString(const QString &code)> duplicate;
+    std::function<QString(const ImportRow &)> writeFailure;
+    QString commitFailure;
+};
+ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow> &rows,
+                                  const std::vector<ImportLayoutColumn> &layout, const ImportByCode &how,
+                                  const std::function<void()> &step = {});
 
 // The one window of every Excel import: 1. open the template, 2. read a workbook into an
 // editable preview, 3. write the preview in one transaction.

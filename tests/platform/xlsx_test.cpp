@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include "support/xlsbuilder.h"
 #include "support/zipentry.h"
 
 #include <zip.h>
@@ -538,3 +539,135 @@ TEST(Xlsx, WriterReportsWhatItCouldNotWrite)
 }
 
 } // namespace
+
+namespace {
+
+// A one-sheet workbook whose number cells carry the cell styles given: style i shows format
+// `formats[i]` (a built-in id, or 164 and on for `codes`).
+void writeStyledWorkbook(const QString &path, const std::vector<std::pair<int, double>> &cells,
+                         const std::vector<int> &formats, const QStringList &codes, bool date1904)
+{
+    QByteArray numFmts;
+    for (int i = 0; i < codes.size(); ++i)
+        numFmts += QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>")
+                       .arg(164 + i)
+                       .arg(codes[i].toHtmlEscaped())
+                       .toUtf8();
+    QByteArray xfs;
+    for (int f : formats)
+        xfs += QStringLiteral("<xf numFmtId=\"%1\" fontId=\"0\"/>").arg(f).toUtf8();
+    QByteArray row;
+    for (size_t c = 0; c < cells.size(); ++c)
+        row += QStringLiteral("<c r=\"%1\" s=\"%2\"><v>%3</v></c>")
+                   .arg(cellName(0, int(c)))
+                   .arg(cells[c].first)
+                   .arg(cells[c].second, 0, 'g', 17)
+                   .toUtf8();
+    writeZip(path, {
+        {"_rels/.rels", R"(<?xml version="1.0"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+  <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>)"},
+        {"xl/workbook.xml", QByteArray(R"(<?xml version="1.0"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)") +
+                                (date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") +
+                                R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels", R"(<?xml version="1.0"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+  <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+  <Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+</Relationships>)"},
+        {"xl/styles.xml", QByteArray(R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts>)") +
+                              numFmts + "</numFmts><cellXfs>" + xfs + "</cellXfs></styleSheet>"},
+        {"xl/worksheets/sheet1.xml", QByteArray(R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1">)") +
+                                         row + "</row></sheetData></worksheet>"},
+    });
+}
+
+} // namespace
+
+TEST(Xlsx, NumbersInADateFormatReadAsTheirDay)
+{
+    const QStringList codes{QStringLiteral("yyyy\"년\" m\"월\""), QStringLiteral("0\" day\""),
+                            QStringLiteral("[Red]#,##0"), QStringLiteral("[$-412]dd/mm"), QStringLiteral("\\d0")};
+    // Styles: 0 general, 1 format 14, 2 "0.00", 3 the Korean year and month, 4 a quoted "day",
+    // 5 a colour in brackets, 6 a date behind a locale in brackets, 7 format 47 (a time),
+    // 8 an escaped d.
+    const std::vector<int> formats{0, 14, 2, 164, 165, 166, 167, 47, 168};
+    struct Case {
+        int style;
+        double value;
+        bool date1904;
+        Cell::Kind kind;
+        const char *text;
+    } cases[] = {
+        {1, 45296, false, Cell::Date, "2024-01-05"},
+        {1, 45296.75, false, Cell::Date, "2024-01-05"},
+        {1, 45296, true, Cell::Date, "2028-01-06"},
+        {1, 0, true, Cell::Date, "1904-01-01"},
+        {1, 59, false, Cell::Date, "1900-02-28"},
+        {1, 60, false, Cell::Date, "1900-02-29"},
+        {1, 61, false, Cell::Date, "1900-03-01"},
+        {1, 1, false, Cell::Date, "1900-01-01"},
+        {1, -3, false, Cell::Number, "-3"},
+        {3, 45296, false, Cell::Date, "2024-01-05"},
+        {6, 45296, false, Cell::Date, "2024-01-05"},
+        {7, 45296, false, Cell::Date, "2024-01-05"},
+        {0, 45296, false, Cell::Number, "45296"},
+        {2, 45296, false, Cell::Number, "45296"},
+        {4, 12, false, Cell::Number, "12"},
+        {5, 12, false, Cell::Number, "12"},
+        {8, 12, false, Cell::Number, "12"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("dates.xlsx"));
+        writeStyledWorkbook(path, {{c.style, c.value}}, formats, codes, c.date1904);
+        WorkbookReader r;
+        QString error;
+        ASSERT_TRUE(r.open(path, &error)) << error.toStdString();
+        const Cell cell = r.cell(0, 0);
+        EXPECT_EQ(cell.kind, c.kind) << c.style << " " << c.value;
+        EXPECT_EQ(cell.text, QString::fromLatin1(c.text)) << c.style << " " << c.value;
+        EXPECT_EQ(cell.number, c.value) << c.style;
+    }
+}
+
+TEST(Xlsx, AnOldWorkbookReadsItsDatesAsTheNewOneDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool date1904 : {false, true}) {
+        kovantu::test::XlsBuilder xls;
+        xls.setDate1904(date1904);
+        const int korean = xls.customFormat(QStringLiteral("yyyy\"년\" m\"월\""));
+        xls.number(0, 0, 45296, 14);
+        xls.number(0, 1, 45296, korean);
+        xls.number(0, 2, 45296, 2);
+        xls.text(0, 3, QStringLiteral("2024/1/5"));
+        const QString oldPath = dir.filePath(QStringLiteral("dates.xls"));
+        QFile f(oldPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xls.file());
+        f.close();
+        const QString newPath = dir.filePath(QStringLiteral("dates.xlsx"));
+        writeStyledWorkbook(newPath, {{1, 45296}, {2, 45296}, {3, 45296}}, {0, 14, 164, 2},
+                            {QStringLiteral("yyyy\"년\" m\"월\"")}, date1904);
+        WorkbookReader old, fresh;
+        QString error;
+        ASSERT_TRUE(old.open(oldPath, &error)) << error.toStdString();
+        ASSERT_TRUE(fresh.open(newPath, &error)) << error.toStdString();
+        const QString day = date1904 ? QStringLiteral("2028-01-06") : QStringLiteral("2024-01-05");
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(old.cell(0, c).kind, fresh.cell(0, c).kind) << c;
+            EXPECT_EQ(old.cell(0, c).text, fresh.cell(0, c).text) << c;
+            EXPECT_EQ(old.cell(0, c).number, fresh.cell(0, c).number) << c;
+        }
+        EXPECT_EQ(fresh.cell(0, 0).text, day);
+        EXPECT_EQ(fresh.cell(0, 1).kind, Cell::Date);
+        EXPECT_EQ(fresh.cell(0, 2).kind, Cell::Number);
+        // A typed date is text, whatever it looks like.
+        EXPECT_EQ(old.cell(0, 3).kind, Cell::Text);
+    }
+}

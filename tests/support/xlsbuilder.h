@@ -19,7 +19,20 @@ public:
     {
         cells_.push_back({row, column, value, 0, true});
     }
-    void number(int row, int column, double value) { cells_.push_back({row, column, {}, value, false}); }
+    // A number shown in number format `format` (a built-in id, 14 a date, 2 "0.00"; or one of
+    // customFormat()).
+    void number(int row, int column, double value, int format = 0)
+    {
+        cells_.push_back({row, column, {}, value, false, format});
+    }
+    // The id of a format code of the workbook's own ("yyyy\"년\" m\"월\"").
+    int customFormat(const QString &code)
+    {
+        formats_.push_back(code);
+        return 163 + int(formats_.size());
+    }
+    // Dates count from 1904-01-01 rather than 1900-01-01.
+    void setDate1904(bool on) { date1904_ = on; }
 
     QByteArray file() const
     {
@@ -37,10 +50,21 @@ public:
         sst += u16(quint16(filler.size())) + char(0) + filler;
         QByteArray sheetName = utf16(QStringLiteral("Sheet1"));
 
+        // One cell style (XF) per number format used; style 0 is the general one.
+        std::vector<int> styles{0};
+        for (const Cell &c : cells_)
+            if (std::find(styles.begin(), styles.end(), c.format) == styles.end())
+                styles.push_back(c.format);
+        QByteArray formatting = record(0x0022, u16(date1904_ ? 1 : 0));
+        for (size_t i = 0; i < formats_.size(); ++i)
+            formatting += record(0x041E, u16(quint16(164 + i)) + u16(quint16(formats_[i].size())) + char(1) +
+                                             utf16(formats_[i]));
+        for (int f : styles)
+            formatting += record(0x00E0, u16(0) + u16(quint16(f)) + u16(0x0001) + QByteArray(14, '\0'));
         // Globals; BOUNDSHEET names where the sheet's BOF starts, known once the globals are laid.
         auto globals = [&](quint32 sheetAt) {
             return record(0x0809, u16(0x0600) + u16(0x0005) + u16(0) + u16(1997) + u32(0) + u32(0x0600)) +
-                   record(0x0042, u16(1200)) +
+                   record(0x0042, u16(1200)) + formatting +
                    record(0x0085, u32(sheetAt) + u16(0) + char(6) + char(1) + sheetName) + record(0x00FC, sst) +
                    record(0x000A, {});
         };
@@ -53,7 +77,8 @@ public:
         }
         sheet += record(0x0200, u32(0) + u32(quint32(rows)) + u16(0) + u16(quint16(columns)) + u16(0));
         for (const Cell &c : cells_) {
-            const QByteArray at = u16(quint16(c.row)) + u16(quint16(c.column)) + u16(0);
+            const auto style = std::find(styles.begin(), styles.end(), c.format) - styles.begin();
+            const QByteArray at = u16(quint16(c.row)) + u16(quint16(c.column)) + u16(quint16(style));
             if (c.isText)
                 sheet += record(0x00FD, at + u32(quint32(strings.indexOf(c.text))));
             else
@@ -70,7 +95,10 @@ private:
         QString text;
         double number;
         bool isText;
+        int format = 0;
     };
+    std::vector<QString> formats_;
+    bool date1904_ = false;
     static QByteArray u16(quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); }
     static QByteArray u32(quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
     static QByteArray utf16(const QString &s)

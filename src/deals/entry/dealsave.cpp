@@ -186,11 +186,15 @@ Params sugumCommon(const DealHeader &h, int dno, int gmcode)
 
 } // namespace
 
-void InsertMoneyRows(db::Database &db, const DealHeader &h, int dno, const std::vector<MoneyRow> &rows)
+void InsertMoneyRows(db::Database &db, const DealHeader &h, int dno, const std::vector<MoneyRow> &rows,
+                     const QStringList &dates)
 {
     const int gm = h.kind == QLatin1String("E") ? 1 : h.kind == QLatin1String("F") ? 3 : 0;
-    for (const MoneyRow &r : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MoneyRow &r = rows[i];
         Params p = sugumCommon(h, dno, gm);
+        if (qsizetype(i) < dates.size() && !dates[qsizetype(i)].isEmpty())
+            p.front().second = dates[qsizetype(i)];
         p.insert(p.end(), {{"won", r.sum},
                            {"last", QVariant(QMetaType::fromType<QString>())},
                            {"bo", r.bono},

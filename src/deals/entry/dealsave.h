@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -57,8 +58,10 @@ int InsertDiscountHeader(db::Database &db, const DealHeader &header);
 // the estimate or order line they came from (EDNO > 0) as delivered on the deal date.
 void InsertGoodsLines(db::Database &db, const DealHeader &header, int dno, const std::vector<GoodsLine> &lines,
                       const QString &workKind = {});
-// su_gmcode 1 for E, 3 for F.
-void InsertMoneyRows(db::Database &db, const DealHeader &header, int dno, const std::vector<MoneyRow> &rows);
+// su_gmcode 1 for E, 3 for F. A row given its own date in `dates` (same order, empty: the
+// header's) is written on that day, as an import's rows are.
+void InsertMoneyRows(db::Database &db, const DealHeader &header, int dno, const std::vector<MoneyRow> &rows,
+                     const QStringList &dates = {});
 // su_gbcode_last from each row's code as it is (also one outside the table); su_gmcode 4 for G,
 // 2 for H; no book.
 void InsertDiscountRows(db::Database &db, const DealHeader &header, int dno, const std::vector<DiscountRow> &rows);

@@ -8,6 +8,7 @@
 #include "masters/products/productgroup.h"
 #include "masters/products/productgroupfind.h"
 #include "masters/products/producthooks.h"
+#include "masters/products/productimport.h"
 
 namespace kovantu::app {
 
@@ -22,6 +23,15 @@ void installProductHooks(Tdbmdl_f &dm, const ProgramFolder &folder)
     installProductDeleteWindows(dm);
     installProductGroupHooks(dm, folder);
     installProductBulkEditHook(dm, folder);
+    // The registers' 가져오기, after their own rights checks.
+    productWindowHooks().productImport = [&dm, folder](QWidget *parent) {
+        Tproduct_import_f window(dm, folder, parent);
+        window.exec();
+    };
+    productWindowHooks().groupImport = [&dm, folder](QWidget *parent) {
+        TProductGroupImport_f window(dm, folder, parent);
+        window.exec();
+    };
 }
 
 void registerProductWindows()
@@ -32,8 +42,14 @@ void registerProductWindows()
         installProductHooks(m.dataModule(), m.programFolder());
         return new TProduct_f(m.dataModule(), m.programFolder());
     });
-    registerWindow(QStringLiteral("TProductGroup_f"),
-                   [](Tmain_f &m) { return new TProductGroup_f(m.dataModule(), m.programFolder()); });
+    registerWindow(QStringLiteral("Tproduct_import_f"),
+                   [](Tmain_f &m) { return new Tproduct_import_f(m.dataModule(), m.programFolder()); });
+    registerWindow(QStringLiteral("TProductGroupImport_f"),
+                   [](Tmain_f &m) { return new TProductGroupImport_f(m.dataModule(), m.programFolder()); });
+    registerWindow(QStringLiteral("TProductGroup_f"), [](Tmain_f &m) {
+        installProductHooks(m.dataModule(), m.programFolder());
+        return new TProductGroup_f(m.dataModule(), m.programFolder());
+    });
 }
 
 } // namespace kovantu::app

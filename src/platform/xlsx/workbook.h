@@ -56,11 +56,16 @@ private:
 
 // One cell of a read sheet.
 struct Cell {
-    enum Kind { Empty, Text, Number, Boolean };
+    // Date: a number cell whose number format shows a date.
+    enum Kind { Empty, Text, Number, Boolean, Date };
     Kind kind = Empty;
-    QString text;     // the shown text for Text; the number's text for Number
-    double number = 0;
+    QString text;     // the shown text for Text; the number's text for Number; "yyyy-mm-dd" for Date
+    double number = 0; // a Date's serial in the workbook's date system
 };
+
+// "yyyy-mm-dd" of a date serial in the 1900 date system (with its 1900-02-29) or the 1904 one;
+// empty for a serial that shows no day.
+QString serialDateText(double serial, bool date1904);
 
 // The largest part of an .xlsx workbook the reader inflates: 256 MiB, a sheet of some six million
 // cells. A workbook is a zip archive, and a file of one megabyte can hold a part that inflates to
@@ -68,7 +73,7 @@ struct Cell {
 inline constexpr qint64 kMaxWorkbookPartBytes = qint64(256) << 20;
 
 // Reads the active sheet of an .xlsx workbook (libzip + pugixml): shared and inline strings,
-// numbers, booleans; formulas read as their cached values. An old .xls workbook (told by its
+// numbers, booleans, dates (numbers in a date format); formulas read as their cached values. An old .xls workbook (told by its
 // content, not its name) is read through freexl, which does not tell the active sheet: its
 // first sheet is read.
 class WorkbookReader {

@@ -1,5 +1,6 @@
 #include "platform/xlsx/workbook.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <zip.h>
 
 #include <charconv>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -276,7 +278,59 @@ bool isCompoundFile(const QString &path)
     return f.read(8) == QByteArray::fromHex("d0cf11e0a1b11ae1");
 }
 
+// Whether a number format shows a date: the built-in date and time formats, or a format code
+// with a year, month or day letter outside its quoted texts, bracketed parts ("[Red]",
+// "[$-412]") and escaped or padding characters.
+bool isDateFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47))
+        return true;
+    if (code.isEmpty())
+        return false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i);
+        if (quoted) {
+            quoted = ch != u'"';
+            continue;
+        }
+        if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u'\\' || ch == u'_' || ch == u'*') {
+            ++i;
+        } else if (ch == u'[') {
+            const qsizetype end = code.indexOf(u']', i);
+            if (end < 0)
+                return false;
+            i = end;
+        } else {
+            const QChar l = ch.toLower();
+            if (l == u'y' || l == u'm' || l == u'd')
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+// "yyyy-mm-dd" of a date serial: the 1900 system counts from 1900-01-01 as 1 and holds the
+// 1900-02-29 that never was (serial 60), as Excel does; the 1904 system counts from 1904-01-01
+// as 0. Empty for a serial that is no day Excel shows.
+QString serialDateText(double serial, bool date1904)
+{
+    if (!(serial >= 0) || serial >= 2958466) // 9999-12-31 is the last day
+        return {};
+    const qint64 days = qint64(serial);
+    if (date1904)
+        return QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    if (days < 1)
+        return {};
+    if (days == 60)
+        return QStringLiteral("1900-02-29");
+    const QDate base = days < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
+    return base.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 bool WorkbookReader::openXls(const QString &path, QString *errorOut)
 {
@@ -306,6 +360,9 @@ bool WorkbookReader::openXls(const QString &path, QString *errorOut)
     if (sheetNames_.isEmpty() || freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
         return failed(QStringLiteral("통합문서에 시트가 없습니다: %1").arg(shown));
 
+    unsigned int dateMode = FREEXL_BIFF_DATEMODE_1900;
+    freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &dateMode);
+    const bool date1904 = dateMode == FREEXL_BIFF_DATEMODE_1904;
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
     if (freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
@@ -327,10 +384,17 @@ bool WorkbookReader::openXls(const QString &path, QString *errorOut)
                 cell.number = v.value.double_value;
                 cell.text = numberText(cell.number);
                 break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME: {
+                // freexl gives the day as "YYYY-MM-DD" (a date-time with its time after it).
+                cell.kind = Cell::Date;
+                cell.text = QString::fromUtf8(v.value.text_value).left(10);
+                const QDate day = QDate::fromString(cell.text, QStringLiteral("yyyy-MM-dd"));
+                cell.number = double(QDate(date1904 ? 1904 : 1899, date1904 ? 1 : 12, date1904 ? 1 : 30).daysTo(day));
+                break;
+            }
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
                 cell.kind = Cell::Text;
                 cell.text = QString::fromUtf8(v.value.text_value);
@@ -415,9 +479,12 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
         firstSheetId = sheetIds.value(activeTab >= 0 && activeTab < sheetIds.size() ? activeTab : 0);
     if (sheetNames_.isEmpty())
         return failed(QStringLiteral("통합문서에 시트가 없습니다: %1").arg(QDir::toNativeSeparators(path)));
+    const std::string_view date1904Value = attr(child(child(workbook, "workbook"), "workbookPr"), "date1904");
+    const bool date1904 = date1904Value == "1" || date1904Value == "true";
 
     QString sheetPart = folder + QStringLiteral("worksheets/sheet1.xml");
     QString stringsPart = folder + QStringLiteral("sharedStrings.xml");
+    QString stylesPart = folder + QStringLiteral("styles.xml");
     {
         pugi::xml_document rels;
         if (load(relsOf(workbookPart), rels, false)) {
@@ -426,6 +493,8 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
                     sheetPart = r.target;
                 else if (r.type.endsWith(QLatin1String("/sharedStrings")))
                     stringsPart = r.target;
+                else if (r.type.endsWith(QLatin1String("/styles")))
+                    stylesPart = r.target;
             }
         } else if (!error.isEmpty()) {
             return failed(error);
@@ -439,6 +508,31 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
             for (pugi::xml_node si : child(sst, "sst").children())
                 if (is(si, "si"))
                     shared.push_back(stringItem(si));
+        } else if (!error.isEmpty()) {
+            return failed(error);
+        }
+    }
+
+    // Per cell style (the "s" of a cell): whether its number format shows a date.
+    std::vector<bool> dateStyles;
+    {
+        pugi::xml_document styles;
+        if (load(stylesPart, styles, false)) {
+            const pugi::xml_node sheetStyles = child(styles, "styleSheet");
+            std::map<int, QString> codes;
+            for (pugi::xml_node f : child(sheetStyles, "numFmts").children()) {
+                int id = 0;
+                if (is(f, "numFmt") && parseValue(attr(f, "numFmtId"), &id))
+                    codes[id] = QString::fromUtf8(attr(f, "formatCode"));
+            }
+            for (pugi::xml_node xf : child(sheetStyles, "cellXfs").children()) {
+                if (!is(xf, "xf"))
+                    continue;
+                int id = 0;
+                parseValue(attr(xf, "numFmtId"), &id);
+                const auto code = codes.find(id);
+                dateStyles.push_back(isDateFormat(id, code == codes.end() ? QString() : code->second));
+            }
         } else if (!error.isEmpty()) {
             return failed(error);
         }
@@ -506,6 +600,13 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
                                       .arg(cellName(rowIndex, column), QString::fromUtf8(value)));
                 cell.kind = Cell::Number;
                 cell.text = numberText(cell.number);
+                size_t style = 0;
+                if (parseValue(attr(c, "s"), &style) && style < dateStyles.size() && dateStyles[style]) {
+                    if (const QString day = serialDateText(cell.number, date1904); !day.isEmpty()) {
+                        cell.kind = Cell::Date;
+                        cell.text = day;
+                    }
+                }
             } else {
                 return failed(QStringLiteral("셀 %1의 형식 \"%2\"을(를) 알 수 없습니다.")
                                   .arg(cellName(rowIndex, column), QString::fromUtf8(type.data())));

@@ -16,3 +16,5 @@ kovantu_test(test_lostcommit deals/entry/lostcommit_test.cpp)
 # Writers of deal rows on two connections at once.
 kovantu_test(test_lockorder deals/entry/lockorder_test.cpp)
 target_link_libraries(test_lockorder PRIVATE kovantu_ledgers)
+kovantu_test(test_saleimport deals/entry/saleimport_test.cpp)
+kovantu_test(test_collectionimport deals/entry/collectionimport_test.cpp)

@@ -1,0 +1,92 @@
+#include "deals/entry/dealimportrules.h"
+
+#include "app/styles.h"
+#include "platform/db/query.h"
+#include "platform/grid/grid.h"
+#include "platform/xlsx/workbook.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace kovantu::app {
+
+QString dealImportCellText(const xlsx::WorkbookReader &sheet, int row, int column)
+{
+    const QString t = sheet.cell(row, column).text;
+    qsizetype i = 0;
+    while (i < t.size() && (t.at(i).isSpace() || t.at(i).category() == QChar::Other_Control))
+        ++i;
+    return t.mid(i);
+}
+
+std::vector<DealImportGroup> dealImportGroups(const std::vector<ImportRow> &rows, size_t groupColumn)
+{
+    std::vector<DealImportGroup> groups;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QString g = rows[size_t(i)].at(groupColumn).toString();
+        if (groups.empty() || groups.back().text != g)
+            groups.push_back({i, 0, g});
+        ++groups.back().count;
+    }
+    return groups;
+}
+
+const DealImportGroup &dealImportGroupOf(const std::vector<DealImportGroup> &groups, int row)
+{
+    const auto it = std::upper_bound(groups.begin(), groups.end(), row,
+                                     [](int r, const DealImportGroup &g) { return r < g.first; });
+    return *std::prev(it);
+}
+
+bool isDealImportDate(const QString &text)
+{
+    return text.size() == 10 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+QHash<QString, int> dealImportKeys(db::Database &db, const QString &table, const QString &keyColumn,
+                                   const QString &codeColumn, const QStringList &codes)
+{
+    return importKeysOfCodes(db, table, keyColumn, codeColumn, codes);
+}
+
+int dealImportSheetRow(const ImportRow &row, size_t column, int index)
+{
+    bool ok = false;
+    const int r = column < row.size() ? row[column].toInt(&ok) : 0;
+    return ok && r > 0 ? r : index + 1;
+}
+
+QString dealImportRefusal(const QString &what, int column, int sheetRow, const QString &condition)
+{
+    return QStringLiteral("%1 가져오기 중 오류가 발생했습니다.\n오류 위치 : %2열 %3행.\n")
+               .arg(what, importColumnLetter(column))
+               .arg(sheetRow) +
+           condition;
+}
+
+void styleDealImportPreview(ImportWindow &window)
+{
+    const GridStyles styles;
+    auto look = [](const GridStyle &s) { return grid::CellStyle{s.background, s.text, s.bold}; };
+    grid::GridModel &m = window.grid->model();
+    m.setRowStyle([even = look(styles.GridStyle_I), odd = look(styles.GridStyle_O)](const grid::GridModel &m,
+                                                                                      int row) {
+        bool ok = false;
+        const long long n = m.value(row, QStringLiteral("ctv1_group")).toString().trimmed().toLongLong(&ok);
+        return ok && n % 2 == 0 ? even : odd;
+    });
+    const int kind = m.columnIndex(QStringLiteral("ctv1_gbcodefirst"));
+    const QHash<QString, grid::CellStyle> colours{
+        {QStringLiteral("매출"), look(styles.BlueText)},   {QStringLiteral("지불"), look(styles.BlueText)},
+        {QStringLiteral("반출"), look(styles.BlueGrid)},   {QStringLiteral("지불할인"), look(styles.BlueGrid)},
+        {QStringLiteral("매입"), look(styles.RedText)},    {QStringLiteral("수금"), look(styles.RedText)},
+        {QStringLiteral("반입"), look(styles.RedGrid)},    {QStringLiteral("수금할인"), look(styles.RedGrid)},
+    };
+    m.setCellStyle([kind, colours](const grid::GridModel &m, int row, int column) {
+        if (column != kind)
+            return grid::CellStyle{};
+        return colours.value(m.value(row, column).toString());
+    });
+}
+
+} // namespace kovantu::app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/importwindow.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kovantu::app {
+
+// What the deal and the collection/payment imports share.
+
+// A cell of a deal sheet as text: its value as text (a date cell "yyyy-mm-dd"), leading blanks
+// and control characters removed, trailing blanks kept, nothing cut.
+QString dealImportCellText(const xlsx::WorkbookReader &sheet, int row, int column);
+
+// One deal of the preview: a maximal run of consecutive rows whose 그룹 texts are equal.
+struct DealImportGroup {
+    int first = 0; // preview row
+    int count = 0;
+    QString text;
+};
+std::vector<DealImportGroup> dealImportGroups(const std::vector<ImportRow> &rows, size_t groupColumn);
+// The group holding preview row `row`.
+const DealImportGroup &dealImportGroupOf(const std::vector<DealImportGroup> &groups, int row);
+
+// A date as the deals store it: "yyyy-mm-dd" of a real day.
+bool isDealImportDate(const QString &text);
+
+// The keys of the codes (trailing blanks cut) among the rows of `table`: a few statements for
+// any number of codes; a code several rows hold gives the smallest key, an unknown one none.
+QHash<QString, int> dealImportKeys(db::Database &db, const QString &table, const QString &keyColumn,
+                                   const QString &codeColumn, const QStringList &codes);
+
+// The sheet row (from 1) of preview row `index` for the refusals: the hidden sheet-row column
+// `column`, or the row's place in the preview for a row added there.
+int dealImportSheetRow(const ImportRow &row, size_t column, int index);
+// "{what} 가져오기 중 오류가 발생했습니다." / "오류 위치 : {letter}열 {row}행." / condition.
+QString dealImportRefusal(const QString &what, int column, int sheetRow, const QString &condition);
+
+// The preview's looks: rows shaded by even and odd 그룹, the 구분 cell coloured by its word.
+void styleDealImportPreview(ImportWindow &window);
+
+} // namespace kovantu::app
