@@ -7,10 +7,10 @@
 
 namespace kovantu::app {
 
-const std::vector<ImportColumn> &customerImportColumns()
+const std::vector<CustomerImportColumn> &customerImportColumns()
 {
-    using K = ImportColumn;
-    static const std::vector<ImportColumn> columns{
+    using K = CustomerImportColumn;
+    static const std::vector<CustomerImportColumn> columns{
         {"코드", "cu_code", K::KeptText},
         {"거래처명", "cu_nick", K::Text},
         {"상호", "cu_name", K::Text},
@@ -48,22 +48,22 @@ const std::vector<ImportColumn> &customerImportColumns()
 
 CustomerImportRows customerImportRows(const grid::Grid &list, const std::function<void(int)> &progress)
 {
-    const std::vector<ImportColumn> &columns = customerImportColumns();
+    const std::vector<CustomerImportColumn> &columns = customerImportColumns();
     CustomerImportRows rows;
     for (int record : list.filteredRecords()) {
         std::vector<QVariant> row;
         row.reserve(columns.size());
-        for (const ImportColumn &column : columns) {
+        for (const CustomerImportColumn &column : columns) {
             const QVariant v = list.value(record, QString::fromLatin1(column.field));
             switch (column.kind) {
-            case ImportColumn::Number:
+            case CustomerImportColumn::Number:
                 row.emplace_back(v.toDouble());
                 break;
-            case ImportColumn::WholeNumber:
+            case CustomerImportColumn::WholeNumber:
                 row.emplace_back(std::round(v.toDouble()));
                 break;
-            case ImportColumn::Text:
-            case ImportColumn::KeptText:
+            case CustomerImportColumn::Text:
+            case CustomerImportColumn::KeptText:
                 row.emplace_back(v.toString());
                 break;
             }
@@ -77,7 +77,7 @@ CustomerImportRows customerImportRows(const grid::Grid &list, const std::functio
 
 bool writeCustomerImportWorkbook(const QString &path, const CustomerImportRows &rows, QString *error)
 {
-    const std::vector<ImportColumn> &columns = customerImportColumns();
+    const std::vector<CustomerImportColumn> &columns = customerImportColumns();
     xlsx::WorkbookWriter book(path);
     book.addSheet(QStringLiteral("Sheet1"));
     for (int c = 0; c < int(columns.size()); ++c)
@@ -85,7 +85,7 @@ bool writeCustomerImportWorkbook(const QString &path, const CustomerImportRows &
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int c = 0; c < int(columns.size()) && c < int(rows[r].size()); ++c) {
             const QVariant &v = rows[r][c];
-            if (columns[c].kind == ImportColumn::Number || columns[c].kind == ImportColumn::WholeNumber)
+            if (columns[c].kind == CustomerImportColumn::Number || columns[c].kind == CustomerImportColumn::WholeNumber)
                 book.writeNumber(r + 1, c, v.toDouble());
             // A string cell: Excel keeps "000123" and "010-1234-5678" as the texts they are.
             else if (const QString text = v.toString(); !text.isEmpty())

@@ -14,13 +14,13 @@ namespace kovantu::app {
 
 // One column of the customer list in the layout the customer import reads back (columns 1 to
 // 28), followed by three columns for reading only.
-struct ImportColumn {
+struct CustomerImportColumn {
     enum Kind { Text, KeptText, Number, WholeNumber };
     const char *header;
     const char *field; // the register list's field
     Kind kind;         // KeptText: stored as text so leading zeros and hyphens survive
 };
-const std::vector<ImportColumn> &customerImportColumns();
+const std::vector<CustomerImportColumn> &customerImportColumns();
 
 // The body of the "가져오기용" workbook: one row of 31 values per list row that passes the
 // list's filter, in the list's order (texts as QString, amounts as double). The letters of kind,

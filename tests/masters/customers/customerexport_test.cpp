@@ -16,11 +16,11 @@ namespace {
 std::unique_ptr<grid::Grid> listOf(const std::vector<std::vector<std::pair<const char *, QVariant>>> &rows)
 {
     std::vector<grid::GridColumn> columns;
-    for (const app::ImportColumn &c : app::customerImportColumns()) {
+    for (const app::CustomerImportColumn &c : app::customerImportColumns()) {
         grid::GridColumn g;
         g.field = QString::fromLatin1(c.field);
         g.caption = g.field;
-        if (c.kind == app::ImportColumn::Number || c.kind == app::ImportColumn::WholeNumber)
+        if (c.kind == app::CustomerImportColumn::Number || c.kind == app::CustomerImportColumn::WholeNumber)
             g.kind = grid::ColumnKind::Number;
         columns.push_back(g);
     }
