@@ -128,6 +128,8 @@ struct PaperCase {
     bool applyAmount;
 };
 
+void PrintTo(const PaperCase &c, std::ostream *os) { *os << c.name; }
+
 class PaperTransfer : public ::testing::TestWithParam<PaperCase> {};
 
 TEST_P(PaperTransfer, WritesSlotsOrOneSummaryByListingMode)
@@ -247,6 +249,8 @@ struct SummaryCase {
     double gum, vat; // of each of the 40 lines
     double rowGum, rowVat, rowSum;
 };
+
+void PrintTo(const SummaryCase &c, std::ostream *os) { *os << c.name; }
 
 class ElectronicSummary : public ::testing::TestWithParam<SummaryCase> {};
 
