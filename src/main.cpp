@@ -16,6 +16,7 @@
 #include "deals/taxchange/windows.h"
 #include "stock/discountwindows.h"
 #include "documents/statements/windows.h"
+#include "invoices/dealload/dealloaderwindow.h"
 #include "invoices/paper/paperform.h"
 #include "reports/details/windows.h"
 #include "reports/daily/dailywindow.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     app::registerDiscountWindows();
     app::registerStatementWindows();
     invoices::registerPaperInvoiceWindows();
+    invoices::registerDealLoaderWindow();
     app::registerDetailReportWindows();
     reports::registerDailyReportWindows();
     app::registerMaintenanceWindows();
