@@ -79,9 +79,10 @@ ImportRowReading readCollectionRow(const xlsx::WorkbookReader &sheet, int r)
     return read;
 }
 
-struct Keys {
-    QHash<QString, int> customers, employees, books;
-};
+using Keys = DealImportCodeKeys; // rowCodes: the books
+
+const DealImportHeaderColumns kHeaderColumns{CollectionDate,         CollectionCustomerCode, CollectionCustomerName,
+                                             CollectionEmployeeCode, CollectionEmployeeName, CollectionMemo};
 
 QString checkCollectionRow(const std::vector<ImportRow> &rows, const std::vector<DealImportGroup> &groups,
                            const Keys &keys, int index)
@@ -110,7 +111,7 @@ QString checkCollectionRow(const std::vector<ImportRow> &rows, const std::vector
     if (!isDealImportDate(text(row, CollectionDate)))
         return dealImportRefusal(QStringLiteral("날짜"), CollectionDate, at,
                                  QStringLiteral("입력 조건 : [필수입력], [yyyy-mm-dd 형식의 날짜]."));
-    if (!keys.books.contains(importCode(text(row, CollectionBookCode))))
+    if (!keys.rowCodes.contains(importCode(text(row, CollectionBookCode))))
         return dealImportRefusal(QStringLiteral("장부코드"), CollectionBookCode, at,
                                  QStringLiteral("입력 조건 : [필수입력], [코반투에 등록된 장부코드]."));
     const QVariant amount = row.at(CollectionAmount);
@@ -141,26 +142,16 @@ ImportWriteResult importCollections(db::Database &db, const std::vector<ImportRo
     Keys keys;
     DealMasterKeys masters;
     try {
-        QStringList customers, employees, books;
-        for (const DealImportGroup &g : groups) {
-            customers << text(rows[size_t(g.first)], CollectionCustomerCode);
-            employees << text(rows[size_t(g.first)], CollectionEmployeeCode);
-        }
-        for (const ImportRow &row : rows)
-            books << text(row, CollectionBookCode);
-        keys.customers = dealImportKeys(db, QStringLiteral("customer"), QStringLiteral("cu_no"),
-                                        QStringLiteral("cu_code"), customers);
-        keys.employees = dealImportKeys(db, QStringLiteral("damdang"), QStringLiteral("da_no"),
-                                        QStringLiteral("da_code"), employees);
-        keys.books =
-            dealImportKeys(db, QStringLiteral("books"), QStringLiteral("bo_no"), QStringLiteral("bo_code"), books);
+        keys = dealImportCodeKeys(db, rows, groups, kHeaderColumns,
+                                  {CollectionBookCode, QStringLiteral("books"), QStringLiteral("bo_no"),
+                                   QStringLiteral("bo_code")});
     } catch (const db::DbError &e) {
         result.failure = QStringLiteral("예기치 않은 오류가 발생하여 결제 등록을 완료하지 못했습니다.\n\n") + e.text();
         return result;
     }
     for (auto it = keys.customers.cbegin(); it != keys.customers.cend(); ++it)
         masters.customers.push_back(it.value());
-    for (auto it = keys.books.cbegin(); it != keys.books.cend(); ++it)
+    for (auto it = keys.rowCodes.cbegin(); it != keys.rowCodes.cend(); ++it)
         masters.books.push_back(it.value());
 
     DealHeader header;
@@ -177,30 +168,19 @@ ImportWriteResult importCollections(db::Database &db, const std::vector<ImportRo
             lockDealMasters(db, masters);
         const DealImportGroup &g = dealImportGroupOf(groups, index);
         if (g.first == index) {
-            header = DealHeader{};
-            header.date = text(row, CollectionDate);
-            header.cu_no = keys.customers.value(importCode(text(row, CollectionCustomerCode)));
-            header.da_no = keys.employees.value(importCode(text(row, CollectionEmployeeCode)), 0);
+            header = dealImportHeader(row, kHeaderColumns, keys, stamp);
             const QString book = text(row, CollectionBookName);
             header.detail = g.count == 1 ? book : book + QStringLiteral(" 외 ") + QString::number(g.count - 1);
             for (int i = g.first; i < g.first + g.count; ++i)
                 header.salesum += rows[size_t(i)].at(CollectionAmount).toDouble();
             header.kind = text(row, CollectionKind) == kCollection ? QStringLiteral("E") : QStringLiteral("F");
-            header.memo = text(row, CollectionMemo);
-            header.maech = QStringLiteral(""); // a one-part deal: an empty key, not none
-            header.cucode = importCode(text(row, CollectionCustomerCode));
-            header.cunick = text(row, CollectionCustomerName);
-            header.dacode = importCode(text(row, CollectionEmployeeCode));
-            header.daname = text(row, CollectionEmployeeName);
-            header.insdate = stamp.date;
-            header.insid = stamp.id;
             dno = InsertMoneyHeader(db, header);
         }
         MoneyRow money;
         money.bookscode = importCode(text(row, CollectionBookCode));
         money.books = text(row, CollectionBookName);
         money.sum = row.at(CollectionAmount).toDouble();
-        money.bono = keys.books.value(money.bookscode);
+        money.bono = keys.rowCodes.value(money.bookscode);
         InsertMoneyRows(db, header, dno, {money}, {text(row, CollectionDate)});
         return QString();
     };

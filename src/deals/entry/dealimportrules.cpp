@@ -89,4 +89,43 @@ void styleDealImportPreview(ImportWindow &window)
     });
 }
 
+DealImportCodeKeys dealImportCodeKeys(db::Database &db, const std::vector<ImportRow> &rows,
+                                      const std::vector<DealImportGroup> &groups,
+                                      const DealImportHeaderColumns &columns, const DealImportRowCodes &rowCodes)
+{
+    QStringList customers, employees, codes;
+    for (const DealImportGroup &g : groups) {
+        customers << rows[size_t(g.first)].at(columns.customerCode).toString();
+        employees << rows[size_t(g.first)].at(columns.employeeCode).toString();
+    }
+    for (const ImportRow &row : rows)
+        codes << row.at(rowCodes.column).toString();
+    DealImportCodeKeys keys;
+    keys.customers = dealImportKeys(db, QStringLiteral("customer"), QStringLiteral("cu_no"),
+                                    QStringLiteral("cu_code"), customers);
+    keys.employees = dealImportKeys(db, QStringLiteral("damdang"), QStringLiteral("da_no"),
+                                    QStringLiteral("da_code"), employees);
+    keys.rowCodes = dealImportKeys(db, rowCodes.table, rowCodes.keyColumn, rowCodes.codeColumn, codes);
+    return keys;
+}
+
+DealHeader dealImportHeader(const ImportRow &first, const DealImportHeaderColumns &columns,
+                            const DealImportCodeKeys &keys, const DealStamp &stamp)
+{
+    auto text = [&first](size_t column) { return first.at(column).toString(); };
+    DealHeader header;
+    header.date = text(columns.date);
+    header.cucode = importCode(text(columns.customerCode));
+    header.cunick = text(columns.customerName);
+    header.cu_no = keys.customers.value(header.cucode);
+    header.dacode = importCode(text(columns.employeeCode));
+    header.daname = text(columns.employeeName);
+    header.da_no = keys.employees.value(header.dacode, 0);
+    header.memo = text(columns.memo);
+    header.maech = QStringLiteral(""); // a one-part deal: an empty group key, not none
+    header.insdate = stamp.date;
+    header.insid = stamp.id;
+    return header;
+}
+
 } // namespace kovantu::app

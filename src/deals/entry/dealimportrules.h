@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/importwindow.h"
+#include "deals/entry/dealsave.h"
 
 #include <QHash>
 #include <QString>
@@ -33,6 +34,30 @@ bool isDealImportDate(const QString &text);
 // any number of codes; a code several rows hold gives the smallest key, an unknown one none.
 QHash<QString, int> dealImportKeys(db::Database &db, const QString &table, const QString &keyColumn,
                                    const QString &codeColumn, const QStringList &codes);
+
+// Where a deal sheet keeps what every header takes from its group's first row.
+struct DealImportHeaderColumns {
+    size_t date, customerCode, customerName, employeeCode, employeeName, memo;
+};
+
+// The keys of a run's codes: the groups' customers and employees, and in rowCodes the code every
+// row holds in one more column (products or books). Throws db::DbError.
+struct DealImportCodeKeys {
+    QHash<QString, int> customers, employees, rowCodes;
+};
+struct DealImportRowCodes {
+    size_t column;
+    QString table, keyColumn, codeColumn;
+};
+DealImportCodeKeys dealImportCodeKeys(db::Database &db, const std::vector<ImportRow> &rows,
+                                      const std::vector<DealImportGroup> &groups,
+                                      const DealImportHeaderColumns &columns, const DealImportRowCodes &rowCodes);
+
+// A header as its group's first row gives it: date, customer and employee (codes, names, keys),
+// memo, the stamp and the empty group key of every one-part deal. Amounts, kind and summary are
+// the import's own.
+DealHeader dealImportHeader(const ImportRow &first, const DealImportHeaderColumns &columns,
+                            const DealImportCodeKeys &keys, const DealStamp &stamp);
 
 // The sheet row (from 1) of preview row `index` for the refusals: the hidden sheet-row column
 // `column`, or the row's place in the preview for a row added there.

@@ -108,9 +108,10 @@ ImportRowReading readSaleRow(const xlsx::WorkbookReader &sheet, int r)
     return read;
 }
 
-struct Keys {
-    QHash<QString, int> customers, employees, products;
-};
+using Keys = DealImportCodeKeys; // rowCodes: the products
+
+const DealImportHeaderColumns kHeaderColumns{SaleDate,         SaleCustomerCode, SaleCustomerName,
+                                             SaleEmployeeCode, SaleEmployeeName, SaleMemo};
 
 // Why preview row `index` may not be written; empty when it may.
 QString checkSaleRow(const std::vector<ImportRow> &rows, const std::vector<DealImportGroup> &groups,
@@ -179,26 +180,16 @@ ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &ro
     Keys keys;
     DealMasterKeys masters;
     try {
-        QStringList customers, employees, products;
-        for (const DealImportGroup &g : groups) {
-            customers << text(rows[size_t(g.first)], SaleCustomerCode);
-            employees << text(rows[size_t(g.first)], SaleEmployeeCode);
-        }
-        for (const ImportRow &row : rows)
-            products << text(row, SaleProductCode);
-        keys.customers = dealImportKeys(db, QStringLiteral("customer"), QStringLiteral("cu_no"),
-                                        QStringLiteral("cu_code"), customers);
-        keys.employees = dealImportKeys(db, QStringLiteral("damdang"), QStringLiteral("da_no"),
-                                        QStringLiteral("da_code"), employees);
-        keys.products = dealImportKeys(db, QStringLiteral("product"), QStringLiteral("pr_no"),
-                                       QStringLiteral("pr_code"), products);
+        keys = dealImportCodeKeys(db, rows, groups, kHeaderColumns,
+                                  {SaleProductCode, QStringLiteral("product"), QStringLiteral("pr_no"),
+                                   QStringLiteral("pr_code")});
     } catch (const db::DbError &e) {
         result.failure = QStringLiteral("예기치 않은 오류가 발생하여 거래 등록을 완료하지 못했습니다.\n\n") + e.text();
         return result;
     }
     for (auto it = keys.customers.cbegin(); it != keys.customers.cend(); ++it)
         masters.customers.push_back(it.value());
-    for (auto it = keys.products.cbegin(); it != keys.products.cend(); ++it)
+    for (auto it = keys.rowCodes.cbegin(); it != keys.rowCodes.cend(); ++it)
         masters.products.push_back(it.value());
 
     // The header being written: its key and what its lines copy.
@@ -216,10 +207,7 @@ ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &ro
             lockDealMasters(db, masters);
         const DealImportGroup &g = dealImportGroupOf(groups, index);
         if (g.first == index) {
-            header = DealHeader{};
-            header.date = text(row, SaleDate);
-            header.cu_no = keys.customers.value(importCode(text(row, SaleCustomerCode)));
-            header.da_no = keys.employees.value(importCode(text(row, SaleEmployeeCode)), 0);
+            header = dealImportHeader(row, kHeaderColumns, keys, stamp);
             header.detail = summaryOf(text(row, SaleProductName), g.count);
             for (int i = g.first; i < g.first + g.count; ++i) {
                 header.supplyamt += rows[size_t(i)].at(SaleSupply).toDouble();
@@ -227,14 +215,6 @@ ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &ro
                 header.salesum += rows[size_t(i)].at(SaleTotal).toDouble();
             }
             header.kind = kindLetters().value(text(row, SaleKind));
-            header.memo = text(row, SaleMemo);
-            header.maech = QStringLiteral(""); // a one-part deal: the empty group key of every one-part deal
-            header.cucode = importCode(text(row, SaleCustomerCode));
-            header.cunick = text(row, SaleCustomerName);
-            header.dacode = importCode(text(row, SaleEmployeeCode));
-            header.daname = text(row, SaleEmployeeName);
-            header.insdate = stamp.date;
-            header.insid = stamp.id;
             dno = InsertGoodsHeader(db, header);
         }
         GoodsLine line;
@@ -248,7 +228,7 @@ ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &ro
         line.vat = row.at(SaleVat).toDouble();
         line.sum = row.at(SaleTotal).toDouble();
         line.prvat = taxLetters().value(text(row, SaleTax));
-        line.prno = keys.products.value(line.code, 0);
+        line.prno = keys.rowCodes.value(line.code, 0);
         InsertGoodsLines(db, header, dno, {line});
         return QString();
     };
