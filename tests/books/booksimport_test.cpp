@@ -13,6 +13,7 @@
 #include "support/scenario.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
+#include "support/importsheet.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -30,25 +31,15 @@ using test::BoxAnswerer;
 
 namespace {
 
-using Sheet = std::vector<QVariantList>;
+using Sheet = test::ImportSheet;
 
 const QStringList kBookHeaders{"코드", "장부명", "기초잔액", "장부구분", "메모"};
 const QStringList kTitleHeaders{"코드", "항목", "기초금액"};
 const QString kBooksDone = QStringLiteral("장부 등록을 완료 하였습니다.");
 
-// A workbook as a user fills it: the header row, then the rows; a null cell stays blank.
 QString writeSheet(const QString &path, const QStringList &headers, const Sheet &rows)
 {
-    xlsx::WorkbookWriter w(path);
-    for (int c = 0; c < headers.size(); ++c)
-        w.writeText(0, c, headers[c]);
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < rows[size_t(r)].size(); ++c)
-            if (const QVariant &v = rows[size_t(r)][c]; !v.isNull())
-                w.write(r + 1, c, v);
-    QString error;
-    EXPECT_TRUE(w.close(&error)) << error.toStdString();
-    return path;
+    return test::writeImportSheet(path, headers, rows);
 }
 
 class MoneyImport : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "support/scenario.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
+#include "support/importsheet.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -31,7 +32,7 @@ using test::BoxAnswerer;
 
 namespace {
 
-using Sheet = std::vector<QVariantList>;
+using Sheet = test::ImportSheet;
 
 const QStringList kHeaders{"거래그룹", "날짜", "구분", "거래처코드", "거래처명", "사원코드", "사원명", "종류", "할인액", "메모"};
 const app::DealStamp kStamp = app::DealStamp::of(QDate(2026, 3, 9), QStringLiteral("clerk"));
@@ -87,17 +88,7 @@ protected:
     }
     QString writeSheet(const char *name, const Sheet &rows)
     {
-        const QString path = home.filePath(QLatin1String(name));
-        xlsx::WorkbookWriter w(path);
-        for (int c = 0; c < kHeaders.size(); ++c)
-            w.writeText(0, c, kHeaders[c]);
-        for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 0; c < rows[size_t(r)].size(); ++c)
-                if (const QVariant &v = rows[size_t(r)][c]; !v.isNull())
-                    w.write(r + 1, c, v);
-        QString error;
-        EXPECT_TRUE(w.close(&error)) << error.toStdString();
-        return path;
+        return test::writeImportSheet(home.filePath(QLatin1String(name)), kHeaders, rows);
     }
     std::unique_ptr<app::TDiscountImport_f> open()
     {

@@ -11,6 +11,7 @@
 #include "support/boxanswerer.h"
 #include "support/scenario.h"
 #include "support/testdb.h"
+#include "support/importsheet.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -30,7 +31,7 @@ using test::BoxAnswerer;
 
 namespace {
 
-using Sheet = std::vector<QVariantList>;
+using Sheet = test::ImportSheet;
 const app::DealStamp kStamp = app::DealStamp::of(QDate(2026, 3, 9), QStringLiteral("clerk"));
 
 QVariantList sheetRow(const QVariant &group, const QString &date, const QString &kind, const QString &customer,
@@ -87,18 +88,7 @@ protected:
     }
     QString writeSheet(const char *name, const Sheet &rows)
     {
-        const QString path = home.filePath(QLatin1String(name));
-        xlsx::WorkbookWriter w(path);
-        const QStringList headers = app::collectionImportHeaders();
-        for (int c = 0; c < headers.size(); ++c)
-            w.writeText(0, c, headers[c]);
-        for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 0; c < rows[size_t(r)].size(); ++c)
-                if (const QVariant &v = rows[size_t(r)][c]; !v.isNull())
-                    w.write(r + 1, c, v);
-        QString error;
-        EXPECT_TRUE(w.close(&error)) << error.toStdString();
-        return path;
+        return test::writeImportSheet(home.filePath(QLatin1String(name)), app::collectionImportHeaders(), rows);
     }
 
     test::TestDatabase t;

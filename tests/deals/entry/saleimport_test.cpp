@@ -14,6 +14,7 @@
 #include "support/screenshots.h"
 #include "support/testdb.h"
 #include "support/xlsbuilder.h"
+#include "support/importsheet.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,7 +35,7 @@ using test::BoxAnswerer;
 
 namespace {
 
-using Sheet = std::vector<QVariantList>;
+using Sheet = test::ImportSheet;
 const app::DealStamp kStamp = app::DealStamp::of(QDate(2026, 3, 9), QStringLiteral("clerk"));
 
 // A sheet row (and, through previewRow, a preview row): group, kind, customer, product code and
@@ -110,18 +111,7 @@ protected:
     }
     QString writeSheet(const char *name, const Sheet &rows)
     {
-        const QString path = home.filePath(QLatin1String(name));
-        xlsx::WorkbookWriter w(path);
-        const QStringList headers = app::saleImportHeaders();
-        for (int c = 0; c < headers.size(); ++c)
-            w.writeText(0, c, headers[c]);
-        for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 0; c < rows[size_t(r)].size(); ++c)
-                if (const QVariant &v = rows[size_t(r)][c]; !v.isNull())
-                    w.write(r + 1, c, v);
-        QString error;
-        EXPECT_TRUE(w.close(&error)) << error.toStdString();
-        return path;
+        return test::writeImportSheet(home.filePath(QLatin1String(name)), app::saleImportHeaders(), rows);
     }
     std::unique_ptr<app::Tsale_import_f> open()
     {

@@ -12,6 +12,7 @@
 #include "support/scenario.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
+#include "support/importsheet.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -31,7 +32,7 @@ using test::BoxAnswerer;
 
 namespace {
 
-using Sheet = std::vector<QVariantList>;
+using Sheet = test::ImportSheet;
 
 // A sheet row: code, 거래처명, 상호, the three letters, 기초잔액, 적정잔액; the rest empty but
 // the employee and book codes.
@@ -80,18 +81,7 @@ protected:
     }
     QString writeSheet(const char *name, const Sheet &rows)
     {
-        const QString path = home.filePath(QLatin1String(name));
-        xlsx::WorkbookWriter w(path);
-        const QStringList headers = app::customerImportTemplateHeaders();
-        for (int c = 0; c < headers.size(); ++c)
-            w.writeText(0, c, headers[c]);
-        for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 0; c < rows[size_t(r)].size(); ++c)
-                if (const QVariant &v = rows[size_t(r)][c]; !v.isNull())
-                    w.write(r + 1, c, v);
-        QString error;
-        EXPECT_TRUE(w.close(&error)) << error.toStdString();
-        return path;
+        return test::writeImportSheet(home.filePath(QLatin1String(name)), app::customerImportTemplateHeaders(), rows);
     }
     std::unique_ptr<app::Tcustomer_import_f> open()
     {

@@ -7,6 +7,7 @@
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"
 #include "support/xlsbuilder.h"
+#include "support/importsheet.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +23,7 @@ using namespace kovantu::test;
 
 namespace {
 
-using Sheet = std::vector<QVariantList>;
+using Sheet = test::ImportSheet;
 
 // A workbook as a user fills it: a first sheet nobody should read, then the active one with the
 // header row and the rows; a null cell stays blank.
@@ -34,12 +35,7 @@ QString writeSheet(const QString &path, const Sheet &rows)
     w.writeText(1, 0, QStringLiteral("NOT-THIS-SHEET"));
     w.writeText(1, 1, QStringLiteral("첫 시트"));
     w.addSheet(QStringLiteral("사원"));
-    for (int c = 0; c < app::kEmployeeImportHeaders.size(); ++c)
-        w.writeText(0, c, app::kEmployeeImportHeaders[c]);
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < rows[size_t(r)].size(); ++c)
-            if (const QVariant &v = rows[size_t(r)][c]; !v.isNull())
-                w.write(r + 1, c, v);
+    test::writeImportRows(w, app::kEmployeeImportHeaders, rows);
     w.activateSheet();
     QString error;
     EXPECT_TRUE(w.close(&error)) << error.toStdString();

@@ -13,6 +13,7 @@
 #include "support/scenario.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
+#include "support/importsheet.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -32,7 +33,7 @@ using test::BoxAnswerer;
 
 namespace {
 
-using Sheet = std::vector<QVariantList>;
+using Sheet = test::ImportSheet;
 
 // A product sheet row: code, name, 입고가, 기초재고, 과세구분, 분류코드.
 QVariantList productRow(const QVariant &code, const QVariant &name, const QVariant &inprice = 1000,
@@ -79,17 +80,8 @@ protected:
     }
     QString writeSheet(const char *name, const Sheet &rows, int columns)
     {
-        const QString path = home.filePath(QLatin1String(name));
-        xlsx::WorkbookWriter w(path);
-        for (int c = 0; c < columns; ++c)
-            w.writeText(0, c, QStringLiteral("제목"));
-        for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 0; c < rows[size_t(r)].size(); ++c)
-                if (const QVariant &v = rows[size_t(r)][c]; !v.isNull())
-                    w.write(r + 1, c, v);
-        QString error;
-        EXPECT_TRUE(w.close(&error)) << error.toStdString();
-        return path;
+        return test::writeImportSheet(home.filePath(QLatin1String(name)),
+                                      QStringList(columns, QStringLiteral("제목")), rows);
     }
     template<typename Window>
     std::unique_ptr<Window> open()
