@@ -220,7 +220,7 @@ ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &ro
         GoodsLine line;
         line.code = importCode(text(row, SaleProductCode));
         line.pummyung = text(row, SaleProductName);
-        line.gukuk = text(row, SaleSpecification);
+        line.gukuk = text(row, SaleSize);
         line.danwi = text(row, SaleUnit);
         line.su = row.at(SaleQuantity).toDouble();
         line.dan = row.at(SalePrice).toDouble();

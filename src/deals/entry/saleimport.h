@@ -26,7 +26,7 @@ enum SaleImportColumn {
     SaleEmployeeName,
     SaleProductCode,
     SaleProductName,
-    SaleSpecification,
+    SaleSize,
     SaleUnit,
     SaleQuantity,
     SalePrice,
