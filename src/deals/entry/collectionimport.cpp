@@ -133,67 +133,37 @@ QStringList collectionImportHeaders()
 ImportWriteResult importCollections(db::Database &db, const std::vector<ImportRow> &rows,
                                     const std::function<void()> &step, const DealStamp &stamp)
 {
-    ImportWriteResult result;
-    if (rows.empty()) {
-        result.failure = kImportNothingToWrite;
-        return result;
-    }
-    const std::vector<DealImportGroup> groups = dealImportGroups(rows, CollectionGroup);
-    Keys keys;
-    DealMasterKeys masters;
-    try {
-        keys = dealImportCodeKeys(db, rows, groups, kHeaderColumns,
-                                  {CollectionBookCode, QStringLiteral("books"), QStringLiteral("bo_no"),
-                                   QStringLiteral("bo_code")});
-    } catch (const db::DbError &e) {
-        result.failure = QStringLiteral("예기치 않은 오류가 발생하여 결제 등록을 완료하지 못했습니다.\n\n") + e.text();
-        return result;
-    }
-    for (auto it = keys.customers.cbegin(); it != keys.customers.cend(); ++it)
-        masters.customers.push_back(it.value());
-    for (auto it = keys.rowCodes.cbegin(); it != keys.rowCodes.cend(); ++it)
-        masters.books.push_back(it.value());
-
-    DealHeader header;
-    int dno = 0;
-    int failedGroup = -1;
-    ImportSteps steps;
-    // Plain writes and the masters' locks, as a deal's save: prepared once through the engine's client.
-    steps.prepared = true;
-    steps.check = [&](const ImportRow &, int index) { return checkCollectionRow(rows, groups, keys, index); };
-    steps.writeRow = [&](db::Database &db, const ImportRow &row) {
-        // runImport passes the rows of `rows` in order, so the place tells the group.
-        const int index = int(&row - rows.data());
-        if (index == 0)
-            lockDealMasters(db, masters);
-        const DealImportGroup &g = dealImportGroupOf(groups, index);
-        if (g.first == index) {
-            header = dealImportHeader(row, kHeaderColumns, keys, stamp);
-            const QString book = text(row, CollectionBookName);
-            header.detail = g.count == 1 ? book : book + QStringLiteral(" 외 ") + QString::number(g.count - 1);
-            for (int i = g.first; i < g.first + g.count; ++i)
-                header.salesum += rows[size_t(i)].at(CollectionAmount).toDouble();
-            header.kind = text(row, CollectionKind) == kCollection ? QStringLiteral("E") : QStringLiteral("F");
-            dno = InsertMoneyHeader(db, header);
-        }
+    DealImportSteps how;
+    how.groupColumn = CollectionGroup;
+    how.columns = kHeaderColumns;
+    how.rowCodes = {CollectionBookCode, QStringLiteral("books"), QStringLiteral("bo_no"), QStringLiteral("bo_code")};
+    how.rowMasters = &DealMasterKeys::books;
+    how.unexpected = QStringLiteral("예기치 않은 오류가 발생하여 결제 등록을 완료하지 못했습니다.");
+    how.commitFailure = QStringLiteral("결제 등록을 완료하지 못하여 모든 변경 내용을 취소하였습니다.");
+    how.check = [&rows](const std::vector<DealImportGroup> &groups, const Keys &keys, int index) {
+        return checkCollectionRow(rows, groups, keys, index);
+    };
+    how.writeHeader = [&rows](db::Database &db, const DealImportGroup &g, DealHeader &header) {
+        const ImportRow &first = rows[size_t(g.first)];
+        const QString book = text(first, CollectionBookName);
+        header.detail = g.count == 1 ? book : book + QStringLiteral(" 외 ") + QString::number(g.count - 1);
+        for (int i = g.first; i < g.first + g.count; ++i)
+            header.salesum += rows[size_t(i)].at(CollectionAmount).toDouble();
+        header.kind = text(first, CollectionKind) == kCollection ? QStringLiteral("E") : QStringLiteral("F");
+        return InsertMoneyHeader(db, header);
+    };
+    how.writeRow = [](db::Database &db, const ImportRow &row, const DealHeader &header, int dno, const Keys &keys) {
         MoneyRow money;
         money.bookscode = importCode(text(row, CollectionBookCode));
         money.books = text(row, CollectionBookName);
         money.sum = row.at(CollectionAmount).toDouble();
         money.bono = keys.rowCodes.value(money.bookscode);
         InsertMoneyRows(db, header, dno, {money}, {text(row, CollectionDate)});
-        return QString();
     };
-    steps.writeFailure = [&](const ImportRow &row) {
-        const DealImportGroup &g = dealImportGroupOf(groups, int(&row - rows.data()));
-        failedGroup = g.first;
+    how.writeFailure = [&rows](const DealImportGroup &g) {
         return writeFailure(g.text, text(rows[size_t(g.first)], CollectionBookCode));
     };
-    steps.commitFailure = QStringLiteral("결제 등록을 완료하지 못하여 모든 변경 내용을 취소하였습니다.");
-    result = runImport(db, rows, steps, step);
-    if (!result.written && failedGroup >= 0)
-        result.failedRow = failedGroup;
-    return result;
+    return runDealImport(db, rows, how, step, stamp);
 }
 
 ImportDescription collectionImportDescription(const ProgramFolder &folder)

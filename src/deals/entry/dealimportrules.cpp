@@ -128,4 +128,58 @@ DealHeader dealImportHeader(const ImportRow &first, const DealImportHeaderColumn
     return header;
 }
 
+ImportWriteResult runDealImport(db::Database &db, const std::vector<ImportRow> &rows, const DealImportSteps &how,
+                                const std::function<void()> &step, const DealStamp &stamp)
+{
+    ImportWriteResult result;
+    if (rows.empty()) {
+        result.failure = kImportNothingToWrite;
+        return result;
+    }
+    const std::vector<DealImportGroup> groups = dealImportGroups(rows, how.groupColumn);
+    DealImportCodeKeys keys;
+    try {
+        keys = dealImportCodeKeys(db, rows, groups, how.columns, how.rowCodes);
+    } catch (const db::DbError &e) {
+        result.failure = how.unexpected + QStringLiteral("\n\n") + e.text();
+        return result;
+    }
+    DealMasterKeys masters;
+    for (auto it = keys.customers.cbegin(); it != keys.customers.cend(); ++it)
+        masters.customers.push_back(it.value());
+    for (auto it = keys.rowCodes.cbegin(); it != keys.rowCodes.cend(); ++it)
+        (masters.*how.rowMasters).push_back(it.value());
+
+    DealHeader header;
+    int dno = 0;
+    int failedGroup = -1;
+    ImportSteps steps;
+    // Plain writes and the masters' locks, as a deal's save: prepared once through the engine's client.
+    steps.prepared = true;
+    steps.check = [&](const ImportRow &, int index) { return how.check(groups, keys, index); };
+    steps.writeRow = [&](db::Database &db, const ImportRow &row) {
+        // runImport passes the rows of `rows` in order, so the place tells the group.
+        const int index = int(&row - rows.data());
+        if (index == 0)
+            lockDealMasters(db, masters);
+        const DealImportGroup &g = dealImportGroupOf(groups, index);
+        if (g.first == index) {
+            header = dealImportHeader(row, how.columns, keys, stamp);
+            dno = how.writeHeader(db, g, header);
+        }
+        how.writeRow(db, row, header, dno, keys);
+        return QString();
+    };
+    steps.writeFailure = [&](const ImportRow &row) {
+        const DealImportGroup &g = dealImportGroupOf(groups, int(&row - rows.data()));
+        failedGroup = g.first;
+        return how.writeFailure(g);
+    };
+    steps.commitFailure = how.commitFailure;
+    result = runImport(db, rows, steps, step);
+    if (!result.written && failedGroup >= 0)
+        result.failedRow = failedGroup;
+    return result;
+}
+
 } // namespace kovantu::app

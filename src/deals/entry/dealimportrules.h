@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/importwindow.h"
+#include "app/dealrowlocks.h"
 #include "deals/entry/dealsave.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace kovantu::app {
@@ -58,6 +60,32 @@ DealImportCodeKeys dealImportCodeKeys(db::Database &db, const std::vector<Import
 // the import's own.
 DealHeader dealImportHeader(const ImportRow &first, const DealImportHeaderColumns &columns,
                             const DealImportCodeKeys &keys, const DealStamp &stamp);
+
+// What a deal-sheet import gives the shared run.
+struct DealImportSteps {
+    size_t groupColumn = 0;
+    DealImportHeaderColumns columns{};
+    DealImportRowCodes rowCodes;
+    std::vector<int> DealMasterKeys::*rowMasters = nullptr; // the masters the row codes name
+    QString unexpected;                                     // "예기치 않은 오류가 발생하여 …"
+    QString commitFailure;
+    // Why preview row `index` may not be written; empty when it may.
+    std::function<QString(const std::vector<DealImportGroup> &, const DealImportCodeKeys &, int index)> check;
+    // At a group's first row: completes the header dealImportHeader filled and writes it; its key.
+    std::function<int(db::Database &, const DealImportGroup &, DealHeader &header)> writeHeader;
+    // Every row's own part under the group's header.
+    std::function<void(db::Database &, const ImportRow &, const DealHeader &, int dno, const DealImportCodeKeys &)>
+        writeRow;
+    // The message of a write that failed in the group.
+    std::function<QString(const DealImportGroup &)> writeFailure;
+};
+
+// One run: the codes looked up once, every row checked before the transaction, the masters
+// locked in a deal save's order before the first write, a header at each group's first row and
+// every row's part after it, all in one prepared transaction; a write that fails focuses its
+// group's first row.
+ImportWriteResult runDealImport(db::Database &db, const std::vector<ImportRow> &rows, const DealImportSteps &how,
+                                const std::function<void()> &step, const DealStamp &stamp);
 
 // The sheet row (from 1) of preview row `index` for the refusals: the hidden sheet-row column
 // `column`, or the row's place in the preview for a row added there.

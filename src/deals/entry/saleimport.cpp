@@ -171,52 +171,28 @@ QStringList saleImportHeaders()
 ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &rows,
                               const std::function<void()> &step, const DealStamp &stamp)
 {
-    ImportWriteResult result;
-    if (rows.empty()) {
-        result.failure = kImportNothingToWrite;
-        return result;
-    }
-    const std::vector<DealImportGroup> groups = dealImportGroups(rows, SaleGroup);
-    Keys keys;
-    DealMasterKeys masters;
-    try {
-        keys = dealImportCodeKeys(db, rows, groups, kHeaderColumns,
-                                  {SaleProductCode, QStringLiteral("product"), QStringLiteral("pr_no"),
-                                   QStringLiteral("pr_code")});
-    } catch (const db::DbError &e) {
-        result.failure = QStringLiteral("예기치 않은 오류가 발생하여 거래 등록을 완료하지 못했습니다.\n\n") + e.text();
-        return result;
-    }
-    for (auto it = keys.customers.cbegin(); it != keys.customers.cend(); ++it)
-        masters.customers.push_back(it.value());
-    for (auto it = keys.rowCodes.cbegin(); it != keys.rowCodes.cend(); ++it)
-        masters.products.push_back(it.value());
-
-    // The header being written: its key and what its lines copy.
-    DealHeader header;
-    int dno = 0;
-    int failedGroup = -1;
-    ImportSteps steps;
-    // Plain writes and the masters' locks, as a deal's save: prepared once through the engine's client.
-    steps.prepared = true;
-    steps.check = [&](const ImportRow &, int index) { return checkSaleRow(rows, groups, keys, index); };
-    steps.writeRow = [&](db::Database &db, const ImportRow &row) {
-        // runImport passes the rows of `rows` in order, so the place tells the group.
-        const int index = int(&row - rows.data());
-        if (index == 0)
-            lockDealMasters(db, masters);
-        const DealImportGroup &g = dealImportGroupOf(groups, index);
-        if (g.first == index) {
-            header = dealImportHeader(row, kHeaderColumns, keys, stamp);
-            header.detail = summaryOf(text(row, SaleProductName), g.count);
-            for (int i = g.first; i < g.first + g.count; ++i) {
-                header.supplyamt += rows[size_t(i)].at(SaleSupply).toDouble();
-                header.vatamt += rows[size_t(i)].at(SaleVat).toDouble();
-                header.salesum += rows[size_t(i)].at(SaleTotal).toDouble();
-            }
-            header.kind = kindLetters().value(text(row, SaleKind));
-            dno = InsertGoodsHeader(db, header);
+    DealImportSteps how;
+    how.groupColumn = SaleGroup;
+    how.columns = kHeaderColumns;
+    how.rowCodes = {SaleProductCode, QStringLiteral("product"), QStringLiteral("pr_no"), QStringLiteral("pr_code")};
+    how.rowMasters = &DealMasterKeys::products;
+    how.unexpected = QStringLiteral("예기치 않은 오류가 발생하여 거래 등록을 완료하지 못했습니다.");
+    how.commitFailure = QStringLiteral("거래 등록을 완료하지 못하여 모든 변경 내용을 취소하였습니다.");
+    how.check = [&rows](const std::vector<DealImportGroup> &groups, const Keys &keys, int index) {
+        return checkSaleRow(rows, groups, keys, index);
+    };
+    how.writeHeader = [&rows](db::Database &db, const DealImportGroup &g, DealHeader &header) {
+        const ImportRow &first = rows[size_t(g.first)];
+        header.detail = summaryOf(text(first, SaleProductName), g.count);
+        for (int i = g.first; i < g.first + g.count; ++i) {
+            header.supplyamt += rows[size_t(i)].at(SaleSupply).toDouble();
+            header.vatamt += rows[size_t(i)].at(SaleVat).toDouble();
+            header.salesum += rows[size_t(i)].at(SaleTotal).toDouble();
         }
+        header.kind = kindLetters().value(text(first, SaleKind));
+        return InsertGoodsHeader(db, header);
+    };
+    how.writeRow = [](db::Database &db, const ImportRow &row, const DealHeader &header, int dno, const Keys &keys) {
         GoodsLine line;
         line.code = importCode(text(row, SaleProductCode));
         line.pummyung = text(row, SaleProductName);
@@ -230,19 +206,11 @@ ImportWriteResult importSales(db::Database &db, const std::vector<ImportRow> &ro
         line.prvat = taxLetters().value(text(row, SaleTax));
         line.prno = keys.rowCodes.value(line.code, 0);
         InsertGoodsLines(db, header, dno, {line});
-        return QString();
     };
-    steps.writeFailure = [&](const ImportRow &row) {
-        const DealImportGroup &g = dealImportGroupOf(groups, int(&row - rows.data()));
-        failedGroup = g.first;
+    how.writeFailure = [&rows](const DealImportGroup &g) {
         return writeFailure(g.text, text(rows[size_t(g.first)], SaleProductName));
     };
-    steps.commitFailure = QStringLiteral("거래 등록을 완료하지 못하여 모든 변경 내용을 취소하였습니다.");
-    result = runImport(db, rows, steps, step);
-    // A write that failed focuses its deal's first row.
-    if (!result.written && failedGroup >= 0)
-        result.failedRow = failedGroup;
-    return result;
+    return runDealImport(db, rows, how, step, stamp);
 }
 
 ImportDescription saleImportDescription(const ProgramFolder &folder)
