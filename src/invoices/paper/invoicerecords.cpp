@@ -5,6 +5,8 @@
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 
+#include <QSqlQuery>
+
 #include <algorithm>
 #include <cmath>
 
@@ -263,6 +265,18 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
     if (!taxList.isEmpty())
         markDealsInvoiced(db, taxList);
     return result;
+}
+
+std::optional<InvoiceReceiver> customerReceiver(db::Database &db, int cu_no)
+{
+    QSqlQuery q = db::exec(db,
+                           QStringLiteral("select cu_saupcode, cu_name, cu_daepyo, cu_cadd1, cu_cadd2, cu_uptae,"
+                                          " cu_jongmok from customer where cu_no = :cu"),
+                           {{QStringLiteral("cu"), cu_no}});
+    if (!q.next())
+        return std::nullopt;
+    return InvoiceReceiver{db::asText(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2)), db::asText(q.value(3)),
+            db::asText(q.value(4)), db::asText(q.value(5)), db::asText(q.value(6))};
 }
 
 } // namespace kovantu::invoices

@@ -104,4 +104,10 @@ void markDealsInvoiced(db::Database &db, const QStringList &taxList);
 // A taxList entry: adds the key (decimal text) keeping the list sorted and without duplicates.
 void addToTaxList(QStringList &taxList, int header);
 
+// The receiver block of a customer as an invoice shows it; none for an unknown key.
+struct InvoiceReceiver {
+    QString saup, name, captain, add1, add2, uptae, jongmok;
+};
+std::optional<InvoiceReceiver> customerReceiver(db::Database &db, int cu_no);
+
 } // namespace kovantu::invoices

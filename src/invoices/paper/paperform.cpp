@@ -725,13 +725,8 @@ void PaperInvoiceForm::openFromLedger(bool byCustomer)
             cu_no = clicked->customer;
             ced_cu->setText(clicked->nick);
         }
-        QSqlQuery q = db::exec(dm_.FDConnection1,
-                               QStringLiteral("select cu_saupcode, cu_name, cu_daepyo, cu_cadd1, cu_cadd2, cu_uptae,"
-                                              " cu_jongmok from customer where cu_no = :cu"),
-                               {{QStringLiteral("cu"), cu_no}});
-        if (q.next())
-            setReceiver(db::asText(q.value(0)), db::asText(q.value(1)), db::asText(q.value(2)), db::asText(q.value(3)),
-                        db::asText(q.value(4)), db::asText(q.value(5)), db::asText(q.value(6)));
+        if (const std::optional<InvoiceReceiver> r = customerReceiver(dm_.FDConnection1, cu_no))
+            setReceiver(r->saup, r->name, r->captain, r->add1, r->add2, r->uptae, r->jongmok);
     }
     setProperty("cu_no", cu_no);
     static const QStringList goodsKinds = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
