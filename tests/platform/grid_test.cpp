@@ -345,6 +345,37 @@ TEST(Grid, TickColumnsAndTheHeaderTick)
     g.setParent(nullptr); // the grid lives on the stack, not in the window
 }
 
+// The toggling header tick: a kept state flipped per click, the first click clearing, that
+// sets hidden rows too and outlives a reload.
+TEST(Grid, TogglingHeaderTickKeepsItsStateAcrossLoads)
+{
+    std::vector<GridColumn> cols(2);
+    cols[0].field = "CHOICE";
+    cols[0].kind = ColumnKind::Tick;
+    cols[0].editable = true;
+    cols[0].headerTick = true;
+    cols[0].headerTickToggle = true;
+    cols[1].field = "name";
+    Grid g(cols);
+    g.setRows({{true, "kim"}, {false, "lee"}, {true, "kang"}});
+    g.show();
+    QSignalSpy toggled(&g, &Grid::headerTickToggled);
+    EXPECT_TRUE(g.headerTickState("CHOICE"));
+
+    g.setFilterText("name", "ka");
+    clickCaption(g, "CHOICE");
+    EXPECT_EQ(g.tickedRecords("CHOICE"), std::vector<int>());
+    EXPECT_FALSE(g.headerTickState("choice"));
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_FALSE(toggled.at(0).at(1).toBool());
+
+    g.setRows({{false, "park"}, {false, "choi"}});
+    EXPECT_FALSE(g.headerTickState("CHOICE"));
+    clickCaption(g, "CHOICE");
+    EXPECT_EQ(g.tickedRecords("CHOICE"), std::vector<int>({0, 1}));
+    EXPECT_TRUE(g.headerTickState("CHOICE"));
+}
+
 TEST(Grid, RowStylesByRuleAndHiddenKeys)
 {
     auto g = customerGrid();

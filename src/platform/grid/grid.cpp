@@ -129,6 +129,16 @@ Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget
         if (!model_->isEditable(column))
             return;
         const QString field = model_->column(column).field;
+        if (model_->column(column).headerTickToggle) {
+            const bool ticked = !headerTickState(field);
+            setHeaderTickState(field, ticked);
+            viewModel_->beginUpdate();
+            for (int r = 0; r < model_->recordCount(); ++r)
+                model_->setValue(r, column, ticked);
+            viewModel_->endUpdate();
+            emit headerTickToggled(field, ticked);
+            return;
+        }
         bool all = true;
         for (int r : viewModel_->orderedRecords())
             all = all && model_->isTicked(r, field);
@@ -883,6 +893,19 @@ void Grid::setTickedFiltered(const QString &field, bool ticked)
     for (int r : records)
         model_->setValue(r, c, ticked);
     viewModel_->endUpdate();
+}
+
+bool Grid::headerTickState(const QString &field) const
+{
+    return !headerTickCleared_.contains(field.toLower());
+}
+
+void Grid::setHeaderTickState(const QString &field, bool ticked)
+{
+    if (ticked)
+        headerTickCleared_.remove(field.toLower());
+    else
+        headerTickCleared_.insert(field.toLower());
 }
 
 int Grid::currentRecord() const

@@ -159,6 +159,10 @@ public:
     std::vector<int> tickedRecords(const QString &field, bool filteredOnly = false) const;
     // Ticks or clears a tick column on every record that passes the filter.
     void setTickedFiltered(const QString &field, bool ticked);
+    // The kept state of a headerTickToggle column (true until its header is first clicked),
+    // which a window reads to tick the rows it loads.
+    bool headerTickState(const QString &field) const;
+    void setHeaderTickState(const QString &field, bool ticked);
     int currentRecord() const;
     // Focuses the record's row, expanding its groups and clearing the selection; the cell
     // cursor stands in the first shown column it may enter.
@@ -215,6 +219,8 @@ signals:
     void filterChanged();
     // A tick or an editor changed a record's value.
     void valueEdited(int record, const QString &field);
+    // A headerTickToggle header was clicked and every record set to the new state.
+    void headerTickToggled(const QString &field, bool ticked);
 
 private:
     friend class BandHeader;
@@ -262,6 +268,7 @@ private:
     bool syncingFixed_ = false;
     bool filteringEnabled_ = true;
     bool sortingEnabled_ = true;
+    QSet<QString> headerTickCleared_; // headerTickToggle fields whose kept state is cleared
     bool groupingEnabled_ = true;
     bool footerVisible_ = false;
     bool groupBoxVisible_ = false;

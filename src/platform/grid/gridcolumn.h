@@ -81,6 +81,9 @@ struct GridColumn {
     QVariantList itemValues;
     int maxLength = 0;           // editor length; 0 unlimited
     bool headerTick = false;     // tick column: a header click ticks or clears the filtered rows
+    // With headerTick: each click flips a state the grid keeps across loads (it starts ticked,
+    // so the first click clears) and sets every record to it, filtered-out ones too.
+    bool headerTickToggle = false;
     bool negativeSummaryRed = false; // negative footer and group summaries drawn in red
     // Identifies a row in a print that runs to several pages side by side: repeated on each.
     // With no column of a grid marked, its leading text columns (at most two) are taken.
