@@ -42,7 +42,7 @@ namespace kovantu::bench {
 namespace {
 
 // Raise whenever what the generator writes changes; the schema is stamped on its own.
-constexpr int kGeneratorVersion = 3;
+constexpr int kGeneratorVersion = 4;
 
 constexpr int kMoneyOnlyDeals = 80000;
 constexpr int kCashEntries = 15000;
@@ -769,6 +769,9 @@ void Generator::writeSpecialPrices()
 // The rules of the present-value triggers, each as one statement over the whole table.
 void Generator::setPresentValues()
 {
+    // The lines' texts the search keeps, as the trigger would have stored them.
+    db::execDirect(d_, QStringLiteral("insert into maechul_text (mt_pummyung, mt_gukuk) "
+                                      "select distinct ch_pr_pummyung, ch_pr_gukuk from maechul"));
     db::execDirect(d_, QStringLiteral(
         "merge into customer c using ("
         " select cs_cu_no k, sum(case when cs_gbcode_first in ('A', 'D', 'F', 'H') then cs_salesum"
@@ -828,6 +831,10 @@ QString Generator::check()
         if (n != c.rows)
             faults << QStringLiteral("%1 holds %2 rows, %3 written").arg(QLatin1String(c.table)).arg(n).arg(c.rows);
     }
+    if (db::scalarInt(d_, QStringLiteral("select count(*) from maechul_text"))
+        != db::scalarInt(d_, QStringLiteral("select count(*) from (select distinct ch_pr_pummyung, ch_pr_gukuk "
+                                            "from maechul)")))
+        faults << QStringLiteral("maechul_text does not hold each text of the lines once");
     if (db::scalarInt(d_, QStringLiteral("select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
                                          "and rdb$trigger_inactive = 1")) != 0)
         faults << QStringLiteral("a trigger is still inactive");

@@ -212,9 +212,66 @@ std::vector<PreviousRow> loadPreviousProducts(db::Database &db, const ChooserQue
     return rows;
 }
 
+namespace {
+
+// A text found in at most this many distinct line names is searched name by name.
+constexpr int kHistoryNameWalks = 64;
+
+// The lines of a rare text: the names that contain it (from maechul_text), then each name's
+// newest lines along its own descending index, merged. Nothing when the text is common or a
+// matching text has no name (the walk along the date index serves those).
+std::optional<std::vector<HistoryRow>> searchHistoryByNames(db::Database &db, const QString &side,
+                                                            std::optional<int> cu_no, const QString &text)
+{
+    // Texts, not distinct names: with no sort the scan stops at the first few for a common text.
+    const db::RowSet texts = db::readRows(
+        db,
+        QStringLiteral("select first %1 mt_pummyung from maechul_text "
+                       "where mt_pummyung containing :text or mt_gukuk containing :text")
+            .arg(kHistoryNameWalks + 1),
+        {{QStringLiteral("text"), text}});
+    if (texts.rowCount() > kHistoryNameWalks)
+        return std::nullopt;
+    QStringList names;
+    for (int i = 0; i < texts.rowCount(); ++i) {
+        if (texts.isNull(i, 0))
+            return std::nullopt;
+        if (!names.contains(texts.string(i, 0)))
+            names << texts.string(i, 0);
+    }
+    if (names.isEmpty())
+        return std::vector<HistoryRow>{};
+    db::Params params{{QStringLiteral("side"), side}, {QStringLiteral("text"), text}};
+    QString filter = QStringLiteral(" and ch_gbcode_first = :side");
+    if (cu_no) {
+        filter += QStringLiteral(" and ch_cu_no = :cu");
+        params.emplace_back(QStringLiteral("cu"), *cu_no);
+    }
+    filter += QStringLiteral(" and (ch_pr_pummyung containing :text or ch_pr_gukuk containing :text)");
+    QStringList walks;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = QStringLiteral("n%1").arg(i);
+        params.emplace_back(name, names[i]);
+        walks << QStringLiteral("select * from (select first %1 %2, ch_no from maechul where ch_pr_pummyung = :%3%4 "
+                                "order by ch_pr_pummyung desc, ch_date desc, ch_no desc)")
+                     .arg(kHistoryLimit)
+                     .arg(kHistoryColumns, name, filter);
+    }
+    return readHistory(db,
+                       QStringLiteral("select first %1 %2 from (%3) order by ch_date desc, ch_no desc")
+                           .arg(kHistoryLimit)
+                           .arg(kHistoryColumns, walks.join(QStringLiteral(" union all "))),
+                       params);
+}
+
+} // namespace
+
 std::vector<HistoryRow> searchTradeHistory(db::Database &db, const QString &side, std::optional<int> cu_no,
                                            const QString &text)
 {
+    if (!text.isEmpty())
+        if (auto rows = searchHistoryByNames(db, side, cu_no, text))
+            return std::move(*rows);
     QString sql = QStringLiteral("select first %1 %2 from maechul where ch_gbcode_first = :side")
                       .arg(kHistoryLimit)
                       .arg(kHistoryColumns);

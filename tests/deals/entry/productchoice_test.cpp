@@ -368,6 +368,62 @@ TEST_F(Chooser, HistoryIsTheFiftyNewestOfTheScope)
     EXPECT_TRUE(app::searchTradeHistory(db(), QStringLiteral("A"), cu, QStringLiteral("없는말")).empty());
 }
 
+// A rare text is searched name by name through the kept texts, a common one along the dates: both
+// give exactly the lines a plain search of every line gives, the kept texts following inserts and
+// renames, and a line without a name found by its size alone.
+TEST_F(Chooser, HistorySearchByNamesGivesTheLinesOfAPlainSearch)
+{
+    for (int i = 0; i < 70; ++i) {
+        const int p = product(QStringLiteral("C%1").arg(i), QStringLiteral("공통품 %1").arg(i), 10);
+        line(p, QStringLiteral("2024-%1-01").arg(i % 12 + 1, 2, 10, QLatin1Char('0')), QStringLiteral("A"),
+             i % 3 ? cu : other, 1, i);
+    }
+    const int nut = product(QStringLiteral("N1"), QStringLiteral("희귀 너트"), 10);
+    for (int i = 1; i <= 3; ++i)
+        line(nut, QStringLiteral("2023-0%1-15").arg(i), QStringLiteral("A"), i == 2 ? other : cu, i, 7);
+    line(nut, QStringLiteral("2023-05-15"), QStringLiteral("B"), cu, 1, 7);
+    const int bolt = product(QStringLiteral("B1"), QStringLiteral("볼트"), 10);
+    db::execWrite(db(), QStringLiteral("update product set pr_gukuk = 'M10-희귀' where pr_no = :p"), {{"p", bolt}});
+    line(bolt, QStringLiteral("2022-01-01"), QStringLiteral("A"), cu, 1, 3);
+    db::execWrite(db(), QStringLiteral("update maechul set ch_pr_gukuk = 'M10-희귀' where ch_pr_no = :p"), {{"p", bolt}});
+    // A typed line with a size and no name.
+    db::execWrite(db(), QStringLiteral("insert into maechul (ch_date, ch_dno, ch_gbcode_first, ch_cu_no, ch_pr_gukuk, "
+                                       "ch_salesu) values ('2021-06-01', :h, 'A', :cu, '규격만', 1)"),
+                  {{"h", header}, {"cu", cu}});
+    // A renamed line is found by its new name.
+    db::execWrite(db(), QStringLiteral("update maechul set ch_pr_pummyung = '개명품' where ch_pr_code = 'C5'"));
+
+    const auto plain = [&](const QString &text, std::optional<int> customer) {
+        QString sql = QStringLiteral("select first 50 ch_date, ch_cu_no, ch_pr_code, ch_salesu from maechul "
+                                     "where ch_gbcode_first = 'A' and (ch_pr_pummyung containing :t "
+                                     "or ch_pr_gukuk containing :t)");
+        db::Params params{{"t", text}};
+        if (customer) {
+            sql += QStringLiteral(" and ch_cu_no = :cu");
+            params.emplace_back("cu", *customer);
+        }
+        QSqlQuery q = db::exec(db(), sql + QStringLiteral(" order by ch_date || '' desc, ch_no + 0 desc"), params);
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                      q.value(2).toString(), q.value(3).toString());
+        return rows;
+    };
+    const char *texts[] = {"희귀", "너트", "m10", "개명", "규격만", "공통", "품 6", "없는말"};
+    for (const char *t : texts) {
+        const QString text = QString::fromUtf8(t);
+        for (const std::optional<int> customer : {std::optional<int>(), std::optional<int>(cu)}) {
+            QStringList got;
+            for (const auto &r : app::searchTradeHistory(db(), QStringLiteral("A"), customer, text))
+                got << QStringLiteral("%1 %2 %3 %4").arg(r.date).arg(r.cu_no).arg(r.code).arg(r.su);
+            EXPECT_EQ(got, plain(text, customer)) << t << (customer ? " one customer" : " every customer");
+        }
+    }
+    EXPECT_EQ(plain(QStringLiteral("희귀"), std::nullopt).size(), 4);
+    EXPECT_EQ(plain(QStringLiteral("공통"), std::nullopt).size(), 50);
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from maechul_text where mt_pummyung = '개명품'")), 1);
+}
+
 // ---------------------------------------------------------------- the window
 
 TEST_F(Chooser, SingleClickWritesTheRegisteredPriceAndCloses)
