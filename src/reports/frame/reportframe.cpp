@@ -545,8 +545,7 @@ std::vector<grid::ReadColumn> readColumns(const grid::GridModel &m, const db::Ro
 void TReportFrame_f::ac_viewExecute()
 {
     std::shared_ptr<db::RowSet> rows;
-    // ---- period totals: the whole of the share, the appended statements ----
-    std::vector<db::RowSet> appended;
+    // ---- period totals: the whole of the share ----
     double whole = 0;
     try {
         if (d_.share) {
@@ -554,8 +553,6 @@ void TReportFrame_f::ac_viewExecute()
             whole = total.rowCount() > 0 && total.columnCount() > 0 ? total.real(0, 0) : 0;
         }
         rows = std::make_shared<db::RowSet>(readRows());
-        for (const QString &sql : d_.appendedQueries)
-            appended.push_back(db::readRows(dm_.FDConnection1, statement(sql), queryParams()));
     } catch (const db::DbError &e) {
         app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
         return;
@@ -563,27 +560,6 @@ void TReportFrame_f::ac_viewExecute()
     runStart_ = text::dateText(startdate->date());
     runEnd_ = text::dateText(enddate->date());
     const grid::GridModel &m = cxGrid1TV1->model();
-    if (!appended.empty()) {
-        // Rows of several reads: made record by record, in the order of the reads.
-        std::vector<grid::Record> records;
-        const auto add = [&](const db::RowSet &set) {
-            const std::vector<grid::ReadColumn> columns = readColumns(m, set, d_.cells, d_.share, whole);
-            for (int r = 0; r < set.rowCount(); ++r) {
-                grid::Record record(columns.size());
-                for (size_t c = 0; c < columns.size(); ++c)
-                    record[c] = columns[c].compute ? columns[c].compute(set, r)
-                              : columns[c].column >= 0 ? set.value(r, columns[c].column)
-                                                       : QVariant();
-                records.push_back(std::move(record));
-            }
-        };
-        add(*rows);
-        for (const db::RowSet &set : appended)
-            add(set);
-        cxGrid1TV1->model().setRows(std::move(records));
-        app::CollapseToLevel(*cxGrid1TV1, int(cxGrid1TV1->grouping().size()) - 2);
-        return;
-    }
     std::vector<grid::ReadColumn> columns = readColumns(m, *rows, d_.cells, d_.share, whole);
     // ---- end of period totals ----
     cxGrid1TV1->model().fillFrom(std::move(rows), std::move(columns));

@@ -205,9 +205,6 @@ struct ReportDescription {
     std::optional<ImportLayout> importLayout;
 
     // ---- period totals: description additions ----
-    // Run after `query` with the same parameters, their rows appended; the cell rules find
-    // their sources by name in each.
-    QStringList appendedQueries;
     std::optional<ShareColumn> share;
     // False: a date change keeps the rows, and print carries the period of the run shown.
     bool dateChangeEmpties = true;

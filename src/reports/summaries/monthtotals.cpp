@@ -70,16 +70,16 @@ ReportDescription monthTotalsDescription(bool perProduct, const QString &orderby
                       .arg(keys, monthSums(QStringLiteral("m.ch_date"), QStringLiteral("m.ch_salesum"))) +
                   order;
     } else {
-        const QString keys = QStringLiteral(
-            "d.da_no, d.da_code, d.da_name, s.cs_cu_no, s.cs_cucode, s.cs_cunick, c.cu_saupcode, c.cu_subcode, "
-            "c.cu_name, c.cu_daepyo, c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2, c.cu_fax, "
-            "c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2");
-        d.query = QStringLiteral("select %1, %2 from maechul_sum s left join customer c on s.cs_cu_no = c.cu_no "
-                                 "left join damdang d on c.cu_da_no = d.da_no "
+        // The copies grouped first; the master and its employee in charge joined to the few rows.
+        d.query = QStringLiteral("select d.da_no, d.da_code, d.da_name, t.*, c.cu_saupcode, c.cu_subcode, c.cu_name, "
+                                 "c.cu_daepyo, c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2, "
+                                 "c.cu_fax, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, "
+                                 "c.cu_email2 from (select s.cs_cu_no, s.cs_cucode, s.cs_cunick, %1 from maechul_sum s "
                                  "where s.cs_date >= :m01 and s.cs_date < :mnext and s.cs_gbcode_first = :cmb_jong "
-                                 "group by %1")
-                      .arg(keys, monthSums(QStringLiteral("s.cs_date"), QStringLiteral("s.cs_salesum"))) +
-                  order;
+                                 "group by s.cs_cu_no, s.cs_cucode, s.cs_cunick) t "
+                                 "left join customer c on t.cs_cu_no = c.cu_no left join damdang d on c.cu_da_no = d.da_no")
+                      .arg(monthSums(QStringLiteral("s.cs_date"), QStringLiteral("s.cs_salesum"))) +
+                  QString(order).replace(QStringLiteral("s.cs_"), QStringLiteral("t.cs_"));
     }
     // Both windows share the header total of the kind (the goods lines' headers for products).
     QStringList months;

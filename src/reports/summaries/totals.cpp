@@ -432,11 +432,17 @@ void addWhoColumns(ReportDescription &d, bool perEmployee, const QString &prefix
     d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})}};
 }
 
-QString whoKeys(bool perEmployee, const QString &prefix)
+// The grouped sums of the row copies; per customer, the master's present columns are joined to
+// the few grouped rows afterwards rather than carried through the grouping of every line.
+QString grouped(bool perEmployee, const QString &prefix, const QString &sums, const QString &from)
 {
+    const QString keys = perEmployee ? QStringLiteral("m.%1_da_no, m.%1_dacode, m.%1_daname").arg(prefix)
+                                     : QStringLiteral("m.%1_cu_no, m.%1_cucode, m.%1_cunick").arg(prefix);
+    const QString inner = QStringLiteral("select %1, %2 %3 group by %1").arg(keys, sums, from);
     if (perEmployee)
-        return QStringLiteral("m.%1_da_no, m.%1_dacode, m.%1_daname").arg(prefix);
-    return QStringLiteral("m.%1_cu_no, m.%1_cucode, m.%1_cunick, ").arg(prefix) + kCustomerExtension;
+        return inner + QStringLiteral(" order by m.%1_dacode").arg(prefix);
+    return QStringLiteral("select t.*, %1 from (%2) t left join customer c on t.%3_cu_no = c.cu_no order by t.%3_cucode")
+        .arg(kCustomerExtension, inner, prefix);
 }
 
 } // namespace
@@ -449,7 +455,6 @@ ReportDescription taxTypeTotalsDescription(bool perEmployee)
     d.viewRight = perEmployee ? QStringLiteral("da_rptemployee") : QStringLiteral("da_rptcustomer");
     // The employee window is an employee report: its print right is the employee one.
     d.printRight = perEmployee ? QStringLiteral("da_rptemployee_p") : QStringLiteral("da_rptcustomer_p");
-    const QString keys = whoKeys(perEmployee, QStringLiteral("ch"));
     const QStringList taxes = {QStringLiteral("m.ch_vat in ('I', 'O')"), QStringLiteral("m.ch_vat = 'N'"),
                                QStringLiteral("m.ch_vat = 'Z'"), QStringLiteral("m.ch_vat = 'E'")};
     // The side's two kinds come from 구분; within them, A or B is the deal and D or C its return.
@@ -458,10 +463,9 @@ ReportDescription taxTypeTotalsDescription(bool perEmployee)
                          QStringLiteral(", ") +
                          fiveSums(QStringLiteral("back"), QStringLiteral("m.ch_gbcode_first in ('C', 'D')"),
                                   QStringLiteral("m.ch_salesum"), taxes);
-    d.query = QStringLiteral("select %1, %2 from maechul m left join customer c on m.ch_cu_no = c.cu_no "
-                             "where m.ch_date between :startdate and :enddate and m.ch_gbcode_first in ({cmb_gubun}) "
-                             "group by %1 order by %3")
-                  .arg(keys, sums, perEmployee ? QStringLiteral("m.ch_dacode") : QStringLiteral("m.ch_cucode"));
+    d.query = grouped(perEmployee, QStringLiteral("ch"), sums,
+                      QStringLiteral("from maechul m where m.ch_date between :startdate and :enddate "
+                                     "and m.ch_gbcode_first in ({cmb_gubun})"));
     addWhoColumns(d, perEmployee, QStringLiteral("ch"));
     const int front = int(d.bands.size());
     d.bands.push_back(band("매출", front));
@@ -489,7 +493,6 @@ ReportDescription bookTypeTotalsDescription(bool perEmployee)
     d.unit = perEmployee ? QStringLiteral("ReportEmployee10") : QStringLiteral("ReportCustomer7");
     d.viewRight = perEmployee ? QStringLiteral("da_rptemployee") : QStringLiteral("da_rptcustomer");
     d.printRight = perEmployee ? QStringLiteral("da_rptemployee_p") : QStringLiteral("da_rptcustomer_p");
-    const QString keys = whoKeys(perEmployee, QStringLiteral("su"));
     const QStringList types = {QStringLiteral("b.bo_type = '1'"), QStringLiteral("b.bo_type = '2'"),
                                QStringLiteral("b.bo_type in ('3', '4')"), QStringLiteral("b.bo_type in ('5', '6')")};
     const QString sums = fiveSums(QStringLiteral("front"), QStringLiteral("m.su_gbcode_first = 'E'"),
@@ -497,11 +500,9 @@ ReportDescription bookTypeTotalsDescription(bool perEmployee)
                          QStringLiteral(", ") +
                          fiveSums(QStringLiteral("back"), QStringLiteral("m.su_gbcode_first = 'F'"),
                                   QStringLiteral("m.su_won"), types);
-    d.query = QStringLiteral("select %1, %2 from sugum m left join customer c on m.su_cu_no = c.cu_no "
-                             "left join books b on m.su_bo_no = b.bo_no "
-                             "where m.su_date between :startdate and :enddate and m.su_gbcode_first in ('E', 'F') "
-                             "group by %1 order by %3")
-                  .arg(keys, sums, perEmployee ? QStringLiteral("m.su_dacode") : QStringLiteral("m.su_cucode"));
+    d.query = grouped(perEmployee, QStringLiteral("su"), sums,
+                      QStringLiteral("from sugum m left join books b on m.su_bo_no = b.bo_no "
+                                     "where m.su_date between :startdate and :enddate and m.su_gbcode_first in ('E', 'F')"));
     addWhoColumns(d, perEmployee, QStringLiteral("su"));
     const int front = int(d.bands.size());
     d.bands.push_back(band("수금", front));
@@ -807,6 +808,58 @@ QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::v
 
 } // namespace
 
+QStringList businessSummaryStatements()
+{
+    // Each names the same columns in the same order; what a read lacks is a typed NULL.
+    struct Column {
+        const char *alias, *null;
+    };
+    const Column columns[] = {{"src", "integer"},         {"grp", "varchar(1)"},    {"amt", "double precision"},
+                              {"cucode", "varchar(1)"},   {"cunick", "varchar(1)"}, {"cuno", "integer"},
+                              {"dacode", "varchar(1)"},   {"daname", "varchar(1)"}, {"dano", "integer"},
+                              {"bocode", "varchar(1)"},   {"boname", "varchar(1)"}, {"bono", "integer"},
+                              {"memo", "varchar(1)"},     {"jukyo", "varchar(1)"},  {"acno", "integer"},
+                              {"acname", "varchar(1)"}};
+    const auto select = [&](const std::map<QString, QString> &given, const QString &from) {
+        QStringList list;
+        for (const Column &c : columns) {
+            const QString alias = QString::fromLatin1(c.alias);
+            const auto it = given.find(alias);
+            list << (it == given.end() ? QStringLiteral("cast(null as %1)").arg(QLatin1String(c.null)) : it->second) +
+                        QStringLiteral(" as ") + alias;
+        }
+        return QStringLiteral("select ") + list.join(QStringLiteral(", ")) + QLatin1Char(' ') + from;
+    };
+    const auto m = [](std::initializer_list<std::pair<const char *, const char *>> pairs) {
+        std::map<QString, QString> out;
+        for (const auto &[alias, expression] : pairs)
+            out[QString::fromLatin1(alias)] = QString::fromLatin1(expression);
+        return out;
+    };
+    return {
+        select(m({{"src", "1"}, {"grp", "cs_gbcode_first"}, {"amt", "cs_salesum"}, {"cucode", "cs_cucode"},
+                  {"cunick", "cs_cunick"}, {"cuno", "cs_cu_no"}, {"dacode", "cs_dacode"}, {"daname", "cs_daname"},
+                  {"dano", "cs_da_no"}, {"memo", "cs_memo"}}),
+               QStringLiteral("from maechul_sum where cs_date between :startdate and :enddate "
+                              "and cs_gbcode_first in ('A', 'B', 'C', 'D')")),
+        select(m({{"src", "2"}, {"grp", "s.su_gbcode_first"}, {"amt", "s.su_won"}, {"cucode", "s.su_cucode"},
+                  {"cunick", "s.su_cunick"}, {"cuno", "s.su_cu_no"}, {"dacode", "s.su_dacode"},
+                  {"daname", "s.su_daname"}, {"dano", "s.su_da_no"}, {"bocode", "s.su_bocode"},
+                  {"boname", "s.su_boname"}, {"bono", "s.su_bo_no"}, {"memo", "h.cs_memo"}, {"jukyo", "s.su_jukyo"},
+                  {"acno", "a.ac_no"}, {"acname", "a.ac_gwamok"}}),
+               QStringLiteral("from sugum s left join acount a on s.su_gmcode = a.ac_no "
+                              "left join maechul_sum h on s.su_dno = h.cs_no where s.su_date between :startdate and :enddate")),
+        select(m({{"src", "3"}, {"grp", "te_gubun"}, {"amt", "te_salesum"}, {"cucode", "te_saup"}, {"cunick", "te_name"}}),
+               QStringLiteral("from tex where te_date between :startdate and :enddate")),
+        select(m({{"src", "4"}, {"grp", "bi_gubun"}, {"amt", "bi_salesum"}, {"cucode", "bi_saup"}, {"cunick", "bi_name"}}),
+               QStringLiteral("from bil where bi_date between :startdate and :enddate")),
+        select(m({{"src", "5"}, {"grp", "es_kb_gubun"}, {"amt", "es_gum"}, {"cunick", "es_susin"}, {"daname", "es_damdang"}}),
+               QStringLiteral("from estimate where es_date between :startdate and :enddate")),
+        select(m({{"src", "6"}, {"amt", "ba_gum"}, {"cunick", "ba_susin"}, {"daname", "ba_damdang"}}),
+               QStringLiteral("from balju where ba_date between :startdate and :enddate")),
+    };
+}
+
 ReportDescription businessSummaryDescription()
 {
     ReportDescription d;
@@ -815,26 +868,8 @@ ReportDescription businessSummaryDescription()
     d.viewRight = QStringLiteral("da_rptdaily");
     d.printRight = QStringLiteral("da_rptdaily_p");
     d.defaultPeriod = [](const QDate &nowdate) { return app::DateRange{nowdate, nowdate}; };
-    d.query = QStringLiteral(
-        "select 1 as src, cs_gbcode_first as grp, cs_salesum as amt, cs_cucode as cucode, cs_cunick as cunick, "
-        "cs_cu_no as cuno, cs_dacode as dacode, cs_daname as daname, cs_da_no as dano, cs_memo as memo "
-        "from maechul_sum where cs_date between :startdate and :enddate and cs_gbcode_first in ('A', 'B', 'C', 'D')");
-    d.appendedQueries = {
-        QStringLiteral("select 2 as src, s.su_gbcode_first as grp, s.su_won as amt, s.su_cucode as cucode, "
-                       "s.su_cunick as cunick, s.su_cu_no as cuno, s.su_dacode as dacode, s.su_daname as daname, "
-                       "s.su_da_no as dano, s.su_bocode as bocode, s.su_boname as boname, s.su_bo_no as bono, "
-                       "h.cs_memo as memo, s.su_jukyo as jukyo, a.ac_no as acno, a.ac_gwamok as acname from sugum s "
-                       "left join acount a on s.su_gmcode = a.ac_no left join maechul_sum h on s.su_dno = h.cs_no "
-                       "where s.su_date between :startdate and :enddate"),
-        QStringLiteral("select 3 as src, te_gubun as grp, te_salesum as amt, te_saup as cucode, te_name as cunick "
-                       "from tex where te_date between :startdate and :enddate"),
-        QStringLiteral("select 4 as src, bi_gubun as grp, bi_salesum as amt, bi_saup as cucode, bi_name as cunick "
-                       "from bil where bi_date between :startdate and :enddate"),
-        QStringLiteral("select 5 as src, es_kb_gubun as grp, es_gum as amt, es_susin as cunick, es_damdang as daname "
-                       "from estimate where es_date between :startdate and :enddate"),
-        QStringLiteral("select 6 as src, ba_gum as amt, ba_susin as cunick, ba_damdang as daname "
-                       "from balju where ba_date between :startdate and :enddate"),
-    };
+    // One statement: the six reads appended by the database, so the grid fills from one read.
+    d.query = businessSummaryStatements().join(QStringLiteral(" union all "));
     d.bands = {band("거래처", 0), band("거래사원", 1), band("장부", 2), band("거래액", 3),
                band("결제액", 4), band("할인액", 5), band("적요", 6)};
     const std::tuple<Field, const char *, const char *, int, int> cols[] = {

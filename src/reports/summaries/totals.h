@@ -22,6 +22,9 @@ ReportDescription accountLinesDescription();
 ReportDescription accountTotalsDescription();
 ReportDescription allCashLinesDescription();
 ReportDescription businessSummaryDescription(); // 업무집계
+// Its six reads (deal headers, cash rows, tax invoices, bills, estimates, purchase orders), each
+// naming the same columns; the window runs them appended as one statement.
+QStringList businessSummaryStatements();
 
 // The kind text of a 업무집계 row: its statement (1 deal headers, 2 cash rows, 3 tax invoices,
 // 4 bills, 5 estimates, 6 purchase orders) and its kind letter, side or estimate kind.
