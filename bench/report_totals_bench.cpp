@@ -306,7 +306,7 @@ const int kSpans[] = {1, 3, 12, 36};
 std::map<int, int> spanLines;
 Case slowest(int months)
 {
-    return taxTypes(months, " " + std::to_string(months));
+    return productTotals(months, " " + std::to_string(months));
 }
 
 void prepare()
@@ -319,9 +319,9 @@ void prepare()
     for (int months : kSpans)
         spanLines[months] = db::scalarInt(
             env->dm.FDConnection1,
-            QStringLiteral("select count(*) from maechul where ch_date between :s and :e and ch_gbcode_first in ('A', 'D')"),
+            QStringLiteral("select count(*) from maechul where ch_date between :s and :e"),
             {{QStringLiteral("s"), text(env->end.addMonths(-months).addDays(1))}, {QStringLiteral("e"), text(env->end)}});
-    std::printf("data: up to %s; sale-side lines over 1/3/12/36 months: %d / %d / %d / %d\n", qPrintable(text(env->end)),
+    std::printf("data: up to %s; goods lines over 1/3/12/36 months: %d / %d / %d / %d\n", qPrintable(text(env->end)),
                 spanLines[1], spanLines[3], spanLines[12], spanLines[36]);
 }
 
@@ -336,14 +336,14 @@ void summary()
          {"월별 품목 거래 집계, twelve months", "월별 품목 window", "월별 품목 bare", 1.5},
          {"업무집계, a month (its six statements)", "업무집계 window", "업무집계 bare", 1.5}},
         "(medians)");
-    std::printf("\nThe slowest, 거래처별 과세구분 거래액 집계, over its spans:\n");
+    std::printf("\nThe slowest, 품목별 거래 집계, over its spans:\n");
     using kovantu::bench::perIteration;
     for (int months : kSpans) {
-        const std::string w = "과세구분 window " + std::to_string(months), b = "과세구분 bare " + std::to_string(months);
+        const std::string w = "품목별 window " + std::to_string(months), b = "품목별 bare " + std::to_string(months);
         const std::string title = std::to_string(months) + " month(s), " + std::to_string(spanLines[months]) + " lines";
         kovantu::bench::printPairs({{title.c_str(), w.c_str(), b.c_str(), 1.5}}, "(medians)");
     }
-    const std::string w1 = "과세구분 window 1", w36 = "과세구분 window 36";
+    const std::string w1 = "품목별 window 1", w36 = "품목별 window 36";
     if (kovantu::bench::measured(w1.c_str()) && kovantu::bench::measured(w36.c_str()) && spanLines[1] > 0 &&
         spanLines[36] > 0) {
         perIteration["per line 36"] = perIteration[w36] / spanLines[36];
@@ -375,7 +375,7 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
         for (int months : kSpans)
-            add(("BM_TaxTypeTotals_" + std::to_string(months)).c_str(), [months] { return slowest(months); });
+            add(("BM_ProductTotals_" + std::to_string(months)).c_str(), [months] { return slowest(months); });
     };
     p.summary = summary;
     p.cleanup = [] { env.reset(); };

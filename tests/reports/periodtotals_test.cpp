@@ -7,6 +7,7 @@
 #include "reports/summaries/monthtotals.h"
 #include "reports/summaries/returnlists.h"
 #include "reports/summaries/totals.h"
+#include "platform/report/pages.h"
 #include "support/screenshots.h"
 
 #include <QComboBox>
@@ -408,6 +409,42 @@ TEST_F(PeriodTotals, EmployeeTaxAndBookTotalsCheckTheEmployeePrintRight)
             EXPECT_EQ(answers.previews, 1);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PeriodTotals, PrintTitlesLeadWithTheChosenCriterion)
+{
+    const auto printed = [this](TReportFrame_f &w, const char *name) {
+        const QString pdf = screenshotPath(name);
+        ReportAnswerer answers(*main->SaveDialog1);
+        answers.onPreview = [&](report::PreviewWindow &preview) {
+            QString error;
+            EXPECT_TRUE(report::writePdf(preview.document(), pdf, &error)) << error.toStdString();
+        };
+        w.btn_prt->click();
+        EXPECT_EQ(answers.previews, 1);
+        return pdfText(pdf);
+    };
+    auto taxes = open<TReportCustomer6_f>();
+    taxes->criteria.at(QStringLiteral("cmb_gubun"))->setCurrentIndex(1);
+    may(*taxes);
+    const QString taxText = printed(*taxes, "report_taxtype_print.pdf");
+    EXPECT_TRUE(taxText.contains(u("구분 : 매입거래"))) << taxText.toStdString();
+    EXPECT_TRUE(taxText.contains(u("기간 : 2024-05-01 ~ 2024-05-31")));
+
+    auto customers = open<TReportCommon8_f>();
+    may(*customers);
+    EXPECT_TRUE(printed(*customers, "report_customer_totals_print.pdf").contains(u("거래처 : 등록된 거래처")));
+
+    auto months = open<TReportCustomer2_f>();
+    months->start_month->setCurrentIndex(2);
+    months->ac_view->trigger();
+    const QString monthText = printed(*months, "report_month_customer_print.pdf");
+    EXPECT_TRUE(monthText.contains(u("구분 : 매출"))) << monthText.toStdString();
+    EXPECT_TRUE(monthText.contains(u("집계 년월 : 2024년 03월 부터 2025년 02월 까지")));
 }
 
 } // namespace

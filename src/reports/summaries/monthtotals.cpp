@@ -61,14 +61,14 @@ ReportDescription monthTotalsDescription(bool perProduct, const QString &orderby
                                           : QStringLiteral(" order by s.cs_cunick"))
                             : QString();
     if (perProduct) {
-        const QString keys = QStringLiteral("pb.pb_no, pb.pb_code, pb.pb_name, m.ch_pr_no, m.ch_pr_code, "
-                                            "m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi");
-        d.query = QStringLiteral("select %1, %2 from maechul m left join product p on m.ch_pr_no = p.pr_no "
-                                 "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no "
+        // Summed per product copies first; the present group joined to those few rows.
+        d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, t.* from (select m.ch_pr_no, m.ch_pr_code, "
+                                 "m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, %1 from maechul m "
                                  "where m.ch_date >= :m01 and m.ch_date < :mnext and m.ch_gbcode_first = :cmb_jong "
-                                 "group by %1")
-                      .arg(keys, monthSums(QStringLiteral("m.ch_date"), QStringLiteral("m.ch_salesum"))) +
-                  order;
+                                 "group by m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi) t "
+                                 "left join product p on t.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
+                      .arg(monthSums(QStringLiteral("m.ch_date"), QStringLiteral("m.ch_salesum"))) +
+                  QString(order).replace(QStringLiteral("m.ch_"), QStringLiteral("t.ch_"));
     } else {
         // The copies grouped first; the master and its employee in charge joined to the few rows.
         d.query = QStringLiteral("select d.da_no, d.da_code, d.da_name, t.*, c.cu_saupcode, c.cu_subcode, c.cu_name, "

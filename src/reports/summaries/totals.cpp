@@ -180,15 +180,27 @@ ReportDescription productTotalsDescription(bool perProduct, const QString &order
                                      sumWhen(QStringLiteral("m.ch_gbcode_first = 'C'"), QStringLiteral("m.ch_salesu"), QStringLiteral("bc_su")),
                                      sumWhen(QStringLiteral("m.ch_gbcode_first = 'C'"), QStringLiteral("m.ch_salesum"), QStringLiteral("bc_sum"))}
                              .join(QStringLiteral(", "));
-    const QString keys = perProduct ? QStringLiteral("pb.pb_no, pb.pb_code, pb.pb_name, m.ch_pr_no, m.ch_pr_code, "
-                                                     "m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi")
-                                    : QStringLiteral("pb.pb_no, pb.pb_code, pb.pb_name");
-    d.query = QStringLiteral("select %1, %2 from maechul m left join product p on m.ch_pr_no = p.pr_no "
-                             "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no "
-                             "where m.ch_date between :startdate and :enddate group by %1")
-                  .arg(keys, sums) +
-              (perProduct ? orderBy(orderby, QStringLiteral("m.ch_pr_code"), QStringLiteral("m.ch_pr_pummyung, m.ch_pr_gukuk"))
-                          : orderBy(orderby, QStringLiteral("pb.pb_code"), QStringLiteral("pb.pb_name")));
+    // The lines are summed per product (and copies) first; the present group is joined to those
+    // few rows, not to every line.
+    const QString copies = perProduct ? QStringLiteral("m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi")
+                                      : QStringLiteral("m.ch_pr_no");
+    const QString inner = QStringLiteral("select %1, %2 from maechul m where m.ch_date between :startdate and :enddate "
+                                         "group by %1")
+                              .arg(copies, sums);
+    const QString joins = QStringLiteral(" from (%1) t left join product p on t.ch_pr_no = p.pr_no "
+                                         "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
+                              .arg(inner);
+    if (perProduct) {
+        d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, t.*") + joins +
+                  orderBy(orderby, QStringLiteral("t.ch_pr_code"), QStringLiteral("t.ch_pr_pummyung, t.ch_pr_gukuk"));
+    } else {
+        QStringList resummed;
+        for (const char *k : {"mi_su", "mi_sum", "mc_su", "mc_sum", "bi_su", "bi_sum", "bc_su", "bc_sum"})
+            resummed << QStringLiteral("sum(t.%1) as %1").arg(QLatin1String(k));
+        d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, ") + resummed.join(QStringLiteral(", ")) +
+                  joins + QStringLiteral(" group by pb.pb_no, pb.pb_code, pb.pb_name") +
+                  orderBy(orderby, QStringLiteral("pb.pb_code"), QStringLiteral("pb.pb_name"));
+    }
     int b = 0;
     d.bands.push_back(band("품목분류", b++));
     d.columns.push_back(text("cxGrid1TV1pbcode", "코드", 0, 60));
