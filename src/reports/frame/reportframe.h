@@ -117,9 +117,9 @@ struct Criterion {
     bool emptiesGrid = true;
     // ---- period totals: criterion additions ----
     // Non-empty: the chosen item's SQL text stands for "{name}" in the statements, nothing bound.
-    QStringList fragments;
+    QStringList fragments = {};
     // Bands captioned by the chosen item: band index, then its caption per item.
-    std::vector<std::pair<int, QStringList>> bandCaptions;
+    std::vector<std::pair<int, QStringList>> bandCaptions = {};
     bool shown = true; // false: kept in the window (and the print title) but never shown
     bool bound = true; // false: enters no statement
     // ---- end of period totals ----
