@@ -47,6 +47,24 @@ void GridModel::setBandVisible(int band, bool visible)
     emit columnsChanged();
 }
 
+void GridModel::setBandCaption(int band, const QString &caption)
+{
+    if (band < 0 || band >= int(bands_.size()) || bands_[size_t(band)].caption == caption)
+        return;
+    bands_[size_t(band)].caption = caption;
+    emit columnsChanged();
+}
+
+void GridModel::setColumnCaption(int column, const QString &caption)
+{
+    GridColumn &c = columns_.at(size_t(column));
+    if (c.caption == caption)
+        return;
+    c.caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    emit columnsChanged();
+}
+
 void GridModel::setColumnVisible(int column, bool visible)
 {
     GridColumn &c = columns_.at(size_t(column));

@@ -52,6 +52,9 @@ public:
 
     const std::vector<GridBand> &bands() const { return bands_; }
     void setBandVisible(int band, bool visible);
+    // Captions a window sets after it was built (by a criterion's choice, by its months).
+    void setBandCaption(int band, const QString &caption);
+    void setColumnCaption(int column, const QString &caption);
     void setColumnVisible(int column, bool visible);
     // The width a column comes back with when shown again; the header holds the live one.
     void setColumnWidth(int column, int width) { columns_.at(size_t(column)).width = width; }

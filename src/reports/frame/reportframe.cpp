@@ -194,7 +194,8 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     for (QDateEdit *e : {startdate, enddate}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        connect(e, &QDateEdit::dateChanged, this, [this] { cxGrid1TV1->model().clear(); });
+        if (d_.dateChangeEmpties)
+            connect(e, &QDateEdit::dateChanged, this, [this] { cxGrid1TV1->model().clear(); });
     }
     btn_date = new QPushButton(QStringLiteral("..."), period);
     btn_date->setObjectName(QStringLiteral("btn_date"));
@@ -206,8 +207,12 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     periodLayout->addWidget(startdate);
     periodLayout->addWidget(btn_date);
     periodLayout->addWidget(enddate);
-    auto *criteriaBar = new QHBoxLayout;
+    criteriaBar = new QHBoxLayout;
     criteriaBar->addWidget(period);
+    grp_period = period;
+    // ---- period totals: the period may give way to a window's own criteria ----
+    period->setVisible(d_.periodShown);
+    // ---- end of period totals ----
     for (const Criterion &c : d_.criteria) {
         auto *box = new QGroupBox(c.caption, this);
         auto *combo = new QComboBox(box);
@@ -218,6 +223,16 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         criteria[c.name] = combo;
         if (c.emptiesGrid)
             connect(combo, &QComboBox::currentIndexChanged, this, [this] { cxGrid1TV1->model().clear(); });
+        // ---- period totals: hidden criteria and band captions by the choice ----
+        box->setVisible(c.shown);
+        if (!c.bandCaptions.empty()) {
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, captions = c.bandCaptions](int i) {
+                for (const auto &[band, texts] : captions)
+                    if (i >= 0 && i < texts.size())
+                        cxGrid1TV1->model().setBandCaption(band, texts[i]);
+            });
+        }
+        // ---- end of period totals ----
     }
     criteriaBar->addStretch();
     btn_view = app::actionButton(QStringLiteral("btn_view"), ac_view, this);
@@ -397,13 +412,21 @@ void TReportFrame_f::FormShow()
     cxGrid1TV1->setContextMenu(Popup_grid1);
     cxGrid1TV1->setGroupByBoxVisible(d_.groupByBox);
     cxGrid1TV1->setGroupingEnabled(d_.groupByBox);
-    cxGrid1TV1->setFooterVisible(true);
+    cxGrid1TV1->setFooterVisible(d_.footerShown);
     cxGrid1TV1->setColumnMoving(true);
     cxGrid1TV1->setSortingEnabled(true);
     cxGrid1TV1->setFilteringEnabled(true);
     cxGrid1TV1->setFilterRowVisible(true);
     cxGrid1TV1->setGroupCountFormat(QStringLiteral("Count=#,##0"));
     layout_->show();
+    // ---- period totals: band captions of the first choice, the opening grouping ----
+    for (const Criterion &c : d_.criteria)
+        for (const auto &[band, texts] : c.bandCaptions)
+            if (const int i = criteria.at(c.name)->currentIndex(); i >= 0 && i < texts.size())
+                cxGrid1TV1->model().setBandCaption(band, texts[i]);
+    if (!d_.openGrouping.isEmpty())
+        cxGrid1TV1->setGrouping(d_.openGrouping);
+    // ---- end of period totals ----
     if (d_.enterKeys == EnterKeys::EveryControl || d_.focusStartdate)
         startdate->setFocus();
 }
@@ -430,36 +453,63 @@ db::Params TReportFrame_f::queryParams() const
     db::Params params{{QStringLiteral("startdate"), text::dateText(startdate->date())},
                       {QStringLiteral("enddate"), text::dateText(enddate->date())}};
     for (const Criterion &c : d_.criteria) {
+        if (!c.bound || !c.fragments.isEmpty())
+            continue;
         const QComboBox *combo = criteria.at(c.name);
         const int i = combo->currentIndex();
         params.emplace_back(c.name, i >= 0 && i < c.values.size() ? c.values[i] : QVariant(combo->currentText()));
     }
+    addParams(params);
     return params;
 }
 
 db::RowSet TReportFrame_f::readRows()
 {
-    return db::readRows(dm_.FDConnection1, d_.query, queryParams());
+    return db::readRows(dm_.FDConnection1, statement(d_.query), queryParams());
 }
 
-void TReportFrame_f::ac_viewExecute()
+// ---- period totals: fragments, appended statements, the share, the print title ----
+
+QString TReportFrame_f::statement(const QString &sql) const
 {
-    std::shared_ptr<db::RowSet> rows;
-    try {
-        rows = std::make_shared<db::RowSet>(readRows());
-    } catch (const db::DbError &e) {
-        app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
-        return;
+    QString out = sql;
+    for (const Criterion &c : d_.criteria) {
+        if (c.fragments.isEmpty())
+            continue;
+        const int i = criteria.at(c.name)->currentIndex();
+        out.replace(QLatin1Char('{') + c.name + QLatin1Char('}'), c.fragments.value(i));
     }
-    const grid::GridModel &m = cxGrid1TV1->model();
+    return out;
+}
+
+QString TReportFrame_f::printTitle() const
+{
+    const bool run = !d_.dateChangeEmpties && !runStart_.isEmpty();
+    const QString start = run ? runStart_ : text::dateText(startdate->date());
+    const QString end = run ? runEnd_ : text::dateText(enddate->date());
+    QString title =
+        d_.reportTitle ? d_.reportTitle(start, end) : QStringLiteral("기간 : ") + start + QStringLiteral(" ~ ") + end;
+    for (const Criterion &c : d_.criteria)
+        if (c.name == d_.titleCriterion)
+            title = c.caption + QStringLiteral(" : ") + criteria.at(c.name)->currentText() + QLatin1Char('\n') + title;
+    return title;
+}
+
+namespace {
+
+// The grid columns made of a read by the cell rules (by name) and the share.
+std::vector<grid::ReadColumn> readColumns(const grid::GridModel &m, const db::RowSet &rows,
+                                          const std::vector<CellRule> &rules, const std::optional<ShareColumn> &share,
+                                          double whole)
+{
     std::vector<grid::ReadColumn> columns(size_t(m.columnCount()));
-    for (const CellRule &rule : d_.cells) {
+    for (const CellRule &rule : rules) {
         const int c = m.columnIndex(rule.field);
         if (c < 0)
             continue;
         std::vector<int> sources;
         for (const QString &s : rule.sources)
-            sources.push_back(rows->columnIndex(s));
+            sources.push_back(rows.columnIndex(s));
         if (!rule.make) {
             columns[size_t(c)].column = sources.empty() ? -1 : sources.front();
             continue;
@@ -468,6 +518,50 @@ void TReportFrame_f::ac_viewExecute()
             return make(r, row, sources);
         };
     }
+    if (share) {
+        if (const int c = m.columnIndex(share->field); c >= 0) {
+            std::vector<int> sources;
+            for (const QString &s : share->sources)
+                sources.push_back(rows.columnIndex(s));
+            columns[size_t(c)].column = -1;
+            columns[size_t(c)].compute = [sources, whole](const db::RowSet &r, int row) -> QVariant {
+                if (whole == 0)
+                    return QVariant();
+                double part = 0;
+                for (int s : sources)
+                    if (s >= 0)
+                        part += r.real(row, s);
+                return part / whole;
+            };
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+// ---- end of period totals ----
+
+void TReportFrame_f::ac_viewExecute()
+{
+    std::shared_ptr<db::RowSet> rows;
+    // ---- period totals: the whole of the share ----
+    double whole = 0;
+    try {
+        if (d_.share) {
+            const db::RowSet total = db::readRows(dm_.FDConnection1, statement(d_.share->query), queryParams());
+            whole = total.rowCount() > 0 && total.columnCount() > 0 ? total.real(0, 0) : 0;
+        }
+        rows = std::make_shared<db::RowSet>(readRows());
+    } catch (const db::DbError &e) {
+        app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
+        return;
+    }
+    runStart_ = text::dateText(startdate->date());
+    runEnd_ = text::dateText(enddate->date());
+    const grid::GridModel &m = cxGrid1TV1->model();
+    std::vector<grid::ReadColumn> columns = readColumns(m, *rows, d_.cells, d_.share, whole);
+    // ---- end of period totals ----
     cxGrid1TV1->model().fillFrom(std::move(rows), std::move(columns));
     app::CollapseToLevel(*cxGrid1TV1, int(cxGrid1TV1->grouping().size()) - 2);
 }
@@ -492,10 +586,7 @@ void TReportFrame_f::ac_printExecute()
     app::Tmain_f *main = app::programMainWindow();
     if (!main)
         return;
-    const QString start = text::dateText(startdate->date());
-    const QString end = text::dateText(enddate->date());
-    const QString reportTitle =
-        d_.reportTitle ? d_.reportTitle(start, end) : QStringLiteral("기간 : ") + start + QStringLiteral(" ~ ") + end;
+    const QString reportTitle = printTitle();
     app::SelectReportPrinter(dm_.setting(QStringLiteral("ki_printer")), this);
     app::previewGrid(*main, *cxGrid1TV1, d_.title, this, reportTitle);
 }

@@ -21,6 +21,8 @@
 #include <vector>
 
 class QAction;
+class QGroupBox;
+class QHBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -113,7 +115,26 @@ struct Criterion {
     QStringList items;   // shown
     QVariantList values; // bound, by position; empty: the item's text
     bool emptiesGrid = true;
+    // ---- period totals: criterion additions ----
+    // Non-empty: the chosen item's SQL text stands for "{name}" in the statements, nothing bound.
+    QStringList fragments = {};
+    // Bands captioned by the chosen item: band index, then its caption per item.
+    std::vector<std::pair<int, QStringList>> bandCaptions = {};
+    bool shown = true; // false: kept in the window (and the print title) but never shown
+    bool bound = true; // false: enters no statement
+    // ---- end of period totals ----
 };
+
+// ---- period totals: a share column ----
+// The row's share of a whole: the sum of the result columns `sources` ÷ the single value of
+// `query` (same parameters), as a fraction that format_percent shows × 100. A whole of 0 leaves
+// every share empty.
+struct ShareColumn {
+    QString field;
+    QString query;
+    QStringList sources;
+};
+// ---- end of period totals ----
 
 // What a click on the face of "엑셀" runs.
 enum class ExcelFace { Screen, Import, Nothing };
@@ -182,6 +203,16 @@ struct ReportDescription {
     // The print's report title; null: "기간 : " start " ~ " end.
     std::function<QString(const QString &start, const QString &end)> reportTitle;
     std::optional<ImportLayout> importLayout;
+
+    // ---- period totals: description additions ----
+    std::optional<ShareColumn> share;
+    // False: a date change keeps the rows, and print carries the period of the run shown.
+    bool dateChangeEmpties = true;
+    bool footerShown = true;
+    bool periodShown = true;
+    QStringList openGrouping;  // the grouping when the window is shown
+    QString titleCriterion;    // "<caption> : <chosen text>" leads the print title
+    // ---- end of period totals ----
 };
 
 // The display of a decimals setting "0" to "3"; false for any other value (the default display).
@@ -262,6 +293,18 @@ protected:
     virtual db::RowSet readRows();
     // The parameters of the query: the period texts and the criteria.
     db::Params queryParams() const;
+    // ---- period totals: hooks ----
+    // Parameters a window binds beyond the period and the criteria.
+    virtual void addParams(db::Params &) const {}
+    // The print's report title.
+    virtual QString printTitle() const;
+    // The query with the criteria fragments in place.
+    QString statement(const QString &sql) const;
+    QGroupBox *grp_period = nullptr;
+    QHBoxLayout *criteriaBar = nullptr;
+    // The period of the rows shown (empty before the first run).
+    QString runStart_, runEnd_;
+    // ---- end of period totals ----
     app::Tdbmdl_f &dm_;
 
 private:

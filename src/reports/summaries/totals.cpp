@@ -1,0 +1,961 @@
+#include "reports/summaries/totals.h"
+
+#include "app/codewords.h"
+#include "app/datehelpers.h"
+#include "app/dbmdl.h"
+#include "books/bookrecord.h"
+#include "masters/customers/customerrecord.h"
+#include "reports/details/detailparts.h"
+
+#include <QPushButton>
+
+namespace kovantu::reports {
+
+using detail::kCount;
+using detail::kSum;
+using detail::s;
+using grid::ColumnKind;
+using grid::GridBand;
+using grid::GridColumn;
+
+namespace {
+
+const QString kCustomerExtension = QStringLiteral(
+    "c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok, "
+    "c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, "
+    "c.cu_email2");
+
+GridBand band(const char *caption, int index)
+{
+    return GridBand(s(caption), true, QStringLiteral("band%1").arg(index));
+}
+
+GridColumn text(const char *field, const char *caption, int band, int width)
+{
+    return detail::column(field, s(caption), band, width);
+}
+
+GridColumn amount(const char *field, const char *caption, int band, int width, bool groupSum = true)
+{
+    GridColumn c = detail::column(field, s(caption), band, width, ColumnKind::Number);
+    c.footer = kSum;
+    if (groupSum)
+        c.group = kSum;
+    return c;
+}
+
+// "sum(case when <condition> then <value> else 0 end) as <name>"
+QString sumWhen(const QString &condition, const QString &value, const QString &name)
+{
+    return QStringLiteral("sum(case when %1 then %2 else 0 end) as %3").arg(condition, value, name);
+}
+
+// The eight DealKind sums of a header column.
+QString dealKindSums(const QString &kindColumn, const QString &value)
+{
+    const std::pair<const char *, const char *> kinds[] = {{"A", "mc"}, {"B", "mi"}, {"C", "bc"}, {"D", "bi"},
+                                                           {"E", "sg"}, {"F", "jb"}, {"G", "sh"}, {"H", "jh"}};
+    QStringList out;
+    for (const auto &[letter, name] : kinds)
+        out << sumWhen(kindColumn + QStringLiteral(" = '") + QLatin1String(letter) + QLatin1Char('\''), value,
+                       QString::fromLatin1(name));
+    return out.join(QStringLiteral(", "));
+}
+
+// The eight amount columns of the DealKind sums, in the band "거래액".
+void addDealKindColumns(ReportDescription &d, int band, bool groupSum)
+{
+    const std::pair<const char *, const char *> cols[] = {{"cxGrid1TV1mi", "매입"},   {"cxGrid1TV1mc", "매출"},
+                                                          {"cxGrid1TV1bi", "반품입고"}, {"cxGrid1TV1bc", "반품출고"},
+                                                          {"cxGrid1TV1sg", "수금"},   {"cxGrid1TV1jb", "지불"},
+                                                          {"cxGrid1TV1sh", "수금할인"}, {"cxGrid1TV1jh", "지불할인"}};
+    for (const auto &[field, caption] : cols) {
+        d.columns.push_back(amount(field, caption, band, 90, groupSum));
+        d.cells.push_back(cells::number(QString::fromLatin1(field), QString::fromLatin1(field).mid(10)));
+        d.numbers[QString::fromLatin1(field)] = NumberRule::Amount;
+    }
+}
+
+// The band "거래처 확장" and its cells.
+void addCustomerExtension(ReportDescription &d, int band)
+{
+    for (GridColumn &c : detail::customerExtensionColumns(band))
+        d.columns.push_back(std::move(c));
+    for (CellRule &c : detail::customerExtensionCells())
+        d.cells.push_back(std::move(c));
+}
+
+void copy(ReportDescription &d, const char *field, const char *source)
+{
+    d.cells.push_back({QString::fromLatin1(field), {QString::fromLatin1(source)}, {}});
+}
+
+// The frame's date split with the names some of these windows give its columns.
+void addDateSplit(ReportDescription &d, const QString &source, int extBand, int dateBand, const char *dateField,
+                  const char *weekField)
+{
+    std::vector<GridColumn> c = dateSplitColumns(extBand, dateBand, 80);
+    std::vector<CellRule> r = cells::dateSplit(source);
+    const auto rename = [&](const QString &from, const char *to) {
+        for (GridColumn &col : c)
+            if (col.field == from)
+                col.field = QString::fromLatin1(to);
+        for (CellRule &rule : r)
+            if (rule.field == from)
+                rule.field = QString::fromLatin1(to);
+    };
+    rename(QStringLiteral("cxGrid1TV1DATE"), dateField);
+    rename(QStringLiteral("cxGrid1TV1week"), weekField);
+    for (GridColumn &col : c)
+        d.columns.push_back(std::move(col));
+    for (CellRule &rule : r)
+        d.cells.push_back(std::move(rule));
+}
+
+SubtotalMenu oneKeyMenu(const char *button, const char *caption, const char *popup, const char *action,
+                        const char *field)
+{
+    return {QString::fromLatin1(button), s(caption), QString::fromLatin1(popup),
+            {{QString::fromLatin1(action), s(caption), QString::fromLatin1(field), {}, {}}}};
+}
+
+QString orderBy(const QString &orderby, const QString &byCode, const QString &byName)
+{
+    if (orderby == QStringLiteral("코드순"))
+        return QStringLiteral(" order by ") + byCode;
+    if (orderby == QStringLiteral("제품순"))
+        return QStringLiteral(" order by ") + byName;
+    return {};
+}
+
+// Five columns of a band by TaxType or BookType: _i, _n, _z, _e and the band's total.
+void addFiveColumns(ReportDescription &d, const char *prefix, int band, const QStringList &captions)
+{
+    const char *suffixes[] = {"_i", "_n", "_z", "_e", ""};
+    for (int i = 0; i < 5; ++i) {
+        const QString field = QStringLiteral("cxGrid1TV1") + QLatin1String(prefix) + QLatin1String(suffixes[i]);
+        GridColumn c = detail::column("", captions[i], band, 80, ColumnKind::Number);
+        c.field = field;
+        c.footer = kSum;
+        d.columns.push_back(c);
+        d.cells.push_back(cells::number(field, field.mid(10)));
+        d.numbers[field] = NumberRule::Amount;
+    }
+}
+
+// The ten sums of a side by TaxType (goods lines) or by BookType (cash rows).
+QString fiveSums(const QString &prefix, const QString &kindCondition, const QString &value,
+                 const QStringList &conditions)
+{
+    const char *suffixes[] = {"_i", "_n", "_z", "_e"};
+    QStringList out;
+    for (int i = 0; i < 4; ++i)
+        out << sumWhen(kindCondition + QStringLiteral(" and ") + conditions[i], value, prefix + QLatin1String(suffixes[i]));
+    out << sumWhen(kindCondition, value, prefix);
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// ---- 16.107: by product group and by product ----
+
+ReportDescription productTotalsDescription(bool perProduct, const QString &orderby)
+{
+    ReportDescription d;
+    d.title = perProduct ? s("품목별 거래 집계") : s("품목분류별 거래 집계");
+    d.unit = perProduct ? QStringLiteral("ReportProduct23") : QStringLiteral("ReportProduct16");
+    d.viewRight = QStringLiteral("da_rptproduct");
+    d.printRight = QStringLiteral("da_rptproduct_p");
+    d.defaultPeriod = [](const QDate &nowdate) {
+        // The end is the computer's date when the window opens, not the program's today.
+        return app::DateRange{app::dateBeginOfMonth(nowdate), QDate::currentDate()};
+    };
+    d.detailLayout = false;
+    const QString sums = QStringList{sumWhen(QStringLiteral("m.ch_gbcode_first = 'B'"), QStringLiteral("m.ch_salesu"), QStringLiteral("mi_su")),
+                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'B'"), QStringLiteral("m.ch_salesum"), QStringLiteral("mi_sum")),
+                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'A'"), QStringLiteral("m.ch_salesu"), QStringLiteral("mc_su")),
+                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'A'"), QStringLiteral("m.ch_salesum"), QStringLiteral("mc_sum")),
+                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'D'"), QStringLiteral("m.ch_salesu"), QStringLiteral("bi_su")),
+                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'D'"), QStringLiteral("m.ch_salesum"), QStringLiteral("bi_sum")),
+                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'C'"), QStringLiteral("m.ch_salesu"), QStringLiteral("bc_su")),
+                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'C'"), QStringLiteral("m.ch_salesum"), QStringLiteral("bc_sum"))}
+                             .join(QStringLiteral(", "));
+    // The lines are summed per product (and copies) first; the present group is joined to those
+    // few rows, not to every line.
+    const QString copies = perProduct ? QStringLiteral("m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi")
+                                      : QStringLiteral("m.ch_pr_no");
+    const QString inner = QStringLiteral("select %1, %2 from maechul m where m.ch_date between :startdate and :enddate "
+                                         "group by %1")
+                              .arg(copies, sums);
+    const QString joins = QStringLiteral(" from (%1) t left join product p on t.ch_pr_no = p.pr_no "
+                                         "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
+                              .arg(inner);
+    if (perProduct) {
+        d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, t.*") + joins +
+                  orderBy(orderby, QStringLiteral("t.ch_pr_code"), QStringLiteral("t.ch_pr_pummyung, t.ch_pr_gukuk"));
+    } else {
+        QStringList resummed;
+        for (const char *k : {"mi_su", "mi_sum", "mc_su", "mc_sum", "bi_su", "bi_sum", "bc_su", "bc_sum"})
+            resummed << QStringLiteral("sum(t.%1) as %1").arg(QLatin1String(k));
+        d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, ") + resummed.join(QStringLiteral(", ")) +
+                  joins + QStringLiteral(" group by pb.pb_no, pb.pb_code, pb.pb_name") +
+                  orderBy(orderby, QStringLiteral("pb.pb_code"), QStringLiteral("pb.pb_name"));
+    }
+    int b = 0;
+    d.bands.push_back(band("품목분류", b++));
+    d.columns.push_back(text("cxGrid1TV1pbcode", "코드", 0, 60));
+    GridColumn pbname = text("cxGrid1TV1pbname", "분류명", 0, 120);
+    if (!perProduct)
+        pbname.footer = kCount;
+    d.columns.push_back(pbname);
+    copy(d, "cxGrid1TV1pbcode", "pb_code");
+    copy(d, "cxGrid1TV1pbname", "pb_name");
+    if (perProduct) {
+        d.bands.push_back(band("품목", b++));
+        d.columns.push_back(text("cxGrid1TV1code", "코드", 1, 60));
+        GridColumn name = text("cxGrid1TV1pummyung", "품명", 1, 140);
+        name.footer = kCount;
+        d.columns.push_back(name);
+        d.columns.push_back(text("cxGrid1TV1gukuk", "규격", 1, 100));
+        d.columns.push_back(text("cxGrid1TV1danwi", "단위", 1, 50));
+        copy(d, "cxGrid1TV1code", "ch_pr_code");
+        copy(d, "cxGrid1TV1pummyung", "ch_pr_pummyung");
+        copy(d, "cxGrid1TV1gukuk", "ch_pr_gukuk");
+        copy(d, "cxGrid1TV1danwi", "ch_pr_danwi");
+    }
+    const std::pair<const char *, const char *> kinds[] = {{"mi", "매입"}, {"mc", "매출"}, {"bi", "반품입고"}, {"bc", "반품출고"}};
+    for (const auto &[k, caption] : kinds) {
+        const int kb = b++;
+        d.bands.push_back(band(caption, kb));
+        const QString su = QStringLiteral("cxGrid1TV1") + QLatin1String(k) + QStringLiteral("su");
+        const QString gum = QStringLiteral("cxGrid1TV1") + QLatin1String(k) + QStringLiteral("gum");
+        GridColumn q = detail::column("", s("수량"), kb, 70, ColumnKind::Number);
+        q.field = su;
+        q.footer = q.group = kSum;
+        GridColumn a = detail::column("", s("금액"), kb, 90, ColumnKind::Number);
+        a.field = gum;
+        a.footer = a.group = kSum;
+        d.columns.push_back(q);
+        d.columns.push_back(a);
+        d.cells.push_back(cells::number(su, QLatin1String(k) + QStringLiteral("_su")));
+        d.cells.push_back(cells::number(gum, QLatin1String(k) + QStringLiteral("_sum")));
+        d.numbers[su] = NumberRule::Quantity;
+        d.numbers[gum] = NumberRule::Amount;
+    }
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1pbno", QString(), true));
+    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1pbno"), QStringLiteral("pb_no")));
+    d.zeroNo = {{QStringLiteral("cxGrid1TV1pbno"), detail::names({"cxGrid1TV1pbcode", "cxGrid1TV1pbname"})}};
+    d.groupLinked = detail::names({"cxGrid1TV1pbcode", "cxGrid1TV1pbname"});
+    if (perProduct) {
+        d.columns.push_back(detail::hiddenColumn("cxGrid1TV1productgroup", s("품목분류"), false));
+        d.columns.push_back(detail::hiddenColumn("cxGrid1TV1prno", QString(), true));
+        d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1productgroup"), {QStringLiteral("pb_code"), QStringLiteral("pb_name")}));
+        d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1prno"), QStringLiteral("ch_pr_no")));
+        d.zeroNo.push_back({QStringLiteral("cxGrid1TV1prno"),
+                            detail::names({"cxGrid1TV1code", "cxGrid1TV1pummyung", "cxGrid1TV1gukuk", "cxGrid1TV1danwi"})});
+        d.groupLinked << detail::names({"cxGrid1TV1code", "cxGrid1TV1pummyung", "cxGrid1TV1gukuk", "cxGrid1TV1danwi",
+                                        "cxGrid1TV1productgroup"});
+        d.subtotals = {oneKeyMenu("btn_productgroup", "품목분류", "PopupProductGroup", "ac_GroupProductGroup",
+                                  "cxGrid1TV1productgroup")};
+        d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
+    } else {
+        d.groupByBox = false;
+    }
+    d.enterKeys = EnterKeys::PeriodOnly;
+    return d;
+}
+
+// ---- 16.108: by date ----
+
+ReportDescription dailyDealTotalsDescription()
+{
+    ReportDescription d;
+    d.title = s("일자별 거래액 집계");
+    d.unit = QStringLiteral("ReportCommon7");
+    d.viewRight = QStringLiteral("da_rptdaily");
+    d.printRight = QStringLiteral("da_rptdaily_p");
+    d.query = QStringLiteral("select cs_date, %1 from maechul_sum where cs_date between :startdate and :enddate "
+                             "group by cs_date order by cs_date")
+                  .arg(dealKindSums(QStringLiteral("cs_gbcode_first"), QStringLiteral("cs_salesum")));
+    d.bands = {band("거래일자 확장", 0), band("거래일자", 1), band("거래액", 2)};
+    d.extendedBands = {0};
+    addDateSplit(d, QStringLiteral("cs_date"), 0, 1, "cxGrid1TV1date", "cxGrid1TV1weekday");
+    for (GridColumn &c : d.columns)
+        if (c.field == QLatin1String("cxGrid1TV1date"))
+            c.footer = kCount;
+    addDealKindColumns(d, 2, true);
+    d.groupLinked = detail::names({"cxGrid1TV1year", "cxGrid1TV1month", "cxGrid1TV1day", "cxGrid1TV1weekday",
+                                   "cxGrid1TV1weeknum", "cxGrid1TV1yearmonth"});
+    d.subtotals = {oneKeyMenu("btn_groupdate", "년월", "PopupDate", "ac_Groupdate", "cxGrid1TV1yearmonth")};
+    d.groupEmptyName = QStringLiteral("ac_groupempty");
+    return d;
+}
+
+ReportDescription dailyCashTotalsDescription()
+{
+    ReportDescription d;
+    d.title = s("일자별 입출금 집계");
+    d.unit = QStringLiteral("ReportCommon9");
+    d.viewRight = QStringLiteral("da_rptdaily");
+    d.printRight = QStringLiteral("da_rptdaily_p");
+    // Every kind: a day of only discounts or transfers still gets its (zero) row.
+    d.query = QStringLiteral("select su_date, %1, %2, %3, %4 from sugum where su_date between :startdate and :enddate "
+                             "group by su_date order by su_date")
+                  .arg(sumWhen(QStringLiteral("su_gbcode_first = 'E'"), QStringLiteral("su_won"), QStringLiteral("sg")),
+                       sumWhen(QStringLiteral("su_gbcode_first = 'F'"), QStringLiteral("su_won"), QStringLiteral("jb")),
+                       sumWhen(QStringLiteral("su_gbcode_first = 'I'"), QStringLiteral("su_won"), QStringLiteral("si")),
+                       sumWhen(QStringLiteral("su_gbcode_first = 'J'"), QStringLiteral("su_won"), QStringLiteral("jc")));
+    d.bands = {band("거래일자 확장", 0), band("거래일자", 1), band("거래액", 2), band("금전출납액", 3)};
+    d.extendedBands = {0};
+    addDateSplit(d, QStringLiteral("su_date"), 0, 1, "cxGrid1TV1date", "cxGrid1TV1week");
+    for (GridColumn &c : d.columns)
+        if (c.field == QLatin1String("cxGrid1TV1date"))
+            c.footer = kCount;
+    const std::tuple<const char *, const char *, int> cols[] = {
+        {"cxGrid1TV1sg", "수금", 2}, {"cxGrid1TV1jb", "지불", 2}, {"cxGrid1TV1si", "수입", 3}, {"cxGrid1TV1jc", "지출", 3}};
+    for (const auto &[field, caption, b] : cols) {
+        d.columns.push_back(amount(field, caption, b, 90));
+        d.cells.push_back(cells::number(QString::fromLatin1(field), QString::fromLatin1(field).mid(10)));
+        d.numbers[QString::fromLatin1(field)] = NumberRule::Amount;
+    }
+    d.groupLinked = detail::names({"cxGrid1TV1year", "cxGrid1TV1month", "cxGrid1TV1day", "cxGrid1TV1week",
+                                   "cxGrid1TV1weeknum", "cxGrid1TV1yearmonth"});
+    d.subtotals = {oneKeyMenu("btn_groupdate", "년월", "PopupDate", "ac_Groupdate", "cxGrid1TV1yearmonth")};
+    d.groupEmptyName = QStringLiteral("ac_groupempty");
+    return d;
+}
+
+// ---- 16.109 and 16.110: by customer, by dealing employee ----
+
+ReportDescription customerDealTotalsDescription()
+{
+    ReportDescription d;
+    d.title = s("거래처별 거래액 집계");
+    d.unit = QStringLiteral("ReportCommon8");
+    d.viewRight = QStringLiteral("da_rptcustomer");
+    d.printRight = QStringLiteral("da_rptcustomer_p");
+    const QString keys = QStringLiteral("c.cu_no, c.cu_code, c.cu_nick, c.cu_gubun, ") + kCustomerExtension +
+                         QStringLiteral(", d.da_code, d.da_name");
+    d.query = QStringLiteral("select %1, %2 from maechul_sum s left join customer c on s.cs_cu_no = c.cu_no "
+                             "left join damdang d on c.cu_da_no = d.da_no "
+                             "where s.cs_date between :startdate and :enddate group by %1 order by c.cu_code")
+                  .arg(keys, dealKindSums(QStringLiteral("s.cs_gbcode_first"), QStringLiteral("s.cs_salesum")));
+    d.bands = {band("거래처", 0), band("거래처 확장", 1), band("담당사원", 2), band("거래액", 3)};
+    d.extendedBands = {1};
+    d.columns.push_back(text("cxGrid1TV1gubun", "구분", 0, 60));
+    d.columns.push_back(text("cxGrid1TV1cucode", "코드", 0, 60));
+    GridColumn nick = text("cxGrid1TV1cunick", "거래처명", 0, 120);
+    nick.footer = kCount;
+    d.columns.push_back(nick);
+    d.cells.push_back({QStringLiteral("cxGrid1TV1gubun"), {QStringLiteral("cu_gubun")},
+                       [](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+                           return c[0] < 0 ? QString() : app::customerKindWord(rows.string(row, c[0]));
+                       }});
+    copy(d, "cxGrid1TV1cucode", "cu_code");
+    copy(d, "cxGrid1TV1cunick", "cu_nick");
+    addCustomerExtension(d, 1);
+    d.columns.push_back(text("cxGrid1TV1dacode", "코드", 2, 60));
+    d.columns.push_back(text("cxGrid1TV1daname", "사원명", 2, 100));
+    copy(d, "cxGrid1TV1dacode", "da_code");
+    copy(d, "cxGrid1TV1daname", "da_name");
+    addDealKindColumns(d, 3, true);
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1person", s("담당사원"), false));
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1cuno", QString(), true));
+    d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1person"), {QStringLiteral("da_code"), QStringLiteral("da_name")}));
+    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), QStringLiteral("cu_no")));
+    d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})}};
+    d.groupLinked = detail::names({"cxGrid1TV1gubun", "cxGrid1TV1cucode", "cxGrid1TV1cunick", "cxGrid1TV1dacode",
+                                   "cxGrid1TV1daname", "cxGrid1TV1person"});
+    d.subtotals = {oneKeyMenu("btn_customer", "거래처구분", "PopupCustomer", "ac_GroupGubun", "cxGrid1TV1gubun"),
+                   oneKeyMenu("btn_person", "담당사원", "PopupPerson", "ac_GroupPerson", "cxGrid1TV1person")};
+    d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
+    // Never shown, enters no statement: only the first line of the print title.
+    Criterion scope;
+    scope.name = QStringLiteral("cmb_condition1");
+    scope.caption = s("거래처");
+    scope.items = {s("등록된 거래처"), s("거래 입력한 거래처")};
+    scope.shown = false;
+    scope.bound = false;
+    scope.emptiesGrid = false;
+    d.criteria = {scope};
+    d.titleCriterion = scope.name;
+    d.enterKeys = EnterKeys::PeriodOnly;
+    return d;
+}
+
+ReportDescription employeeDealTotalsDescription()
+{
+    ReportDescription d;
+    d.title = s("거래사원별 거래액 집계");
+    d.unit = QStringLiteral("ReportEmployee7");
+    d.viewRight = QStringLiteral("da_rptemployee");
+    d.printRight = QStringLiteral("da_rptemployee_p");
+    d.query = QStringLiteral("select cs_da_no, cs_dacode, cs_daname, %1 from maechul_sum "
+                             "where cs_date between :startdate and :enddate "
+                             "group by cs_da_no, cs_dacode, cs_daname order by cs_dacode")
+                  .arg(dealKindSums(QStringLiteral("cs_gbcode_first"), QStringLiteral("cs_salesum")));
+    d.bands = {band("거래사원", 0), band("거래액", 1)};
+    d.columns.push_back(text("cxGrid1TV1dacode", "코드", 0, 60));
+    GridColumn name = text("cxGrid1TV1daname", "사원명", 0, 120);
+    name.footer = kCount;
+    d.columns.push_back(name);
+    copy(d, "cxGrid1TV1dacode", "cs_dacode");
+    copy(d, "cxGrid1TV1daname", "cs_daname");
+    addDealKindColumns(d, 1, false);
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1dano", QString(), true));
+    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1dano"), QStringLiteral("cs_da_no")));
+    d.zeroNo = {{QStringLiteral("cxGrid1TV1dano"), detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})}};
+    d.detailLayout = false;
+    d.groupByBox = false;
+    d.enterKeys = EnterKeys::PeriodOnly;
+    return d;
+}
+
+namespace {
+
+// The first band of the customer windows (line or row copies) or of the employee windows.
+void addWhoColumns(ReportDescription &d, bool perEmployee, const QString &prefix)
+{
+    if (perEmployee) {
+        d.bands = {band("거래사원", 0)};
+        d.columns.push_back(text("cxGrid1TV1dacode", "코드", 0, 60));
+        GridColumn name = text("cxGrid1TV1daname", "사원명", 0, 120);
+        name.footer = kCount;
+        d.columns.push_back(name);
+        d.cells.push_back({QStringLiteral("cxGrid1TV1dacode"), {prefix + QStringLiteral("_dacode")}, {}});
+        d.cells.push_back({QStringLiteral("cxGrid1TV1daname"), {prefix + QStringLiteral("_daname")}, {}});
+        d.columns.push_back(detail::hiddenColumn("cxGrid1TV1dano", QString(), true));
+        d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1dano"), prefix + QStringLiteral("_da_no")));
+        d.zeroNo = {{QStringLiteral("cxGrid1TV1dano"), detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})}};
+        d.detailLayout = false;
+        return;
+    }
+    d.bands = {band("거래처", 0), band("거래처 확장", 1)};
+    d.extendedBands = {1};
+    d.columns.push_back(text("cxGrid1TV1cucode", "코드", 0, 60));
+    GridColumn nick = text("cxGrid1TV1cunick", "거래처명", 0, 120);
+    nick.footer = kCount;
+    d.columns.push_back(nick);
+    d.cells.push_back({QStringLiteral("cxGrid1TV1cucode"), {prefix + QStringLiteral("_cucode")}, {}});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1cunick"), {prefix + QStringLiteral("_cunick")}, {}});
+    addCustomerExtension(d, 1);
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1cuno", QString(), true));
+    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), prefix + QStringLiteral("_cu_no")));
+    d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})}};
+}
+
+// The grouped sums of the row copies; per customer, the master's present columns are joined to
+// the few grouped rows afterwards rather than carried through the grouping of every line.
+QString grouped(bool perEmployee, const QString &prefix, const QString &sums, const QString &from)
+{
+    const QString keys = perEmployee ? QStringLiteral("m.%1_da_no, m.%1_dacode, m.%1_daname").arg(prefix)
+                                     : QStringLiteral("m.%1_cu_no, m.%1_cucode, m.%1_cunick").arg(prefix);
+    const QString inner = QStringLiteral("select %1, %2 %3 group by %1").arg(keys, sums, from);
+    if (perEmployee)
+        return inner + QStringLiteral(" order by m.%1_dacode").arg(prefix);
+    return QStringLiteral("select t.*, %1 from (%2) t left join customer c on t.%3_cu_no = c.cu_no order by t.%3_cucode")
+        .arg(kCustomerExtension, inner, prefix);
+}
+
+} // namespace
+
+ReportDescription taxTypeTotalsDescription(bool perEmployee)
+{
+    ReportDescription d;
+    d.title = perEmployee ? s("거래사원별 과세구분 거래액 집계") : s("거래처별 과세구분 거래액 집계");
+    d.unit = perEmployee ? QStringLiteral("ReportEmployee9") : QStringLiteral("ReportCustomer6");
+    d.viewRight = perEmployee ? QStringLiteral("da_rptemployee") : QStringLiteral("da_rptcustomer");
+    // The employee window is an employee report: its print right is the employee one.
+    d.printRight = perEmployee ? QStringLiteral("da_rptemployee_p") : QStringLiteral("da_rptcustomer_p");
+    const QStringList taxes = {QStringLiteral("m.ch_vat in ('I', 'O')"), QStringLiteral("m.ch_vat = 'N'"),
+                               QStringLiteral("m.ch_vat = 'Z'"), QStringLiteral("m.ch_vat = 'E'")};
+    // The side's two kinds come from 구분; within them, A or B is the deal and D or C its return.
+    const QString sums = fiveSums(QStringLiteral("front"), QStringLiteral("m.ch_gbcode_first in ('A', 'B')"),
+                                  QStringLiteral("m.ch_salesum"), taxes) +
+                         QStringLiteral(", ") +
+                         fiveSums(QStringLiteral("back"), QStringLiteral("m.ch_gbcode_first in ('C', 'D')"),
+                                  QStringLiteral("m.ch_salesum"), taxes);
+    d.query = grouped(perEmployee, QStringLiteral("ch"), sums,
+                      QStringLiteral("from maechul m where m.ch_date between :startdate and :enddate "
+                                     "and m.ch_gbcode_first in ({cmb_gubun})"));
+    addWhoColumns(d, perEmployee, QStringLiteral("ch"));
+    const int front = int(d.bands.size());
+    d.bands.push_back(band("매출", front));
+    d.bands.push_back(band("반입", front + 1));
+    const QStringList captions = {s("과세"), s("면세"), s("영세"), s("없음"), s("합계")};
+    addFiveColumns(d, "front", front, captions);
+    addFiveColumns(d, "back", front + 1, captions);
+    Criterion side;
+    side.name = QStringLiteral("cmb_gubun");
+    side.caption = s("구분");
+    side.items = {s("매출거래"), s("매입거래")};
+    side.fragments = {QStringLiteral("'A', 'D'"), QStringLiteral("'B', 'C'")};
+    side.bandCaptions = {{front, {s("매출"), s("매입")}}, {front + 1, {s("반입"), s("반출")}}};
+    d.criteria = {side};
+    d.titleCriterion = side.name;
+    d.groupByBox = false;
+    d.enterKeys = EnterKeys::PeriodOnly;
+    return d;
+}
+
+ReportDescription bookTypeTotalsDescription(bool perEmployee)
+{
+    ReportDescription d;
+    d.title = perEmployee ? s("거래사원별 장부구분 입출금 집계") : s("거래처별 장부구분 입출금 집계");
+    d.unit = perEmployee ? QStringLiteral("ReportEmployee10") : QStringLiteral("ReportCustomer7");
+    d.viewRight = perEmployee ? QStringLiteral("da_rptemployee") : QStringLiteral("da_rptcustomer");
+    d.printRight = perEmployee ? QStringLiteral("da_rptemployee_p") : QStringLiteral("da_rptcustomer_p");
+    const QStringList types = {QStringLiteral("b.bo_type = '1'"), QStringLiteral("b.bo_type = '2'"),
+                               QStringLiteral("b.bo_type in ('3', '4')"), QStringLiteral("b.bo_type in ('5', '6')")};
+    const QString sums = fiveSums(QStringLiteral("front"), QStringLiteral("m.su_gbcode_first = 'E'"),
+                                  QStringLiteral("m.su_won"), types) +
+                         QStringLiteral(", ") +
+                         fiveSums(QStringLiteral("back"), QStringLiteral("m.su_gbcode_first = 'F'"),
+                                  QStringLiteral("m.su_won"), types);
+    d.query = grouped(perEmployee, QStringLiteral("su"), sums,
+                      QStringLiteral("from sugum m left join books b on m.su_bo_no = b.bo_no "
+                                     "where m.su_date between :startdate and :enddate and m.su_gbcode_first in ('E', 'F')"));
+    addWhoColumns(d, perEmployee, QStringLiteral("su"));
+    const int front = int(d.bands.size());
+    d.bands.push_back(band("수금", front));
+    d.bands.push_back(band("지불", front + 1));
+    const QStringList captions = {s("현금"), s("통장"), s("카드"), s("어음"), s("합계")};
+    addFiveColumns(d, "front", front, captions);
+    addFiveColumns(d, "back", front + 1, captions);
+    d.groupByBox = false;
+    d.enterKeys = EnterKeys::PeriodOnly;
+    return d;
+}
+
+// ---- 16.111: cash by income/expense title ----
+
+namespace {
+
+ReportDescription cashLines(bool perTitle)
+{
+    ReportDescription d;
+    d.viewRight = QStringLiteral("da_rptaccount");
+    d.printRight = QStringLiteral("da_rptaccount_p");
+    // Ordered, so that a run repeats: by date, then entry.
+    d.query = QStringLiteral(
+        "select s.su_no, s.su_date, s.su_gbcode_first, s.su_cunick, s.su_jukyo, s.su_won, a.ac_code, a.ac_gwamok, "
+        "b.bo_type, b.bo_no, b.bo_code, b.bo_name from sugum s left join acount a on s.su_gmcode = a.ac_no "
+        "left join books b on s.su_bo_no = b.bo_no where s.su_date between :startdate and :enddate "
+        "and s.su_gbcode_first in (%1) order by s.su_date, s.su_no")
+                  .arg(perTitle ? QStringLiteral("{cmb_condition1}") : QStringLiteral("'E', 'F', 'I', 'J', 'K', 'L'"));
+    d.bands = {band("거래일자 확장", 0), band("거래일자", 1), band("금전출납 항목", 2), band("장부", 3),
+               band("적요", 4),         band("입출금 금액", 5),
+               perTitle ? band("할인 금액", 6) : band("이체 금액", 6)};
+    d.extendedBands = {0};
+    addDateSplit(d, QStringLiteral("su_date"), 0, 1, "cxGrid1TV1date", "cxGrid1TV1week");
+    d.columns.push_back(text("cxGrid1TV1accode", "코드", 2, 55));
+    GridColumn title = text("cxGrid1TV1acgwamok", "항목", 2, 120);
+    title.footer = kCount;
+    d.columns.push_back(title);
+    copy(d, "cxGrid1TV1accode", "ac_code");
+    copy(d, "cxGrid1TV1acgwamok", "ac_gwamok");
+    d.columns.push_back(text("cxGrid1TV1botype", "장부구분", 3, 60));
+    d.columns.push_back(text("cxGrid1TV1bocode", "코드", 3, 55));
+    d.columns.push_back(text("cxGrid1TV1boname", "장부명", 3, 140));
+    d.columns.push_back(text("cxGrid1TV1jukyo", "적요", 4, 250));
+    const std::tuple<const char *, const char *, int, const char *> amounts[] = {
+        {"cxGrid1TV1deposit", "입금", 5, perTitle ? "EI" : "EI"},
+        {"cxGrid1TV1withdraw", "출금", 5, "FJ"},
+        {"cxGrid1TV1sh", perTitle ? "수금할인" : "입금", 6, perTitle ? "G" : "K"},
+        {"cxGrid1TV1jh", perTitle ? "지불할인" : "출금", 6, perTitle ? "H" : "L"}};
+    for (const auto &[field, caption, b, kinds] : amounts) {
+        d.columns.push_back(amount(field, caption, b, 100));
+        d.numbers[QString::fromLatin1(field)] = NumberRule::Amount;
+        d.cells.push_back({QString::fromLatin1(field), {QStringLiteral("su_gbcode_first"), QStringLiteral("su_won")},
+                           [k = QString::fromLatin1(kinds)](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+                               const QStringView kind = rows.text(row, c[0]);
+                               return kind.size() == 1 && k.contains(kind[0]) ? rows.real(row, c[1]) : 0.0;
+                           }});
+    }
+    // A discount row of the title lists has no book: empty book cells and key 0.
+    const auto noBook = [perTitle](const db::RowSet &rows, int row, int kindColumn) {
+        const QStringView k = rows.text(row, kindColumn);
+        return perTitle && (k == u"G" || k == u"H");
+    };
+    const QStringList bookSources = {QStringLiteral("su_gbcode_first"), QStringLiteral("bo_type"),
+                                     QStringLiteral("bo_code"), QStringLiteral("bo_name"), QStringLiteral("bo_no")};
+    const auto bookCell = [noBook](int part) {
+        return [noBook, part](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+            const bool none = noBook(rows, row, c[0]);
+            const auto t = [&](int i) { return none ? QString() : rows.string(row, c[i]); };
+            switch (part) {
+            case 0:
+                return none ? QString() : app::bookTypeCaption(rows.string(row, c[1]));
+            case 1:
+                return t(2);
+            case 2:
+                return t(3);
+            case 3:
+                return none ? qint64(0) : rows.integer(row, c[4]);
+            default:
+                return (none ? QString() : app::bookTypeCaption(rows.string(row, c[1]))) + QLatin1Char(' ') + t(2) +
+                       QLatin1Char(' ') + t(3);
+            }
+        };
+    };
+    d.cells.push_back({QStringLiteral("cxGrid1TV1botype"), bookSources, bookCell(0)});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1bocode"), bookSources, bookCell(1)});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1boname"), bookSources, bookCell(2)});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1bono"), bookSources, bookCell(3)});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1books"), bookSources, bookCell(4)});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1jukyo"), {QStringLiteral("su_jukyo"), QStringLiteral("su_cunick")},
+                       [](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+                           return rows.string(row, c[0]) + rows.string(row, c[1]);
+                       }});
+    d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1account"), {QStringLiteral("ac_code"), QStringLiteral("ac_gwamok")}));
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1account", s("항목"), false));
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1books", s("장부"), false));
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1bono", QString(), true));
+    d.zeroNo = {{QStringLiteral("cxGrid1TV1bono"), detail::names({"cxGrid1TV1botype", "cxGrid1TV1bocode", "cxGrid1TV1boname"})}};
+    const SubtotalMenu account = oneKeyMenu("btn_account", "항목", "PopupAccount", "ac_Groupacgwamok", "cxGrid1TV1account");
+    const SubtotalMenu month = oneKeyMenu("btn_yearmonth", "년월", "PopupYearmonth", "ac_Groupyearmonth", "cxGrid1TV1yearmonth");
+    const SubtotalMenu books = oneKeyMenu("btn_books", "장부", "PopupBooks", "ac_Groupbooks", "cxGrid1TV1books");
+    d.subtotals = {account, month, books};
+    d.groupEmptyName = QStringLiteral("ac_groupempty");
+    d.enterKeys = EnterKeys::PeriodOnly;
+    return d;
+}
+
+Criterion viewCriterion()
+{
+    Criterion view;
+    view.name = QStringLiteral("cmb_condition1");
+    view.caption = s("보기");
+    view.items = {s("모두"), s("금전출납장 작성 내용"), s("거래장 작성 내용")};
+    view.fragments = {QStringLiteral("'E', 'F', 'G', 'H', 'I', 'J'"), QStringLiteral("'I', 'J'"),
+                      QStringLiteral("'E', 'F', 'G', 'H'")};
+    return view;
+}
+
+} // namespace
+
+ReportDescription accountLinesDescription()
+{
+    ReportDescription d = cashLines(true);
+    d.title = s("항목별 입출금 내역");
+    d.unit = QStringLiteral("ReportCommon5");
+    d.criteria = {viewCriterion()};
+    d.titleCriterion = QStringLiteral("cmb_condition1");
+    d.openGrouping = {QStringLiteral("cxGrid1TV1account")};
+    return d;
+}
+
+ReportDescription allCashLinesDescription()
+{
+    ReportDescription d = cashLines(false);
+    d.title = s("전체 입출금 내역");
+    d.unit = QStringLiteral("ReportCommon20");
+    return d;
+}
+
+ReportDescription accountTotalsDescription()
+{
+    ReportDescription d;
+    d.title = s("항목별 입출금 집계");
+    d.unit = QStringLiteral("ReportCommon16");
+    d.viewRight = QStringLiteral("da_rptaccount");
+    d.printRight = QStringLiteral("da_rptaccount_p");
+    d.query = QStringLiteral("select a.ac_code, a.ac_gwamok, %1, %2, %3, %4 from sugum s "
+                             "left join acount a on s.su_gmcode = a.ac_no "
+                             "where s.su_date between :startdate and :enddate and s.su_gbcode_first in ({cmb_condition1}) "
+                             "group by a.ac_code, a.ac_gwamok order by a.ac_code")
+                  .arg(sumWhen(QStringLiteral("s.su_gbcode_first in ('E', 'I')"), QStringLiteral("s.su_won"), QStringLiteral("ig")),
+                       sumWhen(QStringLiteral("s.su_gbcode_first in ('F', 'J')"), QStringLiteral("s.su_won"), QStringLiteral("cg")),
+                       sumWhen(QStringLiteral("s.su_gbcode_first = 'G'"), QStringLiteral("s.su_won"), QStringLiteral("hi")),
+                       sumWhen(QStringLiteral("s.su_gbcode_first = 'H'"), QStringLiteral("s.su_won"), QStringLiteral("hc")));
+    d.bands = {band("금전출납 항목", 0), band("입출금 금액", 1), band("할인 금액", 2)};
+    d.columns.push_back(text("cxGrid1TV1accode", "코드", 0, 60));
+    GridColumn title = text("cxGrid1TV1acgwamok", "항목", 0, 120);
+    title.footer = kCount;
+    d.columns.push_back(title);
+    copy(d, "cxGrid1TV1accode", "ac_code");
+    copy(d, "cxGrid1TV1acgwamok", "ac_gwamok");
+    const std::tuple<const char *, const char *, int> cols[] = {
+        {"cxGrid1TV1ig", "입금", 1}, {"cxGrid1TV1cg", "출금", 1}, {"cxGrid1TV1hi", "수금할인", 2}, {"cxGrid1TV1hc", "지불할인", 2}};
+    for (const auto &[field, caption, b] : cols) {
+        d.columns.push_back(amount(field, caption, b, 90, false));
+        d.cells.push_back(cells::number(QString::fromLatin1(field), QString::fromLatin1(field).mid(10)));
+        d.numbers[QString::fromLatin1(field)] = NumberRule::Amount;
+    }
+    d.criteria = {viewCriterion()};
+    d.titleCriterion = QStringLiteral("cmb_condition1");
+    d.detailLayout = false;
+    d.groupByBox = false;
+    d.enterKeys = EnterKeys::PeriodOnly;
+    return d;
+}
+
+// ---- 16.112: the whole-business summary ----
+
+QString businessKindText(int statement, const QString &kind)
+{
+    static const std::map<QString, const char *> deals = {
+        {QStringLiteral("A"), "01. [거래장] 매출"}, {QStringLiteral("B"), "02. [거래장] 매입"},
+        {QStringLiteral("C"), "03. [거래장] 반품출고"}, {QStringLiteral("D"), "04. [거래장] 반품입고"}};
+    static const std::map<QString, const char *> cash = {
+        {QStringLiteral("E"), "05. [거래장] 수금"},          {QStringLiteral("F"), "06. [거래장] 지불"},
+        {QStringLiteral("G"), "07. [거래장] 수금할인"},      {QStringLiteral("H"), "08. [거래장] 지불할인"},
+        {QStringLiteral("I"), "09. [금전출납장] 수입"},      {QStringLiteral("J"), "10. [금전출납장] 지출"},
+        {QStringLiteral("K"), "11. [금전출납장] 입금 이동"}, {QStringLiteral("L"), "12. [금전출납장] 출금 이동"}};
+    const auto find = [&](const std::map<QString, const char *> &table) {
+        const auto it = table.find(kind);
+        return it == table.end() ? QString() : s(it->second);
+    };
+    const bool sale = kind == s("매출"), purchase = kind == s("매입");
+    switch (statement) {
+    case 1:
+        return find(deals);
+    case 2:
+        return find(cash);
+    case 3:
+        return sale ? s("13. [세금계산서] 매출") : purchase ? s("14. [세금계산서] 매입") : QString();
+    case 4:
+        return sale ? s("15. [계산서] 매출") : purchase ? s("16. [계산서] 매입") : QString();
+    case 5:
+        return QStringLiteral("17. ") + kind;
+    case 6:
+        return s("18. 발주서");
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+// The columns every statement of 업무집계 names (those it lacks read as missing).
+enum Source { Src, Grp, Amt, Cucode, Cunick, Cuno, Dacode, Daname, Dano, Bocode, Boname, Bono, Memo, Jukyo, Acno, Acname };
+const QStringList kBusinessSources = {
+    QStringLiteral("src"),    QStringLiteral("grp"),    QStringLiteral("amt"),    QStringLiteral("cucode"),
+    QStringLiteral("cunick"), QStringLiteral("cuno"),   QStringLiteral("dacode"), QStringLiteral("daname"),
+    QStringLiteral("dano"),   QStringLiteral("bocode"), QStringLiteral("boname"), QStringLiteral("bono"),
+    QStringLiteral("memo"),   QStringLiteral("jukyo"),  QStringLiteral("acno"),   QStringLiteral("acname")};
+
+enum Field { Kind, CuCode, CuNick, CuNo, DaCode, DaName, DaNo, BoCode, BoName, BoNo, Mi, Mc, Ig, Cg, Sh, Jh, Abstract };
+
+QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::vector<int> &c)
+{
+    const auto has = [&](Source s) { return c[size_t(s)] >= 0; };
+    const auto str = [&](Source s) { return has(s) ? rows.string(row, c[size_t(s)]) : QString(); };
+    const auto num = [&](Source s) { return has(s) ? rows.real(row, c[size_t(s)]) : 0.0; };
+    const auto key = [&](Source s) -> QVariant {
+        if (!has(s))
+            return QVariant();
+        return rows.integer(row, c[size_t(s)]);
+    };
+    const int src = has(Src) ? int(rows.integer(row, c[Src])) : 0;
+    const QString grp = str(Grp);
+    const bool cashBook = src == 2 && (grp == u"I" || grp == u"J" || grp == u"K" || grp == u"L");
+    const bool dealCash = src == 2 && (grp == u"E" || grp == u"F" || grp == u"G" || grp == u"H");
+    const auto side = [&](bool purchase) {
+        const QString word = purchase ? s("매입") : s("매출");
+        switch (src) {
+        case 1:
+            return purchase ? (grp == u"B" || grp == u"C") : (grp == u"A" || grp == u"D");
+        case 3:
+        case 4:
+            return grp == word;
+        case 5:
+            return !purchase;
+        case 6:
+            return purchase;
+        default:
+            return false;
+        }
+    };
+    const auto cashKind = [&](const char16_t *kinds) { return src == 2 && grp.size() == 1 && QStringView(kinds).contains(grp[0]); };
+    switch (field) {
+    case Kind:
+        return businessKindText(src, grp);
+    case CuCode:
+        return cashBook ? QString() : str(Cucode);
+    case CuNick:
+        return cashBook ? str(Acname) : str(Cunick);
+    case CuNo:
+        if (src == 1 || dealCash)
+            return key(Cuno);
+        if (cashBook) // the title's key; a title gone reads 0
+            return has(Acno) ? QVariant(rows.integer(row, c[Acno])) : QVariant(qint64(0));
+        return QVariant();
+    case DaCode:
+        return cashBook ? QString() : str(Dacode);
+    case DaName:
+        return cashBook ? QString() : str(Daname);
+    case DaNo:
+        // Cash-book rows take 1, so that their empty employee cells are never greyed.
+        if (cashBook)
+            return qint64(1);
+        return src == 1 || dealCash ? key(Dano) : QVariant();
+    case BoCode:
+        return str(Bocode);
+    case BoName:
+        return str(Boname);
+    case BoNo:
+        return src == 2 ? key(Bono) : QVariant();
+    case Mi:
+        return side(true) ? num(Amt) : 0.0;
+    case Mc:
+        return side(false) ? num(Amt) : 0.0;
+    case Ig:
+        return cashKind(u"EIK") ? num(Amt) : 0.0;
+    case Cg:
+        return cashKind(u"FJL") ? num(Amt) : 0.0;
+    case Sh:
+        return cashKind(u"G") ? num(Amt) : 0.0;
+    case Jh:
+        return cashKind(u"H") ? num(Amt) : 0.0;
+    case Abstract:
+        if (src == 1 || dealCash)
+            return str(Memo);
+        if (src == 2 && (grp == u"I" || grp == u"J"))
+            return str(Jukyo);
+        return QVariant();
+    }
+    return QVariant();
+}
+
+} // namespace
+
+QStringList businessSummaryStatements()
+{
+    // Each names the same columns in the same order; what a read lacks is a typed NULL.
+    struct Column {
+        const char *alias, *null;
+    };
+    const Column columns[] = {{"src", "integer"},         {"grp", "varchar(1)"},    {"amt", "double precision"},
+                              {"cucode", "varchar(1)"},   {"cunick", "varchar(1)"}, {"cuno", "integer"},
+                              {"dacode", "varchar(1)"},   {"daname", "varchar(1)"}, {"dano", "integer"},
+                              {"bocode", "varchar(1)"},   {"boname", "varchar(1)"}, {"bono", "integer"},
+                              {"memo", "varchar(1)"},     {"jukyo", "varchar(1)"},  {"acno", "integer"},
+                              {"acname", "varchar(1)"}};
+    const auto select = [&](const std::map<QString, QString> &given, const QString &from) {
+        QStringList list;
+        for (const Column &c : columns) {
+            const QString alias = QString::fromLatin1(c.alias);
+            const auto it = given.find(alias);
+            list << (it == given.end() ? QStringLiteral("cast(null as %1)").arg(QLatin1String(c.null)) : it->second) +
+                        QStringLiteral(" as ") + alias;
+        }
+        return QStringLiteral("select ") + list.join(QStringLiteral(", ")) + QLatin1Char(' ') + from;
+    };
+    const auto m = [](std::initializer_list<std::pair<const char *, const char *>> pairs) {
+        std::map<QString, QString> out;
+        for (const auto &[alias, expression] : pairs)
+            out[QString::fromLatin1(alias)] = QString::fromLatin1(expression);
+        return out;
+    };
+    return {
+        select(m({{"src", "1"}, {"grp", "cs_gbcode_first"}, {"amt", "cs_salesum"}, {"cucode", "cs_cucode"},
+                  {"cunick", "cs_cunick"}, {"cuno", "cs_cu_no"}, {"dacode", "cs_dacode"}, {"daname", "cs_daname"},
+                  {"dano", "cs_da_no"}, {"memo", "cs_memo"}}),
+               QStringLiteral("from maechul_sum where cs_date between :startdate and :enddate "
+                              "and cs_gbcode_first in ('A', 'B', 'C', 'D')")),
+        select(m({{"src", "2"}, {"grp", "s.su_gbcode_first"}, {"amt", "s.su_won"}, {"cucode", "s.su_cucode"},
+                  {"cunick", "s.su_cunick"}, {"cuno", "s.su_cu_no"}, {"dacode", "s.su_dacode"},
+                  {"daname", "s.su_daname"}, {"dano", "s.su_da_no"}, {"bocode", "s.su_bocode"},
+                  {"boname", "s.su_boname"}, {"bono", "s.su_bo_no"}, {"memo", "h.cs_memo"}, {"jukyo", "s.su_jukyo"},
+                  {"acno", "a.ac_no"}, {"acname", "a.ac_gwamok"}}),
+               QStringLiteral("from sugum s left join acount a on s.su_gmcode = a.ac_no "
+                              "left join maechul_sum h on s.su_dno = h.cs_no where s.su_date between :startdate and :enddate")),
+        select(m({{"src", "3"}, {"grp", "te_gubun"}, {"amt", "te_salesum"}, {"cucode", "te_saup"}, {"cunick", "te_name"}}),
+               QStringLiteral("from tex where te_date between :startdate and :enddate")),
+        select(m({{"src", "4"}, {"grp", "bi_gubun"}, {"amt", "bi_salesum"}, {"cucode", "bi_saup"}, {"cunick", "bi_name"}}),
+               QStringLiteral("from bil where bi_date between :startdate and :enddate")),
+        select(m({{"src", "5"}, {"grp", "es_kb_gubun"}, {"amt", "es_gum"}, {"cunick", "es_susin"}, {"daname", "es_damdang"}}),
+               QStringLiteral("from estimate where es_date between :startdate and :enddate")),
+        select(m({{"src", "6"}, {"amt", "ba_gum"}, {"cunick", "ba_susin"}, {"daname", "ba_damdang"}}),
+               QStringLiteral("from balju where ba_date between :startdate and :enddate")),
+    };
+}
+
+ReportDescription businessSummaryDescription()
+{
+    ReportDescription d;
+    d.title = s("업무집계");
+    d.unit = QStringLiteral("ReportCommon14");
+    d.viewRight = QStringLiteral("da_rptdaily");
+    d.printRight = QStringLiteral("da_rptdaily_p");
+    d.defaultPeriod = [](const QDate &nowdate) { return app::DateRange{nowdate, nowdate}; };
+    // One statement: the six reads appended by the database, so the grid fills from one read.
+    d.query = businessSummaryStatements().join(QStringLiteral(" union all "));
+    d.bands = {band("거래처", 0), band("거래사원", 1), band("장부", 2), band("거래액", 3),
+               band("결제액", 4), band("할인액", 5), band("적요", 6)};
+    const std::tuple<Field, const char *, const char *, int, int> cols[] = {
+        {CuCode, "cxGrid1TV1cucode", "코드", 0, 50},      {CuNick, "cxGrid1TV1cunick", "거래처명", 0, 120},
+        {DaCode, "cxGrid1TV1dacode", "코드", 1, 50},      {DaName, "cxGrid1TV1daname", "사원명", 1, 80},
+        {BoCode, "cxGrid1TV1bocode", "코드", 2, 50},      {BoName, "cxGrid1TV1boname", "장부명", 2, 120},
+        {Mi, "cxGrid1TV1mi", "매입", 3, 85},             {Mc, "cxGrid1TV1mc", "매출", 3, 85},
+        {Ig, "cxGrid1TV1ig", "수금", 4, 85},             {Cg, "cxGrid1TV1cg", "지불", 4, 85},
+        {Sh, "cxGrid1TV1sh", "수금할인", 5, 85},         {Jh, "cxGrid1TV1jh", "지불할인", 5, 85},
+        {Abstract, "cxGrid1TV1abstract", "적요(메모)", 6, 500}};
+    for (const auto &[f, field, caption, b, width] : cols) {
+        const bool isAmount = f >= Mi && f <= Jh;
+        GridColumn c = isAmount ? amount(field, caption, b, width) : text(field, caption, b, width);
+        if (isAmount) {
+            c.footer = {};
+            d.numbers[QString::fromLatin1(field)] = NumberRule::Amount;
+        }
+        d.columns.push_back(c);
+    }
+    GridColumn kind = detail::hiddenColumn("cxGrid1TV1kind", s("업무"), false);
+    d.columns.push_back(kind);
+    for (const char *k : {"cxGrid1TV1cuno", "cxGrid1TV1dano", "cxGrid1TV1bono"})
+        d.columns.push_back(detail::hiddenColumn(k, QString(), true));
+    const std::pair<Field, const char *> fields[] = {
+        {Kind, "cxGrid1TV1kind"},     {CuCode, "cxGrid1TV1cucode"}, {CuNick, "cxGrid1TV1cunick"}, {CuNo, "cxGrid1TV1cuno"},
+        {DaCode, "cxGrid1TV1dacode"}, {DaName, "cxGrid1TV1daname"}, {DaNo, "cxGrid1TV1dano"},     {BoCode, "cxGrid1TV1bocode"},
+        {BoName, "cxGrid1TV1boname"}, {BoNo, "cxGrid1TV1bono"},     {Mi, "cxGrid1TV1mi"},         {Mc, "cxGrid1TV1mc"},
+        {Ig, "cxGrid1TV1ig"},         {Cg, "cxGrid1TV1cg"},         {Sh, "cxGrid1TV1sh"},         {Jh, "cxGrid1TV1jh"},
+        {Abstract, "cxGrid1TV1abstract"}};
+    for (const auto &[f, field] : fields)
+        d.cells.push_back({QString::fromLatin1(field), kBusinessSources,
+                           [f](const db::RowSet &rows, int row, const std::vector<int> &c) { return businessCell(f, rows, row, c); }});
+    d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})},
+                {QStringLiteral("cxGrid1TV1dano"), detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})},
+                {QStringLiteral("cxGrid1TV1bono"), detail::names({"cxGrid1TV1bocode", "cxGrid1TV1boname"})}};
+    d.groupLinked = {QStringLiteral("cxGrid1TV1kind")};
+    d.openGrouping = {QStringLiteral("cxGrid1TV1kind")};
+    d.detailLayout = false;
+    d.groupByBox = false;
+    d.footerShown = false;
+    d.dateChangeEmpties = false;
+    d.enterKeys = EnterKeys::PeriodOnly;
+    return d;
+}
+
+// ---- the windows ----
+
+#define KOVANTU_TOTALS_CONSTRUCTOR(Name, make)                                                                   \
+    Name::Name(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent)       \
+        : TReportFrame_f(make, dm, folder, nowdate, parent)                                                      \
+    {                                                                                                            \
+    }
+
+KOVANTU_TOTALS_CONSTRUCTOR(TReportProduct16_f, productTotalsDescription(false, dm.setting(QStringLiteral("ki_orderby"))))
+KOVANTU_TOTALS_CONSTRUCTOR(TReportProduct23_f, productTotalsDescription(true, dm.setting(QStringLiteral("ki_orderby"))))
+KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon7_f, dailyDealTotalsDescription())
+KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon9_f, dailyCashTotalsDescription())
+KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon8_f, customerDealTotalsDescription())
+KOVANTU_TOTALS_CONSTRUCTOR(TReportCustomer6_f, taxTypeTotalsDescription(false))
+KOVANTU_TOTALS_CONSTRUCTOR(TReportCustomer7_f, bookTypeTotalsDescription(false))
+KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee7_f, employeeDealTotalsDescription())
+KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee9_f, taxTypeTotalsDescription(true))
+KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee10_f, bookTypeTotalsDescription(true))
+KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon16_f, accountTotalsDescription())
+KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon20_f, allCashLinesDescription())
+KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon14_f, businessSummaryDescription())
+
+TReportCommon5_f::TReportCommon5_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                                   QWidget *parent)
+    : TReportFrame_f(accountLinesDescription(), dm, folder, nowdate, parent)
+{
+    // This list has no "소계 없음": its subtotals only change the key.
+    btn_empty->hide();
+    ac_Groupempty->setVisible(false);
+}
+
+} // namespace kovantu::reports
