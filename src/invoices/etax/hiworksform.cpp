@@ -341,6 +341,7 @@ void HiworksForm::build()
     memo_bigo->setObjectName(QStringLiteral("memo_bigo"));
     memo_bigo->setGeometry(514, by, 476, 24);
     memo_bigo->setTabChangesFocus(true);
+    memo_bigo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const int ty = by + 32;
     const auto total = [this](const char *name, const QString &caption, int left) {
