@@ -3,6 +3,8 @@
 #include "../paper/paperfixture.h"
 
 #include "invoices/etax/hiworksform.h"
+#include "masters/customers/customerfind.h"
+#include "masters/products/productfind.h"
 #include "platform/etax/hiworks.h"
 #include "platform/etax/smileedi.h"
 #include "platform/grid/grid.h"
@@ -531,6 +533,33 @@ TEST_F(ElectronicWindow, AnEditKeepsMemoPaymentsKindAndMethodAndClosesAfterItsSa
     EXPECT_EQ(rows("select count(*) from texdetail"), 1);
     EXPECT_EQ(reg.refreshes, 1);
     EXPECT_EQ(rows("select count(*) from serial_count"), 0);
+}
+
+TEST_F(ElectronicWindow, ThePickersWriteTheReceiverAndTheFocusedRowAndRecompute)
+{
+    BoxAnswerer boxes;
+    etx::HiworksForm &w = openForm(false, "ins", "main");
+    app::CustomerPick c;
+    c.cu_no = customer;
+    c.cu_saupcode = QStringLiteral("2208162517");
+    c.cu_name = u("한빛유통");
+    c.cu_email2 = QStringLiteral("desk@hanbit.test");
+    ASSERT_TRUE(app::writeCustomerPick(dm, QStringLiteral("Hiworks0"), c));
+    EXPECT_EQ(w.cu_no, customer);
+    EXPECT_EQ(w.edt_Rconumber->text(), "220-81-62517");
+    EXPECT_FALSE(w.cb_RTperson1->isChecked());
+    EXPECT_TRUE(w.cb_RTperson2->isChecked());
+
+    app::ProductPick p;
+    p.pr_pummyung = u("배");
+    p.outprice = {1100, 1100, 1100, 1100, 1100, 1100};
+    p.pr_tex = QStringLiteral("I");
+    ASSERT_TRUE(app::writeProductPick(dm, QStringLiteral("Hiworks"), p));
+    EXPECT_EQ(value(0, F_NAME).toString(), u("배"));
+    EXPECT_EQ(value(0, F_TAX).toString(), u("포함"));
+    EXPECT_EQ(value(0, F_GUM).toDouble(), 1000);
+    EXPECT_EQ(w.ced_handsum->text(), "1,100");
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 } // namespace
