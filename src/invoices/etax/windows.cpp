@@ -9,6 +9,7 @@
 #include "invoices/etax/etaxconsole.h"
 #include "invoices/etax/etaxnotices.h"
 #include "invoices/etax/etaxsettings.h"
+#include "invoices/etax/hiworksform.h"
 #include "platform/etax/hiworks.h"
 #include "platform/etax/smileedi.h"
 #include "platform/ini/inifile.h"
@@ -52,6 +53,8 @@ void registerElecTaxWindows(const app::ProgramFolder &folder)
         sample.account = sampleAccount;
         return new TDllTest_f(kovantu::etax::smileEdi(), sample);
     });
+
+    registerElectronicInvoiceWindows();
 
     app::elecTaxSettingsDialogs().smileEdi = [](QWidget *parent) {
         app::Tmain_f *main = app::programMainWindow();

@@ -1,6 +1,7 @@
 #include "invoices/paper/invoicerecords.h"
 
 #include "app/libmain.h"
+#include "deals/entry/lineamount.h"
 #include "platform/db/query.h"
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
@@ -169,6 +170,18 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
                        p + "captain = :captain", p + "add1 = :add1", p + "add2 = :add2", p + "uptae = :uptae",
                        p + "jongmok = :jongmok", p + "money = :money", p + "moneycheck = :moneycheck",
                        p + "bill = :bill", p + "uncollect = :uncollect"};
+    if (doc.contacts) {
+        const InvoiceContacts &k = *doc.contacts;
+        const std::pair<const char *, QString> contacts[] = {
+            {"subcode", cut(k.subcode, width::SubCode)}, {"damdang", cut(k.damdang, width::Contact)},
+            {"tel", cut(k.tel, width::Tel)},             {"email", cut(k.email, width::Email)},
+            {"damdang2", cut(k.damdang2, width::Contact)}, {"tel2", cut(k.tel2, width::Tel)},
+            {"email2", cut(k.email2, width::Email)}};
+        for (const auto &[name, value] : contacts) {
+            common.push_back({QString::fromLatin1(name), value});
+            set << p + QLatin1String(name) + QStringLiteral(" = :") + QLatin1String(name);
+        }
+    }
     const bool roundTotal = options.updateKey == 0 || options.roundTotalOnUpdate;
     common.push_back({QStringLiteral("salesum"), roundTotal ? roundWon(doc.salesum) : doc.salesum});
     set << p + "salesum = :salesum";
@@ -242,16 +255,17 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
                              " bd_wol, bd_il, bd_bigo, bd_dno) values (:date, :product, :gukuk, :su, :dan, :sum,"
                              " :wol, :il, :bigo, :dno)");
     for (const InvoiceLine &l : doc.lines) {
-        if (!lineUsed(l))
+        if (!options.everyLine && !lineUsed(l))
             continue;
         const double gum = options.roundLines ? roundWon(l.gum) : l.gum;
         const double vat = options.roundLines ? roundWon(l.vat) : l.vat;
+        const double sum = options.roundLines ? gum + vat : app::correctedTotal(gum, vat);
         db::Params params = {{QStringLiteral("date"), cut(doc.date, 10)},
                              {QStringLiteral("product"), cut(l.product, width::Product)},
                              {QStringLiteral("gukuk"), cut(l.gukuk, width::Size)},
                              {QStringLiteral("su"), l.su},
                              {QStringLiteral("dan"), l.dan},
-                             {QStringLiteral("sum"), tax ? gum + vat : gum},
+                             {QStringLiteral("sum"), tax ? sum : gum},
                              {QStringLiteral("wol"), cut(l.wol, 2)},
                              {QStringLiteral("il"), cut(l.il, 2)},
                              {QStringLiteral("bigo"), cut(l.bigo, width::LineNote)},

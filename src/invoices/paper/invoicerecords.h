@@ -38,6 +38,13 @@ struct InvoiceLine {
 // any amount differs from 0. A note alone does not make a line.
 bool lineUsed(const InvoiceLine &line);
 
+// The receiver's sub-workplace number and two contacts of an electronic document.
+struct InvoiceContacts {
+    QString subcode;
+    QString damdang, tel, email;
+    QString damdang2, tel2, email2;
+};
+
 // One document as its window holds it. Texts are cut by the writer; amounts are rounded as
 // SaveOptions says.
 struct InvoiceDocument {
@@ -56,6 +63,8 @@ struct InvoiceDocument {
     QString method = QStringLiteral("P");
     QString doctype; // "01", "02" or "05"; empty stores NULL
     std::vector<InvoiceLine> lines; // in slot order; unused ones are skipped
+    // Electronic documents: written on insert and on update; none leaves the columns alone.
+    std::optional<InvoiceContacts> contacts;
 };
 
 struct SaveOptions {
@@ -63,6 +72,9 @@ struct SaveOptions {
     bool roundLines = true;   // item amounts to whole won (paper tax invoice); else as held
     bool roundTotalOnUpdate = true; // false: the paper bill's update stores its total as held
     bool updateMemoAndKind = true;  // the update also writes the memo and the kind
+    // Every line is stored, an unused one too (the electronic windows store each grid row);
+    // a line's total is then its supply + VAT on their decimals.
+    bool everyLine = false;
 };
 
 struct SaveResult {

@@ -291,4 +291,19 @@ TEST_F(LoaderWindow, AListingModeChangeAnsweredYesIsStoredAndReloaded)
     }
 }
 
+TEST_F(LoaderWindow, AListingModeThatCannotBeStoredSaysSoAndStillGovernsTheWindow)
+{
+    db::execDirect(db(), "create exception test_fail 'test failure'");
+    db::execDirect(db(), "create trigger myinfo_test_fail for myinfo before update as begin"
+                         " if (new.se_bring <> old.se_bring) then exception test_fail; end");
+    paperCaller();
+    invoices::Tmcfind_f &l = openLoader("Tax");
+    BoxAnswerer yes(QMessageBox::Yes);
+    l.cmb_etc->setCurrentIndex(0);
+    l.cmb_etcCloseUp(0);
+    EXPECT_EQ(yes.texts(), (QStringList{invoices::kListingModeQuestion, invoices::kSettingNotSaved}));
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select se_bring from myinfo")), "LIST");
+    EXPECT_EQ(l.listingMode(), invoices::ListingMode::Summary);
+}
+
 } // namespace

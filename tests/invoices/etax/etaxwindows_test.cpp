@@ -2,6 +2,8 @@
 // their checks against the tests' own service server.
 #include "invoices/etax/etaxfixture.h"
 
+#include "deals/entry/dealdocuments.h"
+
 #include "app/credentials.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
@@ -347,8 +349,11 @@ TEST_F(EtaxWindows, RegistrationPointsTheClientsAtTheInstallationAndHandsOverThe
     registerElecTaxWindows(folder);
     EXPECT_EQ(etax::smileEdi().serviceAddress(), server.base());
     EXPECT_EQ(etax::hiworks().serviceAddress(), QStringLiteral("https://hw.test"));
-    for (const char *window : {"Tsmileedi_setting_f", "Thiworks_setting_f", "TDllTest_f"})
+    for (const char *window : {"Tsmileedi_setting_f", "Thiworks_setting_f", "TDllTest_f", "THiworks_f", "THiworksE_f"})
         EXPECT_TRUE(app::isWindowRegistered(QString::fromLatin1(window))) << window;
+    // The deal entry's electronic actions open the two windows.
+    EXPECT_TRUE(app::dealDocumentHooks().electronicTaxInvoice);
+    EXPECT_TRUE(app::dealDocumentHooks().electronicBill);
     EXPECT_TRUE(app::elecTaxSettingsDialogs().smileEdi);
     EXPECT_TRUE(app::elecTaxSettingsDialogs().hiworks);
 
@@ -359,8 +364,10 @@ TEST_F(EtaxWindows, RegistrationPointsTheClientsAtTheInstallationAndHandsOverThe
     EXPECT_TRUE(opened[0].toString().startsWith(server.base() + QStringLiteral("/site/DTI_S_SEARCH?")));
     EXPECT_FALSE(opened[0].toString().contains(QStringLiteral("secret")));
 
-    for (const char *window : {"Tsmileedi_setting_f", "Thiworks_setting_f", "TDllTest_f"})
+    for (const char *window : {"Tsmileedi_setting_f", "Thiworks_setting_f", "TDllTest_f", "THiworks_f", "THiworksE_f"})
         app::unregisterWindow(QString::fromLatin1(window));
+    app::dealDocumentHooks().electronicTaxInvoice = {};
+    app::dealDocumentHooks().electronicBill = {};
     app::elecTaxSettingsDialogs() = {};
     etax::smileEdi().setServiceAddress({});
     etax::hiworks().setServiceAddress({});
