@@ -194,7 +194,8 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     for (QDateEdit *e : {startdate, enddate}) {
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        connect(e, &QDateEdit::dateChanged, this, [this] { cxGrid1TV1->model().clear(); });
+        if (d_.periodEmptiesGrid)
+            connect(e, &QDateEdit::dateChanged, this, [this] { cxGrid1TV1->model().clear(); });
     }
     btn_date = new QPushButton(QStringLiteral("..."), period);
     btn_date->setObjectName(QStringLiteral("btn_date"));
@@ -288,6 +289,20 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
                                      d_.extendedBands);
     ac_SettingSave = layout_->saveAction();
     ac_SettingOriginal = layout_->removeAction();
+    if (d_.quietLayoutCommands) {
+        auto *quiet = new grid::RegisterLayout(cxGrid1TV1, layoutPath());
+        for (QAction *a : {ac_SettingSave, ac_SettingOriginal})
+            disconnect(a, &QAction::triggered, layout_, nullptr);
+        disconnect(btn_usergrid, &QAbstractButton::clicked, layout_, nullptr);
+        connect(ac_SettingSave, &QAction::triggered, quiet, [quiet] { quiet->save(); });
+        connect(ac_SettingOriginal, &QAction::triggered, quiet, &grid::RegisterLayout::remove);
+        connect(btn_usergrid, &QAbstractButton::clicked, quiet, [this, quiet] {
+            if (btn_usergrid->text() == QStringLiteral("제거"))
+                quiet->remove();
+            else
+                quiet->save();
+        });
+    }
 
     auto *toolsLayout = new QVBoxLayout(tools);
     toolsLayout->addWidget(shape);
