@@ -49,10 +49,10 @@ QString paperOrElectronicWord(const QString &method)
 
 void addToSummary(RegisterSummary &s, const QString &gubun, const QString &send, double gum, double vat, double sum)
 {
-    if (gubun == QLatin1String("매출")) {
+    if (gubun == QStringLiteral("매출")) {
         (send == QLatin1String("X") ? s.pending : s.issued).add(gum, vat, sum);
         s.sales.add(gum, vat, sum);
-    } else if (gubun == QLatin1String("매입")) {
+    } else if (gubun == QStringLiteral("매입")) {
         s.purchases.add(gum, vat, sum);
     }
 }

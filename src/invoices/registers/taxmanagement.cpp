@@ -411,7 +411,7 @@ void TaxRegisterWindow::FormCreate(const QDate &nowdate)
             if (!coloured[size_t(column)])
                 return grid::CellStyle{};
             const QString g = model.value(row, side).toString();
-            return g == QLatin1String("매출") ? blue : g == QLatin1String("매입") ? red : grid::CellStyle{};
+            return g == QStringLiteral("매출") ? blue : g == QStringLiteral("매입") ? red : grid::CellStyle{};
         });
     }
     auto *listMenu = new QMenu(this);
