@@ -10,15 +10,69 @@
 #include "platform/db/query.h"
 #include "reports/reportfixture.h"
 
+#include "platform/report/pages.h"
+#include "platform/report/preview.h"
+
 #include <QDialog>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <climits>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace kovantu::test {
+
+// The texts a printed page paints, in painting order.
+class TextEngine : public QPaintEngine {
+public:
+    TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+    QStringList texts;
+};
+class TextDevice : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable TextEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: case PdmHeight: return 2970;
+        case PdmWidthMM: case PdmHeightMM: return 297;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 254;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+inline QStringList pageTexts(const report::PageSource &doc, int index)
+{
+    TextDevice device;
+    QPainter painter(&device);
+    painter.scale(10, 10);
+    doc.paintPage(index, painter);
+    painter.end();
+    return device.engine.texts;
+}
 
 // One document row of tex or bil.
 struct Doc {

@@ -3,11 +3,13 @@
 #include "app/amountbox.h"
 #include "invoices/registers/registerfixture.h"
 #include "platform/grid/grid.h"
+#include "platform/ini/inifile.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"
 
 #include <QDateEdit>
 #include <QPushButton>
+#include <QUrl>
 
 using namespace kovantu;
 using namespace kovantu::test;
@@ -342,6 +344,95 @@ TEST_F(TaxRegisterTest, RightsAreChecked)
     EXPECT_EQ(yes.texts(), QStringList(3, app::kPermissionRefused));
     EXPECT_TRUE(openings.empty());
     EXPECT_EQ(count("select count(*) from tex"), 1);
+}
+
+// Every window the register opens, by class name, with the caller tags it sets; a window no
+// library has registered leaves its command disabled.
+TEST_F(TaxRegisterTest, OpensWindowsByClassName)
+{
+    {
+        TaxRegisterWindow &w = open();
+        for (QAction *a : {w.ac_NewPaper, w.ac_NewElec, w.ac_NewElecBatch, w.ac_renewElec, w.ac_HomeTax})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    }
+    for (const char *c : {"TTax_f", "THiworks_f", "TBatchTax_f", "THomeTaxExportTax_f"})
+        fakeWindow(QString::fromLatin1(c), QStringLiteral("TTaxManagement_f"));
+    const int doc = addDoc({"2025-01-10", "매출", "P", 1000, 100});
+    TaxRegisterWindow &w = open();
+    click(doc);
+    const struct {
+        QAction *action;
+        const char *window, *caller, *formMode, *entryMode;
+    } cases[] = {
+        {w.ac_NewPaper, "TTax_f", "TaxManagement", "", "button"},
+        {w.ac_NewElec, "THiworks_f", "TaxManagement", "ins", ""},
+        {w.ac_NewElecBatch, "TBatchTax_f", "TaxManagement", "", ""},
+        {w.ac_renewElec, "THiworks_f", "renew", "ins", ""},
+        {w.ac_HomeTax, "THomeTaxExportTax_f", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_TRUE(c.action->isEnabled());
+        openings.clear();
+        app::callerTags = {};
+        c.action->trigger();
+        ASSERT_EQ(openings.size(), 1u);
+        EXPECT_EQ(openings[0].window, QString::fromLatin1(c.window));
+        EXPECT_EQ(openings[0].edocCaller, QString::fromLatin1(c.caller));
+        EXPECT_EQ(openings[0].edocFormMode, QString::fromLatin1(c.formMode));
+        EXPECT_EQ(openings[0].invoiceEntryMode, QString::fromLatin1(c.entryMode));
+    }
+    EXPECT_EQ(w.ac_renewElec->objectName(), QStringLiteral("ac_renewElec"));
+}
+
+// Without a linked service the management command opens the portal address of User.ini.
+TEST_F(TaxRegisterTest, ManagementOpensThePortalWithoutAService)
+{
+    std::vector<QUrl> opened;
+    main->openUrl = [&](const QUrl &u) { opened.push_back(u); };
+    TaxRegisterWindow &w = open();
+    setSetting("ki_connected", QStringLiteral("Setting"));
+    {
+        ini::IniFile userIni(folder->userIniPath());
+        userIni.load();
+        userIni.setValue(QStringLiteral("WebPages"), QStringLiteral("HomeTaxPortalAddress"),
+                         QStringLiteral("https://hometax.example/"));
+        ASSERT_TRUE(userIni.save());
+    }
+    w.ac_urlOpen->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://hometax.example/")));
+}
+
+// The print previews the list with the period line; the export writes the listed rows with the
+// amounts as numbers.
+TEST_F(TaxRegisterTest, PrintAndExcel)
+{
+    addDoc({"2025-01-05", "매출", "P", 100000, 10000, "가나상사"});
+    addDoc({"2025-02-01", "매입", "E", 30000, 3000, "마바산업"});
+    TaxRegisterWindow &w = open();
+    QStringList texts;
+    {
+        ReportAnswerer answer(*main->SaveDialog1, desktopFile(QStringLiteral("list.xlsx")));
+        answer.onPreview = [&](report::PreviewWindow &p) {
+            texts = pageTexts(p.document(), 0);
+            report::renderPage(p.document(), 0, 90).save(screenshotPath("tax_register_print.png"));
+        };
+        w.ac_print->trigger();
+        w.ac_excel->trigger();
+        EXPECT_EQ(answer.previews, 1);
+        EXPECT_EQ(answer.dialogName, QStringLiteral("세금계산서관리.xlsx"));
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("조회 기간 : 2025-01-01 ~ 2025-03-31"))) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("세금계산서")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("코반투상사")));
+    const auto sheet = readSheet(desktopFile(QStringLiteral("list.xlsx")));
+    EXPECT_EQ(sheetRows(sheet), 4) << "the band and column headers, then the two documents";
+    bool found = false;
+    for (const auto &[ref, cell] : sheet)
+        if (!cell.text && cell.value == QStringLiteral("110000"))
+            found = true;
+    EXPECT_TRUE(found) << "the total is a number cell";
 }
 
 TEST_F(TaxRegisterTest, Screenshot)
