@@ -187,6 +187,27 @@ TEST_F(TaxReportTest, PrintAndExcelNeedTheRight)
     }
 }
 
+// The print's title names the side and the period.
+TEST_F(TaxReportTest, PrintTitleNamesSideAndPeriod)
+{
+    addDoc({"2025-01-07", "매입", "E", 9000, 900, "사아상회"});
+    auto &w = open<invoices::TReportTax2_f>("2025-01-01", "2025-01-31");
+    w.criteria.at(QStringLiteral("cmb_gubun"))->setCurrentIndex(1);
+    w.btn_view->click();
+    QStringList texts;
+    ReportAnswerer answer(*main->SaveDialog1);
+    answer.onPreview = [&](report::PreviewWindow &p) {
+        texts = pageTexts(p.document(), 0);
+        report::renderPage(p.document(), 0, 90).save(screenshotPath("tax_report_totals_print.png"));
+    };
+    w.ac_print->trigger();
+    ASSERT_EQ(answer.previews, 1);
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("구분 : 매입"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("기간 : 2025-01-01 ~ 2025-01-31"))) << all.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("세금계산서 합계표")));
+}
+
 TEST_F(TaxReportTest, Screenshot)
 {
     addDoc({"2025-01-03", "매출", "P", 100000, 10000, "가나상사"});
