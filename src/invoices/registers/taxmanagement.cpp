@@ -16,7 +16,6 @@
 #include "platform/grid/gridlayout.h"
 #include "platform/ini/inifile.h"
 #include "platform/text/datetext.h"
-#include "reports/frame/reportframe.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -179,13 +178,21 @@ std::vector<GridBand> listBands()
     return b;
 }
 
-// The number display of a decimals setting; the plain form for any value but "0" to "3".
+// The number display of a decimals setting: "0" whole numbers, "1" to "3" up to that many
+// decimals; the plain form for any other value.
 void applyDecimals(GridColumn &c, const QString &setting)
 {
-    text::NumberFormat f = text::NumberFormat::format_0;
-    QString sum;
-    c.numberFormatSet = reports::decimalsFormat(setting, &f, &sum);
-    c.numberFormat = f;
+    static const std::pair<const char *, text::NumberFormat> table[] = {
+        {"0", text::NumberFormat::format_0},
+        {"1", text::NumberFormat::format_s1},
+        {"2", text::NumberFormat::format_s2},
+        {"3", text::NumberFormat::format_s3}};
+    c.numberFormatSet = false;
+    for (const auto &[value, format] : table)
+        if (setting == QLatin1String(value)) {
+            c.numberFormat = format;
+            c.numberFormatSet = true;
+        }
 }
 
 std::vector<GridColumn> itemColumns(bool vat, const QString &sosuSu, const QString &sosuDan)

@@ -82,6 +82,7 @@ public:
     // Selection fields: the key of the document last clicked, and its record when clicked.
     int SelectNO = 0;
     int Tax_SelLine = 0;
+    int &TaxE_SelLine = Tax_SelLine; // the bill register's name of it
 
     QLabel *lab_title;
     QDateEdit *startdate, *enddate;

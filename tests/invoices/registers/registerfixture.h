@@ -148,6 +148,13 @@ protected:
         });
     }
 
+    // Registers a real window factory under the class name for the test's length.
+    void registerReal(const QString &className, app::WindowFactory factory)
+    {
+        fakes_ << className;
+        app::registerWindow(className, std::move(factory));
+    }
+
     int addDoc(const Doc &d, bool bill = false)
     {
         if (bill)

@@ -1,6 +1,8 @@
 #include "invoices/registers/taxmanagement.h"
 
 #include "app/amountbox.h"
+#include "invoices/paper/invoiceoutput.h"
+#include "invoices/paper/paperform.h"
 #include "invoices/registers/registerfixture.h"
 #include "platform/grid/grid.h"
 #include "platform/ini/inifile.h"
@@ -8,6 +10,7 @@
 #include "support/screenshots.h"
 
 #include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
 
@@ -184,6 +187,62 @@ TEST_F(TaxRegisterTest, CommandsFollowTheClickedDocumentByKey)
     EXPECT_TRUE(yes.texts().last().contains(QStringLiteral("목록에 없습니다"))) << yes.texts().last().toStdString();
 }
 
+// The real paper entry edits the clicked document after a reload moved it: its header and item
+// rows change, the other documents keep theirs.
+TEST_F(TaxRegisterTest, ThePaperEditSavesTheClickedDocumentAlone)
+{
+    struct NoOutput : invoices::PaperInvoiceOutput {
+        NoOutput() { invoices::setPaperInvoiceOutput(this); }
+        ~NoOutput() override { invoices::setPaperInvoiceOutput(nullptr); }
+        void preview(invoices::PaperInvoicePage &, QWidget *) override { ++shown; }
+        void print(invoices::PaperInvoicePage &) override { ++shown; }
+        int shown = 0;
+    } output;
+    setSetting("se_taxpreview", QStringLiteral("미리보기"));
+    registerReal(QStringLiteral("TTax_f"), [](app::Tmain_f &m) -> QWidget * {
+        return new invoices::TTax_f(m.dataModule(), m.programFolder(), QDate(2025, 2, 10), &m);
+    });
+    const int first = addDoc({"2025-01-10", "매출", "P", 1000, 100, "첫째상사"});
+    const int second = addDoc({"2025-01-20", "매출", "P", 2000, 200, "둘째상사"});
+    addItem(first, "볼트", 1000);
+    addItem(second, "너트", 1500);
+    addItem(second, "와셔", 500);
+    TaxRegisterWindow &w = open();
+    click(second);
+    const int earlier = addDoc({"2025-01-01", "매출", "P", 500, 50, "새상사"});
+    w.dbRefresh();
+
+    bool edited = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<invoices::TTax_f *>(top); form && form->isVisible() && !edited) {
+                edited = true;
+                form->memo_bigo->setPlainText(QStringLiteral("바뀐 메모"));
+                form->ac_extExecute();
+            }
+    });
+    poll.start(10);
+    BoxAnswerer ok;
+    w.ac_edt->trigger();
+    poll.stop();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select te_bigo from tex where te_no = :n"), {{"n", second}}),
+              QStringLiteral("바뀐 메모"));
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select te_name from tex where te_no = :n"), {{"n", second}}),
+              QStringLiteral("둘째상사"));
+    for (int other : {first, earlier})
+        EXPECT_EQ(db::scalarText(db(), QStringLiteral("select coalesce(te_bigo, '') from tex where te_no = :n"),
+                                 {{"n", other}}),
+                  QString());
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select te_name from tex where te_no = :n"), {{"n", first}}),
+              QStringLiteral("첫째상사"));
+    EXPECT_EQ(count("select count(*) from texdetail where de_dno = :n", {{"n", second}}), 2);
+    EXPECT_EQ(count("select count(*) from texdetail where de_dno = :n and de_product = '볼트'", {{"n", first}}), 1);
+    EXPECT_EQ(count("select count(*) from tex"), 3);
+    EXPECT_EQ(w.taGrid1TV1->recordCount(), 3) << "reloaded inside the save";
+}
+
 TEST_F(TaxRegisterTest, NothingClickedIsRefused)
 {
     fakeWindow(QStringLiteral("TTax_f"), QStringLiteral("TTaxManagement_f"));
@@ -327,6 +386,21 @@ TEST_F(TaxRegisterTest, BillRegister)
     BoxAnswerer ok;
     w.ac_SettingOriginal2->trigger(); // no detail layout stored: nothing happens
     EXPECT_TRUE(ok.texts().isEmpty());
+}
+
+// The item rows' quantity and price follow the decimals settings; an unknown one shows plain.
+TEST_F(TaxRegisterTest, ItemDecimalsFollowTheSettings)
+{
+    const int doc = addDoc({"2025-01-10", "매출", "P", 1000, 100});
+    db::execWrite(db(), QStringLiteral("insert into texdetail (de_dno, de_product, de_su, de_dan) values (:d, 'x', 1234.5, 1234.5)"),
+                  {{QStringLiteral("d"), doc}});
+    setSetting("ki_sosu_su", QStringLiteral("3"));
+    setSetting("ki_sosu_dan", QStringLiteral("9"));
+    TaxRegisterWindow &w = open();
+    click(doc);
+    const grid::GridModel &m = w.taGrid2TV1->model();
+    EXPECT_EQ(m.displayText(0, m.columnIndex(QStringLiteral("taGrid2TV1su"))), QStringLiteral("1,234.5"));
+    EXPECT_EQ(m.displayText(0, m.columnIndex(QStringLiteral("taGrid2TV1dan"))), QStringLiteral("1234.5"));
 }
 
 TEST_F(TaxRegisterTest, RightsAreChecked)
