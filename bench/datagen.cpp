@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -292,6 +293,7 @@ private:
     void writeDeals();
     void writeAdjustments();
     void writeSpecialPrices();
+    void writeInvoices();
     void setPresentValues();
     void restartSequences();
     void updateStatistics();
@@ -308,6 +310,17 @@ private:
     std::vector<int> sellers_, buyers_; // customer indexes that buy from us / sell to us
     std::vector<double> wantCustomer_, wantProduct_, wantBook_; // present values, index = key
     QStringList inactiveIndexes_;
+    // The sale lines of every customer and month, taxed and exempt, at most six of each, from
+    // which one tax invoice and one bill per customer and month are written.
+    struct InvoiceLine {
+        QString date, product, spec;
+        double qty, price, supply, vat, total;
+    };
+    struct MonthSales {
+        std::vector<InvoiceLine> taxed, exempt;
+    };
+    std::map<std::pair<int, int>, MonthSales> monthSales_; // (yyyymm, customer key)
+    int lastTex_ = 0, lastTexLine_ = 0, lastBil_ = 0, lastBilLine_ = 0;
     int lastHeader_ = 0, lastLine_ = 0, lastRow_ = 0, lastAdjustment_ = 0, lastSpecialPrice_ = 0;
     QString phases_;
 };
@@ -666,6 +679,15 @@ void Generator::writeDeals()
             const QString first = goods.front().p ? goods.front().p->name : u("수기 입력 품목");
             const QString detail = goods.size() > 1 ? first + u(" 외 ") + QString::number(goods.size() - 1) : first;
             const int cs = header(date, c, e, detail, sum, kind, key, sale && chance(0.4), sale && chance(0.2));
+            if (kind == u'A') {
+                MonthSales &month = monthSales_[{date.left(4).toInt() * 100 + date.mid(5, 2).toInt(), c.no}];
+                for (const Line &g : goods) {
+                    std::vector<InvoiceLine> &into = g.tax == QLatin1String("N") ? month.exempt : month.taxed;
+                    if (into.size() < 6)
+                        into.push_back({date, g.p ? g.p->name : u("수기 입력 품목"), g.p ? g.p->spec : none, g.qty,
+                                        g.price, g.a.supply, g.a.vat, g.a.total});
+                }
+            }
             for (const Line &g : goods) {
                 lines.row({++lastLine_, date, c.no, g.p ? g.p->no : 0, g.p ? g.p->code : none,
                            g.p ? g.p->name : u("수기 입력 품목"), g.p ? g.p->spec : none,
@@ -766,6 +788,96 @@ void Generator::writeSpecialPrices()
     load.commit();
 }
 
+// One tax invoice per customer and month with taxed sales, and one bill per customer and month
+// with exempt ones, each of 1 to 6 of those lines, numbered per month in date order, issued by
+// every method. A random stream of their own leaves the deals as they were.
+void Generator::writeInvoices()
+{
+    struct Partner {
+        QString saup, name, captain, add1;
+    };
+    std::map<int, Partner> partners;
+    {
+        QSqlQuery q = db::exec(d_, QStringLiteral("select cu_no, cu_saupcode, cu_name, cu_daepyo, cu_cadd1 from customer"));
+        while (q.next())
+            partners[q.value(0).toInt()] = {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                            q.value(4).toString()};
+    }
+    std::mt19937_64 rng(20261217);
+    const char *const methods[] = {"P", "P", "P", "N", "N", "S", "S", "H", "E", "E"};
+    Loader load(d_);
+    const QStringList common{"date", "bun1", "bun2", "yc", "gubun", "saup", "name", "captain", "add1", "add2",
+                             "uptae", "jongmok", "bigo", "money", "moneycheck", "bill", "uncollect", "method",
+                             "doctype"};
+    const auto columns = [&](const char *prefix, const QString &key, const QStringList &amounts) {
+        QStringList c{QLatin1String(prefix) + key};
+        for (const QString &a : amounts)
+            c << QLatin1String(prefix) + a;
+        for (const QString &n : common)
+            c << QLatin1String(prefix) + n;
+        return c;
+    };
+    BulkInsert &tex = load.table(QStringLiteral("tex"), columns("te_", QStringLiteral("no"), {"salegum", "salevat", "salesum"}));
+    BulkInsert &texLines = load.table(
+        QStringLiteral("texdetail"), {"de_no", "de_dno", "de_date", "de_wol", "de_il", "de_product", "de_gukuk", "de_su",
+                                      "de_dan", "de_salegum", "de_salevat", "de_salesum", "de_bigo"});
+    BulkInsert &bil = load.table(QStringLiteral("bil"), columns("bi_", QStringLiteral("no"), {"salesum"}));
+    BulkInsert &bilLines = load.table(
+        QStringLiteral("bildetail"),
+        {"bd_no", "bd_dno", "bd_date", "bd_wol", "bd_il", "bd_product", "bd_gukuk", "bd_su", "bd_dan", "bd_salesum", "bd_bigo"});
+    load.begin();
+    const QString none = QStringLiteral(""), sale = u("매출"), yes = QStringLiteral("y");
+    int month = 0, serial = 0;
+    for (const auto &[key, sales] : monthSales_) {
+        if (key.first != month) {
+            month = key.first;
+            serial = 0;
+        }
+        const Partner &p = partners[key.second];
+        const QString bun1 = QStringLiteral("%1%2").arg(month / 100 % 100, 2, 10, QLatin1Char('0')).arg(month % 100, 2, 10, QLatin1Char('0'));
+        for (int bill = 0; bill < 2; ++bill) {
+            const std::vector<InvoiceLine> &all = bill ? sales.exempt : sales.taxed;
+            if (all.empty())
+                continue;
+            const size_t n = std::min(all.size(), size_t(1 + rng() % 6));
+            double supply = 0, vat = 0, total = 0;
+            for (size_t i = 0; i < n; ++i) {
+                supply += all[i].supply;
+                vat += all[i].vat;
+                total += all[i].total;
+            }
+            const QString date = all[n - 1].date;
+            const QString bun2 = QStringLiteral("%1").arg(++serial, 4, 10, QLatin1Char('0'));
+            const QString method = QLatin1String(methods[rng() % 10]);
+            if (!bill) {
+                const int no = ++lastTex_;
+                tex.row({no, supply, vat, total, date, bun1, bun2, yes, sale, p.saup, p.name, p.captain, p.add1, none,
+                         none, none, none, 0.0, 0.0, 0.0, total, method, QStringLiteral("01")});
+                load.wrote();
+                for (size_t i = 0; i < n; ++i) {
+                    const InvoiceLine &l = all[i];
+                    texLines.row({++lastTexLine_, no, l.date, l.date.mid(5, 2), l.date.mid(8, 2), l.product, l.spec,
+                                  l.qty, l.price, l.supply, l.vat, l.total, none});
+                    load.wrote();
+                }
+            } else {
+                const int no = ++lastBil_;
+                bil.row({no, total, date, bun1, bun2, yes, sale, p.saup, p.name, p.captain, p.add1, none, none,
+                         none, none, 0.0, 0.0, 0.0, total, method, QStringLiteral("05")});
+                load.wrote();
+                for (size_t i = 0; i < n; ++i) {
+                    const InvoiceLine &l = all[i];
+                    bilLines.row({++lastBilLine_, no, l.date, l.date.mid(5, 2), l.date.mid(8, 2), l.product, l.spec,
+                                  l.qty, l.price, l.total, none});
+                    load.wrote();
+                }
+            }
+        }
+    }
+    load.commit();
+    monthSales_.clear();
+}
+
 // The rules of the present-value triggers, each as one statement over the whole table.
 void Generator::setPresentValues()
 {
@@ -799,7 +911,8 @@ void Generator::restartSequences()
         {"GE_MAECHUL_SUM", lastHeader_}, {"GE_MAECHUL", lastLine_}, {"GE_SUGUM", lastRow_},
         {"GE_PRODUCT", kProducts}, {"GE_CUSTOMER", kCustomers}, {"GE_PR_BUNRYU", kProductGroups},
         {"GE_BOOKS", int(books_.size())}, {"GE_DAMDANG", int(employees_.size())}, {"GE_ACOUNT", 12},
-        {"GE_PRODUCT_EDIT", lastAdjustment_}, {"GE_ASSIGNMENTPRICE", lastSpecialPrice_}};
+        {"GE_PRODUCT_EDIT", lastAdjustment_}, {"GE_ASSIGNMENTPRICE", lastSpecialPrice_},
+        {"GE_TEX", lastTex_}, {"GE_TEXDETAIL", lastTexLine_}, {"GE_BIL", lastBil_}, {"GE_BILDETAIL", lastBilLine_}};
     // Firebird 3: the next generated key is the restart value + 1.
     for (const auto &[sequence, key] : last)
         db::execDirect(d_, QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(QLatin1String(sequence)).arg(key));
@@ -825,7 +938,8 @@ QString Generator::check()
         qint64 rows;
     } counts[] = {{"customer", kCustomers}, {"product", kProducts}, {"pr_bunryu", kProductGroups},
                   {"maechul", kDealLines}, {"maechul_sum", lastHeader_}, {"sugum", lastRow_},
-                  {"product_edit", lastAdjustment_}, {"assignmentprice", kSpecialPrices}};
+                  {"product_edit", lastAdjustment_}, {"assignmentprice", kSpecialPrices},
+                  {"tex", lastTex_}, {"texdetail", lastTexLine_}, {"bil", lastBil_}, {"bildetail", lastBilLine_}};
     for (const auto &c : counts) {
         const int n = db::scalarInt(d_, QStringLiteral("select count(*) from %1").arg(QLatin1String(c.table)));
         if (n != c.rows)
@@ -941,6 +1055,8 @@ QString Generator::run()
     done("stock adjustments written");
     writeSpecialPrices();
     done("special prices written");
+    writeInvoices();
+    done("tax invoices and bills written");
     switchIndexes(true);
     done("indexes rebuilt");
     setPresentValues();
@@ -952,10 +1068,11 @@ QString Generator::run()
     const QString checked = check();
     done("checked");
     return QStringLiteral("%1 customers, %2 products in %3 groups, %4 goods lines under %5 headers, %6 money, "
-                          "discount and cash-book rows, %7 stock adjustments, %12 special prices, %8 to %9\n%10%11")
+                          "discount and cash-book rows, %7 stock adjustments, %12 special prices, %13 tax invoices "
+                          "and %14 bills, %8 to %9\n%10%11")
         .arg(kCustomers).arg(kProducts).arg(kProductGroups).arg(lastLine_).arg(lastHeader_).arg(lastRow_)
         .arg(lastAdjustment_).arg(dayText_.front(), dayText_.back(), phases_, checked)
-        .arg(lastSpecialPrice_);
+        .arg(lastSpecialPrice_).arg(lastTex_).arg(lastBil_);
 }
 
 QString dataFolder()

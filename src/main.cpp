@@ -18,6 +18,7 @@
 #include "documents/statements/windows.h"
 #include "invoices/dealload/dealloaderwindow.h"
 #include "invoices/paper/paperform.h"
+#include "invoices/registers/windows.h"
 #include "reports/details/windows.h"
 #include "reports/daily/dailywindow.h"
 #include "reports/summaries/windows.h"
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
     app::registerStatementWindows();
     invoices::registerPaperInvoiceWindows();
     invoices::registerDealLoaderWindow();
+    invoices::registerTaxRegisterWindows();
     app::registerDetailReportWindows();
     reports::registerDailyReportWindows();
     reports::registerPeriodTotalWindows();

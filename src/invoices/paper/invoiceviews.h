@@ -48,6 +48,8 @@ public:
     virtual std::vector<RegisterItemRow> items() const = 0;
     // Reads the register again for its period (on the connection the caller's save runs on).
     virtual void dbRefresh() = 0;
+    // Recomputes the summary panel from the listed rows that pass the list's filter.
+    virtual void FilterValueToEdit() {}
 };
 
 // The open register of that class; null when none is open.

@@ -303,6 +303,20 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
                                      d_.extendedBands);
     ac_SettingSave = layout_->saveAction();
     ac_SettingOriginal = layout_->removeAction();
+    if (d_.quietLayoutCommands) {
+        auto *quiet = new grid::RegisterLayout(cxGrid1TV1, layoutPath());
+        for (QAction *a : {ac_SettingSave, ac_SettingOriginal})
+            disconnect(a, &QAction::triggered, layout_, nullptr);
+        disconnect(btn_usergrid, &QAbstractButton::clicked, layout_, nullptr);
+        connect(ac_SettingSave, &QAction::triggered, quiet, [quiet] { quiet->save(); });
+        connect(ac_SettingOriginal, &QAction::triggered, quiet, &grid::RegisterLayout::remove);
+        connect(btn_usergrid, &QAbstractButton::clicked, quiet, [this, quiet] {
+            if (btn_usergrid->text() == QStringLiteral("제거"))
+                quiet->remove();
+            else
+                quiet->save();
+        });
+    }
 
     auto *toolsLayout = new QVBoxLayout(tools);
     toolsLayout->addWidget(shape);

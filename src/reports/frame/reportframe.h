@@ -194,6 +194,10 @@ struct ReportDescription {
     std::vector<SubtotalMenu> subtotals; // none: no "소계" box and no subtotal menus
     QString groupEmptyName = QStringLiteral("ac_Groupempty"); // the action "소계 없음"
     bool groupByBox = true;
+    // The shorter layout commands: "셋팅저장" stores without a question, "원래대로" deletes an
+    // existing file with the notice and says nothing without one; neither changes the radio
+    // buttons or the caption of btn_usergrid.
+    bool quietLayoutCommands = false;
 
     ExcelFace excelFace = ExcelFace::Screen;
     EnterKeys enterKeys = EnterKeys::EveryControl;
