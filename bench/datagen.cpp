@@ -43,7 +43,7 @@ namespace kovantu::bench {
 namespace {
 
 // Raise whenever what the generator writes changes; the schema is stamped on its own.
-constexpr int kGeneratorVersion = 4;
+constexpr int kGeneratorVersion = 5;
 
 constexpr int kMoneyOnlyDeals = 80000;
 constexpr int kCashEntries = 15000;
