@@ -486,8 +486,7 @@ void HomeTaxExportWindow::SumChosen()
     ced_sumgum->setValue(gum);
     ced_sumvat->setValue(vat);
     if (listChanged_)
-        lab_count->setText(QLocale(QLocale::C).toString(count) + QLatin1Char('/')
-                           + QLocale(QLocale::C).toString(m.recordCount()));
+        lab_count->setText(countText(count, m.recordCount()));
 }
 
 void HomeTaxExportWindow::SetAllChosen(bool chosen)

@@ -5,6 +5,7 @@
 #include "platform/db/rowreader.h"
 #include "platform/db/transaction.h"
 #include "platform/text/cp949.h"
+#include "platform/text/numberformat.h"
 
 #include <cmath>
 
@@ -138,6 +139,12 @@ const HomeTaxKind &billHomeTax()
 bool periodTooLong(const QDate &start, const QDate &end)
 {
     return start.daysTo(end) > 32;
+}
+
+QString countText(int chosen, int rows)
+{
+    return text::formatValue(text::NumberFormat::format_0, chosen) + QLatin1Char('/')
+           + text::formatValue(text::NumberFormat::format_0, rows);
 }
 
 std::array<ItemSlot, 4> itemSlots(const std::vector<ItemSlot> &lines, double docGum, double docVat)

@@ -65,12 +65,15 @@ struct ExportDoc {
     int no = 0;
 };
 
-// The period's sales documents ordered by date and key, each with its item items; one
+// The period's sales documents ordered by date and key, each with its item slots; one
 // statement for the documents and one for all their lines.
 std::vector<ExportDoc> loadExportList(db::Database &db, const InvoiceKind &kind, const QString &startdate,
                                       const QString &enddate);
 
-// The items of a document with the given lines in their stored order: up to four fill a slot
+// The footer's count of ticked rows of all rows, grouped by thousands ("1,024/1,200").
+QString countText(int chosen, int rows);
+
+// The item slots of a document with the given lines in their stored order: up to four fill a slot
 // each; more put the first line's name with " 외" and the count of the others in slot 1, with
 // the document's own supply value and VAT.
 std::array<ItemSlot, 4> itemSlots(const std::vector<ItemSlot> &lines, double docGum, double docVat);

@@ -125,6 +125,13 @@ TEST(HomeTaxRules, NumbersBecomePlainDecimalTexts)
     EXPECT_EQ(numberText(QVariant()), "");
 }
 
+TEST(HomeTaxRules, TheCountShowsTickedOfAllGroupedByThousands)
+{
+    EXPECT_EQ(countText(0, 0), "0/0");
+    EXPECT_EQ(countText(3, 12), "3/12");
+    EXPECT_EQ(countText(1024, 1200), "1,024/1,200");
+}
+
 TEST(HomeTaxRules, AFileHoldsAtMostAHundredDocuments)
 {
     struct Case {
