@@ -335,6 +335,8 @@ TEST_F(HomeTaxWorkbook, TheBuiltWorkbookHoldsTheUploadSheetWithItsLooksAndTheDes
         EXPECT_EQ(cell(up, col + "8")["border"].toVariant().toStringList(), QStringList({"dashed", "FF808080"}));
     }
     EXPECT_EQ(cell(up, "A6")["border"].toVariant().toStringList(), QStringList({"thin", "FF000000"}));
+    EXPECT_TRUE(cell(up, "A6")["wrap"].toBool()); // the headers' line feeds break their lines
+    EXPECT_TRUE(cell(up, "A4")["wrap"].toBool());
     EXPECT_EQ(cell(up, "A1")["font"].toVariant().toList(), QVariantList({"굴림", 20, true, "FF000000"}));
     EXPECT_EQ(cell(up, "A3")["font"].toVariant().toList(), QVariantList({"굴림", 12, false, "FFFF0000"}));
     EXPECT_EQ(cell(up, "Q7")["font"].toVariant().toList().mid(0, 2), QVariantList({"굴림", 9}));
