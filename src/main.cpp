@@ -27,6 +27,7 @@
 #include "stock/windows.h"
 #include "web/windows.h"
 #include "invoices/etax/windows.h"
+#include "invoices/hometax/exportwindow.h"
 
 #include <QApplication>
 #include <QFont>
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     stock::registerStockWindows();
     web::registerWebWindows(folder);
     invoices::etax::registerElecTaxWindows(folder);
+    invoices::hometax::registerHomeTaxWindows();
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();

@@ -29,7 +29,7 @@ lxw_color_t toLxwColor(const QColor &c)
 
 // Identity of a CellFormat for the format cache: the same look gives the same lxw_format, so a
 // sheet of 100 000 rows holds a handful of styles, not one per cell.
-using FormatKey = std::tuple<int, bool, bool, qint64, qint64, int, bool, bool>;
+using FormatKey = std::tuple<int, bool, bool, qint64, qint64, int, bool, bool, QString, double, bool, int, qint64>;
 
 FormatKey keyOf(const CellFormat &f)
 {
@@ -37,7 +37,9 @@ FormatKey keyOf(const CellFormat &f)
     const bool thousands = decimals >= 0 && f.thousands;
     const qint64 bg = f.background.isValid() ? qint64(f.background.rgb() & 0xFFFFFF) : -1;
     const qint64 fg = f.foreground.isValid() ? qint64(f.foreground.rgb() & 0xFFFFFF) : -1;
-    return {decimals, thousands, f.bold, bg, fg, f.alignment.toInt(), f.border, f.text};
+    const qint64 line = f.border && f.borderColor.isValid() ? qint64(f.borderColor.rgb() & 0xFFFFFF) : -1;
+    return {decimals, thousands, f.bold, bg, fg, f.alignment.toInt(), f.border, f.text,
+            f.fontName, f.fontSize > 0 ? f.fontSize : 0.0, f.wrap, f.border ? int(f.borderLine) : 0, line};
 }
 
 bool isDefault(const FormatKey &k)
@@ -116,7 +118,8 @@ struct WorkbookWriter::Impl {
             return it->second;
 
         lxw_format *fmt = workbook_add_format(workbook);
-        const auto [decimals, thousands, bold, bg, fg, align, border, text] = key;
+        const auto [decimals, thousands, bold, bg, fg, align, border, text, fontName, fontSize, wrap, line,
+                    lineColor] = key;
         if (text)
             format_set_num_format(fmt, "@");
         else if (decimals >= 0)
@@ -142,8 +145,17 @@ struct WorkbookWriter::Impl {
             format_set_align(fmt, LXW_ALIGN_VERTICAL_BOTTOM);
         else if (a & Qt::AlignVCenter)
             format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER);
-        if (border)
-            format_set_border(fmt, LXW_BORDER_THIN);
+        if (border) {
+            format_set_border(fmt, line == int(CellFormat::Line::Dashed) ? LXW_BORDER_DASHED : LXW_BORDER_THIN);
+            if (lineColor >= 0)
+                format_set_border_color(fmt, toLxwColor(f.borderColor));
+        }
+        if (!fontName.isEmpty())
+            format_set_font_name(fmt, fontName.toUtf8().constData());
+        if (fontSize > 0)
+            format_set_font_size(fmt, fontSize);
+        if (wrap)
+            format_set_text_wrap(fmt);
         formats.emplace(key, fmt);
         return fmt;
     }
@@ -199,6 +211,14 @@ void WorkbookWriter::setColumnWidth(int column, double characters)
     const lxw_error err = worksheet_set_column(ws, lxw_col_t(column), lxw_col_t(column),
                                                std::max(0.0, characters), nullptr);
     d_->check(err, 0, column);
+}
+
+void WorkbookWriter::setRowHeight(int row, double points)
+{
+    lxw_worksheet *ws = d_->current();
+    if (!ws || !d_->inRange(row, 0))
+        return;
+    d_->check(worksheet_set_row(ws, lxw_row_t(row), std::max(0.0, points), nullptr), row, 0);
 }
 
 void WorkbookWriter::writeText(int row, int column, const QString &text, const CellFormat &format)

@@ -22,6 +22,13 @@ struct CellFormat {
     // Number format "@": the cell is text, also when it holds nothing (an empty text cell, which
     // libxlsxwriter cannot store as an empty string, is a text-formatted blank).
     bool text = false;
+    QString fontName;      // empty: the workbook's default font
+    double fontSize = 0;   // points; 0 or less: the default size
+    bool wrap = false;     // lines break at the cell's edge and at its line feeds
+    // With border: the lines' colour (invalid: automatic) and dash.
+    enum class Line { Thin, Dashed };
+    Line borderLine = Line::Thin;
+    QColor borderColor;
 };
 
 // Writes one .xlsx workbook with libxlsxwriter. Rows and columns count from 0.
@@ -38,6 +45,7 @@ public:
     // The current sheet becomes the one Excel shows when it opens the workbook.
     void activateSheet();
     void setColumnWidth(int column, double characters);
+    void setRowHeight(int row, double points);
     void writeText(int row, int column, const QString &text, const CellFormat &format = {});
     void writeNumber(int row, int column, double value, const CellFormat &format = {});
     void writeBlank(int row, int column, const CellFormat &format = {});

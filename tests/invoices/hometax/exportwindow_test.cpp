@@ -1,0 +1,248 @@
+// The two HomeTax export windows on the test database: the list and its ticks, the header
+// toggle, the search, the period check, the exports through the buttons with a fake register.
+
+#include "hometaxfixture.h"
+
+#include "app/amountbox.h"
+#include "app/libmain.h"
+#include "app/programfolder.h"
+#include "invoices/hometax/exportwindow.h"
+#include "invoices/paper/invoiceviews.h"
+#include "platform/grid/grid.h"
+#include "support/boxanswerer.h"
+#include "support/screenshots.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kovantu;
+using namespace kovantu::invoices;
+using namespace kovantu::invoices::hometax;
+using namespace kovantu::test;
+
+namespace {
+
+const QString F_CHOICE = QStringLiteral("htGrid1TV1선택");
+
+class FakeTaxRegister : public QWidget, public InvoiceRegisterView {
+    Q_OBJECT
+public:
+    explicit FakeTaxRegister(const QString &className) : className_(className) { app::setPickWindow(className, this); }
+    ~FakeTaxRegister() override { app::setPickWindow(className_, nullptr); }
+    std::optional<RegisterDocRow> selectedDocument() const override { return std::nullopt; }
+    std::vector<RegisterItemRow> items() const override { return {}; }
+    void dbRefresh() override { ++refreshes; }
+    Q_INVOKABLE void FilterValueToEdit() { ++filterRefreshes; }
+    int refreshes = 0, filterRefreshes = 0;
+
+private:
+    QString className_;
+};
+
+class HomeTaxWindow : public HomeTaxFixture {
+protected:
+    HomeTaxWindow() : folder(home.path()) { folder.ensure(); }
+
+    void storeMarch()
+    {
+        std::vector<StoredLine> seven;
+        for (int i = 0; i < 7; ++i)
+            seven.push_back({i == 0 ? QStringLiteral("볼펜") : QStringLiteral("연필"), 1, 1000, 1000, 100});
+        StoredDoc d;
+        d.date = QStringLiteral("2024-03-02");
+        d.name = QStringLiteral("가나상사");
+        first = addDoc(d, seven);
+        d.date = QStringLiteral("2024-03-05");
+        d.method = QStringLiteral("P");
+        d.name = QStringLiteral("다라상사");
+        d.gum = 50000;
+        d.vat = 5000;
+        paper = addDoc(d);
+        d.date = QStringLiteral("2024-03-10");
+        d.method = QStringLiteral("N");
+        d.name = QStringLiteral("마바상사");
+        d.gum = 20000;
+        d.vat = 2000;
+        third = addDoc(d, {{QStringLiteral("자"), 1.5, 1000, 1500, 150}});
+        d.gubun = QStringLiteral("매입");
+        addDoc(d);
+    }
+    HomeTaxExportWindow &open(bool bill = false)
+    {
+        if (bill)
+            window = std::make_unique<THomeTaxExportTaxE_f>(dm, folder, QDate(2024, 3, 15));
+        else
+            window = std::make_unique<THomeTaxExportTax_f>(dm, folder, QDate(2024, 3, 15));
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+    void clickChoiceHeader()
+    {
+        QHeaderView *h = window->htGrid1->header();
+        const int section = grid::GridViewModel::viewColumn(window->htGrid1->columnIndex(F_CHOICE));
+        const QPoint at(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() - 6);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    QString count() const { return window->lab_count->text(); }
+
+    QTemporaryDir home, out;
+    app::ProgramFolder folder;
+    std::unique_ptr<HomeTaxExportWindow> window;
+    int first = 0, paper = 0, third = 0;
+};
+
+} // namespace
+
+TEST_F(HomeTaxWindow, ListsTheMonthsSalesWithTheNDocumentsTickedAndSumsTheTickedRowsHiddenOnesToo)
+{
+    BoxAnswerer boxes;
+    storeMarch();
+    HomeTaxExportWindow &w = open();
+    EXPECT_EQ(w.windowTitle(), "홈택스 전송 엑셀 양식 만들기");
+    EXPECT_EQ(w.objectName(), "THomeTaxExportTax_f");
+    EXPECT_EQ(w.startdate->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(w.enddate->date(), QDate(2024, 3, 31));
+    EXPECT_EQ(w.htGrid1->recordCount(), 0);
+    EXPECT_EQ(count(), "Count");
+
+    w.btn_view->click();
+    ASSERT_EQ(w.htGrid1->recordCount(), 3);
+    EXPECT_EQ(w.htGrid1->value(0, "htGrid1TV1품목1").toString(), "볼펜 외6");
+    EXPECT_EQ(w.htGrid1->value(0, "htGrid1TV1공급가액1").toDouble(), 100000);
+    EXPECT_EQ(w.htGrid1->value(1, "htGrid1TV1전송").toString(), "종이");
+    EXPECT_EQ(w.htGrid1->value(2, "htGrid1TV1수량1").toDouble(), 1.5);
+    EXPECT_EQ(w.htGrid1->value(2, "htGrid1TV1no").toInt(), third);
+    EXPECT_EQ(count(), "2/3");
+    EXPECT_DOUBLE_EQ(w.ced_sumgum->value(), 120000);
+    EXPECT_DOUBLE_EQ(w.ced_sumvat->value(), 12000);
+    w.grab().save(screenshotPath("hometax_export.png"));
+
+    // The search hides rows but neither their ticks nor the totals.
+    w.edt_InterSearch->setText(QStringLiteral("마바"));
+    w.btn_InterSearch->click();
+    EXPECT_EQ(w.htGrid1->filteredRecords(), std::vector<int>({2}));
+    EXPECT_EQ(count(), "2/3");
+    // The header's first click unticks every row, the hidden ones too; the next ticks them all.
+    clickChoiceHeader();
+    EXPECT_EQ(count(), "0/3");
+    EXPECT_DOUBLE_EQ(w.ced_sumgum->value(), 0);
+    clickChoiceHeader();
+    EXPECT_EQ(count(), "3/3");
+    EXPECT_DOUBLE_EQ(w.ced_sumgum->value(), 170000);
+    w.btn_SearchClear->click();
+    EXPECT_EQ(w.htGrid1->filteredRecords().size(), 3u);
+
+    // A load ticks by the stored methods again and keeps the header's state.
+    clickChoiceHeader();
+    w.btn_view->click();
+    EXPECT_EQ(count(), "2/3");
+    clickChoiceHeader();
+    EXPECT_EQ(count(), "3/3");
+
+    // 33 days are refused and the rows stay; a start after the end lists nothing.
+    w.enddate->setDate(QDate(2024, 4, 3));
+    w.btn_view->click();
+    EXPECT_EQ(boxes.texts(), QStringList{kPeriodTooLong});
+    EXPECT_EQ(w.htGrid1->recordCount(), 3);
+    w.enddate->setDate(QDate(2024, 4, 2));
+    w.btn_view->click();
+    EXPECT_EQ(boxes.texts().size(), 1);
+    w.startdate->setDate(QDate(2024, 3, 20));
+    w.enddate->setDate(QDate(2024, 3, 1));
+    w.btn_view->click();
+    EXPECT_EQ(count(), "0/0");
+    EXPECT_DOUBLE_EQ(w.ced_sumgum->value(), 0);
+}
+
+TEST_F(HomeTaxWindow, TheExportWritesTheTickedRowsInLoadOrderMarksThemAndRefreshesTheRegister)
+{
+    storeMarch();
+    FakeTaxRegister reg(QStringLiteral("TTaxManagement_f"));
+    HomeTaxExportWindow &w = open();
+    ScriptedPrompts prompts(out.path());
+    w.setPrompts(&prompts);
+    w.btn_view->click();
+    w.htGrid1->setSort({{QStringLiteral("htGrid1TV1상호"), Qt::DescendingOrder}});
+
+    w.btn_excelcopy->click(); // the plain click: the template's copy
+    ASSERT_TRUE(prompts.warned.isEmpty()) << prompts.warned.join(' ').toStdString();
+    ASSERT_EQ(prompts.proposedNames.size(), 1);
+    EXPECT_EQ(prompts.proposedNames[0], proposedFileName(taxHomeTax(), QDate::currentDate(), 1));
+    EXPECT_EQ(prompts.offers, 1);
+    EXPECT_EQ(w.ChoiceCount, 2);
+    EXPECT_EQ(w.taxList, QStringList({QString::number(first), QString::number(third)}));
+    EXPECT_EQ(methodOf(first), "E");
+    EXPECT_EQ(methodOf(paper), "P");
+    EXPECT_EQ(methodOf(third), "E");
+    EXPECT_EQ(reg.refreshes, 1);
+    EXPECT_EQ(reg.filterRefreshes, 1);
+
+    const QJsonObject book = readBack(out.filePath(prompts.proposedNames[0] + ".xlsx"));
+    const QJsonObject cells = book["data"]["엑셀업로드양식"]["cells"].toObject();
+    EXPECT_EQ(cells["M7"]["v"].toString(), "가나상사");
+    EXPECT_EQ(cells["X7"]["v"].toString(), "볼펜 외6");
+    EXPECT_EQ(cells["M8"]["v"].toString(), "마바상사");
+    EXPECT_EQ(cells["Z8"]["v"].toString(), "1.5");
+    EXPECT_EQ(cells["C7"]["v"].toString(), "2208162517");
+    EXPECT_TRUE(cells["M9"]["v"].toString().isEmpty());
+
+    // The window's rows keep their texts until the next load, which shows them as 엑셀.
+    EXPECT_EQ(w.htGrid1->value(0, "htGrid1TV1전송").toString(), "X");
+    w.btn_view->click();
+    EXPECT_EQ(w.htGrid1->value(0, "htGrid1TV1전송").toString(), "엑셀");
+    EXPECT_EQ(count(), "0/3");
+}
+
+TEST_F(HomeTaxWindow, WithoutTheExportRightNothingIsWrittenOrMarked)
+{
+    storeMarch();
+    db::execWrite(db(), "update damdang set da_tax_p = 'N'");
+    dm.EmployeeSetting(QStringLiteral("boss"));
+    HomeTaxExportWindow &w = open();
+    ScriptedPrompts prompts(out.path());
+    w.setPrompts(&prompts);
+    w.btn_view->click();
+    w.ac_excel->trigger();
+    EXPECT_EQ(prompts.warned, QStringList{app::kPermissionRefused});
+    EXPECT_TRUE(prompts.proposedNames.isEmpty());
+    EXPECT_EQ(methodOf(first), "N");
+}
+
+TEST_F(HomeTaxWindow, TheBillWindowListsBillsWithoutVatAndExportsThemAs05)
+{
+    StoredDoc d;
+    const int no = addDoc(d, {{QStringLiteral("쌀"), 2, 25000, 50000, 0}}, true);
+    FakeTaxRegister reg(QStringLiteral("TTaxEManagement_f"));
+    HomeTaxExportWindow &w = open(true);
+    EXPECT_EQ(w.objectName(), "THomeTaxExportTaxE_f");
+    EXPECT_LT(w.htGrid1->columnIndex("htGrid1TV1세액"), 0);
+    EXPECT_LT(w.htGrid1->columnIndex("htGrid1TV1세액1"), 0);
+    EXPECT_FALSE(w.ced_sumvat->isVisibleTo(&w));
+    ScriptedPrompts prompts(out.path());
+    w.setPrompts(&prompts);
+    w.btn_view->click();
+    EXPECT_EQ(count(), "1/1");
+    EXPECT_DOUBLE_EQ(w.ced_sumgum->value(), 100000);
+    w.ac_excel->trigger();
+    ASSERT_EQ(prompts.proposedNames.size(), 1);
+    EXPECT_TRUE(prompts.proposedNames[0].endsWith("홈택스계산서1"));
+    EXPECT_EQ(methodOf(no, true), "E");
+    EXPECT_EQ(reg.refreshes, 1);
+    const QJsonObject cells =
+        uploadSheet(out.filePath(prompts.proposedNames[0] + ".xlsx"))["cells"].toObject();
+    EXPECT_EQ(cells["A7"]["v"].toString(), "05");
+    EXPECT_EQ(cells["T7"]["v"].toString(), "100000");
+    EXPECT_EQ(cells["Y7"]["v"].toString(), "2"); // 수량1 in the bill's closed-up columns
+}
+
+#include "exportwindow_test.moc"
