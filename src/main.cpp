@@ -25,6 +25,7 @@
 #include "stock/windows.h"
 #include "web/windows.h"
 #include "invoices/etax/windows.h"
+#include "invoices/batch/batchwindow.h"
 
 #include <QApplication>
 #include <QFont>
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     stock::registerStockWindows();
     web::registerWebWindows(folder);
     invoices::etax::registerElecTaxWindows(folder);
+    invoices::batch::registerBatchTaxWindows();
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();
