@@ -1,0 +1,4 @@
+# The batch issue of tax invoices and bills: inquiry, saving and runs on the test database, the
+# service documents against the tests' own service server, and the four windows.
+kovantu_test(test_batchtax invoices/batch/batchrows_test.cpp invoices/batch/batchsave_test.cpp)
+target_link_libraries(test_batchtax PRIVATE kovantu_invoices_batch)
