@@ -88,9 +88,9 @@ std::vector<BatchRow> LoadBatchRows(db::Database &db, const BatchWindowKind &win
         " group by u.cu having sum(u.mc) <> 0) s"
         " join customer c on c.cu_no = s.cu")
                       .arg(lineSetWhere(window, criteria), discountKind(criteria.side));
-    if (defaults.orderBy == QLatin1String("코드순"))
+    if (defaults.orderBy == QStringLiteral("코드순"))
         sql += QStringLiteral(" order by c.cu_code");
-    else if (defaults.orderBy == QLatin1String("제품순"))
+    else if (defaults.orderBy == QStringLiteral("제품순"))
         sql += QStringLiteral(" order by c.cu_name");
 
     const db::RowSet r = db::readRows(db, sql,

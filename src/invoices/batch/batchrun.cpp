@@ -91,7 +91,9 @@ void BatchRun::serviceRun()
                 issued = issued || ok;
             } catch (const UserError &e) {
                 host_.running(false);
-                host_.error(e.message());
+                // A cell that holds no number is the writer's failure; a serial that cannot be
+                // taken says why.
+                host_.error(e.message() == kEmptyAmount ? window_.writerError() : e.message());
                 return;
             } catch (const std::exception &) {
                 host_.running(false);
@@ -318,7 +320,9 @@ void BatchRun::issuePaper(bool preview)
                 host_.printDocument(printRow(rows_[std::size_t(i)]), preview);
             } catch (const UserError &e) {
                 host_.running(false);
-                host_.error(e.message());
+                // A cell that holds no number is the writer's failure; a serial that cannot be
+                // taken says why.
+                host_.error(e.message() == kEmptyAmount ? window_.writerError() : e.message());
                 return;
             }
             host_.processEvents();

@@ -85,7 +85,7 @@ InvoiceDocument batchDocument(const BatchWindowKind &window, const BatchRow &row
     d.bun1 = serial.bun1;
     d.bun2 = serial.bun2;
     d.serialProposed = true;
-    d.yc = row.yc == QLatin1String("영수") ? QStringLiteral("y") : row.yc == QLatin1String("청구") ? QStringLiteral("c") : QString();
+    d.yc = row.yc == QStringLiteral("영수") ? QStringLiteral("y") : row.yc == QStringLiteral("청구") ? QStringLiteral("c") : QString();
     d.gubun = criteria.side == BatchSide::Sale ? QStringLiteral("매출") : QStringLiteral("매입");
     InvoiceLine line;
     line.wol = d.date.mid(5, 2);

@@ -47,8 +47,8 @@ ElectronicInvoice electronicInvoiceOf(const BatchWindowKind &window, const Batch
     d.partner.contact2 = {row.damdang2, row.tel2, row.email2, true};
     d.partnerKind = etax::PartnerKind::Company;
     d.memo = row.bigo;
-    d.receiptOrClaim = row.yc == QLatin1String("영수")   ? etax::ReceiptOrClaim::Receipt
-                       : row.yc == QLatin1String("청구") ? etax::ReceiptOrClaim::Claim
+    d.receiptOrClaim = row.yc == QStringLiteral("영수")   ? etax::ReceiptOrClaim::Receipt
+                       : row.yc == QStringLiteral("청구") ? etax::ReceiptOrClaim::Claim
                                                          : etax::ReceiptOrClaim::None;
     d.totalSupply = need(row.gum);
     if (window.bill()) {

@@ -435,7 +435,7 @@ void BatchTaxWindow::FormShow()
     startdate->setDate(nowdate_);
     enddate->setDate(nowdate_);
     if (cmb_preview)
-        cmb_preview->setCurrentIndex(dm_.setting(QStringLiteral("se_taxpreview")) == QLatin1String("바로인쇄") ? 1 : 0);
+        cmb_preview->setCurrentIndex(dm_.setting(QStringLiteral("se_taxpreview")) == QStringLiteral("바로인쇄") ? 1 : 0);
     if (kind_.electronic()) {
         ElecTaxState = elecTaxState();
         ac_prt->setEnabled(ElecTaxState != QLatin1String("Setting"));

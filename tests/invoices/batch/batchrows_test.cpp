@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         a = customer("C01", u("가나상사"), "1234567890");
-        other = customer("C02", u("다라상사"), "");
+        other = customer("C02", u("가가상사"), ""); // first by name, second by code
         const int h = deal(a, "A", "2024-07-10", "I", u("사과"), 100);
         line(h, a, "A", "2024-07-11", "O", u("사과"), 200);
         line(h, a, "A", "2024-07-12", "I", QString(), 300);
@@ -122,8 +122,8 @@ TEST_F(BatchInquiry, OrderFollowsTheSettingAndLinesShowTheSetWithDiscounts)
     const std::vector<BatchRow> byName =
         LoadBatchRows(db(), window(false), period("2024-07-01", "2024-07-31"), {QDate(2024, 7, 31), {}, u("제품순")});
     ASSERT_EQ(byName.size(), 2u);
-    EXPECT_EQ(byName[0].name, u("가나상사"));
-    EXPECT_EQ(byName[1].name, u("다라상사"));
+    EXPECT_EQ(byName[0].cu_no, other);
+    EXPECT_EQ(byName[1].cu_no, a);
 
     BatchCriteria c = period("2024-07-01", "2024-07-31");
     c.withDiscount = true;

@@ -55,7 +55,8 @@ TEST_F(BatchSave, SaveOnlyNumbersEachMonthAndTellsOnlyAfterTheCommit)
     EXPECT_EQ(rows[2].bun1 + "/" + rows[2].bun2, "2408/0001");
     EXPECT_EQ(counterOf("2407"), "0002");
     EXPECT_EQ(counterOf("2408"), "0001");
-    EXPECT_EQ(count("select count(*) from tex where te_method = 'N' and te_doctype = '01' and te_return = 'OK'"), 3);
+    EXPECT_EQ(count("select count(*) from tex where te_method = 'N' and te_doctype = '01' and te_return = 'OK'"
+                    " and te_yc = 'y'"), 3);
     EXPECT_EQ(count("select count(*) from texdetail d join tex t on t.te_no = d.de_dno"), 3);
     EXPECT_EQ(text("select te_name from tex where te_bun2 = '0001' and te_bun1 = '2407'"), QString(20, QChar(0xAC00)));
     QSqlQuery q = db::exec(db(), "select t.te_salegum, t.te_salevat, t.te_salesum, t.te_damdang, t.te_email, d.de_product,"
