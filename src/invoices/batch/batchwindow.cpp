@@ -334,6 +334,11 @@ BatchTaxWindow::BatchTaxWindow(const BatchWindowKind &kind, app::Tdbmdl_f &dm, Q
     lab_AmountVos = label("lab_AmountVos", totals);
     lab_AmountTax = label("lab_AmountTax", totals);
     lab_AmountSum = label("lab_AmountSum", totals);
+    for (QLabel *l : {lab_count, lab_AmountVos, lab_AmountTax, lab_AmountSum}) {
+        l->setMinimumWidth(90);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    lab_count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto *totalsRow = new QHBoxLayout(totals);
     totalsRow->setContentsMargins(4, 0, 4, 0);
     totalsRow->addWidget(lab_count);
@@ -398,7 +403,10 @@ BatchTaxWindow::BatchTaxWindow(const BatchWindowKind &kind, app::Tdbmdl_f &dm, Q
             ShowChosenTotals();
     });
     // The tick header flips every row itself; any header click recomputes the totals.
-    connect(taGrid1TV1, &grid::Grid::headerTickToggled, this, [this] { ShowChosenTotals(); });
+    connect(taGrid1TV1, &grid::Grid::headerTickToggled, this, [this] {
+        showTickHeader();
+        ShowChosenTotals();
+    });
     connect(taGrid1TV1->header(), &QHeaderView::sectionClicked, this, [this] { ShowChosenTotals(); });
     FormCreate();
 }
@@ -409,6 +417,16 @@ void BatchTaxWindow::FormCreate()
 {
     PublicDate1_f1->hide();
     btn_cnc->hide();
+    showTickHeader();
+}
+
+void BatchTaxWindow::showTickHeader()
+{
+    // The header's two pictures: a tick while the next click clears every row, a box after.
+    const bool ticked = taGrid1TV1->headerTickState(fChoice);
+    taGrid1TV1->model().updateColumn(taGrid1TV1->columnIndex(fChoice), [ticked](grid::GridColumn &c) {
+        c.caption = ticked ? QStringLiteral("√") : QStringLiteral("□");
+    });
 }
 
 void BatchTaxWindow::showEvent(QShowEvent *event)
@@ -604,12 +622,6 @@ void BatchTaxWindow::ShowChosenTotals()
     lab_AmountTax->setText(number(t.vat));
     lab_AmountSum->setText(number(kind_.bill() ? t.supply : t.total));
     taGrid1TV1->view()->viewport()->update();
-}
-
-void BatchTaxWindow::SetAllChosen(bool chosen)
-{
-    for (int i = 0; i < taGrid1TV1->recordCount(); ++i)
-        taGrid1TV1->model().setTicked(i, fChoice, chosen);
 }
 
 void BatchTaxWindow::btn_ChangeDateClick()

@@ -87,7 +87,7 @@ private:
     void LoadBatchRows();
     void LoadCustomerLines();
     void ShowChosenTotals();
-    void SetAllChosen(bool chosen);
+    void showTickHeader();
     void criteriaChanged();
     BatchCriteria criteria() const;
     void runOver(const std::function<void(BatchRun &)> &work);
