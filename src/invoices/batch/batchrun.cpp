@@ -133,20 +133,19 @@ void BatchRun::storeRun(const QString &doneMessage)
                 const SaveResult r = saveBatchDocument(db_, window_, row, criteria_, serial, QStringLiteral("N"));
                 saved.push_back(i);
                 showSerial(i, r.bun1, r.bun2);
-                host_.refreshOpener();
                 host_.processEvents();
             }
         });
     } catch (const std::exception &e) {
-        const bool refreshed = !saved.empty();
         clearSaved();
         host_.running(false);
-        if (refreshed)
-            host_.refreshOpener(); // it was shown documents that are gone again
         host_.error(runFailure(e));
         return;
     }
     host_.running(false);
+    // The run's documents appear together at its commit: the opener reads them then, once.
+    if (!saved.empty())
+        host_.refreshOpener();
     host_.inform(doneMessage);
 }
 
@@ -156,9 +155,9 @@ bool BatchRun::keepAccepted(db::Transaction &tx, const BatchSerial &serial, cons
     QString failure;
     try {
         saveBatchDocument(db_, window_, row, criteria_, serial, method);
-        host_.refreshOpener();
         tx.commit();
         showSerial(PrintRow, serial.bun1, serial.bun2);
+        host_.refreshOpener();
         return true;
     } catch (const std::exception &e) {
         failure = reason(e);
@@ -188,7 +187,7 @@ bool BatchRun::SendRowToSmileEDI()
 
     // The serial is held from before the call until the save, so a refused document gives its
     // number back and no other computer draws it meanwhile.
-    db::Transaction tx(db_);
+    db::Transaction tx(db_, db::TransactionKind::Prepared);
     const BatchSerial serial = takeSerial(db_, bun1);
     doc.serial2 = serial.bun2;
     const QByteArray text = batchSmileEdiText(doc, account);
@@ -241,7 +240,7 @@ bool BatchRun::SendRowToHiworks()
     etax::ElectronicInvoice doc = electronicInvoiceOf(window_, row, criteria_, services_.own, {bun1, {}});
     const etax::HiworksLink link = services_.hiworksLink ? services_.hiworksLink() : etax::HiworksLink{};
 
-    db::Transaction tx(db_);
+    db::Transaction tx(db_, db::TransactionKind::Prepared);
     const BatchSerial serial = takeSerial(db_, bun1);
     doc.serial2 = serial.bun2;
     const QString xml = batchHiworksBill(doc);

@@ -4,17 +4,27 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/errors.h"
+#include "platform/db/rowreader.h"
 #include "platform/text/cp949.h"
 
 namespace kovantu::invoices::batch {
 
 const QString kEmptyAmount = QStringLiteral("금액 칸이 비어 있어 계산서를 저장할 수 없습니다.");
 
-BatchSerial takeSerial(db::Database &db, const QString &bun1)
+namespace {
+
+QString counterMark(db::Database &db, const QString &bun1)
 {
-    const QString v = db::scalarText(
+    return db::scalarText(
         db, QStringLiteral("select '#' || coalesce(sc_bun2, '') from serial_count where sc_bun1 = :b1 with lock"),
         {{QStringLiteral("b1"), bun1}});
+}
+
+} // namespace
+
+BatchSerial takeSerial(db::Database &db, const QString &bun1)
+{
+    const QString v = counterMark(db, bun1);
     BatchSerial s{bun1, QStringLiteral("0001")};
     if (!v.isEmpty()) {
         bool ok = false;
@@ -38,9 +48,7 @@ BatchSerial takeSerial(db::Database &db, const QString &bun1)
 
 void keepSerial(db::Database &db, const BatchSerial &serial)
 {
-    const QString v = db::scalarText(
-        db, QStringLiteral("select '#' || coalesce(sc_bun2, '') from serial_count where sc_bun1 = :b1 with lock"),
-        {{QStringLiteral("b1"), serial.bun1}});
+    const QString v = counterMark(db, serial.bun1);
     const db::Params p = {{QStringLiteral("b1"), serial.bun1}, {QStringLiteral("b2"), serial.bun2}};
     if (v.isEmpty())
         db::execWrite(db, QStringLiteral("insert into serial_count (sc_bun1, sc_bun2) values (:b1, :b2)"), p);
@@ -50,17 +58,17 @@ void keepSerial(db::Database &db, const BatchSerial &serial)
 
 QStringList dealsToMark(db::Database &db, const BatchWindowKind &window, const BatchCriteria &criteria, int cu_no)
 {
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("select distinct ch_dno from maechul where (ch_date between :startdate and"
-                                          " :enddate) and (ch_cu_no = :cu_no) and %1 and %2")
-                               .arg(taxTypeCondition(window, criteria.zeroRated, QStringLiteral("ch_vat")),
-                                    dealKindCondition(criteria.side, QStringLiteral("ch_gbcode_first"))),
-                           {{QStringLiteral("startdate"), criteria.start},
-                            {QStringLiteral("enddate"), criteria.end},
-                            {QStringLiteral("cu_no"), cu_no}});
+    const db::RowSet r = db::readRows(db,
+                                      QStringLiteral("select distinct ch_dno from maechul where (ch_date between"
+                                                     " :startdate and :enddate) and (ch_cu_no = :cu_no) and %1 and %2")
+                                          .arg(taxTypeCondition(window, criteria.zeroRated, QStringLiteral("ch_vat")),
+                                               dealKindCondition(criteria.side, QStringLiteral("ch_gbcode_first"))),
+                                      {{QStringLiteral("startdate"), criteria.start},
+                                       {QStringLiteral("enddate"), criteria.end},
+                                       {QStringLiteral("cu_no"), cu_no}});
     QStringList keys;
-    while (q.next())
-        if (const int k = q.value(0).toInt(); k > 0)
+    for (int i = 0; i < r.rowCount(); ++i)
+        if (const qint64 k = r.integer(i, 0); k > 0)
             keys << QString::number(k);
     return keys;
 }
@@ -154,7 +162,9 @@ void withSerialTransaction(db::Database &db, const std::function<void()> &work)
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            db::withTransaction(db, work);
+            // Every statement of a save is a write or a single value or rows read at once: they
+            // stay prepared from one document to the next.
+            db::withPreparedTransaction(db, work);
             return;
         } catch (const db::DbError &e) {
             const bool counterRace = !db.inTransaction() && attempt < 10

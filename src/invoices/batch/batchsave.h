@@ -38,8 +38,8 @@ InvoiceDocument batchDocument(const BatchWindowKind &window, const BatchRow &row
 SaveResult saveBatchDocument(db::Database &db, const BatchWindowKind &window, const BatchRow &row,
                              const BatchCriteria &criteria, const BatchSerial &serial, const QString &method);
 
-// db::withTransaction, repeated too when another computer created the month's counter row
-// between this one's look and its insert.
+// db::withPreparedTransaction, repeated too when another computer created the month's counter
+// row between this one's look and its insert. Nothing in it may reach Qt's driver.
 void withSerialTransaction(db::Database &db, const std::function<void()> &work);
 
 extern const QString kEmptyAmount;

@@ -71,7 +71,7 @@ TEST_F(BatchSave, SaveOnlyNumbersEachMonthAndTellsOnlyAfterTheCommit)
     EXPECT_EQ(q.value(5).toString(), u("사과"));
     EXPECT_EQ(q.value(6).toString() + q.value(7).toString(), "0731");
     EXPECT_EQ(q.value(8).toDouble(), 22000);
-    EXPECT_EQ(host.refreshes, 3);
+    EXPECT_EQ(host.refreshes, 1); // once, when the run's documents are committed
     EXPECT_EQ(customerBalance(db(), rows[0].cu_no), balance);
     EXPECT_EQ(presentValueMismatches(db()), QString());
 

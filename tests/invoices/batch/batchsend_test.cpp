@@ -399,13 +399,12 @@ TEST_F(BatchThroughServices, AnEmptiedAmountEndsTheRunBeforeAnythingIsSent)
 
 TEST_F(BatchThroughServices, AcceptedButNotSavedNamesTheDocumentAndNeverReusesItsSerial)
 {
+    // The database refuses the first customer's document after the service has issued it.
+    db::execDirect(db(), "create exception e_refused 'refused'");
+    db::execDirect(db(), QString::fromUtf8("create trigger tex_refuse for tex active before insert position 5 as"
+                                           " begin if (new.te_name = '가나상사') then exception e_refused; end"));
     std::vector<BatchRow> r = rows();
     r[2].chosen = false;
-    int refreshes = 0;
-    host.onRefresh = [&refreshes] {
-        if (++refreshes == 1)
-            throw db::DbError(QStringLiteral("disk full"));
-    };
     issue(r, BatchSide::Sale, "SmileEDI");
     ASSERT_EQ(host.texts("error").size(), 1);
     const QString said = host.texts("error")[0];
@@ -414,6 +413,7 @@ TEST_F(BatchThroughServices, AcceptedButNotSavedNamesTheDocumentAndNeverReusesIt
     EXPECT_EQ(text("select sc_bun2 from serial_count where sc_bun1 = '2410'"), "0002");
     EXPECT_EQ(count("select count(*) from tex"), 1);
     EXPECT_EQ(r[1].bun2, "0002");
+    EXPECT_EQ(host.refreshes, 1);
 }
 
 TEST_F(BatchThroughServices, HiworksStoresWhatTheServiceAcceptedByItsResultCode)

@@ -170,7 +170,7 @@ TEST_F(BatchWindows, InquiryTickHeaderTotalsAndCriteria)
     EXPECT_EQ(w.findChild<QComboBox *>("cmb_cds1")->count(), 2);
 }
 
-TEST_F(BatchWindows, SaveRefreshesTheLedgerPerDocumentAndMarksByTheInquiredPeriod)
+TEST_F(BatchWindows, SaveRefreshesTheLedgerAndMarksByTheInquiredPeriod)
 {
     FakeLedger ledger;
     app::callerTags.EdocCaller = QStringLiteral("DealManagement");
@@ -184,7 +184,7 @@ TEST_F(BatchWindows, SaveRefreshesTheLedgerPerDocumentAndMarksByTheInquiredPerio
     EXPECT_EQ(count("select count(*) from tex where te_method = 'N'"), 2);
     EXPECT_EQ(cell(0, "번호1") + "/" + cell(0, "번호2"), "2407/0001");
     EXPECT_EQ(cell(1, "번호2"), "0002");
-    EXPECT_EQ(ledger.refreshes, 2);
+    EXPECT_EQ(ledger.refreshes, 1);
     EXPECT_EQ(w.lab_count->text(), "0/2");
     EXPECT_EQ(text("select cs_tax from maechul_sum where cs_no = :k", {{"k", saleA}}), "Y");
     EXPECT_EQ(background(0), QColor());
