@@ -28,6 +28,7 @@
 #include "web/windows.h"
 #include "invoices/etax/windows.h"
 #include "invoices/hometax/exportwindow.h"
+#include "invoices/batch/batchwindow.h"
 
 #include <QApplication>
 #include <QFont>
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     web::registerWebWindows(folder);
     invoices::etax::registerElecTaxWindows(folder);
     invoices::hometax::registerHomeTaxWindows();
+    invoices::batch::registerBatchTaxWindows();
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();

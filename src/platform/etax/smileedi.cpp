@@ -606,6 +606,9 @@ QByteArray standardTaxInvoiceXml(const QByteArray &documentText)
     for (int n = 1; f.count(QStringLiteral("Itemname%1").arg(n)) || f.count(QStringLiteral("Itemdate%1").arg(n));
          ++n) {
         const auto item = [&](const char *name) { return v(QString::fromLatin1(name) + QString::number(n)); };
+        // A document may carry its unused item slots as empty elements: they are no line.
+        if (item("Itemname").isEmpty() && item("Itemdate").isEmpty() && item("Itemprice").isEmpty())
+            continue;
         w.writeStartElement(QStringLiteral("TaxInvoiceTradeLineItem"));
         text("SequenceNumeric", QString::number(n));
         text("DescriptionText", item("Itemdesc"));
