@@ -25,6 +25,7 @@
 #include "stock/windows.h"
 #include "web/windows.h"
 #include "invoices/etax/windows.h"
+#include "quotes/quotelist.h"
 
 #include <QApplication>
 #include <QFont>
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();
+    quotes::registerQuoteListWindows();
     web::registerWebWindows(folder);
     invoices::etax::registerElecTaxWindows(folder);
     app::Tdbmdl_f dm;
