@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTreeView>
 
 using namespace kovantu;
@@ -414,6 +415,8 @@ TEST_F(QuoteListTest, CopiesCheckRightsClickAndCustomerThenOpenTheirWindows)
     // The order list's own copies and words.
     auto *orders = qobject_cast<TOrderManagement_f *>(app::pickWindow(u("TOrderManagement_f")));
     ASSERT_NE(orders, nullptr);
+    main->show(); // the list in the main window's tabs shows with it
+    QApplication::processEvents();
     EXPECT_EQ(orders->windowTitle(), u("발주서관리"));
     orders->chooseRow(0);
     orders->ac_order->trigger();

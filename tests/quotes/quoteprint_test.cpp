@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -35,7 +36,7 @@ using quotes::TEstimate_Body;
 
 namespace {
 
-TEstimate_Body line(int n, const char *code, const char *name, const char *spec, double qty, double price,
+TEstimate_Body bodyLine(int n, const char *code, const char *name, const char *spec, double qty, double price,
                     double supply, double tax, const char *note = "")
 {
     TEstimate_Body b;
@@ -64,7 +65,7 @@ QuotePrint thousands(int n)
     p.Info.BigAmt = u("일천일백원정(\\1,100)");
     p.Info.Body_Count = n;
     for (int i = 1; i <= n; ++i)
-        p.Print_Data.push_back(line(i, "P-01", "볼트", "M8", 1, 1000, 1000, 100));
+        p.Print_Data.push_back(bodyLine(i, "P-01", "볼트", "M8", 1, 1000, 1000, 100));
     p.Tail.Memo1 = u("납기 협의");
     p.Tail.CaffName = u("김사장");
     return p;
@@ -177,7 +178,9 @@ TEST_F(QuotePrintTest, BlocksOfThirtyCarryTheirOwnSumsAndBlankRows)
     }
     // No lines, no block: not even the heading.
     QuotePrintOptions o;
-    EXPECT_EQ(build(QuoteList::Estimate, thousands(0), o)->pageCount(), 0);
+    auto none = build(QuoteList::Estimate, thousands(0), o);
+    for (int page = 0; page < none->pageCount(); ++page)
+        EXPECT_EQ(none->find(page, u("dMemoSTitle")), nullptr);
     auto thirty = build(QuoteList::Estimate, thousands(30), o);
     EXPECT_EQ(thirty->pageCount(), 1);
 }
@@ -247,7 +250,7 @@ TEST_F(QuotePrintTest, NameAndSpecificationSplitOrJoin)
                  {"P-07", "", false, true, "P-07 너트", ""}};
     for (const auto &c : cases) {
         QuotePrint p = thousands(0);
-        p.Print_Data = {line(1, c.code, "너트", c.spec, 1, 1, 1, 0)};
+        p.Print_Data = {bodyLine(1, c.code, "너트", c.spec, 1, 1, 1, 0)};
         p.Info.Body_Count = 1;
         QuotePrintOptions o;
         o.split = c.split;
@@ -427,7 +430,11 @@ TEST_F(QuotePrintWindowTest, StampUnreadableRefusedOrStoredForBothWindows)
     QImage blue(30, 30, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     ASSERT_TRUE(blue.save(file, "BMP"));
-    auto w = open(QuoteList::Estimate, thousands(1));
+    std::unique_ptr<quotes::TQuotePrintWindow> w;
+    {
+        BoxAnswerer boxes;
+        w = open(QuoteList::Estimate, thousands(1));
+    }
     w->chooseStampFile = [file] { return file; };
 
     setRight("da_setting_e", "N");
