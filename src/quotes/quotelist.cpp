@@ -584,6 +584,13 @@ void QuoteListWindow::chooseRow(int record)
 {
     if (record < 0 || record >= Grid1TV1->recordCount())
         return;
+    // The focus stands where the selection is, whoever chose the row.
+    if (Grid1TV1->currentRecord() != record) {
+        const bool was = refreshing_;
+        refreshing_ = true;
+        Grid1TV1->focusRecord(record);
+        refreshing_ = was;
+    }
     cl = QStringLiteral("yes");
     SelLine = record;
     SelectNO = Grid1TV1->value(record, QStringLiteral("no")).toInt();
@@ -785,6 +792,17 @@ void QuoteListWindow::ac_excel_allExecute()
                                           : QString();
     if (path.isEmpty())
         return;
+    QString error;
+    if (!writeDetailWorkbook(path, &error)) {
+        app::showFailure(this, QMessageBox::Warning, QStringLiteral("엑셀 파일을 저장하지 못했습니다."), error);
+        return;
+    }
+    app::NoteSavedFile(path);
+    app::OfferOpenSavedFile(this);
+}
+
+bool QuoteListWindow::writeDetailWorkbook(const QString &path, QString *error)
+{
     // The documents the grid shows, in its order; their text as stored.
     std::vector<DetailDocument> documents;
     std::vector<int> keys;
@@ -801,7 +819,7 @@ void QuoteListWindow::ac_excel_allExecute()
         keys.push_back(d.no);
         documents.push_back(std::move(d));
     }
-    QString error;
+    QString why;
     bool written = false;
     try {
         app::GaugeScope gauge(int(documents.size()), this);
@@ -809,18 +827,15 @@ void QuoteListWindow::ac_excel_allExecute()
         xlsx::WorkbookWriter book(path);
         writeQuoteDetail(book, list_, text::dateText(startdate->date()), text::dateText(enddate->date()), documents,
                          lines, [&gauge] { gauge.step(); });
-        written = book.close(&error);
+        written = book.close(&why);
     } catch (const db::DbError &e) {
-        error = e.text();
+        why = e.text();
     } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
+        why = QString::fromLocal8Bit(e.what());
     }
-    if (!written) {
-        app::showFailure(this, QMessageBox::Warning, QStringLiteral("엑셀 파일을 저장하지 못했습니다."), error);
-        return;
-    }
-    app::NoteSavedFile(path);
-    app::OfferOpenSavedFile(this);
+    if (!written && error)
+        *error = why;
+    return written;
 }
 
 void QuoteListWindow::copy(Copy which)

@@ -96,6 +96,8 @@ public:
     void ac_printExecute();
     void ac_excel_screenExecute();
     void ac_excel_allExecute();
+    // "상세" into the file without asking: false with the reason when it could not be written.
+    bool writeDetailWorkbook(const QString &path, QString *error = nullptr);
     // The four copies: sale, buy, estimate, order.
     enum class Copy { Sale, Buy, Estimate, Order };
     void copy(Copy which);

@@ -89,18 +89,21 @@ const std::vector<HeaderField> &headerFields(QuoteList list)
     return list == QuoteList::Estimate ? estimate : order;
 }
 
-std::shared_ptr<db::RowSet> readQuoteHeaders(db::Database &db, QuoteList list, const QString &startdate,
-                                             const QString &enddate)
+QString quoteHeadersSql(QuoteList list)
 {
     const Tables t = tablesOf(list);
     QStringList cols;
     for (const HeaderField &f : headerFields(list))
         cols << f.column;
-    const QString sql = QStringLiteral("select %1 from %2 where %3 between :startdate and :enddate order by %3, %4")
-                            .arg(cols.join(QStringLiteral(", ")), QLatin1String(t.header), QLatin1String(t.date),
-                                 QLatin1String(t.key));
-    return std::make_shared<db::RowSet>(
-        db::readRows(db, sql, {{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}}));
+    return QStringLiteral("select %1 from %2 where %3 between :startdate and :enddate order by %3, %4")
+        .arg(cols.join(QStringLiteral(", ")), QLatin1String(t.header), QLatin1String(t.date), QLatin1String(t.key));
+}
+
+std::shared_ptr<db::RowSet> readQuoteHeaders(db::Database &db, QuoteList list, const QString &startdate,
+                                             const QString &enddate)
+{
+    return std::make_shared<db::RowSet>(db::readRows(
+        db, quoteHeadersSql(list), {{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}}));
 }
 
 std::vector<QuoteLineRow> readQuoteLines(db::Database &db, QuoteList list, int dno)

@@ -33,6 +33,7 @@ const std::vector<HeaderField> &headerFields(QuoteList list);
 
 // The documents whose date lies in [startdate, enddate] (as texts, both included), ordered by
 // date and key, one select; the columns of headerFields in that order. Throws db::DbError.
+QString quoteHeadersSql(QuoteList list);
 std::shared_ptr<db::RowSet> readQuoteHeaders(db::Database &db, QuoteList list, const QString &startdate,
                                              const QString &enddate);
 

@@ -435,7 +435,6 @@ TEST_F(QuoteListTest, CopiesCheckRightsClickAndCustomerThenOpenTheirWindows)
     EXPECT_EQ(boxes.texts(),
               (QStringList{u("발주서 LIST에서 삭제할 발주서를 먼저 클릭하시고 삭제 작업을 진행하세요."),
                            u("발주서 LIST에서 매입으로 등록할 발주서를 먼저 클릭한 뒤 매입으로 등록 작업을 진행하세요.")}));
-    EXPECT_TRUE(orders->grab().save(screenshotPath("order_list.png")));
 }
 
 TEST_F(QuoteListTest, DeleteRemovesTheDocumentOrSaysWhyNotAndKeepsEverything)
@@ -488,6 +487,7 @@ TEST_F(QuoteListTest, OrderLinesSortOnlyByTaxType)
     emit h->sortClicked(w->orGrid2TV1->columnIndex(u("prvat2")), Qt::NoModifier);
     EXPECT_EQ(column(*w->orGrid2TV1, "CODE"), (QStringList{u("A1"), u("B2")}));
     EXPECT_EQ(column(*w->orGrid2TV1, "prvat2"), (QStringList{u("별도"), u("포함")}));
+    EXPECT_TRUE(w->grab().save(screenshotPath("order_list.png")));
 }
 
 TEST_F(QuoteListTest, DetailWorkbookListsEachDocumentWithItsLines)
