@@ -101,14 +101,23 @@ void BM_QuoteDetail(benchmark::State &state)
                       for (int c = 0; c < columns - 3; ++c) {
                           if (c == 3)
                               continue; // the kind is not in the sheet
-                          book.writeText(row, col++, QString::fromUtf8(headers.bytes(c).data(), qsizetype(headers.bytes(c).size())), text);
+                          if (c == 9) {
+                              book.writeText(row, col++, quotes::plainAmountText(headers.real(c)), text);
+                              continue;
+                          }
+                          const std::string_view b = headers.bytes(c);
+                          const QString cell = QString::fromUtf8(b.data(), qsizetype(b.size()));
+                          book.writeText(row, col++, c == 0 ? quotes::headerStateWord(quotes::QuoteList::Estimate, cell) : cell,
+                                         text);
                       }
                       ++row;
                       const auto it = byDocument.find(headers.integer(columns - 3));
                       if (it == byDocument.end())
                           continue;
                       for (const Line &l : it->second) {
-                          for (int c = 0; c < 6; ++c)
+                          book.writeText(row, 1, quotes::lineStateWord(quotes::QuoteList::Estimate,
+                                                                       QString::fromStdString(l.cells[0])), text);
+                          for (int c = 1; c < 6; ++c)
                               book.writeText(row, 1 + c, QString::fromStdString(l.cells[c]), text);
                           for (int c = 0; c < 5; ++c)
                               book.writeNumber(row, 7 + c, l.figures[c]);

@@ -34,6 +34,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 namespace kovantu::quotes {
 namespace {
 
@@ -138,11 +141,6 @@ std::vector<GridColumn> lowerColumns(QuoteList list)
                               hiddenColumn(QStringLiteral("STATE"))};
     c[15].kind = ColumnKind::Text;
     c[17].kind = ColumnKind::Text;
-    for (GridColumn &g : c) {
-        // The tick column never sorts; in the order list only 과세구분 does.
-        if (g.field == QLatin1String("CHOICE") || (!est && g.field != QLatin1String("prvat2")))
-            g.sortable = false;
-    }
     return c;
 }
 
@@ -312,6 +310,19 @@ void QuoteListWindow::buildGrids()
         return {};
     });
     connect(Grid2TV1, &grid::Grid::headerTickToggled, this, [this](const QString &, bool) { toggleAllTicks(); });
+    // The tick column never sorts; in the order list only 과세구분 does.
+    // A header click has sorted by then: a click on such a column puts the order before it back.
+    auto kept = std::make_shared<std::vector<grid::SortKey>>();
+    connect(Grid2TV1->bandHeader(), &grid::BandHeader::sortClicked, this, [this, est, kept](int, Qt::KeyboardModifiers) {
+        const std::vector<grid::SortKey> keys = Grid2TV1->sort();
+        const bool refused = std::any_of(keys.begin(), keys.end(), [est](const grid::SortKey &k) {
+            return k.field == QLatin1String("CHOICE") || (!est && k.field != QLatin1String("prvat2"));
+        });
+        if (refused)
+            Grid2TV1->setSort(*kept);
+        else
+            *kept = keys;
+    });
 
     const QString base = est ? QStringLiteral("EstimateManagement") : QStringLiteral("OrderManagement");
     layout1_ = new grid::RegisterLayout(Grid1TV1, folder_.filePath(QStringLiteral("TableConf/%11.ini").arg(base)));

@@ -58,10 +58,10 @@ public:
     // The class name the list registers under ("TEstimateManagement_f", "TOrderManagement_f").
     QString className() const;
 
-    // The selection: "no" until a row is chosen, "yes" while one is; SelLine its record.
+    // The selection: "no" until a row is chosen, "yes" while one is; SelLine its record. With
+    // the opener's SelectNO, cu_no and da_no.
     QString cl = QStringLiteral("no");
     int SelLine = -1;
-    int da_no = 0;
 
     QLabel *lab_title;
     QToolButton *btn_copy, *btn_excel, *btn_help; // the face runs the first item of the menu

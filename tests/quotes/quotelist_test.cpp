@@ -274,6 +274,11 @@ TEST_F(QuoteListTest, FocusedRowIsTheSelectionWhicheverWayItMoves)
     EXPECT_EQ(w->SelectNO, b);
     EXPECT_EQ(w->cu_no, 0);
     EXPECT_EQ(w->da_no, 9);
+    // What the deal entry and the entry forms read through the opener is the same row.
+    app::QuoteOpener *opener = app::quoteOpener(u("TEstimateManagement_f"));
+    ASSERT_EQ(opener, static_cast<app::QuoteOpener *>(w.get()));
+    EXPECT_EQ(opener->SelectNO, b);
+    EXPECT_EQ(opener->da_no, 9);
     EXPECT_EQ(w->focusedHeaderCells()[u("susin")].toString(), u("나"));
     EXPECT_EQ(w->documentLines().size(), 2u);
 }
@@ -487,6 +492,8 @@ TEST_F(QuoteListTest, OrderLinesSortOnlyByTaxType)
     emit h->sortClicked(w->orGrid2TV1->columnIndex(u("prvat2")), Qt::NoModifier);
     EXPECT_EQ(column(*w->orGrid2TV1, "CODE"), (QStringList{u("A1"), u("B2")}));
     EXPECT_EQ(column(*w->orGrid2TV1, "prvat2"), (QStringList{u("별도"), u("포함")}));
+    emit h->sortClicked(w->orGrid2TV1->columnIndex(u("CODE")), Qt::NoModifier);
+    EXPECT_EQ(column(*w->orGrid2TV1, "CODE"), (QStringList{u("A1"), u("B2")})) << "the tax-type order stays";
     EXPECT_TRUE(w->grab().save(screenshotPath("order_list.png")));
 }
 

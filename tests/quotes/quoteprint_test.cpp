@@ -486,4 +486,32 @@ TEST_F(QuotePrintWindowTest, MailGoesToTheTrimmedAddressesWithTheKindOfTheWindow
     }
 }
 
+TEST_F(QuotePrintWindowTest, IssueShowsTheDocumentTheFormFilledAfterCreatingTheWindow)
+{
+    setSetting("bi_gubun", u("1"));
+    quotes::QuoteForm f;
+    f.kind = u("견적서");
+    f.date = QDate(2025, 3, 5);
+    f.recipient = u("대성산업");
+    f.total = 1100;
+    f.TextAmt = u("일천일백");
+    for (int i = 0; i < 31; ++i)
+        f.lines.push_back({u("P1"), u("볼트"), u("M8"), u("EA"), 1, 1000, 1000, 100, 1100, {}});
+    QString title, count, heading;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<quotes::TQuotePrintWindow *>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        title = w->windowTitle();
+        count = w->findChild<QLabel *>(u("lab_pagecount"))->text();
+        if (auto *pages = dynamic_cast<const report::PreparedReport *>(&w->document()))
+            heading = pages->texts(0, u("dMemoSTitle")).value(0) + u("|") + pages->texts(0, u("dMemoSReComp")).value(0);
+        w->reject();
+    });
+    quotes::issueQuote(dm, *folder, QuoteList::Order, f, nullptr);
+    EXPECT_EQ(title, u("발주서 출력"));
+    EXPECT_EQ(count, u("/ 2"));
+    EXPECT_EQ(heading, u("발주서|대성산업"));
+}
+
 } // namespace

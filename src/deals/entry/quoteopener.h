@@ -6,7 +6,6 @@
 #include <QVariant>
 
 #include <map>
-
 #include <optional>
 #include <vector>
 

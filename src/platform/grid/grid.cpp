@@ -114,7 +114,7 @@ Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget
     connect(view_, &QTreeView::collapsed, indicator_, qOverload<>(&QWidget::update));
 
     connect(header_, &BandHeader::sortClicked, this, [this](int column, Qt::KeyboardModifiers mods) {
-        if (!sortingEnabled_ || !model_->column(column).sortable)
+        if (!sortingEnabled_)
             return;
         const QString field = model_->column(column).field;
         if (mods & Qt::ControlModifier) {

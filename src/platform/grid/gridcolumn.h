@@ -70,7 +70,6 @@ struct GridColumn {
     bool hiddenKey = false;      // never shown, never exported, not offered for customisation
     bool customizable = true;    // offered in the column chooser
     bool focusable = true;       // false: the cell cursor passes over the column
-    bool sortable = true;        // false: a header click does not sort by it
     int band = -1;               // index into the grid's bands; in a banded grid -1 is never shown
     Summary footer;              // the footer cell under the column
     Summary group;               // the group row / group footer cell under the column
