@@ -43,7 +43,7 @@ namespace kovantu::bench {
 namespace {
 
 // Raise whenever what the generator writes changes; the schema is stamped on its own.
-constexpr int kGeneratorVersion = 5;
+constexpr int kGeneratorVersion = 6;
 
 constexpr int kMoneyOnlyDeals = 80000;
 constexpr int kCashEntries = 15000;
@@ -116,7 +116,8 @@ public:
     }
     void release() { q_ = QSqlQuery(); }
 
-    void row(std::initializer_list<QVariant> values)
+    void row(std::initializer_list<QVariant> values) { row(std::vector<QVariant>(values)); }
+    void row(const std::vector<QVariant> &values)
     {
         if (int(values.size()) != width_)
             throw std::logic_error("bench data: wrong value count for " + table_.toStdString());
@@ -294,6 +295,7 @@ private:
     void writeAdjustments();
     void writeSpecialPrices();
     void writeInvoices();
+    void writeQuotes(bool estimate);
     void setPresentValues();
     void restartSequences();
     void updateStatistics();
@@ -322,6 +324,7 @@ private:
     std::map<std::pair<int, int>, MonthSales> monthSales_; // (yyyymm, customer key)
     int lastTex_ = 0, lastTexLine_ = 0, lastBil_ = 0, lastBilLine_ = 0;
     int lastHeader_ = 0, lastLine_ = 0, lastRow_ = 0, lastAdjustment_ = 0, lastSpecialPrice_ = 0;
+    int lastQuote_[2] = {0, 0}, lastQuoteLine_[2] = {0, 0}; // estimates, orders
     QString phases_;
 };
 
@@ -344,7 +347,8 @@ void Generator::switchIndexes(bool active)
     if (!active) {
         QSqlQuery q = db::exec(
             d_, QStringLiteral("select i.rdb$index_name from rdb$indices i "
-                               "where i.rdb$relation_name in ('MAECHUL', 'MAECHUL_SUM', 'SUGUM', 'PRODUCT_EDIT') "
+                               "where i.rdb$relation_name in ('MAECHUL', 'MAECHUL_SUM', 'SUGUM', 'PRODUCT_EDIT', 'ESTIMATE', "
+                               "'ES_DETAIL', 'BALJU', 'BA_DETAIL') "
                                "and coalesce(i.rdb$system_flag, 0) = 0 and coalesce(i.rdb$unique_flag, 0) = 0 "
                                "and not exists (select 1 from rdb$relation_constraints c "
                                "where c.rdb$index_name = i.rdb$index_name)"));
@@ -876,6 +880,88 @@ void Generator::writeInvoices()
     }
     load.commit();
     monthSales_.clear();
+// Estimates or purchase orders in date order, 1 to 9 lines each (kQuoteLines in all), the
+// delivered ones marked line by line and their headers' states following.
+void Generator::writeQuotes(bool estimate)
+{
+    const int days = int(kFirstDay.daysTo(kLastDay)) + 1;
+    std::vector<int> planDays;
+    for (int i = 0; i < kQuoteDocuments; ++i)
+        planDays.push_back(pick(days));
+    std::sort(planDays.begin(), planDays.end());
+    // Line counts summing to kQuoteLines exactly: 5 each, then moved between documents.
+    std::vector<int> counts(size_t(kQuoteDocuments), kQuoteLines / kQuoteDocuments);
+    for (int i = 0; i < kQuoteDocuments; ++i) {
+        const int a = pick(kQuoteDocuments), b = pick(kQuoteDocuments);
+        const int move = pick(4);
+        if (counts[size_t(a)] - move >= 1 && counts[size_t(b)] + move <= 9) {
+            counts[size_t(a)] -= move;
+            counts[size_t(b)] += move;
+        }
+    }
+    const QString h = estimate ? QStringLiteral("es_") : QStringLiteral("ba_");
+    const QString l = estimate ? QStringLiteral("ed_") : QStringLiteral("bad_");
+    QStringList headerColumns;
+    for (const char *c : {"no", "date", "cu_no", "cucode", "susin", "reference", "tel", "fax", "da_no", "dacode",
+                          "damdang", "handphon", "mail", "gum", "msg1", "msg2", "delivery", "state"})
+        headerColumns << h + QLatin1String(c);
+    if (estimate)
+        headerColumns << QStringLiteral("es_kb_gubun");
+    QStringList lineColumns;
+    for (const char *c : {"no", "dno", "date", "pr_no", "prcode", "pummyung", "gukuk", "danwi", "su", "dan", "salegum",
+                          "salevat", "salesum", "message", "vat", "state", "nab_date"})
+        lineColumns << l + QLatin1String(c);
+    Loader load(d_);
+    BulkInsert &headers = load.table(estimate ? QStringLiteral("estimate") : QStringLiteral("balju"),
+                                     headerColumns);
+    BulkInsert &lines = load.table(estimate ? QStringLiteral("es_detail") : QStringLiteral("ba_detail"),
+                                   lineColumns);
+    static const char *kinds[] = {"견적서", "견적서", "견적서", "수주서", "납품서", "청구서"};
+    const int side = estimate ? 0 : 1;
+    load.begin();
+    for (int d = 0; d < kQuoteDocuments; ++d) {
+        const int dayIndex = planDays[size_t(d)];
+        const QString &day = dayText_[size_t(dayIndex)];
+        const Customer &c = customers_[size_t(pick(kCustomers))];
+        const Employee &e = employees_[size_t(pick(int(employees_.size())))];
+        const int no = ++lastQuote_[side];
+        // Older documents are mostly delivered, recent ones mostly open.
+        const double delivered = double(dayIndex) / days < 0.8 ? 0.7 : 0.2;
+        double gum = 0;
+        int done = 0;
+        struct Planned {
+            const Product *p;
+            double su;
+            Amount a;
+            bool done;
+        };
+        std::vector<Planned> planned;
+        for (int i = 0; i < counts[size_t(d)]; ++i) {
+            const Product &p = products_[size_t(pick(kProducts))];
+            const double su = between(1, 20);
+            const Amount a = lineAmount(su, estimate ? p.outprice[0] : p.inprice, p.tax);
+            const bool isDone = chance(delivered);
+            done += isDone;
+            gum += a.total;
+            planned.push_back({&p, su, a, isDone});
+        }
+        const QString state = done == 0 ? QStringLiteral("N") : done == int(planned.size()) ? QStringLiteral("Y") : QStringLiteral("M");
+        std::vector<QVariant> row{no, day, c.no, c.code, c.nick, u("구매 담당자"), u("02-123-4567"), u("02-123-4568"),
+                                  e.no, e.code, e.name, u("010-1234-5678"), u("sales@kovantu.test"), gum,
+                                  u("납기: 발주 후 7일"), u("결제: 월말 마감"), dayText_[size_t(std::min(days - 1, dayIndex + 7))], state};
+        if (estimate)
+            row.emplace_back(u(kinds[pick(6)]));
+        headers.row(row);
+        load.wrote();
+        for (const Planned &q : planned) {
+            const double price = estimate ? q.p->outprice[0] : q.p->inprice;
+            lines.row({++lastQuoteLine_[side], no, day, q.p->no, q.p->code, q.p->name, q.p->spec, q.p->unit, q.su, price,
+                       q.a.supply, q.a.vat, q.a.total, u("비고"), q.p->tax, q.done ? QStringLiteral("Y") : QStringLiteral("N"),
+                       q.done ? dayText_[size_t(std::min(days - 1, dayIndex + 3))] : QString()});
+            load.wrote();
+        }
+    }
+    load.commit();
 }
 
 // The rules of the present-value triggers, each as one statement over the whole table.
@@ -912,7 +998,9 @@ void Generator::restartSequences()
         {"GE_PRODUCT", kProducts}, {"GE_CUSTOMER", kCustomers}, {"GE_PR_BUNRYU", kProductGroups},
         {"GE_BOOKS", int(books_.size())}, {"GE_DAMDANG", int(employees_.size())}, {"GE_ACOUNT", 12},
         {"GE_PRODUCT_EDIT", lastAdjustment_}, {"GE_ASSIGNMENTPRICE", lastSpecialPrice_},
-        {"GE_TEX", lastTex_}, {"GE_TEXDETAIL", lastTexLine_}, {"GE_BIL", lastBil_}, {"GE_BILDETAIL", lastBilLine_}};
+        {"GE_TEX", lastTex_}, {"GE_TEXDETAIL", lastTexLine_}, {"GE_BIL", lastBil_}, {"GE_BILDETAIL", lastBilLine_},
+        {"GE_ESTIMATE", lastQuote_[0]}, {"GE_ES_DETAIL", lastQuoteLine_[0]}, {"GE_BALJU", lastQuote_[1]},
+        {"GE_BA_DETAIL", lastQuoteLine_[1]}};
     // Firebird 3: the next generated key is the restart value + 1.
     for (const auto &[sequence, key] : last)
         db::execDirect(d_, QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(QLatin1String(sequence)).arg(key));
@@ -939,7 +1027,9 @@ QString Generator::check()
     } counts[] = {{"customer", kCustomers}, {"product", kProducts}, {"pr_bunryu", kProductGroups},
                   {"maechul", kDealLines}, {"maechul_sum", lastHeader_}, {"sugum", lastRow_},
                   {"product_edit", lastAdjustment_}, {"assignmentprice", kSpecialPrices},
-                  {"tex", lastTex_}, {"texdetail", lastTexLine_}, {"bil", lastBil_}, {"bildetail", lastBilLine_}};
+                  {"tex", lastTex_}, {"texdetail", lastTexLine_}, {"bil", lastBil_}, {"bildetail", lastBilLine_},
+                  {"estimate", kQuoteDocuments}, {"es_detail", kQuoteLines}, {"balju", kQuoteDocuments},
+                  {"ba_detail", kQuoteLines}};
     for (const auto &c : counts) {
         const int n = db::scalarInt(d_, QStringLiteral("select count(*) from %1").arg(QLatin1String(c.table)));
         if (n != c.rows)
@@ -1057,6 +1147,9 @@ QString Generator::run()
     done("special prices written");
     writeInvoices();
     done("tax invoices and bills written");
+    writeQuotes(true);
+    writeQuotes(false);
+    done("estimates and purchase orders written");
     switchIndexes(true);
     done("indexes rebuilt");
     setPresentValues();

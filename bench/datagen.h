@@ -16,6 +16,10 @@ inline constexpr int kProductGroups = 200;
 // Goods lines (`maechul`) of every goods kind; headers, money and discount rows, cash-book
 // rows and stock adjustments come on top.
 inline constexpr int kDealLines = 1000000;
+// Estimates (`estimate`) and purchase orders (`balju`), each with five lines on average
+// (`es_detail`, `ba_detail`), spread over the data's days.
+inline constexpr int kQuoteDocuments = 50000;
+inline constexpr int kQuoteLines = 250000;
 // Special prices (`assignmentprice`): distinct (customer, product, side) triples.
 inline constexpr int kSpecialPrices = 20000;
 // Products whose lines the benchmarks rely on (pr_no; the code is the key with six digits):

@@ -29,6 +29,7 @@
 #include "invoices/etax/windows.h"
 #include "invoices/hometax/exportwindow.h"
 #include "invoices/batch/batchwindow.h"
+#include "quotes/quotelist.h"
 
 #include <QApplication>
 #include <QFont>
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();
+    quotes::registerQuoteListWindows();
     web::registerWebWindows(folder);
     invoices::etax::registerElecTaxWindows(folder);
     invoices::hometax::registerHomeTaxWindows();

@@ -3,7 +3,9 @@
 #include "app/picking.h"
 
 #include <QString>
+#include <QVariant>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -60,6 +62,18 @@ public:
     virtual std::vector<QuoteLine> documentLines() const = 0;
     // Reloads the list for its chosen period.
     virtual void db_refresh() = 0;
+
+    // ---- The cells the estimate and order lists provide beyond the deal entry's ----
+    int da_no = 0; // es_da_no / ba_da_no of the focused document
+    // Every cell of the focused upper row by its field ("state", "date", "delivery", "gubun",
+    // "cucode", "susin", "reference", "tel", "fax", "gum", "dacode", "daname", "handphon", "mail",
+    // "msg1".."msg4", "enddate", "condition", "no", "cuno", "dano"; orders without "gubun",
+    // "enddate", "condition"); empty when no row is focused.
+    virtual std::map<QString, QVariant> focusedHeaderCells() const { return {}; }
+    // Every row of the line grid, as displayed, each cell by field ("CHOICE", "YESORNO",
+    // "FINISHDATE", "CODE", "PUMMYUNG", "GUKUK", "DANWI", "prvat2", "SU", "DAN", "GUM", "VAT",
+    // "SUM", "BIGO", "PRNO", "PRVAT", "NO", "STATE").
+    virtual std::vector<std::map<QString, QVariant>> lineCells() const { return {}; }
 };
 
 // The open window of that class as a QuoteOpener; null when none is open or it is no opener.
