@@ -20,6 +20,7 @@
 #include "invoices/paper/paperform.h"
 #include "reports/details/windows.h"
 #include "reports/daily/dailywindow.h"
+#include "reports/summaries/summarywindows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "stock/windows.h"
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
     invoices::registerDealLoaderWindow();
     app::registerDetailReportWindows();
     reports::registerDailyReportWindows();
+    app::registerBalanceReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();

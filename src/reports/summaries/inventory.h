@@ -1,0 +1,47 @@
+#pragma once
+
+// 품목별 재고: every active product of a code range with its stock before a period, the period's
+// movements by kind, the stock at its end valued at the registered purchase price or at the
+// moving-average cost, and the shortage against the safety stock.
+
+#include "reports/frame/reportframe.h"
+#include "reports/summaries/movingaverage.h"
+
+#include <memory>
+
+namespace kovantu::reports {
+
+// The seven items of the stock filter ("모두", "재고가 0 인 품목만", …).
+QStringList stockFilterItems();
+
+// A product's figures of one run, as the row shows them.
+struct InventoryFigures {
+    double quantity = 0, cost = 0, last = 0;
+    double value() const { return quantity * cost; }
+};
+// The shortage value: the difference from the safety stock at the cost, 0 when the stock or the
+// cost is 0.
+double shortageValue(double quantity, double safety, double cost);
+
+class TPresentInventory_f : public TReportFrame_f {
+    Q_OBJECT
+public:
+    TPresentInventory_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                        QWidget *parent = nullptr);
+    QComboBox *cmb_cost, *cmb_tax, *cmb_jango;
+    QLabel *lab_notice;
+
+    // The rows' numbers: quantity, cost, value, last stock, shortage and its value. Throws db::DbError.
+    void workOut(const db::RowSet &rows, std::vector<double> &out);
+
+protected:
+    db::RowSet readRows() override;
+
+private:
+    TPresentInventory_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
+                        std::shared_ptr<TReportFrame_f *> self);
+    bool movingAverage() const;
+    CostOptions costOptions() const;
+};
+
+} // namespace kovantu::reports
