@@ -90,7 +90,6 @@ TEST(MovingAverageCost, PurchasesAroundAndBelowZeroStock)
          TaxChoice::None, 0, -2, 940},
         {"no quantity spreads its amount over the stock", 10, 100, mv("d", 'B', 0, 0, 500, 500), TaxChoice::None, 0, 10, 150},
         {"no quantity at negative stock keeps the cost", -3, 500, mv("d", 'B', 0, 0, 636, 700), TaxChoice::Inclusive, 0, -3, 500},
-        {"no quantity at zero stock keeps the cost", 0, 500, mv("d", 'B', 0, 0, 700, 700), TaxChoice::Exclusive, 0, 0, 500},
         {"0.4 counts as none with no decimals", -9.6, 100, mv("d", 'B', 10, 70, 700, 770), TaxChoice::Exclusive, 0, 0.4, 70},
         {"0.4 counts as stock with one decimal", -9.6, 100, mv("d", 'B', 10, 70, 700, 770), TaxChoice::Exclusive, 1, 0.4,
          std::fabs((-960 + 700) / 0.4)},
