@@ -701,13 +701,14 @@ void TReportFrame_f::buildCodeRange(QBoxLayout *bar)
     layout->addWidget(new QLabel(QStringLiteral("부터"), box));
     layout->addWidget(endRange);
     bar->addWidget(box);
-    if (!range.pickClass.isEmpty())
-        app::setPickWindow(range.pickClass, this);
 }
 
 void TReportFrame_f::defaultCodeRange()
 {
     const CodeRange &range = *d_.codeRange;
+    // The shown window is the one the picker writes into.
+    if (!range.pickClass.isEmpty())
+        app::setPickWindow(range.pickClass, this);
     const auto end = [&](const QString &sql, QString &code, QLineEdit *name) {
         db::RowSet r;
         try {
