@@ -1,5 +1,5 @@
 # The balance, stock and per-product reports and the moving-average cost.
 kovantu_test(test_movingaverage reports/movingaverage_test.cpp)
 target_link_libraries(test_movingaverage PRIVATE kovantu_reports_summaries)
-kovantu_test(test_summaryreports reports/balances_test.cpp reports/inventory_test.cpp)
+kovantu_test(test_summaryreports reports/balances_test.cpp reports/inventory_test.cpp reports/productdetail_test.cpp)
 target_link_libraries(test_summaryreports PRIVATE kovantu_reports_summaries PkgConfig::KOVANTU_LIBZIP)

@@ -45,8 +45,8 @@ using Self = std::shared_ptr<TReportFrame_f *>;
 
 enum Out { Qty, Cost, Value, Last, Less, LessMoney, kOutputs };
 
-// Per product, the goods-line quantities by kind (and the purchase amounts) and the adjustments
-// dated as `lines` and `edits` say, in one pass grouped by product.
+} // namespace
+
 QString kindSumsSql(const QString &prefix, const QString &lines, const QString &edits, bool amounts)
 {
     QString sums = QStringLiteral("sum(case when g = 'A' then q else 0 end) %1mcsu, sum(case when g = 'B' then q else 0 end) %1misu,"
@@ -61,6 +61,8 @@ QString kindSumsSql(const QString &prefix, const QString &lines, const QString &
                           " union all select pe_pr_no, 'Z', coalesce(pe_su, 0), 0, 0 from product_edit where %3) u group by k")
         .arg(sums, lines, edits);
 }
+
+namespace {
 
 GridColumn number(const char *field, const QString &caption, int band, bool summed)
 {

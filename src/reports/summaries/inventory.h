@@ -14,6 +14,11 @@ namespace kovantu::reports {
 // The seven items of the stock filter ("모두", "재고가 0 인 품목만", …).
 QStringList stockFilterItems();
 
+// Per product (column k), the goods-line quantities by kind (<prefix>mcsu, misu, bcsu, bisu),
+// the adjustments (<prefix>jjsu) and with `amounts` the purchases' supply values and totals
+// (<prefix>migum, misum), of the lines and adjustments the two conditions pick, in one pass.
+QString kindSumsSql(const QString &prefix, const QString &lines, const QString &edits, bool amounts);
+
 // A product's figures of one run, as the row shows them.
 struct InventoryFigures {
     double quantity = 0, cost = 0, last = 0;

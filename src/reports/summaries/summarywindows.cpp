@@ -3,6 +3,8 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "reports/summaries/balances.h"
+#include "reports/summaries/inventory.h"
+#include "reports/summaries/productdetail.h"
 
 namespace kovantu::app {
 
@@ -16,6 +18,12 @@ void registerBalanceReportWindows()
     });
     registerWindow(QStringLiteral("TBooksBalance_f"), [](Tmain_f &m) {
         return new reports::TBooksBalance_f(m.dataModule(), m.programFolder(), m.nowdate.date());
+    });
+    registerWindow(QStringLiteral("TPresentInventory_f"), [](Tmain_f &m) {
+        return new reports::TPresentInventory_f(m.dataModule(), m.programFolder(), m.nowdate.date());
+    });
+    registerWindow(QStringLiteral("TReportProduct6_f"), [](Tmain_f &m) {
+        return new reports::TReportProduct6_f(m.dataModule(), m.programFolder(), m.nowdate.date());
     });
 }
 
