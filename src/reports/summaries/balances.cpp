@@ -245,6 +245,8 @@ ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::Progr
     return d;
 }
 
+} // namespace
+
 QString customerBalanceSql(bool byEmployee, bool ownOnly)
 {
     QString sums;
@@ -265,6 +267,18 @@ QString customerBalanceSql(bool byEmployee, bool ownOnly)
              byEmployee ? QStringLiteral("c.cu_da_no <> 0 and d.da_code") : QStringLiteral("c.cu_code"),
              ownOnly ? QStringLiteral(" and c.cu_da_no = :own and c.cu_da_no <> 0") : QString());
 }
+
+QString bookBalanceSql(const QString &orderBy)
+{
+    return QStringLiteral("select b.bo_no, b.bo_code, b.bo_name, b.bo_type, coalesce(b.bo_prbalance, 0) bo_prbalance,"
+                          " coalesce(r.later_in, 0) later_in, coalesce(r.later_out, 0) later_out,"
+                          " coalesce(r.now_in, 0) now_in, coalesce(r.now_out, 0) now_out from books b"
+                          " left join (%1) r on r.su_bo_no = b.bo_no")
+               .arg(ledgers::bookRangeSql()) +
+           orderBy;
+}
+
+namespace {
 
 void addNotice(TReportFrame_f *w, QLabel *label)
 {
@@ -407,14 +421,7 @@ db::RowSet TBooksBalance_f::readRows()
     const QString by = order == s("코드순") ? QStringLiteral(" order by b.bo_code")
                      : order == s("제품순") ? QStringLiteral(" order by b.bo_name")
                                              : QString();
-    return db::readRows(dm_.FDConnection1,
-                        QStringLiteral("select b.bo_no, b.bo_code, b.bo_name, b.bo_type, coalesce(b.bo_prbalance, 0) bo_prbalance,"
-                                       " coalesce(r.later_in, 0) later_in, coalesce(r.later_out, 0) later_out,"
-                                       " coalesce(r.now_in, 0) now_in, coalesce(r.now_out, 0) now_out from books b"
-                                       " left join (%1) r on r.su_bo_no = b.bo_no")
-                                .arg(ledgers::bookRangeSql()) +
-                            by,
-                        ledgers::rangeParams(startdate->date(), enddate->date()));
+    return db::readRows(dm_.FDConnection1, bookBalanceSql(by), ledgers::rangeParams(startdate->date(), enddate->date()));
 }
 
 } // namespace kovantu::reports

@@ -16,6 +16,12 @@ QStringList balanceFilterItems(const QString &prefix, const QString &word);
 // Whether a balance passes item `item`; exact comparisons with 0, no row for any other item.
 bool balanceKept(int item, double balance);
 
+// The statements the windows run: the customers of a code range (of customers, or of their
+// employees in charge) with the balance walk's range columns, only the signed-in employee's own
+// customers with ownOnly; every book with its range columns, in `orderBy` (" order by …" or empty).
+QString customerBalanceSql(bool byEmployee, bool ownOnly);
+QString bookBalanceSql(const QString &orderBy);
+
 // The balance windows on the frame. They read through the balance walk's range statement.
 class TPresentBalance_f : public TReportFrame_f {
     Q_OBJECT

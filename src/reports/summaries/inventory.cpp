@@ -246,42 +246,52 @@ CostOptions TPresentInventory_f::costOptions() const
     return o;
 }
 
-db::RowSet TPresentInventory_f::readRows()
+QString inventorySql(bool moving)
 {
     const QString period = kindSumsSql(QStringLiteral("period_"), QStringLiteral("ch_date between :startdate and :enddate"),
                                        QStringLiteral("pe_date between :startdate and :enddate"), false);
-    db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
-                 {QStringLiteral("enddate"), dateText(enddate->date())},
-                 {QStringLiteral("startcode"), StartCode},
-                 {QStringLiteral("endcode"), EndCode}};
     QString extra, join;
-    if (movingAverage()) {
-        const QDate limit = limitDate(startdate->date(), enddate->date(), costOptions().limitSpan);
+    if (moving) {
         join = QStringLiteral(" left join (%1) o on o.k = p.pr_no")
                    .arg(kindSumsSql(QStringLiteral("before_"), QStringLiteral("ch_date < :limitdate"),
                                     QStringLiteral("pe_date < :limitdate"), true));
         for (const char *c : {"before_mcsu", "before_misu", "before_bcsu", "before_bisu", "before_jjsu", "before_migum", "before_misum"})
             extra += QStringLiteral(", coalesce(o.%1, 0) %1").arg(QLatin1String(c));
-        p.emplace_back(QStringLiteral("limitdate"), dateText(limit));
     } else {
         // The stock at the period end, counted forwards from pr_su as the stock count counts it.
         join = QStringLiteral(" left join (%1) st on st.pr_no = p.pr_no").arg(stock::stockAtDateSql(QString()));
         extra = QStringLiteral(", coalesce(st.nowsu, 0) endsu");
+    }
+    return QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(p.pr_su, 0) pr_su,"
+                          " coalesce(p.pr_safesu, 0) pr_safesu, coalesce(p.pr_baseprice, 0) pr_baseprice,"
+                          " coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex, coalesce(b.pb_no, 0) pb_no, b.pb_code, b.pb_name,"
+                          " coalesce(t.period_mcsu, 0) period_mcsu, coalesce(t.period_misu, 0) period_misu,"
+                          " coalesce(t.period_bcsu, 0) period_bcsu, coalesce(t.period_bisu, 0) period_bisu,"
+                          " coalesce(t.period_jjsu, 0) period_jjsu%1"
+                          " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no left join (%2) t on t.k = p.pr_no%3"
+                          " where %4 order by p.pr_code, p.pr_no")
+        .arg(extra, period, join, kProductCondition);
+}
+
+QString inventoryMovementsSql()
+{
+    return movementsSql(kProductCondition, QStringLiteral("p.pr_code"));
+}
+
+db::RowSet TPresentInventory_f::readRows()
+{
+    db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
+                 {QStringLiteral("enddate"), dateText(enddate->date())},
+                 {QStringLiteral("startcode"), StartCode},
+                 {QStringLiteral("endcode"), EndCode}};
+    if (movingAverage()) {
+        p.emplace_back(QStringLiteral("limitdate"),
+                       dateText(limitDate(startdate->date(), enddate->date(), costOptions().limitSpan)));
+    } else {
         p.emplace_back(QStringLiteral("linedate"), dateText(enddate->date()));
         p.emplace_back(QStringLiteral("editdate"), dateText(enddate->date()));
     }
-    return db::readRows(
-        dm_.FDConnection1,
-        QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(p.pr_su, 0) pr_su,"
-                       " coalesce(p.pr_safesu, 0) pr_safesu, coalesce(p.pr_baseprice, 0) pr_baseprice,"
-                       " coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex, coalesce(b.pb_no, 0) pb_no, b.pb_code, b.pb_name,"
-                       " coalesce(t.period_mcsu, 0) period_mcsu, coalesce(t.period_misu, 0) period_misu,"
-                       " coalesce(t.period_bcsu, 0) period_bcsu, coalesce(t.period_bisu, 0) period_bisu,"
-                       " coalesce(t.period_jjsu, 0) period_jjsu%1"
-                       " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no left join (%2) t on t.k = p.pr_no%3"
-                       " where %4 order by p.pr_code, p.pr_no")
-            .arg(extra, period, join, kProductCondition),
-        p);
+    return db::readRows(dm_.FDConnection1, inventorySql(movingAverage()), p);
 }
 
 void TPresentInventory_f::workOut(const db::RowSet &rows, std::vector<double> &out)
@@ -295,7 +305,7 @@ void TPresentInventory_f::workOut(const db::RowSet &rows, std::vector<double> &o
     db::RowSet movements;
     if (moving) {
         const QDate limit = limitDate(startdate->date(), enddate->date(), options.limitSpan);
-        movements = db::readRows(dm_.FDConnection1, movementsSql(kProductCondition, QStringLiteral("p.pr_code")),
+        movements = db::readRows(dm_.FDConnection1, inventoryMovementsSql(),
                                  {{QStringLiteral("limitdate"), dateText(limit)},
                                   {QStringLiteral("cutoff"), dateText(enddate->date())},
                                   {QStringLiteral("startcode"), StartCode},

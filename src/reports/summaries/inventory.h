@@ -19,6 +19,13 @@ QStringList stockFilterItems();
 // (<prefix>migum, misum), of the lines and adjustments the two conditions pick, in one pass.
 QString kindSumsSql(const QString &prefix, const QString &lines, const QString &edits, bool amounts);
 
+// The statements of a run: the active products of :startcode … :endcode with their period sums
+// (:startdate … :enddate) and, for the moving average, their sums before :limitdate, else their
+// stock at :linedate / :editdate (the stock count's rule); the movements the moving average walks
+// (:limitdate … :cutoff), in the products' order.
+QString inventorySql(bool movingAverage);
+QString inventoryMovementsSql();
+
 // A product's figures of one run, as the row shows them.
 struct InventoryFigures {
     double quantity = 0, cost = 0, last = 0;

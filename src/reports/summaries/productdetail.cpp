@@ -198,17 +198,12 @@ TReportProduct6_f::TReportProduct6_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     connect(&cxGrid1TV1->model(), &QAbstractItemModel::modelReset, this, [this] { showLinesOf(cxGrid1TV1->currentRecord()); });
 }
 
-QString TReportProduct6_f::productCondition() const
-{
-    return QStringLiteral("p.pr_code between :startcode and :endcode");
-}
+namespace {
+const QString kProductRange = QStringLiteral("p.pr_code between :startcode and :endcode");
+} // namespace
 
-db::RowSet TReportProduct6_f::readRows()
+QString productDetailSql(bool traded)
 {
-    db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
-                 {QStringLiteral("enddate"), dateText(enddate->date())},
-                 {QStringLiteral("startcode"), StartCode},
-                 {QStringLiteral("endcode"), EndCode}};
     QString periodSums;
     for (const auto &[kind, name] : {std::pair{'A', "mc"}, std::pair{'B', "mi"}, std::pair{'C', "bc"}, std::pair{'D', "bi"}})
         periodSums += QStringLiteral(", sum(case when ch_gbcode_first = '%1' then coalesce(ch_salesu, 0) else 0 end) period_%2su,"
@@ -220,29 +215,37 @@ db::RowSet TReportProduct6_f::readRows()
                        .arg(QLatin1String(name));
     for (const char *name : {"after_mcsu", "after_misu", "after_bcsu", "after_bisu", "after_jjsu"})
         columns += QStringLiteral(", coalesce(a.%1, 0) %1").arg(QLatin1String(name));
-    const bool traded = cmb_list->currentIndex() != 1;
-    const QString sql =
-        QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(b.pb_no, 0) pb_no,"
-                       " b.pb_code, b.pb_name, coalesce(p.pr_nowsu, 0) pr_nowsu, coalesce(t.countdeal, 0) countdeal%1"
-                       " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no"
-                       " left join (select ch_pr_no k, count(*) countdeal%2 from maechul"
-                       " where ch_date between :startdate and :enddate group by ch_pr_no) t on t.k = p.pr_no"
-                       " left join (%3) a on a.k = p.pr_no where %4%5 order by p.pr_code, p.pr_no")
-            .arg(columns, periodSums,
-                 kindSumsSql(QStringLiteral("after_"), QStringLiteral("ch_date > :enddate"),
-                             QStringLiteral("pe_date > :enddate"), false),
-                 productCondition(), traded ? QStringLiteral(" and coalesce(t.countdeal, 0) > 0") : QString());
-    db::RowSet products = db::readRows(dm_.FDConnection1, sql, p);
+    return QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(b.pb_no, 0) pb_no,"
+                          " b.pb_code, b.pb_name, coalesce(p.pr_nowsu, 0) pr_nowsu, coalesce(t.countdeal, 0) countdeal%1"
+                          " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no"
+                          " left join (select ch_pr_no k, count(*) countdeal%2 from maechul"
+                          " where ch_date between :startdate and :enddate group by ch_pr_no) t on t.k = p.pr_no"
+                          " left join (%3) a on a.k = p.pr_no where %4%5 order by p.pr_code, p.pr_no")
+        .arg(columns, periodSums,
+             kindSumsSql(QStringLiteral("after_"), QStringLiteral("ch_date > :enddate"), QStringLiteral("pe_date > :enddate"),
+                         false),
+             kProductRange, traded ? QStringLiteral(" and coalesce(t.countdeal, 0) > 0") : QString());
+}
+
+QString productLinesSql()
+{
+    return QStringLiteral("select m.ch_no, m.ch_cu_no, m.ch_pr_no, m.ch_date, m.ch_cucode, m.ch_cunick, m.ch_gbcode_first,"
+                          " m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum"
+                          " from maechul m join product p on p.pr_no = m.ch_pr_no"
+                          " where m.ch_date between :startdate and :enddate and %1"
+                          " order by m.ch_pr_no, m.ch_gbcode_first desc, m.ch_date")
+        .arg(kProductRange);
+}
+
+db::RowSet TReportProduct6_f::readRows()
+{
+    db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
+                 {QStringLiteral("enddate"), dateText(enddate->date())},
+                 {QStringLiteral("startcode"), StartCode},
+                 {QStringLiteral("endcode"), EndCode}};
+    db::RowSet products = db::readRows(dm_.FDConnection1, productDetailSql(cmb_list->currentIndex() != 1), p);
     // The lines of the listed products' range, once for every product of the run.
-    lines_ = std::make_shared<db::RowSet>(db::readRows(
-        dm_.FDConnection1,
-        QStringLiteral("select m.ch_no, m.ch_cu_no, m.ch_pr_no, m.ch_date, m.ch_cucode, m.ch_cunick, m.ch_gbcode_first,"
-                       " m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum"
-                       " from maechul m join product p on p.pr_no = m.ch_pr_no"
-                       " where m.ch_date between :startdate and :enddate and %1"
-                       " order by m.ch_pr_no, m.ch_gbcode_first desc, m.ch_date")
-            .arg(productCondition()),
-        p));
+    lines_ = std::make_shared<db::RowSet>(db::readRows(dm_.FDConnection1, productLinesSql(), p));
     const grid::GridModel &m = cxGrid1TV2->model();
     std::vector<grid::ReadColumn> cols(size_t(m.columnCount()));
     const auto read = [&](const char *field, const char *source) {

@@ -12,6 +12,12 @@ namespace kovantu::reports {
 // The kind word of a goods line: "매출" A, "매입" B, "반품입고" D, "반품출고" C; empty otherwise.
 QString goodsKindWord(QStringView kind);
 
+// The statements of a run: the products of :startcode … :endcode (only those with lines in
+// :startdate … :enddate when `traded`) with their period sums and later movements; the lines of the
+// period of those products, by product, kind descending and date.
+QString productDetailSql(bool traded);
+QString productLinesSql();
+
 class TReportProduct6_f : public TReportFrame_f {
     Q_OBJECT
 public:
@@ -27,7 +33,6 @@ protected:
     db::RowSet readRows() override;
 
 private:
-    QString productCondition() const;
     std::shared_ptr<db::RowSet> lines_;
 };
 
