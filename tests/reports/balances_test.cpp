@@ -6,6 +6,7 @@
 #include "app/mainmenu.h"
 #include "app/styles.h"
 #include "deals/ledgers/balancewalk.h"
+#include "access/employeefind.h"
 #include "masters/customers/customerfind.h"
 #include "platform/grid/gridviewmodel.h"
 #include "platform/report/pages.h"
@@ -259,6 +260,26 @@ TEST_F(Balances, BalancesByEmployeeGroupEveryCustomerUnderItsEmployeeInCharge)
     w->cxGrid1TV1->expandAll();
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(screenshotPath("report_balance_by_employee.png")));
+
+    // The employee picker's start choice narrows the range to that one employee.
+    int pickers = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<app::TEmployeeFind_f *>(top); p && p->isVisible()) {
+                ++pickers;
+                p->acFindAllExecute();
+                p->pfGrid1->focusRecord(p->pfGrid1->model().findRecord(QStringLiteral("pfGrid1TV1code"), QStringLiteral("02")));
+                p->acChoiceExecute();
+            }
+    });
+    w->startRange->findChild<QAction *>(QStringLiteral("startemployeeButton"))->trigger();
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(w->StartCode, QStringLiteral("02"));
+    EXPECT_EQ(w->EndCode, QStringLiteral("02"));
+    EXPECT_EQ(w->endRange->text(), u("이이"));
+    EXPECT_EQ(w->cxGrid1TV1->recordCount(), 0);
+    w->btn_view->click();
+    EXPECT_EQ(column(*w, "cxGrid1TV1code"), (QStringList{"C02"}));
 }
 
 TEST_F(Balances, BalancePerBookShowsEveryBooksMonth)
