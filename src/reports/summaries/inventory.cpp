@@ -47,19 +47,21 @@ enum Out { Qty, Cost, Value, Last, Less, LessMoney, kOutputs };
 
 } // namespace
 
-QString kindSumsSql(const QString &prefix, const QString &lines, const QString &edits, bool amounts)
+QString productSumsSql(const std::vector<ProductSum> &sums, const QString &lines, const QString &edits)
 {
-    QString sums = QStringLiteral("sum(case when g = 'A' then q else 0 end) %1mcsu, sum(case when g = 'B' then q else 0 end) %1misu,"
-                                  " sum(case when g = 'C' then q else 0 end) %1bcsu, sum(case when g = 'D' then q else 0 end) %1bisu,"
-                                  " sum(case when g = 'Z' then q else 0 end) %1jjsu")
-                       .arg(prefix);
-    if (amounts)
-        sums += QStringLiteral(", sum(case when g = 'B' then gum else 0 end) %1migum, sum(case when g = 'B' then sm else 0 end) %1misum")
-                    .arg(prefix);
-    return QStringLiteral("select k, %1 from (select ch_pr_no k, ch_gbcode_first g, coalesce(ch_salesu, 0) q,"
+    QStringList columns;
+    for (const ProductSum &sum : sums) {
+        QStringList kinds;
+        for (QChar k : sum.kinds)
+            kinds << QLatin1Char('\'') + k + QLatin1Char('\'');
+        columns << QStringLiteral("sum(case when g in (%1) and %2 then %3 else 0 end) %4")
+                       .arg(kinds.join(QLatin1Char(',')), sum.when, sum.value, sum.name);
+    }
+    return QStringLiteral("select k, %1 from (select ch_pr_no k, ch_gbcode_first g, ch_date d, coalesce(ch_salesu, 0) q,"
                           " coalesce(ch_salegum, 0) gum, coalesce(ch_salesum, 0) sm from maechul where %2"
-                          " union all select pe_pr_no, 'Z', coalesce(pe_su, 0), 0, 0 from product_edit where %3) u group by k")
-        .arg(sums, lines, edits);
+                          " union all select pe_pr_no, 'Z', pe_date, coalesce(pe_su, 0), 0, 0 from product_edit where %3"
+                          " union all select pr_no, '', '', 0, 0, 0 from product) u group by k")
+        .arg(columns.join(QLatin1String(", ")), lines, edits);
 }
 
 namespace {
@@ -248,29 +250,39 @@ CostOptions TPresentInventory_f::costOptions() const
 
 QString inventorySql(bool moving)
 {
-    const QString period = kindSumsSql(QStringLiteral("period_"), QStringLiteral("ch_date between :startdate and :enddate"),
-                                       QStringLiteral("pe_date between :startdate and :enddate"), false);
-    QString extra, join;
+    const QString inPeriod = QStringLiteral("d between :startdate and :enddate");
+    std::vector<ProductSum> sums = {{QStringLiteral("period_mcsu"), QStringLiteral("A"), inPeriod},
+                                    {QStringLiteral("period_misu"), QStringLiteral("B"), inPeriod},
+                                    {QStringLiteral("period_bcsu"), QStringLiteral("C"), inPeriod},
+                                    {QStringLiteral("period_bisu"), QStringLiteral("D"), inPeriod},
+                                    {QStringLiteral("period_jjsu"), QStringLiteral("Z"), inPeriod}};
+    QString columns = QStringLiteral(", s.period_mcsu, s.period_misu, s.period_bcsu, s.period_bisu, s.period_jjsu");
+    QString lines = QStringLiteral("ch_date between :startdate and :enddate"),
+            edits = QStringLiteral("pe_date between :startdate and :enddate"), join;
     if (moving) {
-        join = QStringLiteral(" left join (%1) o on o.k = p.pr_no")
-                   .arg(kindSumsSql(QStringLiteral("before_"), QStringLiteral("ch_date < :limitdate"),
-                                    QStringLiteral("pe_date < :limitdate"), true));
-        for (const char *c : {"before_mcsu", "before_misu", "before_bcsu", "before_bisu", "before_jjsu", "before_migum", "before_misum"})
-            extra += QStringLiteral(", coalesce(o.%1, 0) %1").arg(QLatin1String(c));
+        const QString before = QStringLiteral("d < :limitdate");
+        const std::pair<const char *, const char *> opening[] = {{"before_mcsu", "A"}, {"before_misu", "B"}, {"before_bcsu", "C"},
+                                                                {"before_bisu", "D"}, {"before_jjsu", "Z"}};
+        for (const auto &[name, kind] : opening) {
+            sums.push_back({QString::fromLatin1(name), QString::fromLatin1(kind), before});
+            columns += QStringLiteral(", s.") + QLatin1String(name);
+        }
+        sums.push_back({QStringLiteral("before_migum"), QStringLiteral("B"), before, QStringLiteral("gum")});
+        sums.push_back({QStringLiteral("before_misum"), QStringLiteral("B"), before, QStringLiteral("sm")});
+        columns += QStringLiteral(", s.before_migum, s.before_misum");
+        lines = QStringLiteral("(ch_date < :limitdate or ch_date between :startdate and :enddate)");
+        edits = QStringLiteral("(pe_date < :limitdate or pe_date between :startdate and :enddate)");
     } else {
         // The stock at the period end, counted forwards from pr_su as the stock count counts it.
-        join = QStringLiteral(" left join (%1) st on st.pr_no = p.pr_no").arg(stock::stockAtDateSql(QString()));
-        extra = QStringLiteral(", coalesce(st.nowsu, 0) endsu");
+        join = QStringLiteral(" join (%1) st on st.pr_no = s.k").arg(stock::stockAtDateSql(QString()));
+        columns += QStringLiteral(", st.nowsu endsu");
     }
     return QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(p.pr_su, 0) pr_su,"
                           " coalesce(p.pr_safesu, 0) pr_safesu, coalesce(p.pr_baseprice, 0) pr_baseprice,"
-                          " coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex, coalesce(b.pb_no, 0) pb_no, b.pb_code, b.pb_name,"
-                          " coalesce(t.period_mcsu, 0) period_mcsu, coalesce(t.period_misu, 0) period_misu,"
-                          " coalesce(t.period_bcsu, 0) period_bcsu, coalesce(t.period_bisu, 0) period_bisu,"
-                          " coalesce(t.period_jjsu, 0) period_jjsu%1"
-                          " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no left join (%2) t on t.k = p.pr_no%3"
+                          " coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex, coalesce(b.pb_no, 0) pb_no, b.pb_code, b.pb_name%1"
+                          " from (%2) s%3 join product p on p.pr_no = s.k left join pr_bunryu b on b.pb_no = p.pr_pb_no"
                           " where %4 order by p.pr_code, p.pr_no")
-        .arg(extra, period, join, kProductCondition);
+        .arg(columns, productSumsSql(sums, lines, edits), join, kProductCondition);
 }
 
 QString inventoryMovementsSql()

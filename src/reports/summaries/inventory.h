@@ -14,10 +14,16 @@ namespace kovantu::reports {
 // The seven items of the stock filter ("모두", "재고가 0 인 품목만", …).
 QStringList stockFilterItems();
 
-// Per product (column k), the goods-line quantities by kind (<prefix>mcsu, misu, bcsu, bisu),
-// the adjustments (<prefix>jjsu) and with `amounts` the purchases' supply values and totals
-// (<prefix>migum, misum), of the lines and adjustments the two conditions pick, in one pass.
-QString kindSumsSql(const QString &prefix, const QString &lines, const QString &edits, bool amounts);
+// One sum per product: over the goods lines of `kinds` ("A" … "D", or "Z" for adjustments)
+// whose date d meets `when`, of `value` (q the quantity, gum the supply value, sm the total, or 1
+// to count).
+struct ProductSum {
+    QString name, kinds, when, value = QStringLiteral("q");
+};
+// A table of every product (column k) with the sums, made in one pass over the lines and the
+// adjustments the two conditions pick and a row of each product, so that it drives the read
+// and each product is then taken by its key.
+QString productSumsSql(const std::vector<ProductSum> &sums, const QString &lines, const QString &edits);
 
 // The statements of a run: the active products of :startcode … :endcode with their period sums
 // (:startdate … :enddate) and, for the moving average, their sums before :limitdate, else their

@@ -204,27 +204,24 @@ const QString kProductRange = QStringLiteral("p.pr_code between :startcode and :
 
 QString productDetailSql(bool traded)
 {
-    QString periodSums;
-    for (const auto &[kind, name] : {std::pair{'A', "mc"}, std::pair{'B', "mi"}, std::pair{'C', "bc"}, std::pair{'D', "bi"}})
-        periodSums += QStringLiteral(", sum(case when ch_gbcode_first = '%1' then coalesce(ch_salesu, 0) else 0 end) period_%2su,"
-                                     " sum(case when ch_gbcode_first = '%1' then coalesce(ch_salesum, 0) else 0 end) period_%2sum")
-                          .arg(QChar::fromLatin1(kind), QLatin1String(name));
-    QString columns;
-    for (const char *name : {"mi", "mc", "bi", "bc"})
-        columns += QStringLiteral(", coalesce(t.period_%1su, 0) period_%1su, coalesce(t.period_%1sum, 0) period_%1sum")
-                       .arg(QLatin1String(name));
-    for (const char *name : {"after_mcsu", "after_misu", "after_bcsu", "after_bisu", "after_jjsu"})
-        columns += QStringLiteral(", coalesce(a.%1, 0) %1").arg(QLatin1String(name));
+    const QString inPeriod = QStringLiteral("d between :startdate and :enddate"), after = QStringLiteral("d > :enddate");
+    std::vector<ProductSum> sums = {{QStringLiteral("countdeal"), QStringLiteral("ABCD"), inPeriod, QStringLiteral("1")}};
+    QString columns = QStringLiteral(", s.countdeal");
+    for (const auto &[kind, name] : {std::pair{"A", "mc"}, std::pair{"B", "mi"}, std::pair{"C", "bc"}, std::pair{"D", "bi"}}) {
+        sums.push_back({QStringLiteral("period_%1su").arg(QLatin1String(name)), QLatin1String(kind), inPeriod});
+        sums.push_back({QStringLiteral("period_%1sum").arg(QLatin1String(name)), QLatin1String(kind), inPeriod, QStringLiteral("sm")});
+        sums.push_back({QStringLiteral("after_%1su").arg(QLatin1String(name)), QLatin1String(kind), after});
+        columns += QStringLiteral(", s.period_%1su, s.period_%1sum, s.after_%1su").arg(QLatin1String(name));
+    }
+    sums.push_back({QStringLiteral("after_jjsu"), QStringLiteral("Z"), after});
+    columns += QStringLiteral(", s.after_jjsu");
     return QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(b.pb_no, 0) pb_no,"
-                          " b.pb_code, b.pb_name, coalesce(p.pr_nowsu, 0) pr_nowsu, coalesce(t.countdeal, 0) countdeal%1"
-                          " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no"
-                          " left join (select ch_pr_no k, count(*) countdeal%2 from maechul"
-                          " where ch_date between :startdate and :enddate group by ch_pr_no) t on t.k = p.pr_no"
-                          " left join (%3) a on a.k = p.pr_no where %4%5 order by p.pr_code, p.pr_no")
-        .arg(columns, periodSums,
-             kindSumsSql(QStringLiteral("after_"), QStringLiteral("ch_date > :enddate"), QStringLiteral("pe_date > :enddate"),
-                         false),
-             kProductRange, traded ? QStringLiteral(" and coalesce(t.countdeal, 0) > 0") : QString());
+                          " b.pb_code, b.pb_name, coalesce(p.pr_nowsu, 0) pr_nowsu%1"
+                          " from (%2) s join product p on p.pr_no = s.k left join pr_bunryu b on b.pb_no = p.pr_pb_no"
+                          " where %3%4 order by p.pr_code, p.pr_no")
+        .arg(columns,
+             productSumsSql(sums, QStringLiteral("(ch_date >= :startdate or ch_date > :enddate)"), QStringLiteral("pe_date > :enddate")),
+             kProductRange, traded ? QStringLiteral(" and s.countdeal > 0") : QString());
 }
 
 QString productLinesSql()
