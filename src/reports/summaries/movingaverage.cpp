@@ -100,16 +100,20 @@ std::vector<StockCost> costsAt(const CostOptions &options, const OpeningSums &op
 
 QString movementsSql(const QString &productCondition, const QString &orderColumn)
 {
+    // The lines drive the read, each taking its product by key: written as an inner join the
+    // engine walks the products and, for each, intersects the product index with the date range
+    // again, which over ten years of lines costs far more. The condition on p drops the lines of
+    // other products as the inner join would.
     return QStringLiteral(
                "select u.pr_no, u.d, u.k, u.b_order, u.su, u.dan, u.gum, u.sm from ("
                " select p.pr_no, %2 ordkey, m.ch_date d, m.ch_gbcode_first k,"
                "  case m.ch_gbcode_first when 'B' then 1 when 'D' then 2 when 'A' then 3 when 'C' then 4 else 6 end b_order,"
                "  m.ch_no rowkey, coalesce(m.ch_salesu, 0) su, coalesce(m.ch_saledan, 0) dan,"
                "  coalesce(m.ch_salegum, 0) gum, coalesce(m.ch_salesum, 0) sm"
-               " from maechul m join product p on p.pr_no = m.ch_pr_no"
+               " from maechul m left join product p on p.pr_no = m.ch_pr_no"
                " where %1 and m.ch_date >= :limitdate and m.ch_date <= :cutoff"
                " union all select p.pr_no, %2, e.pe_date, 'Z', 5, e.pe_no, coalesce(e.pe_su, 0), 0, 0, 0"
-               " from product_edit e join product p on p.pr_no = e.pe_pr_no"
+               " from product_edit e left join product p on p.pr_no = e.pe_pr_no"
                " where %1 and e.pe_date >= :limitdate and e.pe_date <= :cutoff"
                ") u order by u.ordkey, u.pr_no, u.d, u.b_order, u.rowkey")
         .arg(productCondition, orderColumn);

@@ -226,9 +226,10 @@ QString productDetailSql(bool traded)
 
 QString productLinesSql()
 {
+    // The period's lines drive the read, each taking its product by key (see movementsSql).
     return QStringLiteral("select m.ch_no, m.ch_cu_no, m.ch_pr_no, m.ch_date, m.ch_cucode, m.ch_cunick, m.ch_gbcode_first,"
                           " m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum"
-                          " from maechul m join product p on p.pr_no = m.ch_pr_no"
+                          " from maechul m left join product p on p.pr_no = m.ch_pr_no"
                           " where m.ch_date between :startdate and :enddate and %1"
                           " order by m.ch_pr_no, m.ch_gbcode_first desc, m.ch_date")
         .arg(kProductRange);
