@@ -185,7 +185,7 @@ TReportProduct6_f::TReportProduct6_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     cxGrid1TV2->setRecordFilter([](const grid::GridModel &, int) { return false; });
     // The master grid over its lines.
     if (auto *outer = findChild<QSplitter *>(QStringLiteral("Splitter1"))) {
-        auto *split = new QSplitter(Qt::Vertical, outer);
+        auto *split = new QSplitter(Qt::Vertical);
         split->setObjectName(QStringLiteral("Splitter2"));
         outer->replaceWidget(1, split);
         split->addWidget(cxGrid1TV1);
