@@ -84,6 +84,13 @@ TEST_F(ProductDetail, TheEndStockCountsBackFromThePresentStockAtEveryEndDate)
         EXPECT_DOUBLE_EQ(w->cxGrid1TV1->value(0, QStringLiteral("cxGrid1TV1BEFORE_SU")).toDouble(), stock)
             << end.toString(Qt::ISODate).toStdString();
     }
+    // A start after the end: no period figures, the later lines still undone.
+    w->startdate->setDate(QDate(2024, 6, 5));
+    w->enddate->setDate(QDate(2024, 5, 31));
+    w->btn_view->click();
+    ASSERT_EQ(w->cxGrid1TV1->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(w->cxGrid1TV1->value(0, QStringLiteral("cxGrid1TV1BEFORE_SU")).toDouble(), 13);
+    EXPECT_DOUBLE_EQ(w->cxGrid1TV1->value(0, QStringLiteral("cxGrid1TV1PERIOD_MCSU")).toDouble(), 0);
 }
 
 TEST_F(ProductDetail, TradedProductsOnlyAndAnInactiveOneListedLikeAnyOther)
