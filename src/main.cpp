@@ -22,6 +22,7 @@
 #include "reports/details/windows.h"
 #include "reports/daily/dailywindow.h"
 #include "reports/summaries/windows.h"
+#include "reports/summaries/summarywindows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "stock/windows.h"
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     app::registerDetailReportWindows();
     reports::registerDailyReportWindows();
     reports::registerPeriodTotalWindows();
+    app::registerBalanceReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();

@@ -146,6 +146,102 @@ std::vector<CustomerBalance> customerBalancesAtEndOfDay(db::Database &db, const 
     return out;
 }
 
+QString periodSumColumn(QChar kind)
+{
+    return QStringLiteral("now_") + kind.toLower();
+}
+
+QString customerRangeSql()
+{
+    // One pass over the headers: the latest dates are those of any date, so every header of a
+    // customer is read anyway; the sums pick their dates by case.
+    QString sums;
+    for (char k = 'A'; k <= 'H'; ++k)
+        sums += QStringLiteral(", sum(case when g.cs_gbcode_first = '%1' and g.cs_date between :rangestart and :rangeend"
+                               " then g.cs_salesum else 0 end) %2")
+                    .arg(QString(QLatin1Char(k)), periodSumColumn(QLatin1Char(k)));
+    return QStringLiteral("select g.cs_cu_no, sum(case when g.cs_date > :rangeend then %1 else 0 end) later%2,"
+                          " max(case when g.cs_gbcode_first in ('A','B') then g.cs_date end) maxdeal,"
+                          " max(case when g.cs_gbcode_first in ('E','F') then g.cs_date end) maxpay"
+                          " from maechul_sum g group by g.cs_cu_no")
+        .arg(effectSql(QStringLiteral("g")), sums);
+}
+
+db::Params rangeParams(const QDate &start, const QDate &end)
+{
+    return {{QStringLiteral("rangestart"), dateText(start)}, {QStringLiteral("rangeend"), dateText(end)}};
+}
+
+void completeRange(CustomerRange &range, double present, double laterEffect)
+{
+    range.atEnd = present - laterEffect;
+    double before = range.atEnd;
+    for (int i = 0; i < 8; ++i)
+        before -= kindSign(QString(QChar(u'A' + i))) * range.period.byKind[size_t(i)];
+    range.beforeStart = before;
+}
+
+std::vector<CustomerRange> customerRanges(db::Database &db, const QDate &start, const QDate &end)
+{
+    QString columns;
+    for (char k = 'A'; k <= 'H'; ++k)
+        columns += QStringLiteral(", coalesce(r.%1, 0)").arg(periodSumColumn(QLatin1Char(k)));
+    const db::RowSet rows = db::readRows(
+        db,
+        QStringLiteral("select c.cu_no, coalesce(c.cu_nowwon, 0), coalesce(r.later, 0), r.maxdeal, r.maxpay%1"
+                       " from customer c left join (%2) r on r.cs_cu_no = c.cu_no order by c.cu_no")
+            .arg(columns, customerRangeSql()),
+        rangeParams(start, end));
+    std::vector<CustomerRange> out(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        CustomerRange &c = out[size_t(r)];
+        c.no = int(rows.integer(r, 0));
+        c.lastDeal = rows.string(r, 3);
+        c.lastPayment = rows.string(r, 4);
+        for (int k = 0; k < 8; ++k)
+            c.period.byKind[size_t(k)] = rows.real(r, 5 + k);
+        completeRange(c, rows.real(r, 1), rows.real(r, 2));
+    }
+    return out;
+}
+
+QString bookRangeSql()
+{
+    return QStringLiteral(
+        "select su_bo_no,"
+        " sum(case when su_date > :rangeend and su_gbcode_first in ('I','K','E') then su_won else 0 end) later_in,"
+        " sum(case when su_date > :rangeend and su_gbcode_first in ('J','L','F') then su_won else 0 end) later_out,"
+        " sum(case when su_date between :rangestart and :rangeend and su_gbcode_first in ('I','K','E') then su_won else 0 end) now_in,"
+        " sum(case when su_date between :rangestart and :rangeend and su_gbcode_first in ('J','L','F') then su_won else 0 end) now_out"
+        " from sugum where su_bo_no > 0 and (su_date > :rangeend or su_date >= :rangestart) group by su_bo_no");
+}
+
+void completeBookRange(BookRange &range, double present, double laterIn, double laterOut)
+{
+    range.atEnd = (laterOut + present) - laterIn;
+    range.beforeStart = (range.moneyOut + range.atEnd) - range.moneyIn;
+}
+
+std::vector<BookRange> bookRanges(db::Database &db, const QDate &start, const QDate &end)
+{
+    const db::RowSet rows = db::readRows(
+        db,
+        QStringLiteral("select b.bo_no, coalesce(b.bo_prbalance, 0), coalesce(r.later_in, 0), coalesce(r.later_out, 0),"
+                       " coalesce(r.now_in, 0), coalesce(r.now_out, 0) from books b left join (%1) r"
+                       " on r.su_bo_no = b.bo_no order by b.bo_no")
+            .arg(bookRangeSql()),
+        rangeParams(start, end));
+    std::vector<BookRange> out(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        BookRange &b = out[size_t(r)];
+        b.no = int(rows.integer(r, 0));
+        b.moneyIn = rows.real(r, 4);
+        b.moneyOut = rows.real(r, 5);
+        completeBookRange(b, rows.real(r, 1), rows.real(r, 2), rows.real(r, 3));
+    }
+    return out;
+}
+
 std::vector<BookBalance> bookBalancesAtEndOfDay(db::Database &db, const QDate &day)
 {
     // The later rows summed per book first, so the join does not multiply the books.

@@ -180,4 +180,44 @@ struct ScreenTotals {
 ScreenTotals screenTotals(const grid::GridModel &model, const std::vector<int> &records,
                           const AmountFields &fields = {});
 
+// ---- balances over a period (the balance reports) ----
+
+// A customer over the period [start, end]: the balance at the end of `end`, the one before
+// `start` and the period's sums by kind; the latest dates of its A/B and E/F headers at any date.
+// Start after end: no period sums, both balances that at the end of `end`.
+struct CustomerRange {
+    int no = 0;
+    double atEnd = 0;       // balanceAtEndOfDay(end)
+    double beforeStart = 0; // balanceBeforePeriod(start), start <= end
+    KindAmounts period;
+    QString lastDeal, lastPayment; // "yyyy-mm-dd"; empty when none
+};
+
+// A derived table of one row per customer with headers: cs_cu_no, later (the summed effect of
+// the headers after :rangeend), now_a … now_h (period sums by kind), maxdeal, maxpay. Binds
+// :rangestart and :rangeend (rangeParams). Join it to customer on cs_cu_no = cu_no.
+QString customerRangeSql();
+db::Params rangeParams(const QDate &start, const QDate &end);
+// The column names of the derived table's eight period sums, A..H.
+QString periodSumColumn(QChar kind);
+// The balances of one customer from its present balance, the later effect and the period sums,
+// undone on the walk's signs.
+void completeRange(CustomerRange &range, double present, double laterEffect);
+// Every customer, in key order, in one statement.
+std::vector<CustomerRange> customerRanges(db::Database &db, const QDate &start, const QDate &end);
+
+// A money book over the period: in (E, I, K) and out (F, J, L) of the period, the balance at the
+// end of `end` and the one before `start`.
+struct BookRange {
+    int no = 0;
+    double moneyIn = 0, moneyOut = 0;
+    double atEnd = 0, beforeStart = 0;
+};
+// A derived table of one row per book with rows: su_bo_no, later_in, later_out, now_in, now_out;
+// binds :rangestart and :rangeend. Join it to books on su_bo_no = bo_no.
+QString bookRangeSql();
+void completeBookRange(BookRange &range, double present, double laterIn, double laterOut);
+// Every book, in key order, in one statement.
+std::vector<BookRange> bookRanges(db::Database &db, const QDate &start, const QDate &end);
+
 } // namespace kovantu::ledgers

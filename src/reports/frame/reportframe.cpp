@@ -25,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -234,6 +236,8 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         }
         // ---- end of period totals ----
     }
+    if (d_.codeRange)
+        buildCodeRange(criteriaBar);
     criteriaBar->addStretch();
     btn_view = app::actionButton(QStringLiteral("btn_view"), ac_view, this);
     criteriaBar->addWidget(btn_view);
@@ -245,8 +249,10 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     cxGrid1TV1->setObjectName(QStringLiteral("cxGrid1TV1"));
     cxGrid1TV1->setReadOnly(true);
     cxGrid1TV1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(cxGrid1TV1, &grid::Grid::groupingChanged, this,
-            [this] { app::CollapseToLevel(*cxGrid1TV1, int(cxGrid1TV1->grouping().size()) - 2); });
+    connect(cxGrid1TV1, &grid::Grid::groupingChanged, this, [this] {
+        if (d_.collapseAfterView)
+            app::CollapseToLevel(*cxGrid1TV1, int(cxGrid1TV1->grouping().size()) - 2);
+    });
     {
         const grid::GridModel &m = cxGrid1TV1->model();
         std::vector<int> keyOf(size_t(m.columnCount()), -1);
@@ -441,6 +447,8 @@ void TReportFrame_f::FormShow()
     if (!d_.openGrouping.isEmpty())
         cxGrid1TV1->setGrouping(d_.openGrouping);
     // ---- end of period totals ----
+    if (d_.codeRange)
+        defaultCodeRange();
     if (d_.enterKeys == EnterKeys::EveryControl || d_.focusStartdate)
         startdate->setFocus();
 }
@@ -449,6 +457,11 @@ bool TReportFrame_f::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && app::isEnterPress(event)) {
         auto *w = qobject_cast<QWidget *>(watched);
+        if (d_.codeRange && w && (w == startRange || w == endRange) && d_.codeRange->openPicker) {
+            d_.codeRange->openPicker(this, w == startRange ? d_.codeRange->startTag : d_.codeRange->endTag,
+                                     static_cast<QLineEdit *>(w)->text());
+            return true;
+        }
         if (d_.enterKeys == EnterKeys::PeriodOnly && (w == startdate || w == enddate)) {
             focusNextChild();
             return true;
@@ -474,6 +487,10 @@ db::Params TReportFrame_f::queryParams() const
         params.emplace_back(c.name, i >= 0 && i < c.values.size() ? c.values[i] : QVariant(combo->currentText()));
     }
     addParams(params);
+    if (d_.codeRange) {
+        params.emplace_back(QStringLiteral("startcode"), StartCode);
+        params.emplace_back(QStringLiteral("endcode"), EndCode);
+    }
     return params;
 }
 
@@ -576,8 +593,18 @@ void TReportFrame_f::ac_viewExecute()
     const grid::GridModel &m = cxGrid1TV1->model();
     std::vector<grid::ReadColumn> columns = readColumns(m, *rows, d_.cells, d_.share, whole);
     // ---- end of period totals ----
-    cxGrid1TV1->model().fillFrom(std::move(rows), std::move(columns));
-    app::CollapseToLevel(*cxGrid1TV1, int(cxGrid1TV1->grouping().size()) - 2);
+    int kept = -1;
+    if (d_.rowRule) {
+        try {
+            kept = applyRowRule(*rows, columns);
+        } catch (const db::DbError &e) {
+            app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
+            return;
+        }
+    }
+    cxGrid1TV1->model().fillFrom(std::move(rows), std::move(columns), 0, kept);
+    if (d_.collapseAfterView)
+        app::CollapseToLevel(*cxGrid1TV1, int(cxGrid1TV1->grouping().size()) - 2);
 }
 
 bool TReportFrame_f::allowed(const QString &right)
@@ -701,5 +728,115 @@ void TReportFrame_f::closeWindow()
     else
         close();
 }
+
+// ---- row rule, row filter and code range ----
+
+int TReportFrame_f::applyRowRule(const db::RowSet &rows, std::vector<grid::ReadColumn> &columns)
+{
+    const RowRule &rule = *d_.rowRule;
+    const int width = int(rule.outputs.size());
+    auto values = std::make_shared<std::vector<double>>(size_t(rows.rowCount()) * size_t(width));
+    if (rule.make)
+        rule.make(rows, *values);
+    // The kept rows, in read order; every cell then reads its row through them.
+    auto kept = std::make_shared<std::vector<int>>();
+    kept->reserve(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (!rule.keep || rule.keep(values->data() + size_t(r) * size_t(width)))
+            kept->push_back(r);
+    const grid::GridModel &m = cxGrid1TV1->model();
+    for (const CellRule &cell : d_.cells) {
+        const int c = m.columnIndex(cell.field);
+        if (c < 0 || cell.make || cell.sources.size() != 1 || !cell.sources.front().startsWith(QLatin1Char('=')))
+            continue;
+        const int output = int(rule.outputs.indexOf(cell.sources.front().mid(1)));
+        if (output >= 0)
+            columns[size_t(c)] = {-1, [values, output, width](const db::RowSet &, int row) {
+                                      return QVariant((*values)[size_t(row) * size_t(width) + size_t(output)]);
+                                  }};
+    }
+    for (grid::ReadColumn &column : columns) {
+        if (column.compute) {
+            column.compute = [kept, inner = std::move(column.compute)](const db::RowSet &r, int row) {
+                return inner(r, (*kept)[size_t(row)]);
+            };
+        } else if (column.column >= 0) {
+            column.compute = [kept, source = column.column](const db::RowSet &r, int row) {
+                const int at = (*kept)[size_t(row)];
+                if (r.isNull(at, source))
+                    return QVariant();
+                switch (r.type(source)) {
+                case db::ValueType::Integer:
+                    return QVariant(r.integer(at, source));
+                case db::ValueType::Double:
+                    return QVariant(r.real(at, source));
+                default:
+                    return QVariant(r.string(at, source));
+                }
+            };
+            column.column = -1;
+        }
+    }
+    return int(kept->size());
+}
+
+void TReportFrame_f::buildCodeRange(QBoxLayout *bar)
+{
+    const CodeRange &range = *d_.codeRange;
+    auto *box = new QGroupBox(range.caption, this);
+    box->setObjectName(QStringLiteral("grp_range"));
+    auto *layout = new QHBoxLayout(box);
+    const auto edit = [&](const QString &name, const QString &tag) {
+        auto *e = new QLineEdit(box);
+        e->setObjectName(name);
+        e->setMinimumWidth(120);
+        QAction *button = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        button->setObjectName(name + QStringLiteral("Button"));
+        button->setText(QStringLiteral("..."));
+        connect(button, &QAction::triggered, this, [this, tag] {
+            if (d_.codeRange->openPicker)
+                d_.codeRange->openPicker(this, tag, QString());
+        });
+        e->installEventFilter(this);
+        return e;
+    };
+    startRange = edit(range.startEdit, range.startTag);
+    endRange = edit(range.endEdit, range.endTag);
+    layout->addWidget(startRange);
+    layout->addWidget(new QLabel(QStringLiteral("부터"), box));
+    layout->addWidget(endRange);
+    bar->addWidget(box);
+}
+
+void TReportFrame_f::defaultCodeRange()
+{
+    const CodeRange &range = *d_.codeRange;
+    // The shown window is the one the picker writes into.
+    if (!range.pickClass.isEmpty())
+        app::setPickWindow(range.pickClass, this);
+    const auto end = [&](const QString &sql, QString &code, QLineEdit *name) {
+        db::RowSet r;
+        try {
+            r = db::readRows(dm_.FDConnection1, sql, {});
+        } catch (const db::DbError &e) {
+            app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
+            return;
+        }
+        code = r.rowCount() > 0 ? r.string(0, 0) : QString();
+        name->setText(r.rowCount() > 0 ? r.string(0, 1) : QString());
+    };
+    end(range.lastSql, EndCode, endRange);
+    end(range.firstSql, StartCode, startRange);
+}
+
+void TReportFrame_f::setFormValue(const QString &name, const QVariant &value)
+{
+    if (name == u"StartCode")
+        StartCode = value.toString();
+    else if (name == u"EndCode")
+        EndCode = value.toString();
+}
+
+// ---- end of row rule, row filter and code range ----
 
 } // namespace kovantu::reports

@@ -6,6 +6,7 @@
 // a ReportDescription and derives only for what the description cannot say.
 
 #include "app/daterange.h"
+#include "app/picking.h"
 #include "platform/db/database.h"
 #include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
@@ -23,9 +24,11 @@
 class QAction;
 class QGroupBox;
 class QHBoxLayout;
+class QBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -165,6 +168,34 @@ struct ImportLayout {
     QString memoSelect;         // "select <group key>, <memo> from ... where <group key> in (%1)"
 };
 
+// ---- row rule, row filter and code range (balance and stock reports) ----
+
+// Numbers worked out of the whole read before the cells, one set per result row; cells read
+// them as the source "=name" (a double). The filter keeps a row by its numbers.
+struct RowRule {
+    QStringList outputs;
+    // Fills values: rows × outputs, row after row. Throws db::DbError.
+    std::function<void(const db::RowSet &rows, std::vector<double> &values)> make;
+    std::function<bool(const double *values)> keep; // null: every row
+};
+
+// A range of codes in the criteria bar: two name boxes ("부터" between them) whose Enter opens
+// the picker with the box's text and whose button opens it with none. The picker writes the
+// codes (StartCode, EndCode) and names back and empties the grid; the query binds :startcode
+// and :endcode.
+struct CodeRange {
+    QString caption;            // the group box: "거래처"
+    QString startEdit, endEdit; // "startcustomer", "endcustomer"
+    QString startTag, endTag;   // the picker's caller tags
+    QString pickClass;          // the class name the picker writes into
+    // The default ends: code and name of the first row of each ("select first 1 ..."); a read of
+    // no row leaves the range empty.
+    QString firstSql, lastSql;
+    std::function<void(QWidget *window, const QString &tag, const QString &text)> openPicker;
+};
+
+// ---- end of row rule, row filter and code range ----
+
 // Everything a report window tells the frame.
 struct ReportDescription {
     QString title;      // lab_title, the window caption, the page header, the export file name
@@ -217,6 +248,10 @@ struct ReportDescription {
     QStringList openGrouping;  // the grouping when the window is shown
     QString titleCriterion;    // "<caption> : <chosen text>" leads the print title
     // ---- end of period totals ----
+    // Balance and stock reports.
+    std::optional<RowRule> rowRule;
+    std::optional<CodeRange> codeRange;
+    bool collapseAfterView = true; // CollapseToLevel after "조회" and after a grouping change
 };
 
 // The display of a decimals setting "0" to "3"; false for any other value (the default display).
@@ -241,7 +276,7 @@ QString skippedRowsNotice(int skipped);
 
 // ---- the window ----
 
-class TReportFrame_f : public QWidget {
+class TReportFrame_f : public QWidget, public app::PickTarget {
     Q_OBJECT
 public:
     TReportFrame_f(ReportDescription description, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
@@ -281,6 +316,12 @@ public:
     QAction *ac_SettingSave, *ac_SettingOriginal;
     QAction *ac_GridExpand, *ac_GridCollapse, *ac_Groupempty = nullptr, *ac_HelpGrid;
 
+    // The code range, where the description has one.
+    QLineEdit *startRange = nullptr, *endRange = nullptr;
+    QString StartCode, EndCode;
+    void setFormValue(const QString &name, const QVariant &value) override;
+    void callMethod(const QString &) override {}
+
 public slots:
     // Runs the query and fills the grid; a failing query leaves the rows and says why.
     void ac_viewExecute();
@@ -314,6 +355,10 @@ protected:
 private:
     void FormCreate(const QDate &nowdate);
     void FormShow();
+    void buildCodeRange(QBoxLayout *bar);
+    // The rule's numbers of every row and the kept rows; the columns then read through them.
+    int applyRowRule(const db::RowSet &rows, std::vector<grid::ReadColumn> &columns);
+    void defaultCodeRange();
     void buildColumns(std::vector<grid::GridColumn> &columns);
     void groupBy(const SubtotalAction &action);
     void closeWindow();

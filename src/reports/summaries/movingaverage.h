@@ -1,0 +1,89 @@
+#pragma once
+
+// The moving-average unit cost of a product: an opening basis of the stock and the purchases
+// before a limit date, then every goods line and adjustment from it walked in date order, each
+// purchase averaging its amount into the stock. Widget-free: the stock and profit reports give
+// it their variant (limit span, cut-off dates, opening sign, zero test) as options.
+
+#include "platform/db/database.h"
+#include "platform/db/rowreader.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+namespace kovantu::reports {
+
+// The items of cmb_tax, by index: "변환 없음", "세액 별도로 변환", "세액 포함으로 변환".
+enum class TaxChoice { None = 0, Exclusive = 1, Inclusive = 2 };
+QStringList taxChoiceItems();
+
+// A registered price under the choice: an "I" (VAT included) product's price made VAT-exclusive,
+// an "O" (VAT extra) product's made VAT-inclusive, rounded half up to a whole number; any other
+// case unchanged.
+double ConvertPriceByTaxType(double price, QStringView prTex, TaxChoice choice);
+
+struct CostOptions {
+    TaxChoice tax = TaxChoice::None;
+    int limitSpan = 3650;      // days walked before the period start
+    int quantityDecimals = 0;  // the zero test's rounding (ki_sosu_su); -1: unrounded
+    bool signedOpening = false; // the opening cost with its sign instead of its absolute value
+};
+
+// The first day walked: start − span days, or start itself when the period is as long.
+QDate limitDate(const QDate &start, const QDate &end, int span);
+
+// A product's row and its sums dated before the limit date.
+struct OpeningSums {
+    double su = 0;        // pr_su
+    double baseprice = 0; // pr_baseprice
+    QString tex;          // pr_tex
+    double misu = 0, migum = 0, misum = 0; // B lines: quantity, supply value, total
+    double mcsu = 0, bcsu = 0, bisu = 0;   // A, C, D quantities
+    double jjsu = 0;                        // adjustments
+};
+
+// One goods line ("A" to "D") or adjustment ("Z") from the limit date on.
+struct Movement {
+    QString date; // "yyyy-mm-dd"
+    QChar kind;
+    double su = 0, dan = 0, gum = 0, sum = 0;
+};
+
+struct StockCost {
+    double quantity = 0;
+    double cost = 0;
+    double value() const { return quantity * cost; }
+};
+
+class MovingAverageCost {
+public:
+    MovingAverageCost(const CostOptions &options, const OpeningSums &opening);
+    void apply(const Movement &m);
+    StockCost state() const { return {qty_, cost_}; }
+
+private:
+    bool atOrBelowZero(double q) const;
+    CostOptions o_;
+    double qty_ = 0, cost_ = 0;
+};
+
+// The walk over movements in walk order, stopped at each cut-off date (ascending): the state
+// after every movement dated on or before it.
+std::vector<StockCost> costsAt(const CostOptions &options, const OpeningSums &opening,
+                               const std::vector<Movement> &movements, const std::vector<QString> &cutoffs);
+
+// ---- in the database ----
+
+// The movements of the products `productCondition` picks (a condition on product p), from
+// :limitdate to :cutoff, in one statement: pr_no, date, kind, b_order, su, dan, gum, sum; ordered
+// by `orderColumn` of p (the products' own order) and pr_no, then date, then B, D, A, C, Z, then
+// the row key.
+QString movementsSql(const QString &productCondition, const QString &orderColumn);
+// One movement of such a read.
+Movement movementOf(const db::RowSet &rows, int row);
+
+} // namespace kovantu::reports
