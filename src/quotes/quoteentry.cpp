@@ -590,6 +590,9 @@ void TQuoteEntry::buildBinding()
     f.push_back(FieldBinding::text(edt_handphon, side_.hc("handphon"), 30));
     f.push_back(FieldBinding::text(edt_mail, side_.hc("mail"), 40));
     header_ = app::FormBinding(std::move(f));
+    // Telephone and fax are stored as typed, at most 30 characters.
+    edt_tel1->setMaxLength(30);
+    edt_fax->setMaxLength(30);
     // The line texts are held to the widths the grid keeps.
     app::limitToCp949(edt_code, quotewidth::Code);
     app::limitToCp949(edt_pummyung, quotewidth::Name);
@@ -951,8 +954,6 @@ void TQuoteEntry::dateChanged()
 
 void TQuoteEntry::CalcLineAmounts()
 {
-    for (QDoubleSpinBox *b : {ced_salesu, ced_saledan})
-        b->interpretText();
     const std::optional<app::LineAmounts> a =
         app::calcLineAmounts(ced_salesu->value(), ced_saledan->value(), taxOfBox(cmb_tax), Settings(dm_.InfoData1));
     if (!a)
