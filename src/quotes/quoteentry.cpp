@@ -333,8 +333,9 @@ QWidget *TQuoteEntry::buildHeader()
         cmb_kbgubun = new QComboBox(box);
         cmb_kbgubun->setObjectName(QStringLiteral("cmb_kbgubun"));
         cmb_kbgubun->addItems(kEstimateKinds);
+        cmb_kbgubun->setFixedWidth(140);
         g->addWidget(caption(QStringLiteral("구분"), box), row, 0);
-        g->addWidget(cmb_kbgubun, row++, 1);
+        g->addWidget(cmb_kbgubun, row++, 1, Qt::AlignLeft);
     }
     dte_date = dateBox(box, QStringLiteral("dte_date"));
     dte_delivery = dateBox(box, QStringLiteral("dte_delivery"));
@@ -485,6 +486,8 @@ QWidget *TQuoteEntry::buildLineEntry()
     put2(caption(QStringLiteral("합계"), page), ced_salesum);
     put2(caption(QStringLiteral("과세구분"), page), cmb_tax);
     put2(cb_bigo, edt_bigo, 4);
+    for (QLabel *l : page->findChildren<QLabel *>())
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     v->addLayout(form);
 
     auto *buttons = new QHBoxLayout;

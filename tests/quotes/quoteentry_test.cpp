@@ -211,6 +211,72 @@ TEST_F(QuoteEntry, TextBoxesAreHeldToTheirStoredWidths)
     EXPECT_EQ(w<QLineEdit>("edt_tel1")->text().size(), 30);
 }
 
+// ---------------------------------------------------------------- keys
+
+TEST_F(QuoteEntry, EnterMovesThroughTheEstimateHeader)
+{
+    open();
+    w<QCheckBox>("cb_susin")->setChecked(true); // a recipient typed by hand opens no picker
+    window->cu_no = customer;
+    const std::vector<std::pair<const char *, const char *>> chain{
+        {"cmb_kbgubun", "dte_date"},   {"dte_date", "dte_delivery"}, {"dte_delivery", "edt_susin"},
+        {"edt_susin", "edt_reference"}, {"edt_reference", "edt_tel1"}, {"edt_tel1", "edt_fax"},
+        {"edt_fax", "btn_add"},         {"edt_msg1", "edt_msg2"},     {"edt_msg4", "edt_damdang"},
+        {"edt_handphon", "edt_mail"},   {"edt_danwi", "ced_salesu"},  {"ced_salesu", "ced_saledan"},
+        {"ced_saledan", "edt_bigo"}};
+    for (const auto &[from, to] : chain) {
+        w(from)->setFocus();
+        enter(w(from));
+        EXPECT_EQ(focused(), w(to)) << from;
+    }
+    EXPECT_EQ(window->cu_no, 0) << "Enter in a ticked recipient drops the customer";
+}
+
+TEST_F(QuoteEntry, TheOrderFormsOwnKeysAndTaxRecompute)
+{
+    open<TOrder_f>();
+    activate();
+    EXPECT_EQ(focused(), w("edt_susin"));
+    w("edt_reference")->setFocus();
+    enter(w("edt_reference"));
+    EXPECT_EQ(focused(), w("btn_add"));
+    type(w("dte_delivery"), QStringLiteral("20250320"));
+    EXPECT_EQ(focused(), w("edt_prbarcode")) << "a date change goes to the first product field";
+
+    auto *tax = w<QComboBox>("cmb_tax");
+    tax->setCurrentIndex(1);
+    type(w("ced_salesu"), QStringLiteral("2"));
+    type(w("ced_saledan"), QStringLiteral("1000"));
+    ASSERT_EQ(box("ced_salesum"), 2200);
+    tax->setCurrentIndex(2);
+    EXPECT_EQ(box("ced_salesum"), 2200) << "the order waits for the list to close";
+    tax->showPopup();
+    tax->hidePopup();
+    EXPECT_EQ(box("ced_salesum"), 2000);
+
+    w("edt_bigo")->setFocus();
+    enter(w("edt_bigo"));
+    EXPECT_EQ(focused(), w("btn_sav"));
+    EXPECT_TRUE(window->lines.empty()) << "Enter in the note saves no line on the order";
+}
+
+TEST_F(QuoteEntry, AnOrderCopiedFromAnEstimateHasEveryLineOpenAndTodaysDate)
+{
+    test::FakeQuoteList estimates;
+    storeDocument(quotes::estimateSide(), estimates, 2, QStringLiteral("Y"), QStringLiteral("Y"));
+    open<TOrder_f>(QStringLiteral("EstimateOrder"));
+    EXPECT_EQ(window->InputState, QStringLiteral("ins"));
+    EXPECT_EQ(w<QLineEdit>("dte_date")->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(w<QLineEdit>("edt_msg3")->text(), QStringLiteral("m3"));
+    ASSERT_EQ(window->lines.size(), 2u);
+    for (const quotes::QuoteLineRow &l : window->lines) {
+        EXPECT_EQ(l.state, QStringLiteral("N"));
+        EXPECT_TRUE(l.nabdate.isEmpty());
+    }
+    EXPECT_EQ(window->lines[1].su, 2);
+    EXPECT_EQ(window->lines[1].bigo, QStringLiteral("비고2"));
+}
+
 // ---------------------------------------------------------------- closing checks
 
 TEST_F(QuoteEntry, ClosingChecksDateThenRecipientAndAnEmptyNewEstimateJustCloses)
@@ -242,10 +308,11 @@ TEST_F(QuoteEntry, ClosingChecksDateThenRecipientAndAnEmptyNewEstimateJustCloses
 
 // ---------------------------------------------------------------- a whole estimate
 
-// Chooses the product with `code` in the product chooser as soon as it shows.
-void chooseProductWhenShown(const QString &code)
+// Chooses the product with `code` in the product chooser as soon as it shows; a chooser that
+// does not list it within a few seconds is closed without a choice.
+void chooseProductWhenShown(const QString &code, int tries = 100)
 {
-    QTimer::singleShot(50, [code] {
+    QTimer::singleShot(50, [code, tries] {
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *c = qobject_cast<app::TProductChoice_f *>(top); c && c->isVisible()) {
                 grid::Grid *g = c->pcGrid1TV1;
@@ -255,8 +322,12 @@ void chooseProductWhenShown(const QString &code)
                         QTest::keyClick(g->view(), Qt::Key_Return);
                         return;
                     }
+                if (tries == 0) {
+                    ADD_FAILURE() << "the chooser does not list " << code.toStdString();
+                    return c->reject();
+                }
             }
-        chooseProductWhenShown(code);
+        chooseProductWhenShown(code, tries - 1);
     });
 }
 
@@ -297,9 +368,9 @@ TEST_F(QuoteEntry, ANewEstimateWithTwoChosenLinesAndAScannedLineIsStoredByComple
     EXPECT_EQ(w<QComboBox>("cmb_tax")->currentIndex(), 1) << "ApplyTaxType: the customer's 별도";
 
     for (const QString &code : {QStringLiteral("P1"), QStringLiteral("P2")}) {
-        type(w("edt_pummyung"), code);
+        type(w("edt_code"), code);
         chooseProductWhenShown(code);
-        enter(w("edt_pummyung"));
+        enter(w("edt_code"));
         activate();
         ASSERT_EQ(focused(), w("ced_salesu"));
         type(w("ced_salesu"), QStringLiteral("2"));
