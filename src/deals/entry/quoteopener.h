@@ -43,13 +43,13 @@ struct QuoteEmployee {
 struct QuoteDocumentRow {
     QString cucode; // cucode: the customer code copied onto the document
     QString susin;  // susin: the receiver name
+    // nullopt when the employee columns could not be read: the deal then has no employee.
+    std::optional<QuoteEmployee> employee;
     QString date, delivery; // 작성일자, 출고예정일 / 입고예정일
     QString kind;           // es_kb_gubun; empty for an order
     QString reference, tel, fax;
     QString msg1, msg2, msg3, msg4;
     double amount = 0; // es_gum / ba_gum
-    // nullopt when the employee columns could not be read: the deal then has no employee.
-    std::optional<QuoteEmployee> employee;
 };
 
 // What the deal entry reads of the estimate list (`TEstimateManagement_f`) or the purchase-order
