@@ -36,6 +36,11 @@ struct AmountCase {
     double supply, vatAmount, sum;
 };
 
+void PrintTo(const AmountCase &c, std::ostream *os)
+{
+    *os << c.su << "x" << c.dan << " tax " << c.tax;
+}
+
 class LineAmounts : public QuoteEntry, public ::testing::WithParamInterface<AmountCase> {};
 
 TEST_P(LineAmounts, QuantityPriceAndTaxTypedIntoTheBoxesGiveTheAmounts)
@@ -98,6 +103,11 @@ struct ScanCase {
     double su, dan;
     int tax;
 };
+
+void PrintTo(const ScanCase &c, std::ostream *os)
+{
+    *os << (c.order ? "order " : "estimate ") << c.source;
+}
 
 class Scan : public QuoteEntry, public ::testing::WithParamInterface<ScanCase> {};
 
@@ -554,6 +564,11 @@ TEST_F(QuoteEntry, LongRecipientAndHandTypedEmployeeAreCutToTheirBytes)
 // ---------------------------------------------------------------- failures
 
 enum class Action { Close, Continue, Issue };
+
+void PrintTo(Action a, std::ostream *os)
+{
+    *os << (a == Action::Close ? "close" : a == Action::Continue ? "continue" : "issue");
+}
 
 class FailedSave : public QuoteEntry, public ::testing::WithParamInterface<Action> {};
 
