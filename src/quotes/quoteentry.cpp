@@ -1303,16 +1303,16 @@ void TQuoteEntry::ac_prtExecute()
         return;
     if (!closingChecks(Closing::Print) || !save(Closing::Print))
         return;
+    // The document is stored under SelectNO: a later save updates or rewrites it, even when the
+    // print window then fails.
+    if (SelectNO != 0)
+        InputState = QStringLiteral("edt");
+    ContentEditCheck = QStringLiteral("no");
     try {
         print.open(this, side_.printClass);
     } catch (const std::exception &e) {
         fail(QStringLiteral("데이터 저장이나 %1 출력을 완료하지 못했습니다.").arg(side_.word), QString::fromUtf8(e.what()));
-        return;
     }
-    // The document is stored under SelectNO: a later save updates or rewrites it.
-    if (SelectNO != 0)
-        InputState = QStringLiteral("edt");
-    ContentEditCheck = QStringLiteral("no");
 }
 
 // ---------------------------------------------------------------- boxes

@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <stdexcept>
+
 using namespace kovantu;
 using quotes::TEstimate_f;
 using quotes::TOrder_f;
@@ -533,6 +535,23 @@ TEST_F(QuoteEntry, IssueStoresOnceAndALaterCloseWritesNoSecondDocument)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(count(QStringLiteral("select count(*) from estimate")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from es_detail")), 1);
+}
+
+TEST_F(QuoteEntry, APrintWindowThatFailsSaysSoAndTheStoredEstimateIsNotInsertedAgain)
+{
+    quotes::quotePrintHooks() = {[](const QString &) { return true; },
+                                 [](QWidget *, const QString &) { throw std::runtime_error("no template"); }};
+    open();
+    type(w("edt_susin"), QStringLiteral("손님"));
+    typeLine(QStringLiteral("볼트"), QStringLiteral("1"), QStringLiteral("100"));
+    {
+        test::BoxAnswerer boxes;
+        key(Qt::CTRL | Qt::Key_P);
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("데이터 저장이나 견적서 출력을 완료하지 못했습니다.")});
+    }
+    EXPECT_TRUE(window->isVisible());
+    key(Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from estimate")), 1);
 }
 
 TEST_F(QuoteEntry, IssueIsOffWhileNoPrintWindowIsRegistered)
