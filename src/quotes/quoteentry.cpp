@@ -599,7 +599,7 @@ void TQuoteEntry::buildBinding()
     // The line texts are held to the widths the grid keeps.
     app::limitToCp949(edt_code, quotewidth::Code);
     app::limitToCp949(edt_pummyung, quotewidth::Name);
-    app::limitToCp949(edt_gukuk, quotewidth::Spec);
+    app::limitToCp949(edt_gukuk, quotewidth::Size);
     app::limitToCp949(edt_danwi, quotewidth::Unit);
     app::limitToCp949(edt_bigo, quotewidth::Note);
 }
@@ -1152,7 +1152,7 @@ void TQuoteEntry::ac_savExecute()
     QuoteLineRow l;
     l.code = text::cutCp949(edt_code->text(), quotewidth::Code);
     l.pummyung = text::cutCp949(edt_pummyung->text(), quotewidth::Name);
-    l.gukuk = text::cutCp949(edt_gukuk->text(), quotewidth::Spec);
+    l.gukuk = text::cutCp949(edt_gukuk->text(), quotewidth::Size);
     l.danwi = text::cutCp949(edt_danwi->text(), quotewidth::Unit);
     l.bigo = text::cutCp949(edt_bigo->text(), quotewidth::Note);
     l.su = ced_salesu->value();

@@ -60,7 +60,7 @@ int insertDocument(db::Database &db, const QuoteSide &side, const QuoteSaveInput
     const QString lineSql =
         QStringLiteral("insert into %1 (%2date, %2pr_no, %2prcode, %2pummyung, %2gukuk, %2danwi, %2su, %2dan, "
                        "%2salegum, %2salevat, %2salesum, %2message, %2vat, %2dno, %2nab_date, %2state) values "
-                       "(:date, :prno, :code, :name, :spec, :unit, :su, :dan, :gum, :vat, :sum, :note, :tax, :dno, "
+                       "(:date, :prno, :code, :name, :size, :unit, :su, :dan, :gum, :vat, :sum, :note, :tax, :dno, "
                        ":nab, :state)")
             .arg(side.detail, side.d);
     for (const QuoteLineRow &l : in.lines) {
@@ -69,7 +69,7 @@ int insertDocument(db::Database &db, const QuoteSide &side, const QuoteSaveInput
                        {QStringLiteral("prno"), l.prno},
                        {QStringLiteral("code"), text::cutCp949(l.code, quotewidth::Code)},
                        {QStringLiteral("name"), text::cutCp949(l.pummyung, quotewidth::Name)},
-                       {QStringLiteral("spec"), text::cutCp949(l.gukuk, quotewidth::Spec)},
+                       {QStringLiteral("size"), text::cutCp949(l.gukuk, quotewidth::Size)},
                        {QStringLiteral("unit"), text::cutCp949(l.danwi, quotewidth::Unit)},
                        {QStringLiteral("su"), l.su},
                        {QStringLiteral("dan"), l.dan},

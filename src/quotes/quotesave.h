@@ -15,7 +15,7 @@ namespace kovantu::quotes {
 namespace quotewidth {
 inline constexpr int Code = 20;
 inline constexpr int Name = 40;
-inline constexpr int Spec = 30;
+inline constexpr int Size = 30;
 inline constexpr int Unit = 30;
 inline constexpr int Note = 100;
 } // namespace quotewidth
