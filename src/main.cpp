@@ -14,6 +14,7 @@
 #include "cashbook/windows.h"
 #include "deals/ledgers/windows.h"
 #include "deals/taxchange/windows.h"
+#include "quotes/quoteentrywindows.h"
 #include "stock/discountwindows.h"
 #include "documents/statements/windows.h"
 #include "invoices/dealload/dealloaderwindow.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     app::registerEmployeeWindows();
     app::registerDealEntryWindows();
     app::registerLedgerWindows();
+    quotes::registerQuoteEntryWindows();
     taxchange::registerTaxChangeWindows();
     app::registerCashBookWindows();
     app::registerDiscountWindows();

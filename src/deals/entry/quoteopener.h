@@ -27,6 +27,9 @@ struct QuoteLine {
     QString prvat;       // PRVAT: TaxType letter
     int prno = 0;        // PRNO: ed_pr_no / bad_pr_no
     int no = 0;          // NO: ed_no / bad_no
+    QString bigo;        // BIGO: ed_message / bad_message
+    QString state;       // STATE: the state as the list words it, "안함" for an open line
+    QString nabdate;     // NABDATE: ed_nab_date / bad_nab_date, the completion date
 };
 
 // The employee columns of the focused document row (`dano`, `dacode`, `daname`, `handphon`).
@@ -35,6 +38,7 @@ struct QuoteEmployee {
     QString dacode;
     QString daname;
     QString handphon;
+    QString mail; // es_mail / ba_mail
 };
 
 // The focused row of the header grid (`esGrid1TV1` / `orGrid1TV1`).
@@ -43,6 +47,11 @@ struct QuoteDocumentRow {
     QString susin;  // susin: the receiver name
     // nullopt when the employee columns could not be read: the deal then has no employee.
     std::optional<QuoteEmployee> employee;
+    QString date, delivery; // 작성일자, 출고예정일 / 입고예정일
+    QString kind;           // es_kb_gubun; empty for an order
+    QString reference, tel, fax;
+    QString msg1, msg2, msg3, msg4;
+    double amount = 0; // es_gum / ba_gum
 };
 
 // What the deal entry reads of the estimate list (`TEstimateManagement_f`) or the purchase-order

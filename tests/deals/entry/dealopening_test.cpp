@@ -251,8 +251,10 @@ TEST_P(QuoteOpening, TheTickedOrAllLinesAsTheDocumentHoldsThemWithTheDocumentsCu
     FakeQuoteList list{QString::fromLatin1(c.list)};
     list.cu_no = cu;
     list.SelectNO = 41;
-    list.document = {QStringLiteral("C1-copy"), QStringLiteral("가나상사 구매팀"),
-                     QuoteEmployee{da2, QStringLiteral("D2"), QStringLiteral("이대리"), QStringLiteral("010-9")}};
+    list.document = {};
+    list.document.cucode = QStringLiteral("C1-copy");
+    list.document.susin = QStringLiteral("가나상사 구매팀");
+    list.document.employee = QuoteEmployee{da2, QStringLiteral("D2"), QStringLiteral("이대리"), QStringLiteral("010-9"), {}};
     // Five lines, 11 to 15, of which 11, 13 and 14 are ticked.
     for (int i = 0; i < 5; ++i)
         list.lines.push_back(quoteLine(11 + i, i == 0 || i == 2 || i == 3, i % 2 ? p2 : p1, i + 1, 1000 * (i + 1)));
