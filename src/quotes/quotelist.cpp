@@ -149,7 +149,7 @@ grid::CellStyle styleOf(const app::GridStyle &s)
     return grid::CellStyle{s.background, s.text, s.bold};
 }
 
-grid::Record lineRecord(QuoteList list, const QuoteLineRow &l)
+grid::Record lineRecord(QuoteList list, const StoredQuoteLine &l)
 {
     const QVariant tick = l.state == QLatin1String("N") ? QVariant(true)
                         : l.state == QLatin1String("Y") ? QVariant(false)
@@ -607,7 +607,7 @@ void QuoteListWindow::chooseRow(int record)
     SelectNO = Grid1TV1->value(record, QStringLiteral("no")).toInt();
     std::vector<grid::Record> lines;
     try {
-        for (const QuoteLineRow &l : readQuoteLines(dm_.FDConnection1, list_, SelectNO))
+        for (const StoredQuoteLine &l : readQuoteLines(dm_.FDConnection1, list_, SelectNO))
             lines.push_back(lineRecord(list_, l));
     } catch (const db::DbError &e) {
         app::showReadFailure(this, word() + QStringLiteral("의 내용을 읽지 못했습니다."), e);
@@ -648,7 +648,21 @@ app::QuoteDocumentRow QuoteListWindow::focusedDocument() const
     e.dacode = Grid1TV1->value(r, QStringLiteral("dacode")).toString();
     e.daname = Grid1TV1->value(r, QStringLiteral("daname")).toString();
     e.handphon = Grid1TV1->value(r, QStringLiteral("handphon")).toString();
+    e.mail = Grid1TV1->value(r, QStringLiteral("mail")).toString();
     d.employee = e;
+    const auto text = [&](const char *field) { return Grid1TV1->value(r, QLatin1String(field)).toString(); };
+    d.date = text("date");
+    d.delivery = text("delivery");
+    if (list_ == QuoteList::Estimate)
+        d.kind = text("gubun");
+    d.reference = text("reference");
+    d.tel = text("tel");
+    d.fax = text("fax");
+    d.msg1 = text("msg1");
+    d.msg2 = text("msg2");
+    d.msg3 = text("msg3");
+    d.msg4 = text("msg4");
+    d.amount = Grid1TV1->value(r, QStringLiteral("gum")).toDouble();
     return d;
 }
 
@@ -683,6 +697,12 @@ std::vector<app::QuoteLine> QuoteListWindow::documentLines() const
         l.prvat = m.value(r, QStringLiteral("PRVAT")).toString();
         l.prno = m.value(r, QStringLiteral("PRNO")).toInt();
         l.no = m.value(r, QStringLiteral("NO")).toInt();
+        l.bigo = m.value(r, QStringLiteral("BIGO")).toString();
+        // The entry form reads an open line by the list's word for it.
+        l.state = m.value(r, QStringLiteral("STATE")).toString() == QLatin1String("N")
+                      ? QStringLiteral("안함")
+                      : m.value(r, QStringLiteral("YESORNO")).toString();
+        l.nabdate = m.value(r, QStringLiteral("FINISHDATE")).toString();
         lines.push_back(std::move(l));
     }
     return lines;

@@ -56,10 +56,10 @@ QString lineSelect(QuoteList list)
     return QStringLiteral("select %1 from %2").arg(cols.join(QStringLiteral(", ")), QLatin1String(t.lines));
 }
 
-void appendLines(const db::RowSet &rows, std::map<int, std::vector<QuoteLineRow>> &into)
+void appendLines(const db::RowSet &rows, std::map<int, std::vector<StoredQuoteLine>> &into)
 {
     for (int r = 0; r < rows.rowCount(); ++r) {
-        QuoteLineRow l;
+        StoredQuoteLine l;
         l.no = int(rows.integer(r, 0));
         l.dno = int(rows.integer(r, 1));
         l.prno = int(rows.integer(r, 2));
@@ -106,20 +106,20 @@ std::shared_ptr<db::RowSet> readQuoteHeaders(db::Database &db, QuoteList list, c
         db, quoteHeadersSql(list), {{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}}));
 }
 
-std::vector<QuoteLineRow> readQuoteLines(db::Database &db, QuoteList list, int dno)
+std::vector<StoredQuoteLine> readQuoteLines(db::Database &db, QuoteList list, int dno)
 {
     const QString p = QLatin1String(tablesOf(list).linePrefix);
     const db::RowSet rows = db::readRows(
         db, lineSelect(list) + QStringLiteral(" where %1dno = :dno order by %1no").arg(p), {{QStringLiteral("dno"), dno}});
-    std::map<int, std::vector<QuoteLineRow>> by;
+    std::map<int, std::vector<StoredQuoteLine>> by;
     appendLines(rows, by);
-    return by.empty() ? std::vector<QuoteLineRow>{} : std::move(by.begin()->second);
+    return by.empty() ? std::vector<StoredQuoteLine>{} : std::move(by.begin()->second);
 }
 
-std::map<int, std::vector<QuoteLineRow>> readQuoteLinesOf(db::Database &db, QuoteList list,
+std::map<int, std::vector<StoredQuoteLine>> readQuoteLinesOf(db::Database &db, QuoteList list,
                                                           const std::vector<int> &dnos)
 {
-    std::map<int, std::vector<QuoteLineRow>> by;
+    std::map<int, std::vector<StoredQuoteLine>> by;
     if (dnos.empty())
         return by;
     const QString p = QLatin1String(tablesOf(list).linePrefix);
@@ -186,7 +186,7 @@ QString plainAmountText(double amount)
 
 void writeQuoteDetail(xlsx::WorkbookWriter &book, QuoteList list, const QString &startdate, const QString &enddate,
                       const std::vector<DetailDocument> &documents,
-                      const std::map<int, std::vector<QuoteLineRow>> &lines, const std::function<void()> &advance)
+                      const std::map<int, std::vector<StoredQuoteLine>> &lines, const std::function<void()> &advance)
 {
     const bool est = list == QuoteList::Estimate;
     xlsx::CellFormat asText;
@@ -220,7 +220,7 @@ void writeQuoteDetail(xlsx::WorkbookWriter &book, QuoteList list, const QString 
             book.writeText(row, c, d.cells.at(c), asText);
         ++row;
         if (auto it = lines.find(d.no); it != lines.end()) {
-            for (const QuoteLineRow &l : it->second) {
+            for (const StoredQuoteLine &l : it->second) {
                 book.writeText(row, 1, lineStateWord(list, l.state), asText);
                 book.writeText(row, 2, l.nabdate, asText);
                 book.writeText(row, 3, l.prcode, asText);

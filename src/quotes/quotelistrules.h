@@ -38,15 +38,15 @@ std::shared_ptr<db::RowSet> readQuoteHeaders(db::Database &db, QuoteList list, c
                                              const QString &enddate);
 
 // One line of a document as stored.
-struct QuoteLineRow {
+struct StoredQuoteLine {
     int no = 0, dno = 0, prno = 0;
     QString state, nabdate, prcode, pummyung, gukuk, danwi, vat, message;
     double su = 0, dan = 0, gum = 0, salevat = 0, sum = 0;
 };
 // The lines of one document by line key. Throws db::DbError.
-std::vector<QuoteLineRow> readQuoteLines(db::Database &db, QuoteList list, int dno);
+std::vector<StoredQuoteLine> readQuoteLines(db::Database &db, QuoteList list, int dno);
 // The lines of many documents, a few statements of batched keys, by document then line key.
-std::map<int, std::vector<QuoteLineRow>> readQuoteLinesOf(db::Database &db, QuoteList list,
+std::map<int, std::vector<StoredQuoteLine>> readQuoteLinesOf(db::Database &db, QuoteList list,
                                                           const std::vector<int> &dnos);
 
 // Deletes the document in one transaction; its lines go with it. Throws db::DbError.
@@ -70,7 +70,7 @@ struct DetailDocument {
 // zeros, the amount a text, the line figures numbers. `advance` runs after each document.
 void writeQuoteDetail(xlsx::WorkbookWriter &book, QuoteList list, const QString &startdate,
                       const QString &enddate, const std::vector<DetailDocument> &documents,
-                      const std::map<int, std::vector<QuoteLineRow>> &lines,
+                      const std::map<int, std::vector<StoredQuoteLine>> &lines,
                       const std::function<void()> &advance = {});
 
 // The amount of a document as the "상세" sheet writes it: the plain decimal text.
