@@ -880,6 +880,8 @@ void Generator::writeInvoices()
     }
     load.commit();
     monthSales_.clear();
+}
+
 // Estimates or purchase orders in date order, 1 to 9 lines each (kQuoteLines in all), the
 // delivered ones marked line by line and their headers' states following.
 void Generator::writeQuotes(bool estimate)
