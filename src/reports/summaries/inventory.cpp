@@ -81,6 +81,32 @@ int combo(const Self &self, const char *name)
     return (*self)->criteria.at(QString::fromLatin1(name))->currentIndex();
 }
 
+} // namespace
+
+CodeRange productCodeRange(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QString &startTag,
+                           const QString &endTag, const QString &pickClass, bool onSaleOnly)
+{
+    CodeRange range;
+    range.caption = s("품목");
+    range.startEdit = QStringLiteral("startproduct");
+    range.endEdit = QStringLiteral("endproduct");
+    range.startTag = startTag;
+    range.endTag = endTag;
+    range.pickClass = pickClass;
+    const QString where = onSaleOnly ? QStringLiteral(" where pr_inout = 'I'") : QString();
+    range.firstSql = QStringLiteral("select first 1 pr_code, pr_pummyung from product%1 order by pr_code").arg(where);
+    range.lastSql = QStringLiteral("select first 1 pr_code, pr_pummyung from product%1 order by pr_code desc").arg(where);
+    range.openPicker = [&dm, folder](QWidget *window, const QString &tag, const QString &text) {
+        app::callerTags.ProductFindCaller = tag;
+        app::TProductFind_f picker(dm, folder, window);
+        picker.edt_find->setText(text);
+        picker.exec();
+    };
+    return range;
+}
+
+namespace {
+
 ReportDescription inventoryDescription(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const Self &self)
 {
     ReportDescription d;
@@ -183,22 +209,8 @@ ReportDescription inventoryDescription(app::Tdbmdl_f &dm, const app::ProgramFold
                                     QStringLiteral("cxGrid1TV1productgroup"), {}, {}}},
                     s("소계 품목분류")}};
 
-    CodeRange range;
-    range.caption = s("품목");
-    range.startEdit = QStringLiteral("startproduct");
-    range.endEdit = QStringLiteral("endproduct");
-    range.startTag = QStringLiteral("PresentInventoryStart");
-    range.endTag = QStringLiteral("PresentInventoryEnd");
-    range.pickClass = QStringLiteral("TPresentInventory_f");
-    range.firstSql = QStringLiteral("select first 1 pr_code, pr_pummyung from product where pr_inout = 'I' order by pr_code");
-    range.lastSql = QStringLiteral("select first 1 pr_code, pr_pummyung from product where pr_inout = 'I' order by pr_code desc");
-    range.openPicker = [&dm, folder](QWidget *window, const QString &tag, const QString &text) {
-        app::callerTags.ProductFindCaller = tag;
-        app::TProductFind_f picker(dm, folder, window);
-        picker.edt_find->setText(text);
-        picker.exec();
-    };
-    d.codeRange = range;
+    d.codeRange = productCodeRange(dm, folder, QStringLiteral("PresentInventoryStart"),
+                                   QStringLiteral("PresentInventoryEnd"), QStringLiteral("TPresentInventory_f"), true);
     d.reportTitle = [self](const QString &start, const QString &end) {
         TReportFrame_f *w = *self;
         const auto text = [w](const char *name) { return w->criteria.at(QString::fromLatin1(name))->currentText(); };

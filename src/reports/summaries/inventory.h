@@ -41,6 +41,11 @@ struct InventoryFigures {
 // cost is 0.
 double shortageValue(double quantity, double safety, double cost);
 
+// The product code range of a report and its product picker, opened under the tags; every product
+// counts for the first and last code, or those on sale only.
+CodeRange productCodeRange(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QString &startTag,
+                           const QString &endTag, const QString &pickClass, bool onSaleOnly);
+
 class TPresentInventory_f : public TReportFrame_f {
     Q_OBJECT
 public:

@@ -116,22 +116,8 @@ ReportDescription productDetailDescription(app::Tdbmdl_f &dm, const app::Program
                     {SubtotalAction{QStringLiteral("ac_GroupProductGroup"), s("소계 품목분류"),
                                     QStringLiteral("cxGrid1TV1productgroup"), {}, {}}},
                     s("소계 품목분류")}};
-    CodeRange range;
-    range.caption = s("품목");
-    range.startEdit = QStringLiteral("startproduct");
-    range.endEdit = QStringLiteral("endproduct");
-    range.startTag = QStringLiteral("ReportProduct6Start");
-    range.endTag = QStringLiteral("ReportProduct6End");
-    range.pickClass = QStringLiteral("TReportProduct6_f");
-    range.firstSql = QStringLiteral("select first 1 pr_code, pr_pummyung from product order by pr_code");
-    range.lastSql = QStringLiteral("select first 1 pr_code, pr_pummyung from product order by pr_code desc");
-    range.openPicker = [&dm, folder](QWidget *window, const QString &tag, const QString &text) {
-        app::callerTags.ProductFindCaller = tag;
-        app::TProductFind_f picker(dm, folder, window);
-        picker.edt_find->setText(text);
-        picker.exec();
-    };
-    d.codeRange = range;
+    d.codeRange = productCodeRange(dm, folder, QStringLiteral("ReportProduct6Start"),
+                                   QStringLiteral("ReportProduct6End"), QStringLiteral("TReportProduct6_f"), false);
     return d;
 }
 
