@@ -43,7 +43,7 @@ namespace kovantu::bench {
 namespace {
 
 // Raise whenever what the generator writes changes; the schema is stamped on its own.
-constexpr int kGeneratorVersion = 6;
+constexpr int kGeneratorVersion = 7;
 
 constexpr int kMoneyOnlyDeals = 80000;
 constexpr int kCashEntries = 15000;
@@ -880,6 +880,10 @@ void Generator::writeInvoices()
     }
     load.commit();
     monthSales_.clear();
+    // Each month's counter stands at its last serial, as the program keeps it.
+    db::execDirect(d_, QStringLiteral("insert into serial_count (sc_bun1, sc_bun2) select b1, max(b2) from ("
+                                      "select te_bun1 b1, te_bun2 b2 from tex union all "
+                                      "select bi_bun1, bi_bun2 from bil) group by b1"));
 }
 
 // Estimates or purchase orders in date order, 1 to 9 lines each (kQuoteLines in all), the
