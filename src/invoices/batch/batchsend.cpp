@@ -1,6 +1,7 @@
 #include "invoices/batch/batchsend.h"
 
 #include "app/dbmdl.h"
+#include "invoices/etax/etaxdocuments.h"
 #include "platform/errors.h"
 #include "platform/etax/hiworks.h"
 #include "platform/etax/smileedi.h"
@@ -75,29 +76,8 @@ ElectronicInvoice electronicInvoiceOf(const BatchWindowKind &window, const Batch
 
 namespace {
 
-QString escaped(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == QLatin1Char('&'))
-            out += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<'))
-            out += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>'))
-            out += QStringLiteral("&gt;");
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString cdata(const QString &value)
-{
-    QString v = value;
-    v.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-    return QStringLiteral("<![CDATA[") + v + QStringLiteral("]]>");
-}
+using etax::cdata;
+using etax::escaped;
 
 } // namespace
 

@@ -7,8 +7,6 @@
 
 namespace kovantu::invoices::etax {
 
-namespace {
-
 QString escaped(const QString &value)
 {
     QString out;
@@ -32,6 +30,8 @@ QString cdata(const QString &value)
     v.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
     return QStringLiteral("<![CDATA[") + v + QStringLiteral("]]>");
 }
+
+namespace {
 
 void refuseControls(const QString &value, const char *box)
 {

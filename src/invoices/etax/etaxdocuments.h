@@ -34,4 +34,9 @@ QString hiworksBillData(const ElectronicInvoice &doc);
 // The registration number's digits (DigitsOnly).
 QString digitsOnly(const QString &text);
 
+// Text for an element of the services' markup: &, < and > escaped; and the same inside CDATA,
+// a "]]>" split so the section cannot end early.
+QString escaped(const QString &value);
+QString cdata(const QString &value);
+
 } // namespace kovantu::invoices::etax
