@@ -193,7 +193,7 @@ std::unique_ptr<report::PreparedReport> buildQuoteReport(const QString &programF
             moveOut(name);
     }
 
-    // Name and specification.
+    // Name and size.
     const double w = cm(o.format == 2 ? 7.87 : 7.1);
     if (report::TemplateView *title = view("dMemoItemNameTitle"))
         title->text = o.split ? QStringLiteral("품명") : QStringLiteral("품명 - 규격");

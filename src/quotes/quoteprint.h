@@ -67,7 +67,7 @@ struct QuoteForm {
     QString memo[4];
 };
 
-// The staging cut of a line's texts (code, name, specification, unit, note: 20, 70, 30, 30 and
+// The staging cut of a line's texts (code, name, size, unit, note: 20, 70, 30, 30 and
 // 700 CP949 bytes), the records in grid order, the customer's two addresses read by its key
 // (both empty when there is none). Throws db::DbError.
 QuotePrint FillPrintRecords(db::Database &db, QuoteList list, const QuoteForm &form);

@@ -237,7 +237,7 @@ TEST_F(QuotePrintTest, FormatsChooseTheLastColumnAndLeaveOutSupplyAndVat)
     }
 }
 
-TEST_F(QuotePrintTest, NameAndSpecificationSplitOrJoin)
+TEST_F(QuotePrintTest, NameAndSizeSplitOrJoin)
 {
     const struct {
         const char *code, *spec;
