@@ -201,7 +201,7 @@ struct Group {
 };
 struct Product {
     int no;
-    QString code, name, spec, unit, tax;
+    QString code, name, gukuk, unit, tax;
     int group;
     double inprice;
     double outprice[6];
@@ -315,7 +315,7 @@ private:
     // The sale lines of every customer and month, taxed and exempt, at most six of each, from
     // which one tax invoice and one bill per customer and month are written.
     struct InvoiceLine {
-        QString date, product, spec;
+        QString date, product, gukuk;
         double qty, price, supply, vat, total;
     };
     struct MonthSales {
@@ -428,10 +428,10 @@ void Generator::writeMasters()
                      .arg(word, u(kProductWords[pick(10)]), QChar(QLatin1Char(char('A' + pick(26)))))
                      .arg(between(100, 9999));
         switch (pick(4)) {
-        case 0: p.spec = QStringLiteral("M%1x%2").arg(between(3, 24)).arg(between(2, 30) * 5); break;
-        case 1: p.spec = QStringLiteral("%1x%2").arg(between(1, 50) * 10).arg(between(1, 50) * 10); break;
-        case 2: p.spec = QStringLiteral("%1L").arg(between(1, 20)); break;
-        default: p.spec = chance(0.5) ? QStringLiteral("") : QStringLiteral("%1mm").arg(between(1, 300));
+        case 0: p.gukuk = QStringLiteral("M%1x%2").arg(between(3, 24)).arg(between(2, 30) * 5); break;
+        case 1: p.gukuk = QStringLiteral("%1x%2").arg(between(1, 50) * 10).arg(between(1, 50) * 10); break;
+        case 2: p.gukuk = QStringLiteral("%1L").arg(between(1, 20)); break;
+        default: p.gukuk = chance(0.5) ? QStringLiteral("") : QStringLiteral("%1mm").arg(between(1, 300));
         }
         p.unit = u(kUnits[pick(11)]);
         const int t = pick(10);
@@ -442,7 +442,7 @@ void Generator::writeMasters()
             p.outprice[l] = std::round(p.inprice * margins[l] / 10) * 10;
         p.opening = chance(0.3) ? 0 : between(1, 500);
         const bool onSale = !chance(0.05);
-        products.row({p.no, p.code, p.name, p.spec, p.unit, p.group, p.inprice, p.outprice[0], p.outprice[1],
+        products.row({p.no, p.code, p.name, p.gukuk, p.unit, p.group, p.inprice, p.outprice[0], p.outprice[1],
                       p.outprice[2], p.outprice[3], p.outprice[4], p.outprice[5], p.opening, p.inprice, p.opening,
                       double(between(0, 10) * 5), p.tax, onSale ? QStringLiteral("I") : QStringLiteral("O"),
                       chance(0.7) ? barcode(rng_) : QStringLiteral(""), chance(0.1) ? u("거래처 요청 품목") : QStringLiteral("")});
@@ -688,13 +688,13 @@ void Generator::writeDeals()
                 for (const Line &g : goods) {
                     std::vector<InvoiceLine> &into = g.tax == QLatin1String("N") ? month.exempt : month.taxed;
                     if (into.size() < 6)
-                        into.push_back({date, g.p ? g.p->name : u("수기 입력 품목"), g.p ? g.p->spec : none, g.qty,
+                        into.push_back({date, g.p ? g.p->name : u("수기 입력 품목"), g.p ? g.p->gukuk : none, g.qty,
                                         g.price, g.a.supply, g.a.vat, g.a.total});
                 }
             }
             for (const Line &g : goods) {
                 lines.row({++lastLine_, date, c.no, g.p ? g.p->no : 0, g.p ? g.p->code : none,
-                           g.p ? g.p->name : u("수기 입력 품목"), g.p ? g.p->spec : none,
+                           g.p ? g.p->name : u("수기 입력 품목"), g.p ? g.p->gukuk : none,
                            g.p ? g.p->unit : QStringLiteral("EA"), e.no, g.qty, g.price, g.a.supply, g.a.vat,
                            g.a.total, g.tax, QString(kind), cs, key, c.code, c.nick, e.code, e.name});
                 load.wrote();
@@ -762,7 +762,7 @@ void Generator::writeAdjustments()
         double su = between(-10, 9);
         if (su >= 0)
             su += 1;
-        edits.row({++lastAdjustment_, dayText_[size_t(day)], p.no, p.code, p.name, p.spec, p.unit, su, u("재고 실사")});
+        edits.row({++lastAdjustment_, dayText_[size_t(day)], p.no, p.code, p.name, p.gukuk, p.unit, su, u("재고 실사")});
         wantProduct_[size_t(p.no)] += su;
         load.wrote();
     }
@@ -860,7 +860,7 @@ void Generator::writeInvoices()
                 load.wrote();
                 for (size_t i = 0; i < n; ++i) {
                     const InvoiceLine &l = all[i];
-                    texLines.row({++lastTexLine_, no, l.date, l.date.mid(5, 2), l.date.mid(8, 2), l.product, l.spec,
+                    texLines.row({++lastTexLine_, no, l.date, l.date.mid(5, 2), l.date.mid(8, 2), l.product, l.gukuk,
                                   l.qty, l.price, l.supply, l.vat, l.total, none});
                     load.wrote();
                 }
@@ -871,7 +871,7 @@ void Generator::writeInvoices()
                 load.wrote();
                 for (size_t i = 0; i < n; ++i) {
                     const InvoiceLine &l = all[i];
-                    bilLines.row({++lastBilLine_, no, l.date, l.date.mid(5, 2), l.date.mid(8, 2), l.product, l.spec,
+                    bilLines.row({++lastBilLine_, no, l.date, l.date.mid(5, 2), l.date.mid(8, 2), l.product, l.gukuk,
                                   l.qty, l.price, l.total, none});
                     load.wrote();
                 }
@@ -961,7 +961,7 @@ void Generator::writeQuotes(bool estimate)
         load.wrote();
         for (const Planned &q : planned) {
             const double price = estimate ? q.p->outprice[0] : q.p->inprice;
-            lines.row({++lastQuoteLine_[side], no, day, q.p->no, q.p->code, q.p->name, q.p->spec, q.p->unit, q.su, price,
+            lines.row({++lastQuoteLine_[side], no, day, q.p->no, q.p->code, q.p->name, q.p->gukuk, q.p->unit, q.su, price,
                        q.a.supply, q.a.vat, q.a.total, u("비고"), q.p->tax, q.done ? QStringLiteral("Y") : QStringLiteral("N"),
                        q.done ? dayText_[size_t(std::min(days - 1, dayIndex + 3))] : QString()});
             load.wrote();

@@ -113,7 +113,7 @@ app::ImportRow dealRow(int n)
 const QString kProductInsert = QStringLiteral(
     "insert into product (pr_code, pr_pummyung, pr_gukuk, pr_danwi, pr_inprice, pr_outprice, pr_outprice_b, "
     "pr_outprice_c, pr_outprice_d, pr_outprice_e, pr_outprice_f, pr_su, pr_baseprice, pr_safesu, pr_tex, pr_memo, "
-    "pr_barcode, pr_pb_no, pr_nowsu, pr_inout) values (:code, :name, :spec, :unit, :p0, :p1, :p2, :p3, :p4, :p5, "
+    "pr_barcode, pr_pb_no, pr_nowsu, pr_inout) values (:code, :name, :gukuk, :unit, :p0, :p1, :p2, :p3, :p4, :p5, "
     ":p6, :su, :base, :safe, :tex, '', '', 1, :su, 'I')");
 const QString kHeaderInsert = QStringLiteral(
     "insert into maechul_sum (cs_date, cs_cu_no, cs_da_no, cs_detail, cs_salesum, cs_gbcode_first, cs_memo, "
@@ -158,7 +158,7 @@ void BM_ProductImport(benchmark::State &state)
                   for (const app::ImportRow &r : prepared[size_t(bareRound)]) {
                       insert.bind("code", r[0].toString());
                       insert.bind("name", r[1].toString());
-                      insert.bind("spec", r[2].toString());
+                      insert.bind("gukuk", r[2].toString());
                       insert.bind("unit", r[3].toString());
                       for (int c = 0; c < 7; ++c)
                           insert.bind("p" + std::to_string(c), r[size_t(4 + c)].toDouble());

@@ -872,7 +872,7 @@ bool QuoteListWindow::writeDetailWorkbook(const QString &path, QString *error)
 void QuoteListWindow::copy(Copy which)
 {
     const bool est = list_ == QuoteList::Estimate;
-    struct Spec {
+    struct CopyPlan {
         std::vector<const char *> rights;
         QString caption;
         bool needsCustomer;
@@ -882,7 +882,7 @@ void QuoteListWindow::copy(Copy which)
         QString target;
     };
     const QString period = QStringLiteral("TPeriodManagement_f");
-    Spec s;
+    CopyPlan s;
     switch (which) {
     case Copy::Sale:
         s = {{"da_deal", "da_deal_i"}, est ? QStringLiteral("매출로 등록") : QStringLiteral("매출로 복사"), true, period,

@@ -91,7 +91,7 @@ QuotePrint FillPrintRecords(db::Database &db, QuoteList list, const QuoteForm &f
         // The staging widths of the lines on their way to the records.
         b.ItemCode = text::cutCp949(l.code, 20);
         b.ItemName = text::cutCp949(l.name, 70);
-        b.ItemType = text::cutCp949(l.spec, 30);
+        b.ItemType = text::cutCp949(l.gukuk, 30);
         b.sunt = text::cutCp949(l.unit, 30);
         b.sQuantity = l.qty;
         b.UntCost = l.price;

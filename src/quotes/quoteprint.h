@@ -50,7 +50,7 @@ struct QuotePrint {
 
 // What the entry form shows when "발급" fills the records.
 struct QuoteFormLine {
-    QString code, name, spec, unit;
+    QString code, name, gukuk, unit;
     double qty = 0, price = 0, supply = 0, tax = 0, amount = 0;
     QString note;
 };

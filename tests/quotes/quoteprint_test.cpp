@@ -36,14 +36,14 @@ using quotes::TEstimate_Body;
 
 namespace {
 
-TEstimate_Body bodyLine(int n, const char *code, const char *name, const char *spec, double qty, double price,
+TEstimate_Body bodyLine(int n, const char *code, const char *name, const char *gukuk, double qty, double price,
                     double supply, double tax, const char *note = "")
 {
     TEstimate_Body b;
     b.Idx = b.sNo = n;
     b.ItemCode = u(code);
     b.ItemName = u(name);
-    b.ItemType = u(spec);
+    b.ItemType = u(gukuk);
     b.sunt = u("EA");
     b.sQuantity = qty;
     b.UntCost = price;
@@ -240,7 +240,7 @@ TEST_F(QuotePrintTest, FormatsChooseTheLastColumnAndLeaveOutSupplyAndVat)
 TEST_F(QuotePrintTest, NameAndSizeSplitOrJoin)
 {
     const struct {
-        const char *code, *spec;
+        const char *code, *gukuk;
         bool split, withCode;
         const char *name, *type;
     } cases[] = {{"P-07", "M10", true, true, "P-07 너트", "M10"},
@@ -250,7 +250,7 @@ TEST_F(QuotePrintTest, NameAndSizeSplitOrJoin)
                  {"P-07", "", false, true, "P-07 너트", ""}};
     for (const auto &c : cases) {
         QuotePrint p = thousands(0);
-        p.Print_Data = {bodyLine(1, c.code, "너트", c.spec, 1, 1, 1, 0)};
+        p.Print_Data = {bodyLine(1, c.code, "너트", c.gukuk, 1, 1, 1, 0)};
         p.Info.Body_Count = 1;
         QuotePrintOptions o;
         o.split = c.split;

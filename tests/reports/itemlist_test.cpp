@@ -73,7 +73,7 @@ TEST_F(ItemList, EveryKindListsItsRowsBySearchModeAndOrder)
     const QString boss = db::scalarText(db(), QStringLiteral("select da_code from damdang where da_name = '김사장'"));
     const std::vector<Case> cases = {
         {"products on sale by code", ItemKind::Product, false, 0, "", ListOrder::ByCode, {"P01", "P02", "P03", "P05"}},
-        {"same name ordered by spec", ItemKind::Product, false, 0, "", ListOrder::ByName, {"P05", "P01", "P03", "P02"}},
+        {"same name ordered by size", ItemKind::Product, false, 0, "", ListOrder::ByName, {"P05", "P01", "P03", "P02"}},
         {"part of a word in either case", ItemKind::Product, true, 0, "ab", ListOrder::ByCode, {"P02"}},
         {"the unit is searched too", ItemKind::Product, true, 0, "켤레", ListOrder::ByCode, {"P05"}},
         {"by code", ItemKind::Product, true, 1, "p0", ListOrder::ByCode, {"P01", "P02", "P03", "P05"}},

@@ -403,7 +403,7 @@ void TDeal_f::ac_sav_maeExecute()
     GoodsLine line;
     line.code = text::cutCp949(st.edt_code, dealwidth::ProductCode);
     line.pummyung = text::cutCp949(st.edt_pummyung, dealwidth::ProductName);
-    line.gukuk = text::cutCp949(st.edt_gukuk, dealwidth::Specification);
+    line.gukuk = text::cutCp949(st.edt_gukuk, dealwidth::ProductSize);
     line.danwi = text::cutCp949(st.edt_danwi, dealwidth::Unit);
     line.su = st.ced_salesu;
     line.dan = st.ced_saledan;

@@ -120,7 +120,7 @@ void InsertGoodsLines(db::Database &db, const DealHeader &h, int dno, const std:
         "insert into maechul (ch_date, ch_cu_no, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, "
         "ch_pr_danwi, ch_da_no, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum, ch_vat, "
         "ch_gbcode_first, ch_dno, ch_maech, ch_cucode, ch_cunick, ch_dacode, ch_daname) values (:date, :cu, "
-        ":pr, :code, :name, :spec, :unit, :da, :su, :dan, :gum, :vat, :sum, :taxtype, :kind, :dno, :maech, "
+        ":pr, :code, :name, :gukuk, :unit, :da, :su, :dan, :gum, :vat, :sum, :taxtype, :kind, :dno, :maech, "
         ":cucode, :cunick, :dacode, :daname)");
     const QString cucode = cutCp949(h.cucode, dealwidth::CustomerCode);
     const QString cunick = cutCp949(h.cunick, dealwidth::CustomerName);
@@ -135,7 +135,7 @@ void InsertGoodsLines(db::Database &db, const DealHeader &h, int dno, const std:
                        {"pr", l.prno},
                        {"code", cutCp949(l.code, dealwidth::ProductCode)},
                        {"name", cutCp949(l.pummyung, dealwidth::ProductName)},
-                       {"spec", cutCp949(l.gukuk, dealwidth::Specification)},
+                       {"gukuk", cutCp949(l.gukuk, dealwidth::ProductSize)},
                        {"unit", cutCp949(l.danwi, dealwidth::Unit)},
                        {"da", h.da_no},
                        {"su", l.su},

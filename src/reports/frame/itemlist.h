@@ -64,7 +64,7 @@ struct ItemCard {
 // Runs the list's statement. Throws db::DbError.
 std::vector<ItemCard> readItemList(db::Database &db, const ItemListRequest &request);
 
-// The item line of the printed title: label, code, "]", the name (products: a blank, the spec,
+// The item line of the printed title: label, code, "]", the name (products: a blank, the size,
 // a blank, the unit).
 QString itemTitleLine(ItemKind kind, const ItemCard &card);
 

@@ -617,11 +617,11 @@ TEST_F(Chooser, GroupFilterActsAtTheNextLoadAndSearchBoxesMirror)
 TEST_F(Chooser, EachGridKeepsItsOwnLayoutFile)
 {
     product(QStringLiteral("K1"), QStringLiteral("볼트"), 10);
-    const QString spec = TProductChoice_f::field("pcGrid1TV1", "GUKUK");
+    const QString gukuk = TProductChoice_f::field("pcGrid1TV1", "GUKUK");
     const QString file = home.filePath(QStringLiteral("TableConf/ProductChoice1.ini"));
     {
         auto w = open(QStringLiteral("DealSale"));
-        w->pcGrid1TV1->setColumnVisible(spec, false);
+        w->pcGrid1TV1->setColumnVisible(gukuk, false);
         w->layoutOf(w->pcGrid1TV1).saveAction()->trigger();
         EXPECT_EQ(w->layoutOf(w->pcGrid1TV1).saveAction()->text(), QStringLiteral("셋팅저장"));
     }
@@ -629,7 +629,7 @@ TEST_F(Chooser, EachGridKeepsItsOwnLayoutFile)
     for (const char *other : {"ProductChoice12.ini", "ProductChoice13.ini", "ProductChoice2.ini"})
         EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("TableConf/") + QLatin1String(other)))) << other;
     auto w = open(QStringLiteral("DealSale"));
-    EXPECT_FALSE(w->pcGrid1TV1->isColumnVisible(spec));
+    EXPECT_FALSE(w->pcGrid1TV1->isColumnVisible(gukuk));
     EXPECT_EQ(w->pcGrid1TV1->indicatorStyle().background, QColor(Qt::white));
     EXPECT_TRUE(w->pcGrid12TV1->isColumnVisible(TProductChoice_f::field("pcGrid12TV1", "GUKUK")));
     test::BoxAnswerer boxes;
