@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -392,6 +394,64 @@ TEST_F(SmallReport, AFailingQueryKeepsTheRowsAndSaysWhy)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(u("연결이 끊어졌습니다."))) << boxes.shown[0].text.toStdString();
     EXPECT_EQ(w.cxGrid1TV1->recordCount(), 4);
+}
+
+// A report about one customer: the card list above the grid drives the item parameter and the
+// print's item line, and an empty list runs nothing.
+class ItemReportWindow : public TReportFrame_f {
+public:
+    using TReportFrame_f::TReportFrame_f;
+    using TReportFrame_f::printTitle;
+};
+
+TEST_F(SmallReport, AnItemReportBindsTheFocusedCardEmptiesOnEveryChangeAndRefusesAnEmptyList)
+{
+    db::execWrite(db(), u("insert into customer (cu_no, cu_code, cu_nick, cu_name, cu_inout) values (7, '000123', '가나상사', '가나', 'I')"));
+    db::execWrite(db(), u("insert into customer (cu_no, cu_code, cu_nick, cu_name, cu_inout) values (8, '000200', '다라유통', '다라', 'I')"));
+    db::execWrite(db(), u("insert into customer (cu_no, cu_code, cu_nick, cu_name, cu_inout) values (9, '000300', '거래중지', 'x', 'O')"));
+    reports::ReportDescription d = smallReport();
+    d.item = reports::ItemReport{reports::ItemKind::Customer, QStringLiteral("cu_no")};
+    d.query.replace(QStringLiteral("order by"), QStringLiteral("and ch_cu_no = :cu_no order by"));
+    ItemReportWindow w(std::move(d), dm, *folder, QDate(2024, 3, 20));
+    w.resize(900, 600);
+    w.show();
+    QApplication::processEvents();
+
+    ASSERT_NE(w.itemPane, nullptr);
+    EXPECT_EQ(w.itemPane->cxGrid2TV1->cardCount(), 2);
+    ASSERT_NE(w.itemPane->focusedCard(), nullptr);
+    EXPECT_EQ(w.itemPane->focusedCard()->values.value(0), QStringLiteral("000123"));
+    EXPECT_EQ(w.cxGrid1TV1->recordCount(), 0);
+    EXPECT_EQ(w.itemPane->grp_find->title(), u("거래처"));
+
+    period(w, "2024-03-01", "2024-03-31");
+    w.ac_view->trigger();
+    EXPECT_EQ(column(w, "cxGrid1TV1DATE"), (QStringList{QStringLiteral("2024-03-02"), QStringLiteral("2024-03-07")}));
+    EXPECT_EQ(w.printTitle(), u("거래처 : [000123]가나상사\n기간 : 2024-03-01 ~ 2024-03-31"));
+    EXPECT_TRUE(w.grab().save(screenshotPath("reportframe_item.png")));
+
+    // Another card empties the grid; its run binds its own key.
+    w.itemPane->cxGrid2TV1->focusCard(1);
+    EXPECT_EQ(w.cxGrid1TV1->recordCount(), 0);
+    w.ac_view->trigger();
+    EXPECT_EQ(w.cxGrid1TV1->recordCount(), 0);
+    w.itemPane->cxGrid2TV1->focusCard(0);
+    w.ac_view->trigger();
+    ASSERT_EQ(w.cxGrid1TV1->recordCount(), 2);
+    w.startdate->setDate(QDate(2024, 3, 2));
+    EXPECT_EQ(w.cxGrid1TV1->recordCount(), 0);
+
+    // A search without hits: no card, and neither a run nor a print happens.
+    w.ac_view->trigger();
+    w.itemPane->edt_find->setText(u("없는 거래처"));
+    w.itemPane->btn_findClick();
+    EXPECT_EQ(w.itemPane->cxGrid2TV1->cardCount(), 0);
+    EXPECT_EQ(w.cxGrid1TV1->recordCount(), 0);
+    BoxAnswerer boxes;
+    w.ac_view->trigger();
+    w.ac_print->trigger();
+    EXPECT_EQ(boxes.texts(), QStringList(2, u("조회할 거래처가 선택되어있지 않습니다. 먼저 거래처를 찾아 선택하세요.")));
+    EXPECT_EQ(w.cxGrid1TV1->recordCount(), 0);
 }
 
 } // namespace

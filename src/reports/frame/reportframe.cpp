@@ -8,6 +8,7 @@
 #include "app/main.h"
 #include "app/programfolder.h"
 #include "app/registerwindow.h"
+#include "app/settings.h"
 #include "app/smallwindows.h"
 #include "platform/errors.h"
 #include "platform/grid/gridlayout.h"
@@ -210,6 +211,20 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     periodLayout->addWidget(btn_date);
     periodLayout->addWidget(enddate);
     criteriaBar = new QHBoxLayout;
+    // ---- item reports: the search group leads the criteria ----
+    if (d_.item) {
+        itemPane = new ItemListPane(d_.item->kind, dm_.FDConnection1, this);
+        itemPane->setObjectName(QStringLiteral("ItemListPane"));
+        if (!d_.item->caption.isEmpty())
+            itemPane->grp_find->setTitle(d_.item->caption);
+        if (!d_.item->modeCaptions.isEmpty())
+            itemPane->setModeCaptions(d_.item->modeCaptions);
+        itemPane->setEveryProduct(d_.item->everyProduct);
+        criteriaBar->addWidget(itemPane->grp_find);
+        connect(itemPane, &ItemListPane::itemChanged, this, [this] { cxGrid1TV1->model().clear(); });
+        connect(itemPane, &ItemListPane::cardsEntered, this, [this] { startdate->setFocus(); });
+    }
+    // ---- end of item reports ----
     criteriaBar->addWidget(period);
     grp_period = period;
     // ---- period totals: the period may give way to a window's own criteria ----
@@ -397,6 +412,11 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     top->setContentsMargins(4, 4, 4, 4);
     top->addWidget(titleBar);
     top->addLayout(criteriaBar);
+    if (itemPane) {
+        // The pane itself stays an invisible owner: its parts sit in the window's own layout.
+        top->addWidget(itemPane->cxGrid2TV1);
+        itemPane->hide();
+    }
     top->addWidget(splitter, 1);
 
     PublicDate1_f1 = new app::TPublicDate1_f(startdate, enddate, this);
@@ -451,7 +471,57 @@ void TReportFrame_f::FormShow()
         defaultCodeRange();
     if (d_.enterKeys == EnterKeys::EveryControl || d_.focusStartdate)
         startdate->setFocus();
+    // ---- item reports: the list read at once, the focus in the search box ----
+    if (itemPane) {
+        itemPane->setOrder(app::Settings(dm_.InfoData1).listOrder());
+        if (d_.item->kind == ItemKind::Customer && dm_.employee(QStringLiteral("da_view")) == QLatin1String("N"))
+            itemPane->setOnlyEmployee(dm_.EmployeeData1.integer(QStringLiteral("da_no")));
+        itemPane->edt_find->clear();
+        itemPane->cmb_find->setCurrentIndex(0);
+        const bool latin = dm_.setting(d_.item->languageSetting) == QLatin1String("영어");
+        itemPane->edt_find->setInputMethodHints(latin ? Qt::ImhPreferLatin : Qt::ImhNone);
+        itemPane->btn_allClick();
+        if (auto it = criteria.find(d_.item->firstFocus); it != criteria.end())
+            it->second->setFocus();
+        else
+            itemPane->edt_find->setFocus();
+    }
+    // ---- end of item reports ----
 }
+
+// ---- item reports ----
+
+QString noItemMessage(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::Customer:
+        return QStringLiteral("조회할 거래처가 선택되어있지 않습니다. 먼저 거래처를 찾아 선택하세요.");
+    case ItemKind::Employee:
+        return QStringLiteral("조회할 담당사원이 선택되어있지 않습니다. 먼저 담당사원을 찾아 선택하세요.");
+    case ItemKind::Title:
+        return QStringLiteral("조회할 항목이 선택되어있지 않습니다. 먼저 항목을 찾아 선택하세요.");
+    case ItemKind::Product:
+        break;
+    }
+    return QStringLiteral("조회할 품목이 선택되어있지 않습니다. 먼저 품목을 찾아 선택하세요.");
+}
+
+const ItemCard *TReportFrame_f::focusedItem() const
+{
+    return itemPane ? itemPane->focusedCard() : nullptr;
+}
+
+bool TReportFrame_f::itemPicked()
+{
+    if (!itemPane || focusedItem())
+        return true;
+    cxGrid1TV1->model().clear();
+    QMessageBox::warning(this, app::applicationTitle(),
+                         d_.item->noItemMessage.isEmpty() ? noItemMessage(d_.item->kind) : d_.item->noItemMessage);
+    return false;
+}
+
+// ---- end of item reports ----
 
 bool TReportFrame_f::eventFilter(QObject *watched, QEvent *event)
 {
@@ -466,6 +536,9 @@ bool TReportFrame_f::eventFilter(QObject *watched, QEvent *event)
             focusNextChild();
             return true;
         }
+        // The search box and the cards move the focus themselves (search → cards → startdate).
+        if (itemPane && w && (w == itemPane->edt_find || w == itemPane->cxGrid2TV1 || itemPane->cxGrid2TV1->isAncestorOf(w)))
+            return QWidget::eventFilter(watched, event);
         // Every control of this window (not of a dialog it opened): on to the next, the key
         // still reaching the control.
         if (d_.enterKeys == EnterKeys::EveryControl && w && w->window() == window() && isAncestorOf(w) &&
@@ -485,6 +558,10 @@ db::Params TReportFrame_f::queryParams() const
         const QComboBox *combo = criteria.at(c.name);
         const int i = combo->currentIndex();
         params.emplace_back(c.name, i >= 0 && i < c.values.size() ? c.values[i] : QVariant(combo->currentText()));
+    }
+    if (d_.item && !d_.item->param.isEmpty()) {
+        const ItemCard *card = focusedItem();
+        params.emplace_back(d_.item->param, card ? QVariant(card->key) : QVariant(0));
     }
     addParams(params);
     if (d_.codeRange) {
@@ -523,6 +600,9 @@ QString TReportFrame_f::printTitle() const
     for (const Criterion &c : d_.criteria)
         if (c.name == d_.titleCriterion)
             title = c.caption + QStringLiteral(" : ") + criteria.at(c.name)->currentText() + QLatin1Char('\n') + title;
+    if (d_.item && d_.item->itemLine)
+        if (const ItemCard *card = focusedItem())
+            title = itemTitleLine(d_.item->kind, *card) + QLatin1Char('\n') + title;
     return title;
 }
 
@@ -575,6 +655,8 @@ std::vector<grid::ReadColumn> readColumns(const grid::GridModel &m, const db::Ro
 
 void TReportFrame_f::ac_viewExecute()
 {
+    if (!itemPicked())
+        return;
     std::shared_ptr<db::RowSet> rows;
     // ---- period totals: the whole of the share ----
     double whole = 0;
@@ -622,7 +704,7 @@ bool TReportFrame_f::allowed(const QString &right)
 
 void TReportFrame_f::ac_printExecute()
 {
-    if (!allowed(d_.printRight))
+    if (!allowed(d_.printRight) || !itemPicked())
         return;
     app::Tmain_f *main = app::programMainWindow();
     if (!main)

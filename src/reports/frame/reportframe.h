@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/rowreader.h"
 #include "platform/grid/grid.h"
+#include "reports/frame/itemlist.h"
 
 #include <QDate>
 #include <QString>
@@ -196,6 +197,29 @@ struct CodeRange {
 
 // ---- end of row rule, row filter and code range ----
 
+// ---- item reports ----
+
+// The item list above the grid of a report about one item (itemlist.h): its search group first in
+// the criteria bar, its card strip between the criteria bar and the grid. The focused card is the
+// item; the query binds its key as `param`.
+struct ItemReport {
+    ItemKind kind = ItemKind::Product;
+    QString param = {};             // "pr_no", "cu_no", "da_no", "ac_no"
+    QString caption = {};           // the search group's caption; empty: the kind's
+    QStringList modeCaptions = {};  // other captions for the search modes, in order
+    bool everyProduct = false; // "모두" lists products not on sale too
+    QString languageSetting = QStringLiteral("ki_pr_language"); // "영어": the search box starts in Latin input
+    QString noItemMessage = {};     // empty: the kind's (noItemMessage())
+    QString firstFocus = {};        // a criterion taking the focus when shown; empty: edt_find
+    bool itemLine = true;      // the print title starts with the item line
+};
+
+// "조회할 품목이 선택되어있지 않습니다. 먼저 품목을 찾아 선택하세요." and its customer, employee and
+// title forms.
+QString noItemMessage(ItemKind kind);
+
+// ---- end of item reports ----
+
 // Everything a report window tells the frame.
 struct ReportDescription {
     QString title;      // lab_title, the window caption, the page header, the export file name
@@ -252,6 +276,8 @@ struct ReportDescription {
     std::optional<RowRule> rowRule;
     std::optional<CodeRange> codeRange;
     bool collapseAfterView = true; // CollapseToLevel after "조회" and after a grouping change
+    // Reports about one item.
+    std::optional<ItemReport> item;
 };
 
 // The display of a decimals setting "0" to "3"; false for any other value (the default display).
@@ -322,6 +348,9 @@ public:
     void setFormValue(const QString &name, const QVariant &value) override;
     void callMethod(const QString &) override {}
 
+    // The item list, where the description has one.
+    ItemListPane *itemPane = nullptr;
+
 public slots:
     // Runs the query and fills the grid; a failing query leaves the rows and says why.
     void ac_viewExecute();
@@ -350,6 +379,10 @@ protected:
     // The period of the rows shown (empty before the first run).
     QString runStart_, runEnd_;
     // ---- end of period totals ----
+    // The focused card of the item list; null without one.
+    const ItemCard *focusedItem() const;
+    // False, with the description's message said, when the item list has no card.
+    bool itemPicked();
     app::Tdbmdl_f &dm_;
 
 private:
