@@ -100,6 +100,35 @@ struct DetailGrid {
     }
 };
 
+// Qt's model checker over the view model, whose complaints fail the test.
+class ModelCheck {
+public:
+    explicit ModelCheck(QAbstractItemModel *model)
+    {
+        complaints().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (context.category && QByteArray(context.category).startsWith("qt.modeltest"))
+                complaints() << message;
+        });
+        tester_ = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    ~ModelCheck()
+    {
+        tester_.reset();
+        qInstallMessageHandler(previous_);
+        EXPECT_TRUE(complaints().isEmpty()) << complaints().join(QLatin1Char('\n')).toStdString();
+    }
+    static QStringList &complaints()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
 const QStringList kP1Lines{QStringLiteral("+caption"), u("#구분 : 매입 (Count=1)|5|500"), QStringLiteral("-2024-05-03"),
                            u("#구분 : 매출 (Count=2)|5|550"), QStringLiteral("-2024-05-02"), QStringLiteral("-2024-05-01")};
 const QStringList kP2Lines{QStringLiteral("+caption"), u("#구분 : 반품입고 (Count=1)|-1|-100"), QStringLiteral("-2024-05-04")};
@@ -109,7 +138,7 @@ const QStringList kP2Lines{QStringLiteral("+caption"), u("#구분 : 반품입고
 TEST(GridDetail, MasterRowsOpenTheirLinesGroupedWithCountsAndSums)
 {
     DetailGrid g;
-    QAbstractItemModelTester tester(&g.grid->viewModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    ModelCheck check(&g.grid->viewModel());
     EXPECT_EQ(g.shown(), (QStringList{"P1", "P2", "P3"})) << "closed until opened";
     const QModelIndex p1 = g.grid->viewModel().indexOfRecord(0);
     const QModelIndex p3 = g.grid->viewModel().indexOfRecord(2);
@@ -137,7 +166,7 @@ TEST(GridDetail, MasterRowsOpenTheirLinesGroupedWithCountsAndSums)
 TEST(GridDetail, OpenLinesFollowTheMastersFilterGroupingAndRefill)
 {
     DetailGrid g;
-    QAbstractItemModelTester tester(&g.grid->viewModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    ModelCheck check(&g.grid->viewModel());
     g.grid->setDetailExpanded(1, true);
     g.grid->setFilterText(QStringLiteral("pr_code"), QStringLiteral("P2"));
     EXPECT_EQ(g.shown(), QStringList{"P2"} + kP2Lines) << "the filter keeps the open product open";
