@@ -821,7 +821,7 @@ void Grid::captureState()
         for (const QModelIndex &i : viewModel_->groupIndexes())
             if (view_->isExpanded(i))
                 expandedKeys_.insert(viewModel_->groupKey(i));
-    // New records (a reload) have other indexes: the focus does not carry over to them.
+    // Open details are kept by their master key: a run reads the same products anew.
     if (detail_) {
         expandedMasters_.clear();
         const int key = columnIndex(detail_->masterField());
@@ -829,6 +829,7 @@ void Grid::captureState()
             if (view_->isExpanded(viewModel_->indexOfRecord(r)))
                 expandedMasters_.insert(model_->value(r, key).toString());
     }
+    // New records (a reload) have other indexes: the focus does not carry over to them.
     currentBeforeReset_ = sourceResetting_ ? -1 : currentRecord();
     const auto [at, by] = recordShift_;
     if (by < 0 && currentBeforeReset_ >= at && currentBeforeReset_ < at - by)
