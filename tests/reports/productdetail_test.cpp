@@ -3,6 +3,8 @@
 // key and the lines' number displays.
 #include "reports/summaryfixture.h"
 
+#include "platform/grid/gridexport.h"
+#include "platform/report/pages.h"
 #include "reports/summaries/productdetail.h"
 #include "support/screenshots.h"
 
@@ -28,11 +30,12 @@ protected:
         w->enddate->setDate(QDate(2024, 5, 31));
         return w;
     }
-    static QStringList text(const grid::Grid &g, int record, std::initializer_list<const char *> fields)
+    template <typename G>
+    static QStringList text(const G &g, int record, std::initializer_list<const char *> fields)
     {
         QStringList out;
         for (const char *f : fields)
-            out << g.model().displayText(record, g.columnIndex(QString::fromLatin1(f)));
+            out << g.model().displayText(record, g.model().columnIndex(QString::fromLatin1(f)));
         return out;
     }
 };
@@ -50,15 +53,20 @@ TEST_F(ProductDetail, TheProductsPeriodAndItsLinesByKind)
                                        "cxGrid1TV1PERIOD_BISUM", "cxGrid1TV1PERIOD_BCSU", "cxGrid1TV1PERIOD_BCSUM",
                                        "cxGrid1TV1BEFORE_SU"}),
               (QStringList{"P10", "5", "6,600", "3", "4,950", "-1", "-1,650", "-2", "-2,640", "13"}));
-    w->cxGrid1TV1->focusRecord(0);
-    QStringList groups;
-    QStringList kinds;
-    for (const grid::DisplayedRow &r : w->cxGrid1TV2->displayedRows()) {
-        if (r.kind == grid::RowKind::Group)
-            groups << r.groupText + QLatin1Char('|') + r.summaries.join(QLatin1Char('|'));
-        else
-            kinds << w->cxGrid1TV2->value(r.record, QStringLiteral("CH_GBCODE_FIRST")).toString();
-    }
+    // "그룹 펼침" opens the product's lines beneath its row.
+    w->findChild<QPushButton *>(QStringLiteral("btn_expend"))->click();
+    const auto lines = [&] {
+        QStringList groups;
+        QStringList kinds;
+        for (const grid::DisplayedRow &r : w->cxGrid1TV1->displayedRows()) {
+            if (r.kind == grid::RowKind::DetailGroup)
+                groups << r.groupText + QLatin1Char('|') + r.summaries.join(QLatin1Char('|'));
+            else if (r.kind == grid::RowKind::DetailRecord)
+                kinds << w->cxGrid1TV2->value(r.record, QStringLiteral("CH_GBCODE_FIRST")).toString();
+        }
+        return std::pair{groups, kinds};
+    };
+    const auto [groups, kinds] = lines();
     // One group per kind word, each with its count and sums.
     EXPECT_EQ(kinds, (QStringList{u("매입"), u("매출"), u("반품입고"), u("반품출고")}));
     ASSERT_EQ(groups.size(), 4);
@@ -69,6 +77,21 @@ TEST_F(ProductDetail, TheProductsPeriodAndItsLinesByKind)
         << groups[3].toStdString();
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(screenshotPath("report_product_detail.png")));
+
+    // A run again closes nothing.
+    w->btn_view->click();
+    EXPECT_EQ(lines().second, kinds);
+
+    // The print and the workbook hold the lines under their product.
+    grid::GridPrintout print = grid::gridPrintout(*w->cxGrid1TV1);
+    QStringList printed;
+    for (const report::TableRow &r : print.rows)
+        if (r.detail && r.kind == report::TableRow::Detail)
+            printed << r.cells.value(1) + QLatin1Char('|') + r.cells.value(8);
+    EXPECT_EQ(printed, (QStringList{u("매입|6,600"), u("매출|4,950"), u("반품입고|-1,650"), u("반품출고|-2,640")}));
+    report::TableReport doc = grid::gridReport(*w->cxGrid1TV1, w->windowTitle(), report::gridPrintFrame());
+    doc.setReportTitle(QStringLiteral("기간 : 2024-05-01 ~ 2024-05-31"));
+    EXPECT_TRUE(report::renderPage(doc, 0).save(screenshotPath("report_product_detail_print.png")));
 }
 
 TEST_F(ProductDetail, TheEndStockCountsBackFromThePresentStockAtEveryEndDate)
@@ -135,8 +158,7 @@ TEST_F(ProductDetail, LinesShowThePriceByItsOwnDecimalsAndAmountsWhole)
     setSetting("ki_sosu_dan", QStringLiteral("1"));
     auto w = open();
     w->btn_view->click();
-    w->cxGrid1TV1->focusRecord(0);
-    const grid::Grid &lines = *w->cxGrid1TV2;
+    const grid::GridDetail &lines = *w->cxGrid1TV2;
     int purchase = -1;
     for (int r = 0; r < lines.recordCount(); ++r)
         if (lines.value(r, QStringLiteral("CH_GBCODE_FIRST")).toString() == u("매입"))

@@ -417,7 +417,7 @@ void Grid::applyColumnStates()
 
 void Grid::updateIndent()
 {
-    const int depth = int(grouping_.size());
+    const int depth = int(grouping_.size()) + (detail_ ? 1 : 0); // a master row's open box
     header_->setSectionHidden(0, depth == 0);
     if (depth > 0)
         header_->resizeSection(0, depth * indentation());
@@ -786,6 +786,29 @@ void Grid::collapseToLevel(int level)
     indicator_->update();
 }
 
+GridDetail *Grid::setDetail(std::vector<GridColumn> columns, const QString &masterField, const QString &detailField)
+{
+    if (!detail_) {
+        detail_ = new GridDetail(std::move(columns), masterField, detailField, this);
+        viewModel_->setDetail(detail_);
+        updateIndent();
+    }
+    return detail_;
+}
+
+void Grid::setDetailExpanded(int record, bool expanded)
+{
+    const QModelIndex i = viewModel_->indexOfRecord(record);
+    if (i.isValid() && viewModel_->hasChildren(i))
+        view_->setExpanded(i, expanded);
+}
+
+bool Grid::isDetailExpanded(int record) const
+{
+    const QModelIndex i = viewModel_->indexOfRecord(record);
+    return i.isValid() && view_->isExpanded(i);
+}
+
 bool Grid::isGroupExpanded(const QModelIndex &groupIndex) const
 {
     return view_->isExpanded(groupIndex);
@@ -798,6 +821,14 @@ void Grid::captureState()
         for (const QModelIndex &i : viewModel_->groupIndexes())
             if (view_->isExpanded(i))
                 expandedKeys_.insert(viewModel_->groupKey(i));
+    // Open details are kept by their master key: a run reads the same products anew.
+    if (detail_) {
+        expandedMasters_.clear();
+        const int key = columnIndex(detail_->masterField());
+        for (int r : viewModel_->orderedRecords())
+            if (view_->isExpanded(viewModel_->indexOfRecord(r)))
+                expandedMasters_.insert(model_->value(r, key).toString());
+    }
     // New records (a reload) have other indexes: the focus does not carry over to them.
     currentBeforeReset_ = sourceResetting_ ? -1 : currentRecord();
     const auto [at, by] = recordShift_;
@@ -819,6 +850,12 @@ void Grid::restoreState()
         for (const QModelIndex &i : viewModel_->groupIndexes())
             if (expandedKeys_.contains(viewModel_->groupKey(i)))
                 view_->setExpanded(i, true);
+    if (!expandedMasters_.isEmpty()) {
+        const int key = columnIndex(detail_->masterField());
+        for (int r : viewModel_->orderedRecords())
+            if (expandedMasters_.contains(model_->value(r, key).toString()))
+                view_->setExpanded(viewModel_->indexOfRecord(r), true);
+    }
     if (currentBeforeReset_ >= 0) {
         const int column = isFocusableViewColumn(GridViewModel::kLead) ? GridViewModel::kLead : firstFocusViewColumn();
         const QModelIndex i = viewModel_->indexOfRecord(currentBeforeReset_, column);
@@ -841,6 +878,27 @@ std::vector<DisplayedRow> Grid::displayedRows() const
     std::vector<DisplayedRow> rows;
     rows.reserve(size_t(viewModel_->filteredCount()));
     const int columns = model_->columnCount();
+    const auto walkDetail = [&](const QModelIndex &master) {
+        const int n = viewModel_->rowCount(master);
+        for (int r = 0; r < n; ++r) {
+            const QModelIndex i = viewModel_->index(r, 0, master);
+            const GridDetail::Block *block = viewModel_->detailBlock(i);
+            const GridDetail::Row line = viewModel_->detailRow(i);
+            DisplayedRow row;
+            row.kind = viewModel_->kind(i);
+            row.level = viewModel_->level(i);
+            row.master = viewModel_->detailMaster(i);
+            if (line.kind == GridDetail::Line::Record) {
+                row.record = line.index;
+            } else if (line.kind == GridDetail::Line::Group) {
+                row.groupText = detail_->groupText(*block, line.index);
+                row.count = block->groupSize(line.index);
+                for (int c = 0; c < detail_->model().columnCount(); ++c)
+                    row.summaries << detail_->summaryText(*block, line.index, c);
+            }
+            rows.push_back(std::move(row));
+        }
+    };
     std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
         const int n = viewModel_->rowCount(parent);
         for (int r = 0; r < n; ++r) {
@@ -850,7 +908,12 @@ std::vector<DisplayedRow> Grid::displayedRows() const
             row.level = viewModel_->level(i);
             if (row.kind == RowKind::Data) {
                 row.record = viewModel_->sourceRow(i);
+                row.hasDetail = detail_ && viewModel_->hasChildren(i);
+                row.expanded = row.hasDetail && view_->isExpanded(i);
+                const bool open = row.expanded;
                 rows.push_back(std::move(row));
+                if (open)
+                    walkDetail(i);
                 continue;
             }
             row.groupColumn = viewModel_->groupColumn(i);

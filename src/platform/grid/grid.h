@@ -39,6 +39,11 @@ struct DisplayedRow {
     int count = 0;         // group rows and footers: the records of the group
     bool expanded = false; // group rows
     QStringList summaries; // group rows and footers: the summary text per column ("" none)
+    // Data rows with detail: whether it is open (`expanded`). Detail rows (DetailCaption,
+    // DetailGroup, DetailRecord): their master record; `record` a DetailRecord's detail record;
+    // a DetailGroup's groupText, count and summaries (per detail column).
+    int master = -1;
+    bool hasDetail = false; // data rows whose master key holds detail records
 };
 
 // The one grid of the program: a tree view over the records (GridModel) through the view
@@ -196,6 +201,16 @@ public:
     // Width of the fixed columns shown now (the indent column included), 0 without any.
     int fixedWidth() const;
 
+    // ---- detail level ----
+    // Child records under the master records: a record whose masterField holds the
+    // detailField of detail records opens them under its row, with the detail's own columns,
+    // grouping and group summaries. Made once; the grid owns it. Shown rows, print and export
+    // hold the details of the opened master rows.
+    GridDetail *setDetail(std::vector<GridColumn> columns, const QString &masterField, const QString &detailField);
+    GridDetail *detail() const { return detail_; }
+    void setDetailExpanded(int record, bool expanded);
+    bool isDetailExpanded(int record) const;
+
     // Internal parts, for the grid's own widgets.
     BandHeader *bandHeader() const { return header_; }
     bool isShowable(int column) const;
@@ -279,6 +294,8 @@ private:
     std::pair<int, int> recordShift_{0, 0}; // (first record, count moved by)
     int currentBeforeReset_ = -1;
     bool stateCaptured_ = false;
+    GridDetail *detail_ = nullptr;
+    QSet<QString> expandedMasters_; // master keys whose detail was open before a rebuild
 };
 
 } // namespace kovantu::grid

@@ -151,7 +151,67 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
         }
     };
 
+    // Detail rows start one column in, under their master row, in the detail's own columns.
+    const GridDetail *detail = grid.detail();
+    const std::vector<int> detailColumns = detail ? detail->shownColumns() : std::vector<int>();
+    const int detailFirst = columns.size() > 1 ? 1 : 0;
+    auto writeDetail = [&](const DisplayedRow &r, int at) {
+        const GridModel &m = detail->model();
+        if (r.kind == RowKind::DetailCaption) {
+            for (size_t i = 0; i < detailColumns.size(); ++i)
+                book.writeText(at, detailFirst + int(i), m.column(detailColumns[i]).caption, headerFormat);
+            return;
+        }
+        if (r.kind == RowKind::DetailGroup) {
+            xlsx::CellFormat f;
+            f.bold = true;
+            f.background = groupFill;
+            for (size_t i = 0; i < detailColumns.size(); ++i) {
+                const QString text = r.summaries.value(detailColumns[i]);
+                const int x = detailFirst + int(i);
+                double v = 0;
+                int decimals = 0;
+                if (i == 0) {
+                    book.writeText(at, x, r.groupText + (text.isEmpty() ? QString() : QStringLiteral("  ") + text), f);
+                } else if (text.isEmpty()) {
+                    book.writeBlank(at, x, f);
+                } else if (summaryNumber(text, &v, &decimals)) {
+                    xlsx::CellFormat n = f;
+                    n.decimals = decimals;
+                    book.writeNumber(at, x, v, n);
+                } else {
+                    book.writeText(at, x, text, f);
+                }
+            }
+            return;
+        }
+        for (size_t i = 0; i < detailColumns.size(); ++i) {
+            const int column = detailColumns[i];
+            const GridColumn &c = m.column(column);
+            const CellStyle s = m.styleOf(r.record, column);
+            xlsx::CellFormat f;
+            f.background = s.background;
+            f.foreground = s.foreground;
+            f.bold = s.bold;
+            const QVariant v = m.value(r.record, column);
+            const int x = detailFirst + int(i);
+            if (c.kind == ColumnKind::Number && v.isValid() && !v.isNull()) {
+                f.decimals = decimalsOf(c);
+                book.writeNumber(at, x, v.toDouble(), f);
+            } else if (c.kind == ColumnKind::Number) {
+                book.writeBlank(at, x, f);
+            } else {
+                book.writeText(at, x, m.displayValue(column, v), f);
+            }
+        }
+    };
+
     for (const DisplayedRow &r : grid.displayedRows()) {
+        if (r.kind == RowKind::DetailCaption || r.kind == RowKind::DetailGroup || r.kind == RowKind::DetailRecord) {
+            writeDetail(r, row);
+            ++row;
+            continue;
+        }
         if (r.kind == RowKind::Group) {
             xlsx::CellFormat f;
             f.bold = true;
@@ -218,7 +278,10 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
 report::TableReport gridReport(const Grid &grid, const QString &title, const report::PageFrame &frame)
 {
     GridPrintout p = gridPrintout(grid);
-    return report::TableReport(frame, title, std::move(p.columns), std::move(p.bands), std::move(p.rows));
+    report::TableReport doc(frame, title, std::move(p.columns), std::move(p.bands), std::move(p.rows));
+    if (!p.detailColumns.empty())
+        doc.setDetailColumns(std::move(p.detailColumns));
+    return doc;
 }
 
 GridPrintout gridPrintout(const Grid &grid)
@@ -272,7 +335,34 @@ GridPrintout gridPrintout(const Grid &grid)
         }
     };
     const int depth = int(grid.grouping().size());
+    // Detail rows in the detail's own columns, one level in from their master row.
+    const GridDetail *detail = grid.detail();
+    std::vector<int> detailColumns;
+    std::vector<report::TableColumn> detailTable;
+    if (detail)
+        for (int c : detail->shownColumns()) {
+            detailColumns.push_back(c);
+            detailTable.push_back({detail->model().column(c).caption, detail->model().column(c).effectiveAlignment(), false});
+        }
     for (const DisplayedRow &r : grid.displayedRows()) {
+        if (r.kind == RowKind::DetailCaption || r.kind == RowKind::DetailGroup || r.kind == RowKind::DetailRecord) {
+            report::TableRow line;
+            line.detail = true;
+            line.level = r.level;
+            if (r.kind == RowKind::DetailCaption) {
+                line.kind = report::TableRow::ColumnHeader;
+            } else if (r.kind == RowKind::DetailGroup) {
+                line.kind = report::TableRow::GroupHeader;
+                line.cells << r.groupText;
+                for (int c : detailColumns)
+                    line.cells << r.summaries.value(c);
+            } else {
+                for (int c : detailColumns)
+                    line.cells << detail->model().displayText(r.record, c);
+            }
+            rows.push_back(std::move(line));
+            continue;
+        }
         if (r.kind == RowKind::Group) {
             closeGroups(r.level);
             report::TableRow header;
@@ -317,7 +407,7 @@ GridPrintout gridPrintout(const Grid &grid)
         if (any)
             rows.push_back(std::move(summary));
     }
-    return GridPrintout{std::move(tableColumns), std::move(bands), std::move(rows)};
+    return GridPrintout{std::move(tableColumns), std::move(bands), std::move(rows), std::move(detailTable)};
 }
 
 } // namespace kovantu::grid

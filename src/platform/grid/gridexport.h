@@ -17,6 +17,7 @@ struct GridPrintout {
     std::vector<report::TableColumn> columns;
     std::vector<report::TableBand> bands;
     std::vector<report::TableRow> rows;
+    std::vector<report::TableColumn> detailColumns; // of the detail rows (TableRow::detail)
 };
 GridPrintout gridPrintout(const Grid &grid);
 

@@ -376,6 +376,7 @@ void GridViewModel::rebuild()
     if (!footerValid_)
         recomputeFooter();
     recomputeGroups();
+    buildDetailNodes();
     endResetModel();
     emit summariesChanged();
 }
@@ -522,7 +523,7 @@ GridViewModel::Node *GridViewModel::nodeOf(const QModelIndex &index) const
     if (!index.isValid())
         return const_cast<Node *>(&root_);
     Node *p = parentNode(index);
-    if (!p || isLeaf(p) || index.row() >= int(p->children.size()))
+    if (!p || isDetailNode(p) || isLeaf(p) || index.row() >= int(p->children.size()))
         return nullptr;
     return p->children[size_t(index.row())].get();
 }
@@ -532,6 +533,17 @@ RowKind GridViewModel::kind(const QModelIndex &index) const
     Node *p = parentNode(index);
     if (!p)
         return RowKind::Data;
+    if (isDetailNode(p)) {
+        switch (detailRow(index).kind) {
+        case GridDetail::Line::Caption:
+            return RowKind::DetailCaption;
+        case GridDetail::Line::Group:
+            return RowKind::DetailGroup;
+        case GridDetail::Line::Record:
+            break;
+        }
+        return RowKind::DetailRecord;
+    }
     if (isLeaf(p))
         return index.row() < p->end - p->begin ? RowKind::Data : RowKind::GroupFooter;
     return index.row() < int(p->children.size()) ? RowKind::Group : RowKind::GroupFooter;
@@ -549,6 +561,10 @@ int GridViewModel::level(const QModelIndex &index) const
         return p->level;
     case RowKind::Data:
         break;
+    case RowKind::DetailCaption:
+    case RowKind::DetailGroup:
+    case RowKind::DetailRecord:
+        return int(groupColumns_.size()) + 1; // one step in from their master row
     }
     return int(groupColumns_.size());
 }
@@ -556,7 +572,7 @@ int GridViewModel::level(const QModelIndex &index) const
 int GridViewModel::sourceRow(const QModelIndex &index) const
 {
     Node *p = parentNode(index);
-    if (!p || !isLeaf(p) || index.row() >= p->end - p->begin)
+    if (!p || isDetailNode(p) || !isLeaf(p) || index.row() >= p->end - p->begin)
         return -1;
     return order_[size_t(p->begin + index.row())];
 }
@@ -670,6 +686,9 @@ QModelIndex GridViewModel::index(int row, int column, const QModelIndex &parent)
     if (row < 0 || column < 0 || column >= columnCount())
         return {};
     Node *n = nodeOf(parent);
+    if (!n && parent.isValid() && !detailNodeOf_.empty() && parent.column() == 0) // a master row's detail
+        if (const int record = sourceRow(parent); record >= 0)
+            n = detailNodeOf_[size_t(record)];
     if (!n || row >= rowCount(parent))
         return {};
     return createIndex(row, column, n);
@@ -687,6 +706,11 @@ int GridViewModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
+    if (!detailNodeOf_.empty() && parent.isValid())
+        if (const int record = sourceRow(parent); record >= 0) {
+            const Node *d = detailNodeOf_[size_t(record)];
+            return d ? detail_->block(d->block).rowCount() : 0;
+        }
     const Node *n = nodeOf(parent);
     if (!n)
         return 0;
@@ -703,6 +727,10 @@ int GridViewModel::columnCount(const QModelIndex &) const
 
 bool GridViewModel::hasChildren(const QModelIndex &parent) const
 {
+    // A master row's detail is built only when it is opened.
+    if (!detailNodeOf_.empty() && parent.isValid() && parent.column() == 0)
+        if (const int record = sourceRow(parent); record >= 0)
+            return detailNodeOf_[size_t(record)] != nullptr;
     return rowCount(parent) > 0;
 }
 
@@ -732,7 +760,7 @@ QVariant GridViewModel::data(const QModelIndex &index, int role) const
             return groupText(index);
         return {};
     }
-    if (k == RowKind::GroupFooter || index.column() < kLead)
+    if (k == RowKind::GroupFooter || index.column() < kLead || isDetailNode(parentNode(index)))
         return {};
     const int row = sourceRow(index);
     return source_->data(source_->index(row, sourceColumn(index.column())), role);
@@ -753,10 +781,14 @@ Qt::ItemFlags GridViewModel::flags(const QModelIndex &index) const
     const RowKind k = kind(index);
     if (k == RowKind::Group)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (k == RowKind::GroupFooter)
+    if (k == RowKind::GroupFooter || isDetailNode(parentNode(index)))
         return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    if (index.column() < kLead)
+    if (index.column() < kLead) {
+        const int record = detailNodeOf_.empty() ? -1 : sourceRow(index);
+        if (record >= 0 && detailNodeOf_[size_t(record)])
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable; // opens its detail
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    }
     return source_->flags(source_->index(sourceRow(index), sourceColumn(index.column())));
 }
 
@@ -765,6 +797,71 @@ QVariant GridViewModel::headerData(int section, Qt::Orientation orientation, int
     if (section < kLead)
         return {};
     return source_->headerData(sourceColumn(section), orientation, role);
+}
+
+// ---- detail level ----
+
+void GridViewModel::setDetail(GridDetail *detail)
+{
+    if (detail_ == detail)
+        return;
+    if (detail_)
+        disconnect(detail_, nullptr, this, nullptr);
+    detail_ = detail;
+    if (detail_)
+        connect(detail_, &GridDetail::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void GridViewModel::buildDetailNodes()
+{
+    detailNodes_.clear();
+    detailNodeOf_.clear();
+    const int key = detail_ ? source_->columnIndex(detail_->masterField()) : -1;
+    if (key < 0)
+        return;
+    detailNodeOf_.assign(size_t(source_->recordCount()), nullptr);
+    std::function<void(Node *)> walk = [&](Node *n) {
+        if (!isLeaf(n)) {
+            for (auto &child : n->children)
+                walk(child.get());
+            return;
+        }
+        for (int i = n->begin; i < n->end; ++i) {
+            const int record = order_[size_t(i)];
+            const int block = detail_->blockIndex(source_->value(record, key));
+            if (block < 0)
+                continue;
+            auto d = std::make_unique<Node>();
+            d->detailOf = record;
+            d->block = block;
+            d->parent = n;
+            d->indexInParent = i - n->begin;
+            detailNodeOf_[size_t(record)] = d.get();
+            detailNodes_.push_back(std::move(d));
+        }
+    };
+    walk(&root_);
+}
+
+int GridViewModel::detailMaster(const QModelIndex &index) const
+{
+    const Node *p = parentNode(index);
+    return isDetailNode(p) ? p->detailOf : -1;
+}
+
+const GridDetail::Block *GridViewModel::detailBlock(const QModelIndex &index) const
+{
+    const Node *p = parentNode(index);
+    return isDetailNode(p) ? &detail_->block(p->block) : nullptr;
+}
+
+GridDetail::Row GridViewModel::detailRow(const QModelIndex &index) const
+{
+    const GridDetail::Block *b = detailBlock(index);
+    if (!b || index.row() < 0 || index.row() >= b->rowCount())
+        return {GridDetail::Line::Record, -1};
+    return b->row(index.row());
 }
 
 } // namespace kovantu::grid

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/grid/griddetail.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/gridtext.h"
 
@@ -10,7 +11,15 @@
 
 namespace kovantu::grid {
 
-enum class RowKind { Data, Group, GroupFooter };
+enum class RowKind {
+    Data,
+    Group,
+    GroupFooter,
+    // The rows of a master record's detail (GridDetail) under an expanded data row.
+    DetailCaption,
+    DetailGroup,
+    DetailRecord,
+};
 
 // The records of a GridModel as the grid shows them: filtered, sorted and grouped into a tree
 // of group rows (and group footers) over the data rows. View column 0 is the indent column
@@ -94,6 +103,17 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // ---- detail level ----
+    // Data rows whose master key holds detail records get those as child rows (null: none).
+    // The detail is not owned.
+    void setDetail(GridDetail *detail);
+    GridDetail *detail() const { return detail_; }
+    // Detail rows: the master record they stand under and their block (null elsewhere).
+    int detailMaster(const QModelIndex &index) const;
+    const GridDetail::Block *detailBlock(const QModelIndex &index) const;
+    // Detail rows: their line of the block (caption, group, record).
+    GridDetail::Row detailRow(const QModelIndex &index) const;
+
 signals:
     void summariesChanged();
 
@@ -114,6 +134,8 @@ private:
         int indexInParent = 0;
         std::vector<std::unique_ptr<Node>> children;
         std::vector<Acc> acc; // one per column with a group summary (groupSlots_)
+        int detailOf = -1;    // the rows of a master record's detail: that record
+        int block = -1;       // and its block in the detail
     };
     bool isLeaf(const Node *n) const { return n->level + 1 >= int(groupColumns_.size()); }
     bool hasFooterRow(const Node *n) const { return groupFooters_ && n != &root_; }
@@ -161,6 +183,13 @@ private:
     };
     void rankTexts(int column, KeyColumn &k) const;
     std::vector<KeyColumn> keys_;
+
+    // Detail level: one node per shown master record with detail rows.
+    static bool isDetailNode(const Node *n) { return n && n->detailOf >= 0; }
+    void buildDetailNodes();
+    GridDetail *detail_ = nullptr;
+    std::vector<std::unique_ptr<Node>> detailNodes_;
+    std::vector<Node *> detailNodeOf_; // by record, null for none
 };
 
 } // namespace kovantu::grid

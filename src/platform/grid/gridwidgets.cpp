@@ -453,6 +453,15 @@ void GridTreeView::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
+    if (i.isValid() && event->button() == Qt::LeftButton
+        && RowKind(i.data(GridViewModel::RowKindRole).toInt()) == RowKind::Data
+        && model()->hasChildren(i.siblingAtColumn(0))) {
+        const QRect r = visualRect(i);
+        if (detailBox(i, r.y(), r.height()).adjusted(-3, -3, 3, 3).contains(pos)) {
+            setExpanded(i.siblingAtColumn(0), !isExpanded(i.siblingAtColumn(0)));
+            return;
+        }
+    }
     const QModelIndex before = currentIndex();
     QTreeView::mousePressEvent(event);
     // A click on a column the cursor may not enter focuses the row, not the cell.
@@ -534,9 +543,104 @@ void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
         drawFooterRow(painter, option, index);
         return;
     }
+    if (k == RowKind::DetailCaption || k == RowKind::DetailGroup || k == RowKind::DetailRecord) {
+        drawDetailRow(painter, option, index);
+        return;
+    }
     QTreeView::drawRow(painter, option, index);
     const int indentRight = header()->isSectionHidden(0) ? 0 : indentLeft() + header()->sectionSize(0);
     drawGridLines(painter, QRect(0, option.rect.y(), viewport()->width(), option.rect.height()), indentRight);
+    if (k == RowKind::Data && model()->hasChildren(index.siblingAtColumn(0))) {
+        const QRect box = detailBox(index, option.rect.y(), option.rect.height());
+        painter->save();
+        painter->setPen(QColor(0x7A, 0x86, 0x99));
+        painter->setBrush(Qt::white);
+        painter->drawRect(box);
+        painter->setPen(QColor(0x33, 0x3D, 0x4A));
+        painter->drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
+        if (!isExpanded(index.siblingAtColumn(0)))
+            painter->drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
+        painter->restore();
+    }
+}
+
+QRect GridTreeView::detailBox(const QModelIndex &dataRow, int y, int height) const
+{
+    const int level = dataRow.data(GridViewModel::LevelRole).toInt();
+    const int step = indentation();
+    return QRect(indentLeft() + level * step + (step - 9) / 2, y + (height - 9) / 2, 9, 9);
+}
+
+void GridTreeView::drawDetailRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *vm = static_cast<const GridViewModel *>(model());
+    const GridDetail *detail = vm->detail();
+    const GridDetail::Block *block = vm->detailBlock(index);
+    if (!detail || !block)
+        return;
+    const GridDetail::Row line = vm->detailRow(index);
+    const GridModel &m = detail->model();
+    const int y = option.rect.y();
+    const int h = option.rect.height();
+    const int ind = indentLeft();
+    const int from = ind + vm->level(index) * indentation();
+    std::vector<std::pair<int, QRect>> cells; // detail column, its cell
+    int right = from;
+    for (int c : detail->shownColumns()) {
+        cells.emplace_back(c, QRect(right, y, m.column(c).width, h));
+        right += m.column(c).width;
+    }
+    painter->save();
+    painter->fillRect(QRect(ind, y, from - ind, h), GridPalette::indent());
+    const QColor ink(0x1F, 0x2D, 0x3D);
+    switch (line.kind) {
+    case GridDetail::Line::Caption:
+        for (const auto &[c, r] : cells)
+            drawHeaderCell(painter, r, m.column(c).caption, Qt::AlignCenter, false);
+        break;
+    case GridDetail::Line::Group: {
+        painter->fillRect(QRect(from, y, right - from, h), GridPalette::groupRow());
+        QFont bold = painter->font();
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(ink);
+        const QString text = detail->groupText(*block, line.index);
+        const QRect tr(from + 4, y, right - from - 8, h);
+        painter->drawText(tr, Qt::AlignLeft | Qt::AlignVCenter, painter->fontMetrics().elidedText(text, Qt::ElideRight, tr.width()));
+        const int textRight = from + 4 + painter->fontMetrics().horizontalAdvance(text) + 12;
+        painter->setFont(option.font);
+        const QFontMetrics fm = painter->fontMetrics();
+        for (const auto &[c, r] : cells) {
+            bool negative = false;
+            const QString sum = detail->summaryText(*block, line.index, c, &negative);
+            const QRect cell = r.adjusted(4, 0, -4, 0);
+            if (sum.isEmpty() || cell.right() - fm.horizontalAdvance(sum) < textRight)
+                continue; // would run into the group's own text
+            painter->setPen(negative && m.column(c).negativeSummaryRed ? QColor(Qt::red) : ink);
+            painter->drawText(cell, int(Qt::AlignRight | Qt::AlignVCenter), sum);
+        }
+        painter->setPen(GridPalette::lines());
+        painter->drawLine(from, y + h - 1, right, y + h - 1);
+        break;
+    }
+    case GridDetail::Line::Record:
+        for (const auto &[c, r] : cells) {
+            const CellStyle style = m.styleOf(line.index, c);
+            if (style.background.isValid())
+                painter->fillRect(r, style.background);
+            painter->setPen(style.foreground.isValid() ? style.foreground : QColor(Qt::black));
+            const QRect cell = r.adjusted(4, 0, -4, 0);
+            const QString text = m.displayText(line.index, c);
+            painter->drawText(cell, int(m.column(c).effectiveAlignment()),
+                              painter->fontMetrics().elidedText(text, Qt::ElideRight, cell.width()));
+            painter->setPen(GridPalette::lines());
+            painter->drawLine(r.right(), y, r.right(), y + h - 1);
+        }
+        painter->setPen(GridPalette::lines());
+        painter->drawLine(from, y + h - 1, right, y + h - 1);
+        break;
+    }
+    painter->restore();
 }
 
 void GridTreeView::drawSummaries(QPainter *painter, int y, int height, const QModelIndex &index, int fromX,

@@ -110,6 +110,9 @@ private:
                        const QColor &pen) const;
     void drawGridLines(QPainter *painter, const QRect &row, int fromX) const;
     int indentLeft() const;
+    // Detail level: the rows of a master record's detail, and the box that opens them.
+    void drawDetailRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    QRect detailBox(const QModelIndex &dataRow, int y, int height) const;
     Grid *grid_;
 };
 

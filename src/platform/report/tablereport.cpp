@@ -196,8 +196,8 @@ void TableReport::layOut()
             for (int c = 0; c < columnCount; ++c)
                 visit(c, columns_[size_t(c)].caption, false, 2 * kPadX);
             for (const TableRow &row : rows_) {
-                if (row.kind == TableRow::GroupHeader)
-                    continue;   // spans the row; it takes no column's width
+                if (row.kind == TableRow::GroupHeader || row.detail)
+                    continue;   // spans the row, or follows the detail columns
                 const bool isBold = row.bold || row.kind != TableRow::Detail;
                 for (int c = 0; c < std::min(columnCount, int(row.cells.size())); ++c)
                     if (!row.cells[c].isEmpty())
@@ -323,6 +323,7 @@ void TableReport::layOut()
     }
     if (rowPages_.empty())
         rowPages_.emplace_back(0, 0);   // the headers alone
+    layOutDetail();
 }
 
 void TableReport::paintPage(int index, QPainter &painter) const
@@ -397,6 +398,11 @@ void TableReport::paintPage(int index, QPainter &painter) const
     for (int i = 0; i < rowCount; ++i) {
         const TableRow &row = rows_[size_t(firstRow + i)];
         const QRectF rowRect(0, g.bodyTop + i * g.rowHeight, tableWidth, g.rowHeight);
+        if (row.detail) {
+            if (index % int(columnPages_.size()) == 0)
+                paintDetailRow(painter, row, QRectF(0, rowRect.top(), g.width, g.rowHeight));
+            continue;
+        }
         // Group and summary rows stand out by default; a row's own colour wins.
         QColor fill = row.background;
         if (!fill.isValid()) {
@@ -451,6 +457,83 @@ void TableReport::paintPage(int index, QPainter &painter) const
                Qt::AlignRight | Qt::AlignVCenter, page);
 
     painter.restore();
+}
+
+void TableReport::setDetailColumns(std::vector<TableColumn> columns)
+{
+    detailColumns_ = std::move(columns);
+    layOutDetail();
+}
+
+void TableReport::layOutDetail()
+{
+    // At the table's text scale; a detail wider than the page is cut at the page's edge.
+    const QFontMetricsF regular(styleFont(frame_, kBodyPixelSize * textScale_, false));
+    const QFontMetricsF bold(styleFont(frame_, kBodyPixelSize * textScale_, true));
+    const double pad = 2 * kPadX + kSlackMm;
+    detailWidths_.assign(detailColumns_.size(), 0);
+    for (size_t c = 0; c < detailColumns_.size(); ++c)
+        detailWidths_[c] = regular.horizontalAdvance(oneLine(detailColumns_[c].caption)) / kUnit + pad;
+    for (const TableRow &row : rows_) {
+        if (!row.detail || row.kind == TableRow::ColumnHeader)
+            continue;
+        const bool group = row.kind == TableRow::GroupHeader;
+        for (size_t c = 0; c < detailColumns_.size(); ++c) {
+            const QString text = row.cells.value(int(c) + (group ? 1 : 0));
+            if (!text.isEmpty())
+                detailWidths_[c] = std::max(detailWidths_[c], (group || row.bold ? bold : regular).horizontalAdvance(oneLine(text)) / kUnit + pad);
+        }
+    }
+}
+
+void TableReport::paintDetailRow(QPainter &painter, const TableRow &row, const QRectF &rowRect) const
+{
+    const QFont bodyFont = styleFont(frame_, kBodyPixelSize * textScale_, false);
+    const QFont boldFont = styleFont(frame_, kBodyPixelSize * textScale_, true);
+    const double left = std::max(0, row.level) * kIndentMm;
+    std::vector<double> edge{left};
+    for (double w : detailWidths_)
+        edge.push_back(std::min(rowRect.width(), edge.back() + w));
+    const double right = edge.back();
+    const QRectF area(left, rowRect.top(), right - left, rowRect.height());
+    auto cell = [&](size_t c) { return QRectF(edge[c], rowRect.top(), edge[c + 1] - edge[c], rowRect.height()); };
+    painter.setPen(linePen());
+    painter.setBrush(Qt::NoBrush);
+    switch (row.kind) {
+    case TableRow::ColumnHeader:
+        painter.fillRect(area, kHeaderFill);
+        for (size_t c = 0; c < detailColumns_.size(); ++c) {
+            painter.setPen(linePen());
+            painter.drawRect(cell(c));
+            drawTextIn(painter, cell(c).adjusted(kPadX, 0, -kPadX, 0), bodyFont, Qt::AlignCenter, detailColumns_[c].caption);
+        }
+        return;
+    case TableRow::GroupHeader: {
+        painter.fillRect(area, row.background.isValid() ? row.background : kGroupFill);
+        const QString text = oneLine(row.cells.value(0));
+        drawTextIn(painter, area.adjusted(kPadX, 0, -kPadX, 0), boldFont, Qt::AlignLeft | Qt::AlignVCenter, text, row.foreground);
+        const double textRight = left + kPadX + QFontMetricsF(boldFont).horizontalAdvance(text) / kUnit + kPadX;
+        for (size_t c = 0; c < detailColumns_.size(); ++c) {
+            const QString sum = row.cells.value(int(c) + 1);
+            if (!sum.isEmpty() && cell(c).left() >= textRight)
+                drawTextIn(painter, cell(c).adjusted(kPadX, 0, -kPadX, 0), boldFont, Qt::AlignRight | Qt::AlignVCenter, sum,
+                           row.foreground);
+        }
+        painter.setPen(linePen());
+        painter.drawRect(area);
+        return;
+    }
+    default:
+        break;
+    }
+    if (row.background.isValid())
+        painter.fillRect(area, row.background);
+    for (size_t c = 0; c < detailColumns_.size(); ++c) {
+        drawTextIn(painter, cell(c).adjusted(kPadX, 0, -kPadX, 0), row.bold ? boldFont : bodyFont,
+                   detailColumns_[c].alignment, row.cells.value(int(c)), row.foreground);
+        painter.setPen(linePen());
+        painter.drawRect(cell(c));
+    }
 }
 
 } // namespace kovantu::report

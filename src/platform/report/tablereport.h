@@ -36,13 +36,18 @@ struct TableBand {       // a header spanning columns [first, first + span)
 };
 
 struct TableRow {
-    enum Kind { Detail, GroupHeader, GroupFooter, Summary };
+    // ColumnHeader: a row of captions (a detail level's, with `detail`).
+    enum Kind { Detail, GroupHeader, GroupFooter, Summary, ColumnHeader };
     Kind kind = Detail;
     int level = 0;       // nesting depth of a group row; indents the first cell
     QStringList cells;   // already formatted; a group header uses cells[0] across the row
     QColor background;   // invalid: none
     QColor foreground;   // invalid: black
     bool bold = false;
+    // A row of a detail level under a master row: its cells follow the detail columns
+    // (TableReport::setDetailColumns), not the table's; a GroupHeader holds its text in cells[0]
+    // and the summary under detail column i in cells[1 + i]. Printed on the first column page.
+    bool detail = false;
 };
 
 struct PageFrame {       // the grid print style
@@ -68,6 +73,9 @@ public:
     // Lines printed left-aligned in 9 pt under the page header of every page (criteria,
     // period); empty: none.
     void setReportTitle(const QString &text);
+    // The columns of the detail rows (TableRow::detail), laid out from their own content.
+    void setDetailColumns(std::vector<TableColumn> columns);
+    const std::vector<double> &detailWidthsMm() const { return detailWidths_; }
 
     QPageLayout pageLayout() const override { return frame_.layout; }
     int pageCount() const override;
@@ -98,6 +106,10 @@ private:
     std::vector<double> widths_;
     std::vector<std::vector<int>> columnPages_;
     std::vector<std::pair<int, int>> rowPages_;
+    std::vector<TableColumn> detailColumns_;
+    std::vector<double> detailWidths_;
+    void layOutDetail();
+    void paintDetailRow(QPainter &painter, const TableRow &row, const QRectF &rowRect) const;
 };
 
 } // namespace kovantu::report

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QSplitter>
 
 namespace kovantu::reports {
 
@@ -162,26 +161,10 @@ TReportProduct6_f::TReportProduct6_f(app::Tdbmdl_f &dm, const app::ProgramFolder
 {
     setObjectName(QStringLiteral("TReportProduct6_f"));
     cmb_list = criteria.at(QStringLiteral("cmb_list"));
-    cxGrid1TV2 = new grid::Grid(lineColumns(dm), {}, this);
+    cxGrid1TV2 = cxGrid1TV1->setDetail(lineColumns(dm), QStringLiteral("cxGrid1TV1PR_NO"), QStringLiteral("CH_PR_NO"));
     cxGrid1TV2->setObjectName(QStringLiteral("cxGrid1TV2"));
-    cxGrid1TV2->setReadOnly(true);
     cxGrid1TV2->setGroupCountFormat(QStringLiteral("Count=#,##0"));
-    cxGrid1TV2->setGroupingEnabled(false);
-    cxGrid1TV2->setGrouping({QStringLiteral("CH_GBCODE_FIRST")});
-    cxGrid1TV2->setRecordFilter([](const grid::GridModel &, int) { return false; });
-    // The master grid over its lines.
-    if (auto *outer = findChild<QSplitter *>(QStringLiteral("Splitter1"))) {
-        auto *split = new QSplitter(Qt::Vertical);
-        split->setObjectName(QStringLiteral("Splitter2"));
-        outer->replaceWidget(1, split);
-        split->addWidget(cxGrid1TV1);
-        split->addWidget(cxGrid1TV2);
-        cxGrid1TV1->show();
-        split->setStretchFactor(0, 3);
-        split->setStretchFactor(1, 2);
-    }
-    connect(cxGrid1TV1, &grid::Grid::currentRecordChanged, this, &TReportProduct6_f::showLinesOf);
-    connect(&cxGrid1TV1->model(), &QAbstractItemModel::modelReset, this, [this] { showLinesOf(cxGrid1TV1->currentRecord()); });
+    cxGrid1TV2->setGrouping(QStringLiteral("CH_GBCODE_FIRST"));
 }
 
 namespace {
@@ -212,7 +195,8 @@ QString productDetailSql(bool traded)
 
 QString productLinesSql()
 {
-    // The period's lines drive the read, each taking its product by key (see movementsSql).
+    // The period's lines of the range's products drive the read, each taking its product by key
+    // (see movementsSql); a line whose product is not listed opens under no row.
     return QStringLiteral("select m.ch_no, m.ch_cu_no, m.ch_pr_no, m.ch_date, m.ch_cucode, m.ch_cunick, m.ch_gbcode_first,"
                           " m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum"
                           " from maechul m left join product p on p.pr_no = m.ch_pr_no"
@@ -229,11 +213,11 @@ db::RowSet TReportProduct6_f::readRows()
                  {QStringLiteral("endcode"), EndCode}};
     db::RowSet products = db::readRows(dm_.FDConnection1, productDetailSql(cmb_list->currentIndex() != 1), p);
     // The lines of the listed products' range, once for every product of the run.
-    lines_ = std::make_shared<db::RowSet>(db::readRows(dm_.FDConnection1, productLinesSql(), p));
+    const auto lines = std::make_shared<db::RowSet>(db::readRows(dm_.FDConnection1, productLinesSql(), p));
     const grid::GridModel &m = cxGrid1TV2->model();
     std::vector<grid::ReadColumn> cols(size_t(m.columnCount()));
     const auto read = [&](const char *field, const char *source) {
-        cols[size_t(m.columnIndex(QString::fromLatin1(field)))].column = lines_->columnIndex(QLatin1String(source));
+        cols[size_t(m.columnIndex(QString::fromLatin1(field)))].column = lines->columnIndex(QLatin1String(source));
     };
     read("CH_NO", "ch_no");
     read("CH_CU_NO", "ch_cu_no");
@@ -246,24 +230,12 @@ db::RowSet TReportProduct6_f::readRows()
     read("CH_SALEGUM", "ch_salegum");
     read("CH_SALEVAT", "ch_salevat");
     read("CH_SALESUM", "ch_salesum");
-    const int kind = lines_->columnIndex("ch_gbcode_first");
+    const int kind = lines->columnIndex("ch_gbcode_first");
     cols[size_t(m.columnIndex(QStringLiteral("CH_GBCODE_FIRST")))].compute = [kind](const db::RowSet &r, int row) {
         return QVariant(goodsKindWord(r.text(row, kind)));
     };
-    cxGrid1TV2->model().fillFrom(lines_, std::move(cols));
+    cxGrid1TV2->model().fillFrom(lines, std::move(cols));
     return products;
-}
-
-void TReportProduct6_f::showLinesOf(int record)
-{
-    const qint64 product = record >= 0 && record < cxGrid1TV1->recordCount()
-                               ? cxGrid1TV1->value(record, QStringLiteral("cxGrid1TV1PR_NO")).toLongLong()
-                               : -1;
-    const int key = cxGrid1TV2->columnIndex(QStringLiteral("CH_PR_NO"));
-    cxGrid1TV2->setRecordFilter([product, key](const grid::GridModel &m, int r) {
-        return product >= 0 && m.value(r, key).toLongLong() == product;
-    });
-    cxGrid1TV2->expandAll();
 }
 
 } // namespace kovantu::reports

@@ -2,7 +2,7 @@
 
 // 품목별 거래 상세: every product of a code range (active or not) with the period's purchases,
 // sales and returns in quantity and amount and its stock at the period end counted back from the
-// present stock; under the grid, the goods lines of the focused product, one group per kind word
+// present stock; under each product row, its goods lines of the period, one group per kind word
 // with its count and sums.
 
 #include "reports/frame/reportframe.h"
@@ -24,16 +24,10 @@ public:
     TReportProduct6_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                       QWidget *parent = nullptr);
     QComboBox *cmb_list;
-    grid::Grid *cxGrid1TV2; // the lines of the focused product
-
-public slots:
-    void showLinesOf(int record);
+    grid::GridDetail *cxGrid1TV2; // the products' lines, the detail level of cxGrid1TV1
 
 protected:
     db::RowSet readRows() override;
-
-private:
-    std::shared_ptr<db::RowSet> lines_;
 };
 
 } // namespace kovantu::reports
