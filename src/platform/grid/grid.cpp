@@ -395,15 +395,34 @@ void Grid::syncScrollBar()
 void Grid::applyColumnStates()
 {
     const auto &bands = model_->bands();
+    std::vector<char> shownNow(size_t(model_->columnCount()), 0);
     for (int c = 0; c < model_->columnCount(); ++c) {
         const GridColumn &col = model_->column(c);
         bool shown = isShowable(c) && col.visible && !grouping_.contains(col.field, Qt::CaseInsensitive);
         if (shown && !bands.empty())
             shown = bands[size_t(col.band)].visible;
+        shownNow[size_t(c)] = shown;
+    }
+    // ---- two-line records: a column under a shown one stands in its place ----
+    lowerOf_.assign(size_t(model_->columnCount()), -1);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const QString &under = model_->column(c).under;
+        if (under.isEmpty() || !shownNow[size_t(c)])
+            continue;
+        const int u = columnIndex(under);
+        if (u >= 0 && u != c && shownNow[size_t(u)] && model_->column(u).under.isEmpty() && lowerOf_[size_t(u)] < 0) {
+            lowerOf_[size_t(u)] = c;
+            shownNow[size_t(c)] = 0;
+        }
+    }
+    // ---- end of two-line records ----
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const bool shown = shownNow[size_t(c)];
         const int logical = GridViewModel::viewColumn(c);
         if (header_->isSectionHidden(logical) == shown)
             header_->setSectionHidden(logical, !shown);
     }
+    applyRecordLines();
     header_->updateGeometry();
     header_->placeEditors();
     header_->viewport()->update();
@@ -439,6 +458,8 @@ bool Grid::isColumnVisible(const QString &field) const
 bool Grid::isColumnShown(const QString &field) const
 {
     const int c = columnIndex(field);
+    if (c >= 0 && std::find(lowerOf_.begin(), lowerOf_.end(), c) != lowerOf_.end())
+        return true; // on the second line of the column it stands under
     return c >= 0 && !header_->isSectionHidden(GridViewModel::viewColumn(c));
 }
 

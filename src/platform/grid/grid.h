@@ -186,6 +186,27 @@ public:
     QString currentField() const;
     QString footerText(const QString &field) const;
 
+    // ---- two-line records ----
+    // The lines a record takes: 2 while a column stands under a shown one (GridColumn::under)
+    // or a shown column spans two lines, else 1. Rows, headers, footers, print and export follow.
+    int recordLines() const { return recordLines_; }
+    // The column standing under the shown column in its place, or -1 (source columns).
+    int lowerColumn(int column) const;
+    // The line count of a column (GridColumn::lineCount), switched while the grid is shown.
+    void setColumnLineCount(const QString &field, int lines);
+    int columnLineCount(const QString &field) const;
+    // The columns a shown column's place holds, as they stand in a record's height: the column
+    // itself (line 0, one line or both) and the one under it (line 1).
+    struct CellLine {
+        int column;
+        int line;
+        int lines;
+    };
+    std::vector<CellLine> cellLines(int column) const;
+    // The part of a cell's rectangle a line of it takes.
+    QRect lineRect(const QRect &cell, const CellLine &line) const;
+    // ---- end of two-line records ----
+
     // ---- layout files ----
     // Order, widths, visibility, sort, grouping and band visibility; the file is replaced.
     bool saveLayout(const QString &path, QString *error = nullptr) const;
@@ -296,6 +317,11 @@ private:
     bool stateCaptured_ = false;
     GridDetail *detail_ = nullptr;
     QSet<QString> expandedMasters_; // master keys whose detail was open before a rebuild
+    // ---- two-line records ----
+    void applyRecordLines();
+    int recordLines_ = 1;
+    std::vector<int> lowerOf_; // source column -> the column standing under it, -1 none
+    // ---- end of two-line records ----
 };
 
 } // namespace kovantu::grid

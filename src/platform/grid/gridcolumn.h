@@ -91,6 +91,14 @@ struct GridColumn {
     // Optional text of a value (code words, ...); the default shows numbers by the format.
     std::function<QString(const QVariant &)> displayText;
     std::vector<CellImage> images; // image columns
+    // ---- two-line records ----
+    // The field of the column this one stands under, on the second line of a record, in that
+    // column's place; empty: a place of its own. While that column is hidden this one takes
+    // its place on the first line.
+    QString under = {};
+    // The lines the column spans while records are two lines high: 2 both, 1 the first only.
+    int lineCount = 1;
+    // ---- end of two-line records ----
 
     // The image of a value, or nullptr.
     const CellImage *imageOf(const QVariant &value) const

@@ -116,12 +116,25 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
         }
         ++row;
     }
+    // ---- two-line records: a record takes two sheet rows; a place's second row holds the
+    // column standing under it, a column spanning both lines is merged across them ----
+    const int lines = grid.recordLines();
+    auto lowerAt = [&](int i) { return lines > 1 ? grid.lowerColumn(columns[size_t(i)]) : -1; };
+    auto spansAt = [&](int i) { return lines > 1 && model.column(columns[size_t(i)]).lineCount >= 2 && lowerAt(i) < 0; };
+    // ---- end of two-line records ----
     for (int i = 0; i < int(columns.size()); ++i) {
         const GridColumn &c = model.column(columns[size_t(i)]);
-        book.writeText(row, i, c.caption, headerFormat);
+        if (spansAt(i))
+            book.merge(row, i, row + 1, i, c.caption, headerFormat);
+        else
+            book.writeText(row, i, c.caption, headerFormat);
+        if (lines > 1 && !spansAt(i)) {
+            const int lower = lowerAt(i);
+            book.writeText(row + 1, i, lower >= 0 ? model.column(lower).caption : QString(), headerFormat);
+        }
         book.setColumnWidth(i, pixelsToCharacters(grid.columnWidth(c.field)));
     }
-    ++row;
+    row += lines;
 
     std::vector<xlsx::CellFormat> base(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -132,9 +145,11 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
     const QColor groupFill(0xE6, 0xEC, 0xF3);
     const QColor footerFill(0xF3, 0xF5, 0xF8);
 
-    auto writeSummaries = [&](const DisplayedRow &r, int at, const QColor &fill, int firstColumn) {
+    // Line 1 of a two-line record takes the summaries of the columns standing under the places.
+    auto writeSummaries = [&](const DisplayedRow &r, int at, const QColor &fill, int firstColumn, int line = 0) {
         for (int i = firstColumn; i < int(columns.size()); ++i) {
-            const QString text = r.summaries.value(columns[size_t(i)]);
+            const int column = line == 0 ? columns[size_t(i)] : lowerAt(i);
+            const QString text = column >= 0 ? r.summaries.value(column) : QString();
             xlsx::CellFormat f;
             f.bold = true;
             f.background = fill;
@@ -221,18 +236,32 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             book.writeText(row, 0, indent + r.groupText + (first.isEmpty() ? QString() : QStringLiteral("  ") + first), f);
             // Summaries under a column right of the first; the first holds the group's text.
             writeSummaries(r, row, groupFill, 1);
-            ++row;
+            for (int line = 1; line < lines; ++line)
+                writeSummaries(r, row + line, groupFill, 0, line);
+            row += lines;
             continue;
         }
         if (r.kind == RowKind::GroupFooter) {
-            writeSummaries(r, row, footerFill, 0);
-            ++row;
+            for (int line = 0; line < lines; ++line)
+                writeSummaries(r, row + line, footerFill, 0, line);
+            row += lines;
             continue;
         }
-        for (int i = 0; i < int(columns.size()); ++i) {
-            const int column = columns[size_t(i)];
+        for (int slot = 0; slot < int(columns.size()) * lines; ++slot) {
+            const int i = slot % int(columns.size());
+            const int line = slot / int(columns.size());
+            const int column = line == 0 ? columns[size_t(i)] : lowerAt(i);
+            const int at = row + line;
+            if (line > 0 && spansAt(i))
+                continue; // merged with the first line
+            if (column < 0) {
+                book.writeBlank(at, i, base[size_t(i)]);
+                continue;
+            }
             const GridColumn &c = model.column(column);
             xlsx::CellFormat f = base[size_t(i)];
+            if (line > 0)
+                f.decimals = c.kind == ColumnKind::Number ? decimalsOf(c) : -1;
             const CellStyle s = model.styleOf(r.record, column);
             f.background = s.background;
             f.foreground = s.foreground;
@@ -242,34 +271,39 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             case ColumnKind::Number:
                 if (v.isNull() || !v.isValid()) {
                     if (c.numberFormatSet && !text::nullText(c.numberFormat).isEmpty())
-                        book.writeNumber(row, i, 0, f);
+                        book.writeNumber(at, i, 0, f);
                     else
-                        book.writeBlank(row, i, f);
+                        book.writeBlank(at, i, f);
                 } else {
                     const double d = v.toDouble();
-                    book.writeNumber(row, i, c.numberFormat == text::NumberFormat::format_percent ? d * 100 : d, f);
+                    book.writeNumber(at, i, c.numberFormat == text::NumberFormat::format_percent ? d * 100 : d, f);
                 }
                 break;
             case ColumnKind::Tick:
-                book.write(row, i, QVariant(v.toBool()), f);
+                book.write(at, i, QVariant(v.toBool()), f);
                 break;
             default:
-                book.writeText(row, i, model.displayValue(column, v), f);
+                if (spansAt(i) && column == columns[size_t(i)])
+                    book.merge(at, i, at + 1, i, model.displayValue(column, v), f);
+                else
+                    book.writeText(at, i, model.displayValue(column, v), f);
                 break;
             }
         }
-        ++row;
+        row += lines;
     }
 
     if (grid.isFooterVisible()) {
         bool any = false;
-        for (int column : columns)
-            any = any || !vm.footerText(column).isEmpty();
+        for (int i = 0; i < int(columns.size()); ++i)
+            any = any || !vm.footerText(columns[size_t(i)]).isEmpty()
+                  || (lowerAt(i) >= 0 && !vm.footerText(lowerAt(i)).isEmpty());
         if (any) {
             DisplayedRow footer;
             for (int c = 0; c < model.columnCount(); ++c)
                 footer.summaries << vm.footerText(c);
-            writeSummaries(footer, row, QColor(0xEE, 0xF0, 0xF3), 0);
+            for (int line = 0; line < lines; ++line)
+                writeSummaries(footer, row + line, QColor(0xEE, 0xF0, 0xF3), 0, line);
         }
     }
     return book.close(error);
@@ -301,7 +335,16 @@ GridPrintout gridPrintout(const Grid &grid)
                                     : tableColumns.size() < 2 && c.kind != ColumnKind::Number && c.kind != ColumnKind::Tick;
         leading = leading && key;
         tableColumns.push_back({c.caption, c.effectiveAlignment(), leading});
+        // Two-line records: the column under the place, or one text across both lines.
+        if (grid.recordLines() > 1) {
+            const auto lines = grid.cellLines(column);
+            if (lines.size() > 1)
+                tableColumns.back().lowerCaption = model.column(lines[1].column).caption;
+            else
+                tableColumns.back().spansLines = lines.front().lines > 1;
+        }
     }
+    auto lowerOf = [&](int column) { return grid.recordLines() > 1 ? grid.lowerColumn(column) : -1; };
     std::vector<report::TableBand> bands;
     for (const Span &s : bandSpans(grid, columns)) {
         const QString caption =
@@ -309,10 +352,12 @@ GridPrintout gridPrintout(const Grid &grid)
         bands.push_back({caption, s.first, s.count});
     }
 
-    auto summaryCells = [&](const DisplayedRow &r) {
+    auto summaryCells = [&](const DisplayedRow &r, bool lower = false) {
         QStringList cells;
-        for (int column : columns)
-            cells << r.summaries.value(column);
+        for (int column : columns) {
+            const int at = lower ? lowerOf(column) : column;
+            cells << (at >= 0 ? r.summaries.value(at) : QString());
+        }
         return cells;
     };
     auto hasSummary = [](const DisplayedRow &r) {
@@ -323,13 +368,19 @@ GridPrintout gridPrintout(const Grid &grid)
     // as the group's closing row (unless the grid shows group footers of its own).
     const bool ownFooters = vm.groupFooters();
     std::vector<report::TableRow> rows;
-    std::vector<std::pair<int, QStringList>> pending; // (level, summary cells) of open groups
+    struct Pending {
+        int first;
+        QStringList second; // summary cells
+        QStringList lower;  // the second line's
+    };
+    std::vector<Pending> pending; // of open groups
     auto closeGroups = [&](int level) {
         while (!pending.empty() && pending.back().first >= level) {
             report::TableRow footer;
             footer.kind = report::TableRow::GroupFooter;
             footer.level = pending.back().first;
             footer.cells = pending.back().second;
+            footer.lowerCells = pending.back().lower;
             rows.push_back(std::move(footer));
             pending.pop_back();
         }
@@ -371,7 +422,7 @@ GridPrintout gridPrintout(const Grid &grid)
             header.cells << r.groupText;
             rows.push_back(std::move(header));
             if (!ownFooters && hasSummary(r))
-                pending.emplace_back(r.level, summaryCells(r));
+                pending.push_back({r.level, summaryCells(r), summaryCells(r, true)});
             continue;
         }
         if (r.kind == RowKind::GroupFooter) {
@@ -379,13 +430,17 @@ GridPrintout gridPrintout(const Grid &grid)
             footer.kind = report::TableRow::GroupFooter;
             footer.level = r.level;
             footer.cells = summaryCells(r);
+            footer.lowerCells = summaryCells(r, true);
             rows.push_back(std::move(footer));
             continue;
         }
         report::TableRow detail;
         detail.level = depth;
-        for (int column : columns)
+        for (int column : columns) {
             detail.cells << model.displayText(r.record, column);
+            const int lower = lowerOf(column);
+            detail.lowerCells << (lower >= 0 ? model.displayText(r.record, lower) : QString());
+        }
         // The row's look comes from its first shown cell's rule.
         if (!columns.empty()) {
             const CellStyle s = model.styleOf(r.record, columns.front());
@@ -402,7 +457,9 @@ GridPrintout gridPrintout(const Grid &grid)
         bool any = false;
         for (int column : columns) {
             summary.cells << vm.footerText(column);
-            any = any || !summary.cells.back().isEmpty();
+            const int lower = lowerOf(column);
+            summary.lowerCells << (lower >= 0 ? vm.footerText(lower) : QString());
+            any = any || !summary.cells.back().isEmpty() || !summary.lowerCells.back().isEmpty();
         }
         if (any)
             rows.push_back(std::move(summary));

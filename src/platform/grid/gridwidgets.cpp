@@ -119,7 +119,7 @@ int BandHeader::bandHeight() const
 
 int BandHeader::captionHeight() const
 {
-    return rowTierHeight(this);
+    return rowTierHeight(this) * grid_->recordLines(); // two-line records: a caption per line
 }
 
 int BandHeader::filterHeight() const
@@ -278,12 +278,20 @@ void BandHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
         drawHeaderCell(painter, QRect(rect.x(), rect.y(), rect.width(), bandH + captionHeight()), {}, Qt::AlignCenter, false);
     } else {
         const int column = GridViewModel::sourceColumn(logicalIndex);
-        const GridColumn &c = grid_->model().column(column);
-        drawHeaderCell(painter, caption, c.caption, Qt::AlignCenter, false);
         const auto keys = grid_->sort();
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i].field.compare(c.field, Qt::CaseInsensitive) == 0 && grid_->isSortingEnabled())
-                drawSortArrow(painter, caption, keys[i].order, keys.size() > 1 ? int(i) : 0);
+        // Two-line records: each column of the place in its line; a one-line column leaves the
+        // second line an empty cell.
+        const auto lines = grid_->cellLines(column);
+        if (lines.size() == 1 && lines.front().lines < grid_->recordLines())
+            drawHeaderCell(painter, caption, {}, Qt::AlignCenter, false);
+        for (const Grid::CellLine &line : lines) {
+            const GridColumn &c = grid_->model().column(line.column);
+            const QRect r = grid_->lineRect(caption, line);
+            drawHeaderCell(painter, r, c.caption, Qt::AlignCenter, false);
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (keys[i].field.compare(c.field, Qt::CaseInsensitive) == 0 && grid_->isSortingEnabled())
+                    drawSortArrow(painter, r, keys[i].order, keys.size() > 1 ? int(i) : 0);
+        }
     }
     if (filterRow_) {
         const QRect f(rect.x(), rect.y() + bandH + captionHeight(), rect.width(), filterHeight());
@@ -375,7 +383,11 @@ void BandHeader::mouseReleaseEvent(QMouseEvent *event)
     QHeaderView::mouseReleaseEvent(event);
     if (!click || pressLogical_ < GridViewModel::kLead)
         return;
-    const int column = GridViewModel::sourceColumn(pressLogical_);
+    int column = GridViewModel::sourceColumn(pressLogical_);
+    // Two-line records: a click on the second line is one on the column standing there.
+    const int lower = grid_->lowerColumn(column);
+    if (lower >= 0 && pressPos_.y() >= bandHeight() + captionHeight() / 2)
+        column = lower;
     if (grid_->model().column(column).headerTick)
         emit tickHeaderClicked(column);
     else
@@ -550,6 +562,24 @@ void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
     QTreeView::drawRow(painter, option, index);
     const int indentRight = header()->isSectionHidden(0) ? 0 : indentLeft() + header()->sectionSize(0);
     drawGridLines(painter, QRect(0, option.rect.y(), viewport()->width(), option.rect.height()), indentRight);
+    // ---- two-line records: the line between a record's two lines, in the places not spanning both ----
+    if (grid_->recordLines() > 1) {
+        painter->save();
+        painter->setPen(GridPalette::lines());
+        for (int v = 0; v < header()->count(); ++v) {
+            const int l = header()->logicalIndex(v);
+            if (l < GridViewModel::kLead || header()->isSectionHidden(l))
+                continue;
+            const auto lines = grid_->cellLines(GridViewModel::sourceColumn(l));
+            if (lines.size() == 1 && lines.front().lines >= grid_->recordLines())
+                continue;
+            const int x = header()->sectionViewportPosition(l);
+            const int y = grid_->lineRect(option.rect, {lines.front().column, 0, 1}).bottom();
+            painter->drawLine(x, y, x + header()->sectionSize(l) - 2, y);
+        }
+        painter->restore();
+    }
+    // ---- end of two-line records ----
     if (k == RowKind::Data && model()->hasChildren(index.siblingAtColumn(0))) {
         const QRect box = detailBox(index, option.rect.y(), option.rect.height());
         painter->save();
@@ -655,11 +685,14 @@ void GridTreeView::drawSummaries(QPainter *painter, int y, int height, const QMo
         const int l = header()->logicalIndex(v);
         if (l < GridViewModel::kLead || header()->isSectionHidden(l))
             continue;
-        const int column = GridViewModel::sourceColumn(l);
+        const QRect place(header()->sectionViewportPosition(l) + 4, y, header()->sectionSize(l) - 8, height);
+        // Two-line records: the summary of each column of the place in its line.
+        for (const Grid::CellLine &line : grid_->cellLines(GridViewModel::sourceColumn(l))) {
+        const int column = line.column;
         const QString text = vm->summaryText(row, column);
         if (text.isEmpty())
             continue;
-        const QRect cell(header()->sectionViewportPosition(l) + 4, y, header()->sectionSize(l) - 8, height);
+        const QRect cell = grid_->lineRect(place, line);
         const GridColumn &c = vm->source()->column(column);
         Qt::Alignment align = c.effectiveAlignment();
         const int width = fm.horizontalAdvance(text);
@@ -673,6 +706,7 @@ void GridTreeView::drawSummaries(QPainter *painter, int y, int height, const QMo
         const bool red = c.negativeSummaryRed && vm->summaryNegative(row, column);
         painter->setPen(red ? QColor(Qt::red) : pen);
         painter->drawText(cell, int(align), fm.elidedText(text, Qt::ElideLeft, cell.width()));
+        }
     }
 }
 
@@ -800,6 +834,31 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 {
     if (index.column() < GridViewModel::kLead)
         return;
+    // ---- two-line records: the place's background over the whole height, then each line ----
+    if (grid_->recordLines() > 1) {
+        const auto lines = grid_->cellLines(GridViewModel::sourceColumn(index.column()));
+        if (lines.size() > 1 || lines.front().lines < grid_->recordLines()) {
+            QStyleOptionViewItem back = option;
+            initStyleOption(&back, index);
+            back.text.clear();
+            back.icon = QIcon();
+            back.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+            back.state &= ~QStyle::State_HasFocus;
+            const QWidget *w = option.widget;
+            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &back, painter, w);
+            for (const Grid::CellLine &line : lines) {
+                QStyleOptionViewItem part = option;
+                part.rect = grid_->lineRect(option.rect, line);
+                paintOne(painter, part, index.siblingAtColumn(GridViewModel::viewColumn(line.column)));
+            }
+            return;
+        }
+    }
+    paintOne(painter, option, index);
+}
+
+void GridDelegate::paintOne(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
     QStyleOptionViewItem opt = option;
     opt.state &= ~QStyle::State_HasFocus;
     const GridColumn &c = grid_->model().column(GridViewModel::sourceColumn(index.column()));
@@ -842,6 +901,7 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     // last pixels; a row takes the font's line spacing and some air, whatever the font is.
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), QFontMetrics(option.font).lineSpacing() + kRowPadding));
+    size.setHeight(size.height() * grid_->recordLines()); // two-line records
     return size;
 }
 
@@ -1119,7 +1179,8 @@ FooterBar::FooterBar(Grid *grid) : QWidget(grid), grid_(grid)
 
 QSize FooterBar::sizeHint() const
 {
-    return QSize(100, fontMetrics().height() + 12);
+    // Two-line records: a summary per line.
+    return QSize(100, (fontMetrics().height() + 6) * grid_->recordLines() + 6);
 }
 
 void FooterBar::paintEvent(QPaintEvent *)
@@ -1136,17 +1197,21 @@ void FooterBar::paintEvent(QPaintEvent *)
         const int l = h->logicalIndex(v);
         if (l < GridViewModel::kLead || h->isSectionHidden(l))
             continue;
-        const int column = GridViewModel::sourceColumn(l);
+        const int placed = GridViewModel::sourceColumn(l);
+        const bool fixed = grid_->isFixedColumn(placed);
+        const int x = fixed ? h->sectionPosition(l) : h->sectionViewportPosition(l);
+        const QRect place(x + 1, 3, h->sectionSize(l) - 3, height() - 6);
+        // Two-line records: the footer of each column of the place in its line.
+        for (const Grid::CellLine &line : grid_->cellLines(placed)) {
+        const int column = line.column;
         const QString text = vm.footerText(column);
         if (text.isEmpty())
             continue;
-        const bool fixed = grid_->isFixedColumn(column);
-        const int x = fixed ? h->sectionPosition(l) : h->sectionViewportPosition(l);
         if (fixed)
             p.setClipping(false);
         else
             p.setClipRect(QRect(fixedRight, 0, std::max(0, width() - fixedRight), height()));
-        const QRect cell(x + 1, 3, h->sectionSize(l) - 3, height() - 6);
+        const QRect cell = grid_->lineRect(place, line);
         p.fillRect(cell, QColor(0xFB, 0xFC, 0xFD));
         p.setPen(QColor(0xB5, 0xBC, 0xC8));
         p.drawRect(cell.adjusted(0, 0, -1, -1));
@@ -1159,6 +1224,7 @@ void FooterBar::paintEvent(QPaintEvent *)
         if (c.kind == ColumnKind::Number)
             align = Qt::AlignRight | Qt::AlignVCenter;
         p.drawText(tr, int(align), p.fontMetrics().elidedText(text, Qt::ElideLeft, tr.width()));
+        }
     }
 }
 

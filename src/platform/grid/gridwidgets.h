@@ -133,6 +133,8 @@ protected:
                      const QModelIndex &index) override;
 
 private:
+    // One column's cell in its rectangle (a two-line record paints each line by it).
+    void paintOne(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     Grid *grid_;
 };
 

@@ -58,7 +58,8 @@ struct Geometry {
     int rowsPerPage = 1;
 };
 
-Geometry measure(const PageFrame &frame, bool hasBands, int reportTitleLines, double textScale)
+// captionLines: two-line records have a caption tier of two lines; rowsPerPage counts lines.
+Geometry measure(const PageFrame &frame, bool hasBands, int reportTitleLines, double textScale, int captionLines = 1)
 {
     Geometry g;
     const QSizeF area = frame.layout.paintRect(QPageLayout::Millimeter).size();
@@ -69,7 +70,7 @@ Geometry measure(const PageFrame &frame, bool hasBands, int reportTitleLines, do
     g.reportTitleLine = lineHeightMm(styleFont(frame, kBodyPixelSize, false));
     g.bandTop = g.reportTitleTop + (reportTitleLines > 0 ? reportTitleLines * g.reportTitleLine + kGapMm : 0);
     g.columnTop = g.bandTop + (hasBands ? g.rowHeight : 0);
-    g.bodyTop = g.columnTop + g.rowHeight;
+    g.bodyTop = g.columnTop + g.rowHeight * captionLines;
     g.bodyBottom = g.height - frame.footerBandMm;
     g.rowsPerPage = std::max(1, int(std::floor((g.bodyBottom - g.bodyTop) / g.rowHeight + 1e-9)));
     return g;
@@ -182,9 +183,17 @@ constexpr double kSlackMm = 0.1;
 
 } // namespace
 
+int TableReport::rowLines(const TableRow &row) const
+{
+    return recordLines_ > 1 && row.kind != TableRow::GroupHeader && !row.detail ? recordLines_ : 1;
+}
+
 void TableReport::layOut()
 {
     const int columnCount = int(columns_.size());
+    recordLines_ = std::any_of(columns_.begin(), columns_.end(), [](const TableColumn &c) {
+        return !c.lowerCaption.isEmpty() || c.spansLines;
+    }) ? 2 : 1;
     const double available = frame_.layout.paintRect(QPageLayout::Millimeter).width();
 
     // Every text is measured once at the full font; text widths follow the font size, so at a
@@ -193,8 +202,11 @@ void TableReport::layOut()
     {
         // Each column's caption, then every cell that takes a column's width, in one order.
         auto eachText = [&](const auto &visit) {
-            for (int c = 0; c < columnCount; ++c)
+            for (int c = 0; c < columnCount; ++c) {
                 visit(c, columns_[size_t(c)].caption, false, 2 * kPadX);
+                if (!columns_[size_t(c)].lowerCaption.isEmpty())
+                    visit(c, columns_[size_t(c)].lowerCaption, false, 2 * kPadX);
+            }
             for (const TableRow &row : rows_) {
                 if (row.kind == TableRow::GroupHeader || row.detail)
                     continue;   // spans the row, or follows the detail columns
@@ -202,6 +214,9 @@ void TableReport::layOut()
                 for (int c = 0; c < std::min(columnCount, int(row.cells.size())); ++c)
                     if (!row.cells[c].isEmpty())
                         visit(c, row.cells[c], isBold, 2 * kPadX + (c == 0 ? std::max(0, row.level) * kIndentMm : 0));
+                for (int c = 0; c < std::min(columnCount, int(row.lowerCells.size())); ++c)
+                    if (!row.lowerCells[c].isEmpty())
+                        visit(c, row.lowerCells[c], isBold, 2 * kPadX + (c == 0 ? std::max(0, row.level) * kIndentMm : 0));
             }
         };
         const QFontMetricsF regular(styleFont(frame_, kBodyPixelSize, false));
@@ -309,11 +324,18 @@ void TableReport::layOut()
     columnPages_.push_back(page);
 
     rowPages_.clear();
-    const Geometry g = measure(frame_, !bands_.empty(), int(reportTitleLines(reportTitle_).size()), textScale_);
+    const Geometry g = measure(frame_, !bands_.empty(), int(reportTitleLines(reportTitle_).size()), textScale_,
+                               recordLines_);
     const int count = int(rows_.size());
     int first = 0;
     while (first < count) {
-        int n = std::min(g.rowsPerPage, count - first);
+        // As many rows as their lines fit, at least one.
+        int n = 0;
+        for (int lines = 0; first + n < count; ++n) {
+            lines += rowLines(rows_[size_t(first + n)]);
+            if (n > 0 && lines > g.rowsPerPage)
+                break;
+        }
         // A group header does not end a page while rows follow: it goes over with its group.
         if (first + n < count)
             while (n > 1 && rows_[size_t(first + n - 1)].kind == TableRow::GroupHeader)
@@ -331,7 +353,7 @@ void TableReport::paintPage(int index, QPainter &painter) const
     if (index < 0 || index >= pageCount())
         return;
     const QStringList titleLines = reportTitleLines(reportTitle_);
-    const Geometry g = measure(frame_, !bands_.empty(), int(titleLines.size()), textScale_);
+    const Geometry g = measure(frame_, !bands_.empty(), int(titleLines.size()), textScale_, recordLines_);
     const QFont titleFont = styleFont(frame_, frame_.titlePixelSize, true);
     const QFont footerFont = styleFont(frame_, frame_.footerPixelSize, false);
     const QFont bodyFont = styleFont(frame_, kBodyPixelSize * textScale_, false);
@@ -390,14 +412,25 @@ void TableReport::paintPage(int index, QPainter &painter) const
     for (int p = 0; p < shownCount; ++p) {
         const bool underBand = banded[size_t(p)] || bands_.empty();
         const double top = underBand ? g.columnTop : g.bandTop;
-        headerCell(placeRect(p, p + 1, top, g.bodyTop - top), columns_[size_t(shown[size_t(p)])].caption);
+        const TableColumn &column = columns_[size_t(shown[size_t(p)])];
+        if (recordLines_ > 1 && !column.spansLines) {
+            // Two-line records: the caption of each line in its half.
+            const double line = (g.bodyTop - g.columnTop) / recordLines_;
+            headerCell(placeRect(p, p + 1, top, g.bodyTop - line - top), column.caption);
+            headerCell(placeRect(p, p + 1, g.bodyTop - line, line), column.lowerCaption);
+        } else {
+            headerCell(placeRect(p, p + 1, top, g.bodyTop - top), column.caption);
+        }
     }
 
     // Rows.
     const auto [firstRow, rowCount] = pageRows(index);
+    double rowTop = g.bodyTop;
     for (int i = 0; i < rowCount; ++i) {
         const TableRow &row = rows_[size_t(firstRow + i)];
-        const QRectF rowRect(0, g.bodyTop + i * g.rowHeight, tableWidth, g.rowHeight);
+        const int lines = rowLines(row);
+        const QRectF rowRect(0, rowTop, tableWidth, g.rowHeight * lines);
+        rowTop += rowRect.height();
         if (row.detail) {
             if (index % int(columnPages_.size()) == 0)
                 paintDetailRow(painter, row, QRectF(0, rowRect.top(), g.width, g.rowHeight));
@@ -424,8 +457,21 @@ void TableReport::paintPage(int index, QPainter &painter) const
         } else {
             for (int p = 0; p < shownCount; ++p) {
                 const int c = shown[size_t(p)];
+                const double pad = kPadX + (c == 0 ? indent : 0);
+                if (lines > 1 && !columns_[size_t(c)].spansLines) {
+                    // Two-line records: the first line's cell above the second's.
+                    const QRectF upper = placeRect(p, p + 1, rowRect.top(), g.rowHeight);
+                    const QRectF lower = placeRect(p, p + 1, rowRect.top() + g.rowHeight, g.rowHeight);
+                    drawTextIn(painter, upper.adjusted(pad, 0, -kPadX, 0), font, columns_[size_t(c)].alignment,
+                               row.cells.value(c), row.foreground);
+                    drawTextIn(painter, lower.adjusted(pad, 0, -kPadX, 0), font, columns_[size_t(c)].alignment,
+                               row.lowerCells.value(c), row.foreground);
+                    painter.setPen(linePen());
+                    painter.drawLine(lower.topLeft(), lower.topRight());
+                    continue;
+                }
                 const QRectF cell = placeRect(p, p + 1, rowRect.top(), rowRect.height());
-                drawTextIn(painter, cell.adjusted(kPadX + (c == 0 ? indent : 0), 0, -kPadX, 0), font,
+                drawTextIn(painter, cell.adjusted(pad, 0, -kPadX, 0), font,
                            columns_[size_t(c)].alignment, row.cells.value(c), row.foreground);
             }
         }

@@ -27,6 +27,12 @@ struct TableColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // Repeated on every column page; only the leading run of key columns counts.
     bool key = false;
+    // ---- two-line records ----
+    // The caption of the column standing under this one on a record's second line, whose
+    // cells are the rows' lowerCells; spansLines: one text across both lines.
+    QString lowerCaption = {};
+    bool spansLines = false;
+    // ---- end of two-line records ----
 };
 
 struct TableBand {       // a header spanning columns [first, first + span)
@@ -48,6 +54,8 @@ struct TableRow {
     // (TableReport::setDetailColumns), not the table's; a GroupHeader holds its text in cells[0]
     // and the summary under detail column i in cells[1 + i]. Printed on the first column page.
     bool detail = false;
+    // Two-line records: the second line's cells (a group header keeps one line).
+    QStringList lowerCells = {};
 };
 
 struct PageFrame {       // the grid print style
@@ -110,6 +118,10 @@ private:
     std::vector<double> detailWidths_;
     void layOutDetail();
     void paintDetailRow(QPainter &painter, const TableRow &row, const QRectF &rowRect) const;
+    // Two-line records: the lines of a record (2 when a column has a second line or spans
+    // two), and the lines a row takes.
+    int recordLines_ = 1;
+    int rowLines(const TableRow &row) const;
 };
 
 } // namespace kovantu::report
