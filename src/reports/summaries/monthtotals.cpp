@@ -197,23 +197,20 @@ ReportDescription monthTotalsDescription(bool perProduct, const QString &orderby
     return d;
 }
 
-TMonthTotals_f::TMonthTotals_f(bool perProduct, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
-                               const QDate &nowdate, QWidget *parent)
-    : TReportFrame_f(monthTotalsDescription(perProduct, dm.setting(QStringLiteral("ki_orderby"))), dm, folder, nowdate,
-                     parent)
+MonthRangeBox::MonthRangeBox(const QDate &nowdate, QWidget *parent) : QGroupBox(s("집계 년월"), parent)
 {
-    auto *box = new QGroupBox(s("집계 년월"), this);
-    auto *row = new QHBoxLayout(box);
-    const auto monthBox = [box](const char *name) {
-        auto *c = new QComboBox(box);
+    setObjectName(QStringLiteral("grp_month"));
+    auto *row = new QHBoxLayout(this);
+    const auto monthBox = [this](const char *name) {
+        auto *c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
         for (int m = 1; m <= 12; ++m)
             c->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
         c->setMaxVisibleItems(12);
         return c;
     };
-    const auto yearBox = [box](const char *name) {
-        auto *y = new QSpinBox(box);
+    const auto yearBox = [this](const char *name) {
+        auto *y = new QSpinBox(this);
         y->setObjectName(QString::fromLatin1(name));
         y->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         return y;
@@ -230,41 +227,31 @@ TMonthTotals_f::TMonthTotals_f(bool perProduct, app::Tdbmdl_f &dm, const app::Pr
         w->setPalette(p);
     }
     row->addWidget(start_year);
-    row->addWidget(new QLabel(s("년"), box));
+    row->addWidget(new QLabel(s("년"), this));
     row->addWidget(start_month);
-    row->addWidget(new QLabel(s("월 부터"), box));
+    row->addWidget(new QLabel(s("월 부터"), this));
     row->addWidget(end_year);
-    row->addWidget(new QLabel(s("년"), box));
+    row->addWidget(new QLabel(s("년"), this));
     row->addWidget(end_month);
-    row->addWidget(new QLabel(s("월"), box));
-    criteriaBar->insertWidget(criteriaBar->count() - 2, box);
+    row->addWidget(new QLabel(s("월"), this));
 
     start_year->setValue(nowdate.year());
     start_month->setCurrentIndex(0);
     setUpMonths();
-    connect(start_year, &QSpinBox::valueChanged, this, [this] {
-        setUpMonths();
-        cxGrid1TV1->model().clear();
-    });
-    connect(start_month, &QComboBox::currentIndexChanged, this, [this] {
-        setUpMonths();
-        cxGrid1TV1->model().clear();
-    });
+    connect(start_year, &QSpinBox::valueChanged, this, &MonthRangeBox::setUpMonths);
+    connect(start_month, &QComboBox::currentIndexChanged, this, &MonthRangeBox::setUpMonths);
 }
 
-void TMonthTotals_f::setUpMonths()
+void MonthRangeBox::setUpMonths()
 {
     months_ = monthParam(start_year->value(), start_month->currentIndex() + 1);
-    grid::GridModel &m = cxGrid1TV1->model();
-    for (int k = 1; k <= 12; ++k)
-        if (const int c = m.columnIndex(monthField(k)); c >= 0)
-            m.setColumnCaption(c, months_.months[k - 1]);
     const QSignalBlocker a(end_year), b(end_month);
     end_year->setValue(months_.endYear);
     end_month->setCurrentIndex(months_.endMonth - 1);
+    emit monthsChanged();
 }
 
-void TMonthTotals_f::addParams(db::Params &params) const
+void MonthRangeBox::addParams(db::Params &params) const
 {
     for (auto &p : monthParams(months_))
         params.push_back(std::move(p));
@@ -273,11 +260,46 @@ void TMonthTotals_f::addParams(db::Params &params) const
     params.emplace_back(QStringLiteral("mnext"), after.months.front());
 }
 
+QString MonthRangeBox::titleLine() const
+{
+    return s("집계 년월 : ") + QString::number(start_year->value()) + s("년 ") + start_month->currentText() +
+           s("월 부터 ") + QString::number(end_year->value()) + s("년 ") + end_month->currentText() + s("월 까지");
+}
+
+TMonthTotals_f::TMonthTotals_f(bool perProduct, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
+                               const QDate &nowdate, QWidget *parent)
+    : TReportFrame_f(monthTotalsDescription(perProduct, dm.setting(QStringLiteral("ki_orderby"))), dm, folder, nowdate,
+                     parent),
+      range_(new MonthRangeBox(nowdate, this)), months_(range_->months())
+{
+    start_year = range_->start_year;
+    start_month = range_->start_month;
+    end_year = range_->end_year;
+    end_month = range_->end_month;
+    criteriaBar->insertWidget(criteriaBar->count() - 2, range_);
+    setUpMonths();
+    connect(range_, &MonthRangeBox::monthsChanged, this, [this] {
+        setUpMonths();
+        cxGrid1TV1->model().clear();
+    });
+}
+
+void TMonthTotals_f::setUpMonths()
+{
+    grid::GridModel &m = cxGrid1TV1->model();
+    for (int k = 1; k <= 12; ++k)
+        if (const int c = m.columnIndex(monthField(k)); c >= 0)
+            m.setColumnCaption(c, months_.months[k - 1]);
+}
+
+void TMonthTotals_f::addParams(db::Params &params) const
+{
+    range_->addParams(params);
+}
+
 QString TMonthTotals_f::printTitle() const
 {
-    return s("구분 : ") + criteria.at(QStringLiteral("cmb_jong"))->currentText() + QLatin1Char('\n') + s("집계 년월 : ") +
-           QString::number(start_year->value()) + s("년 ") + start_month->currentText() + s("월 부터 ") +
-           QString::number(end_year->value()) + s("년 ") + end_month->currentText() + s("월 까지");
+    return s("구분 : ") + criteria.at(QStringLiteral("cmb_jong"))->currentText() + QLatin1Char('\n') + range_->titleLine();
 }
 
 TReportCustomer2_f::TReportCustomer2_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,

@@ -6,6 +6,8 @@
 #include "reports/frame/reportframe.h"
 #include "reports/summaries/monthparam.h"
 
+#include <QGroupBox>
+
 class QSpinBox;
 
 namespace kovantu::reports {
@@ -15,6 +17,32 @@ namespace kovantu::reports {
 ReportDescription monthTotalsDescription(bool perProduct, const QString &orderby);
 // The DealKind letters of the 구분 items: "A", "D", "B", "C", "E", "G", "F", "H".
 QStringList monthKindLetters();
+
+// The criterion "집계 년월": a start year and month and the twelfth month they lead to, shown
+// disabled in black. Every change of the start sets the months up again and then says so.
+class MonthRangeBox : public QGroupBox {
+    Q_OBJECT
+public:
+    MonthRangeBox(const QDate &nowdate, QWidget *parent);
+
+    QSpinBox *start_year;
+    QComboBox *start_month;
+    QSpinBox *end_year;
+    QComboBox *end_month;
+    const MonthParam &months() const { return months_; }
+    // :m01 … :m12 and :mnext, the month after the twelfth (the dates of the months are those
+    // from :m01 up to :mnext, which the date indexes serve).
+    void addParams(db::Params &params) const;
+    // "집계 년월 : 2024년 03월 부터 2025년 02월 까지".
+    QString titleLine() const;
+
+signals:
+    void monthsChanged();
+
+private:
+    void setUpMonths();
+    MonthParam months_;
+};
 
 class TMonthTotals_f : public TReportFrame_f {
     Q_OBJECT
@@ -34,7 +62,8 @@ protected:
 
 private:
     void setUpMonths();
-    MonthParam months_;
+    MonthRangeBox *range_;
+    const MonthParam &months_;
 };
 
 class TReportCustomer2_f : public TMonthTotals_f {
