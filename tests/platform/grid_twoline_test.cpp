@@ -91,6 +91,11 @@ TEST(TwoLineRecords, AnAmountStandsUnderItsQuantityAndKeysSpanBothLines)
     EXPECT_EQ(g->lineRect(cell, lines[0]), QRect(0, 10, 80, 20));
     EXPECT_EQ(g->lineRect(cell, lines[1]), QRect(0, 30, 80, 20));
     EXPECT_EQ(g->lineRect(cell, key[0]), cell);
+    // The find panel looks on the second line too.
+    g->setFindPanelMode(FindPanelMode::Always);
+    g->setFindText("12,000");
+    ASSERT_EQ(g->filteredRecords().size(), 1u);
+    EXPECT_EQ(g->value(g->filteredRecords()[0], "code").toString(), "P003");
 }
 
 TEST(TwoLineRecords, HidingALineSetAndTheKeyLineCountSwitchesTheRecordHeight)

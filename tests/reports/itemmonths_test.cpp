@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -180,6 +181,11 @@ TEST_F(ItemMonths, OneCustomersProductsByMonthOnTwoLines)
     EXPECT_EQ(w->end_month->currentText(), QStringLiteral("12"));
     EXPECT_EQ(w->itemPane->cmb_find->itemText(0), u("거래처명으로"));
     EXPECT_EQ(w->cxGrid1TV1->recordLines(), 2);
+    QStringList menu;
+    for (const QAction *a : w->Popup_grid1->actions())
+        menu << a->text();
+    EXPECT_EQ(menu, (QStringList{u("셋팅저장"), u("원래대로"), "", u("소계 : 없음"), u("소계 : 품목분류"), "",
+                                 u("그룹 모두 펼치기"), u("그룹 모두 접기")}));
 
     run(*w, QStringLiteral("000123"));
     ASSERT_EQ(w->cxGrid1TV1->recordCount(), 1);

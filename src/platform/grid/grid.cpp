@@ -1206,8 +1206,8 @@ void Grid::applyFind()
     std::vector<int> columns;
     if (!findText_.isEmpty())
         for (int c = 0; c < model_->columnCount(); ++c)
-            if (!header_->isSectionHidden(GridViewModel::viewColumn(c)) && model_->column(c).kind != ColumnKind::Tick)
-                columns.push_back(c);
+            if (isColumnShown(model_->column(c).field) && model_->column(c).kind != ColumnKind::Tick)
+                columns.push_back(c); // a column on a record's second line included
     viewModel_->setFindText(findText_, std::move(columns));
 }
 

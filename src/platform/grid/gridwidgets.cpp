@@ -688,24 +688,24 @@ void GridTreeView::drawSummaries(QPainter *painter, int y, int height, const QMo
         const QRect place(header()->sectionViewportPosition(l) + 4, y, header()->sectionSize(l) - 8, height);
         // Two-line records: the summary of each column of the place in its line.
         for (const Grid::CellLine &line : grid_->cellLines(GridViewModel::sourceColumn(l))) {
-        const int column = line.column;
-        const QString text = vm->summaryText(row, column);
-        if (text.isEmpty())
-            continue;
-        const QRect cell = grid_->lineRect(place, line);
-        const GridColumn &c = vm->source()->column(column);
-        Qt::Alignment align = c.effectiveAlignment();
-        const int width = fm.horizontalAdvance(text);
-        int left = align & Qt::AlignRight ? cell.right() - width : (align & Qt::AlignHCenter ? cell.center().x() - width / 2 : cell.left());
-        if (left < fromX) {
-            align = Qt::AlignRight | Qt::AlignVCenter;
-            left = cell.right() - width;
-            if (left < fromX)
+            const int column = line.column;
+            const QString text = vm->summaryText(row, column);
+            if (text.isEmpty())
                 continue;
-        }
-        const bool red = c.negativeSummaryRed && vm->summaryNegative(row, column);
-        painter->setPen(red ? QColor(Qt::red) : pen);
-        painter->drawText(cell, int(align), fm.elidedText(text, Qt::ElideLeft, cell.width()));
+            const QRect cell = grid_->lineRect(place, line);
+            const GridColumn &c = vm->source()->column(column);
+            Qt::Alignment align = c.effectiveAlignment();
+            const int width = fm.horizontalAdvance(text);
+            int left = align & Qt::AlignRight ? cell.right() - width : (align & Qt::AlignHCenter ? cell.center().x() - width / 2 : cell.left());
+            if (left < fromX) {
+                align = Qt::AlignRight | Qt::AlignVCenter;
+                left = cell.right() - width;
+                if (left < fromX)
+                    continue;
+            }
+            const bool red = c.negativeSummaryRed && vm->summaryNegative(row, column);
+            painter->setPen(red ? QColor(Qt::red) : pen);
+            painter->drawText(cell, int(align), fm.elidedText(text, Qt::ElideLeft, cell.width()));
         }
     }
 }
@@ -1203,27 +1203,27 @@ void FooterBar::paintEvent(QPaintEvent *)
         const QRect place(x + 1, 3, h->sectionSize(l) - 3, height() - 6);
         // Two-line records: the footer of each column of the place in its line.
         for (const Grid::CellLine &line : grid_->cellLines(placed)) {
-        const int column = line.column;
-        const QString text = vm.footerText(column);
-        if (text.isEmpty())
-            continue;
-        if (fixed)
-            p.setClipping(false);
-        else
-            p.setClipRect(QRect(fixedRight, 0, std::max(0, width() - fixedRight), height()));
-        const QRect cell = grid_->lineRect(place, line);
-        p.fillRect(cell, QColor(0xFB, 0xFC, 0xFD));
-        p.setPen(QColor(0xB5, 0xBC, 0xC8));
-        p.drawRect(cell.adjusted(0, 0, -1, -1));
-        const GridColumn &c = grid_->model().column(column);
-        double value = 0;
-        const bool red = c.negativeSummaryRed && vm.footerValue(column, &value) && value < 0;
-        p.setPen(red ? QColor(Qt::red) : QColor(0x1F, 0x2D, 0x3D));
-        const QRect tr = cell.adjusted(4, 0, -4, 0);
-        Qt::Alignment align = c.effectiveAlignment();
-        if (c.kind == ColumnKind::Number)
-            align = Qt::AlignRight | Qt::AlignVCenter;
-        p.drawText(tr, int(align), p.fontMetrics().elidedText(text, Qt::ElideLeft, tr.width()));
+            const int column = line.column;
+            const QString text = vm.footerText(column);
+            if (text.isEmpty())
+                continue;
+            if (fixed)
+                p.setClipping(false);
+            else
+                p.setClipRect(QRect(fixedRight, 0, std::max(0, width() - fixedRight), height()));
+            const QRect cell = grid_->lineRect(place, line);
+            p.fillRect(cell, QColor(0xFB, 0xFC, 0xFD));
+            p.setPen(QColor(0xB5, 0xBC, 0xC8));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            const GridColumn &c = grid_->model().column(column);
+            double value = 0;
+            const bool red = c.negativeSummaryRed && vm.footerValue(column, &value) && value < 0;
+            p.setPen(red ? QColor(Qt::red) : QColor(0x1F, 0x2D, 0x3D));
+            const QRect tr = cell.adjusted(4, 0, -4, 0);
+            Qt::Alignment align = c.effectiveAlignment();
+            if (c.kind == ColumnKind::Number)
+                align = Qt::AlignRight | Qt::AlignVCenter;
+            p.drawText(tr, int(align), p.fontMetrics().elidedText(text, Qt::ElideLeft, tr.width()));
         }
     }
 }
