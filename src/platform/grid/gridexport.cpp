@@ -181,7 +181,7 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             switch (c.kind) {
             case ColumnKind::Number:
                 if (v.isNull() || !v.isValid()) {
-                    if (c.numberFormatSet && !text::nullText(c.numberFormat).isEmpty())
+                    if (c.numberFormatSet && !c.emptyShowsNothing && !text::nullText(c.numberFormat).isEmpty())
                         book.writeNumber(row, i, 0, f);
                     else
                         book.writeBlank(row, i, f);

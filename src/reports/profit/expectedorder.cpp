@@ -212,6 +212,8 @@ void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out
               inprice = col("pr_inprice"), tex = col("pr_tex"), mc = col("period_mcsu");
     const CostOptions options = costOptions();
     const bool moving = movingAverage();
+    // Shown over the movements' read too; closed on every way out, an error's included.
+    app::GaugeScope gauge(rows.rowCount(), this);
     db::RowSet movements;
     int before[7] = {};
     if (moving) {
@@ -225,7 +227,6 @@ void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out
                                   {QStringLiteral("cutoff"), dateText(enddate->date())}});
     }
     const int endsu = moving ? -1 : col("endsu");
-    app::GaugeScope gauge(rows.rowCount(), this);
     QElapsedTimer painted;
     painted.start();
     int next = 0;

@@ -79,7 +79,7 @@ QString productMovementsSql()
 {
     // The first eight columns are those of every walked read (movementOf).
     return QStringLiteral(
-        "select m.ch_no no, m.ch_date d, m.ch_gbcode_first k,"
+        "select m.ch_no rowno, m.ch_date d, m.ch_gbcode_first k,"
         " case m.ch_gbcode_first when 'B' then 1 when 'D' then 2 when 'A' then 3 else 4 end b_order,"
         " coalesce(m.ch_salesu, 0) su, coalesce(m.ch_saledan, 0) dan, coalesce(m.ch_salegum, 0) gum,"
         " coalesce(m.ch_salesum, 0) sm, coalesce(m.ch_cu_no, 0) cuno, m.ch_cucode cucode, m.ch_cunick cunick,"
@@ -104,6 +104,14 @@ GridColumn number(const char *field, const QString &caption, int band, bool summ
         c.footer = kSum;
         c.negativeSummaryRed = true;
     }
+    return c;
+}
+
+// A column of a band only some kinds fill: empty, not 0, on the other rows.
+GridColumn bandNumber(const char *field, const QString &caption, int band, bool summed)
+{
+    GridColumn c = number(field, caption, band, summed);
+    c.emptyShowsNothing = true;
     return c;
 }
 
@@ -165,13 +173,13 @@ ReportDescription stockMovementDescription(const Self &self)
     c.push_back(name);
     c.push_back(detail::column("cxGrid1TV1dacode", s("코드"), 2, 50));
     c.push_back(detail::column("cxGrid1TV1daname", s("사원명"), 2, 70));
-    c.push_back(number("cxGrid1TV1inqty", s("수량"), 3, true));
-    c.push_back(number("cxGrid1TV1indan", s("단가"), 3, false));
-    c.push_back(number("cxGrid1TV1insum", s("금액"), 3, true));
-    c.push_back(number("cxGrid1TV1outqty", s("수량"), 4, true));
-    c.push_back(number("cxGrid1TV1outdan", s("단가"), 4, false));
-    c.push_back(number("cxGrid1TV1outsum", s("금액"), 4, true));
-    c.push_back(number("cxGrid1TV1adjustqty", s("수량"), 5, true));
+    c.push_back(bandNumber("cxGrid1TV1inqty", s("수량"), 3, true));
+    c.push_back(bandNumber("cxGrid1TV1indan", s("단가"), 3, false));
+    c.push_back(bandNumber("cxGrid1TV1insum", s("금액"), 3, true));
+    c.push_back(bandNumber("cxGrid1TV1outqty", s("수량"), 4, true));
+    c.push_back(bandNumber("cxGrid1TV1outdan", s("단가"), 4, false));
+    c.push_back(bandNumber("cxGrid1TV1outsum", s("금액"), 4, true));
+    c.push_back(bandNumber("cxGrid1TV1adjustqty", s("수량"), 5, true));
     c.push_back(number("cxGrid1TV1nowqty", s("수량"), 6, false));
     c.push_back(number("cxGrid1TV1nowdan", s("단가"), 6, false));
     c.push_back(number("cxGrid1TV1nowsum", s("금액"), 6, false));
@@ -217,7 +225,7 @@ ReportDescription stockMovementDescription(const Self &self)
     d.cells.push_back({QStringLiteral("cxGrid1TV1nowsum"), {QStringLiteral("=value")}, {}});
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), QStringLiteral("cuno")));
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1dano"), QStringLiteral("dano")));
-    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("no")));
+    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("rowno")));
 
     RowRule rule;
     rule.outputs = {QStringLiteral("qty"), QStringLiteral("cost"), QStringLiteral("value"), QStringLiteral("shown")};

@@ -40,10 +40,11 @@ public:
     // the period).
     void workOut(const db::RowSet &rows, std::vector<double> &out) const;
     TaxChoice runTax() const { return runTax_; }
+    // "매출 원가 : " and the cost, the product line, the period; the VAT choice is not printed.
+    QString printTitle() const override;
 
 protected:
     db::RowSet readRows() override;
-    QString printTitle() const override;
 
 private:
     TReportProduct7_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
