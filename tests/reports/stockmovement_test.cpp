@@ -151,6 +151,20 @@ TEST_F(StockMovement, KindColoursEmptyBandsAndTheAdjustmentsPartnerCells)
     EXPECT_EQ(w->rdo_detail, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(screenshotPath("report_stock_movement.png")));
+    // Nor does the workbook: no cell of it is a written 0.
+    const QString path = desktopFile(QStringLiteral("movement.xlsx"));
+    {
+        ReportAnswerer answers(*main->SaveDialog1, path);
+        w->ac_excelscreen->trigger();
+        EXPECT_EQ(answers.dialogName, u("품목 재고 변동 내역.xlsx"));
+    }
+    int numbers = 0, zeros = 0;
+    for (const auto &[ref, cell] : readSheet(path)) {
+        numbers += cell.text ? 0 : 1;
+        zeros += !cell.text && cell.value == QLatin1String("0") ? 1 : 0;
+    }
+    EXPECT_GE(numbers, 28) << "the movements' own figures and the stock";
+    EXPECT_EQ(zeros, 0);
 }
 
 TEST_F(StockMovement, LinesOfNoQuantityDivideByNothing)

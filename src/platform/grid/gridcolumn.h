@@ -64,7 +64,6 @@ struct GridColumn {
     ColumnKind kind = ColumnKind::Text;
     text::NumberFormat numberFormat = text::NumberFormat::format_0;
     bool numberFormatSet = true; // false: a number shows in its plain form (no format chosen)
-    bool emptyShowsNothing = false; // an empty number cell stays empty on screen, in print and export
     int width = 80;              // pixels
     Qt::Alignment alignment = {}; // {}: right for numbers, centre for ticks, left otherwise
     bool visible = true;

@@ -233,7 +233,7 @@ QString GridModel::displayValue(int column, const QVariant &value) const
     switch (c.kind) {
     case ColumnKind::Number:
         if (value.isNull() || !value.isValid())
-            return c.numberFormatSet && !c.emptyShowsNothing ? text::nullText(c.numberFormat) : QString();
+            return c.numberFormatSet ? text::nullText(c.numberFormat) : QString();
         if (!c.numberFormatSet)
             return QString::number(value.toDouble(), 'g', 15);
         return text::formatValue(c.numberFormat, value.toDouble());

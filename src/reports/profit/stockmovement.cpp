@@ -2,6 +2,7 @@
 
 #include "app/dbmdl.h"
 #include "platform/text/datetext.h"
+#include "platform/text/numberformat.h"
 #include "reports/details/detailparts.h"
 #include "reports/details/goodsmovement.h"
 #include "reports/frame/itemlist.h"
@@ -107,14 +108,6 @@ GridColumn number(const char *field, const QString &caption, int band, bool summ
     return c;
 }
 
-// A column of a band only some kinds fill: empty, not 0, on the other rows.
-GridColumn bandNumber(const char *field, const QString &caption, int band, bool summed)
-{
-    GridColumn c = number(field, caption, band, summed);
-    c.emptyShowsNothing = true;
-    return c;
-}
-
 // A cell of one band: the line's figure on rows of the band's kinds, empty on every other row so
 // that neither the print nor the export shows a stray 0.
 enum class Figure { Quantity, Price, Amount };
@@ -173,13 +166,13 @@ ReportDescription stockMovementDescription(const Self &self)
     c.push_back(name);
     c.push_back(detail::column("cxGrid1TV1dacode", s("코드"), 2, 50));
     c.push_back(detail::column("cxGrid1TV1daname", s("사원명"), 2, 70));
-    c.push_back(bandNumber("cxGrid1TV1inqty", s("수량"), 3, true));
-    c.push_back(bandNumber("cxGrid1TV1indan", s("단가"), 3, false));
-    c.push_back(bandNumber("cxGrid1TV1insum", s("금액"), 3, true));
-    c.push_back(bandNumber("cxGrid1TV1outqty", s("수량"), 4, true));
-    c.push_back(bandNumber("cxGrid1TV1outdan", s("단가"), 4, false));
-    c.push_back(bandNumber("cxGrid1TV1outsum", s("금액"), 4, true));
-    c.push_back(bandNumber("cxGrid1TV1adjustqty", s("수량"), 5, true));
+    c.push_back(number("cxGrid1TV1inqty", s("수량"), 3, true));
+    c.push_back(number("cxGrid1TV1indan", s("단가"), 3, false));
+    c.push_back(number("cxGrid1TV1insum", s("금액"), 3, true));
+    c.push_back(number("cxGrid1TV1outqty", s("수량"), 4, true));
+    c.push_back(number("cxGrid1TV1outdan", s("단가"), 4, false));
+    c.push_back(number("cxGrid1TV1outsum", s("금액"), 4, true));
+    c.push_back(number("cxGrid1TV1adjustqty", s("수량"), 5, true));
     c.push_back(number("cxGrid1TV1nowqty", s("수량"), 6, false));
     c.push_back(number("cxGrid1TV1nowdan", s("단가"), 6, false));
     c.push_back(number("cxGrid1TV1nowsum", s("금액"), 6, false));
@@ -254,6 +247,22 @@ TReportProduct7_f::TReportProduct7_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     setObjectName(QStringLiteral("TReportProduct7_f"));
     cmb_cost = criteria.at(QStringLiteral("cmb_cost"));
     cmb_tax = criteria.at(QStringLiteral("cmb_tax"));
+    // The bands' cells of other kinds are empty: they show nothing (the number formats show an
+    // empty cell as 0), so neither print nor export carries a stray 0.
+    grid::GridModel &model = cxGrid1TV1->model();
+    for (const char *f : {"cxGrid1TV1inqty", "cxGrid1TV1indan", "cxGrid1TV1insum", "cxGrid1TV1outqty",
+                          "cxGrid1TV1outdan", "cxGrid1TV1outsum", "cxGrid1TV1adjustqty"}) {
+        const int column = model.columnIndex(QString::fromLatin1(f));
+        model.updateColumn(column, [&model, column](grid::GridColumn &c) {
+            c.displayText = [&model, column](const QVariant &v) {
+                if (v.isNull() || !v.isValid())
+                    return QString();
+                const grid::GridColumn &now = model.column(column); // its format as the settings chose it
+                return now.numberFormatSet ? text::formatValue(now.numberFormat, v.toDouble())
+                                           : QString::number(v.toDouble(), 'g', 15);
+            };
+        });
+    }
     // No grouping here: neither the "그룹" box nor its pop-up commands.
     if (QWidget *groups = btn_expend->parentWidget())
         groups->hide();
