@@ -25,6 +25,7 @@
 #include "reports/summaries/windows.h"
 #include "reports/summaries/itemmonths.h"
 #include "reports/summaries/summarywindows.h"
+#include "reports/profit/stockwindows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "stock/windows.h"
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
     reports::registerPeriodTotalWindows();
     reports::registerItemMonthWindows();
     app::registerBalanceReportWindows();
+    reports::registerStockReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();

@@ -10,6 +10,15 @@ namespace kovantu::stock {
 
 using text::cutCp949;
 
+namespace {
+
+// A line's move of the stock: goods in (B, C) raise it, goods out (A, D) lower it.
+const QString kSignedQuantity = QStringLiteral(
+    "case when ch_gbcode_first in ('B', 'C') then coalesce(ch_salesu, 0) "
+    "when ch_gbcode_first in ('A', 'D') then -coalesce(ch_salesu, 0) else 0 end");
+
+} // namespace
+
 QString stockAtDateSql(const QString &order)
 {
     // The movements drive the read: one pass over the lines and the adjustments, summed by
@@ -19,15 +28,24 @@ QString stockAtDateSql(const QString &order)
     return QStringLiteral(
                "select p.pr_no, b.pb_name, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, s.nowsu "
                "from (select k, sum(q) as nowsu from ("
-               "  select ch_pr_no as k, case when ch_gbcode_first in ('B', 'C') then coalesce(ch_salesu, 0) "
-               "                             when ch_gbcode_first in ('A', 'D') then -coalesce(ch_salesu, 0) "
-               "                             else 0 end as q "
+               "  select ch_pr_no as k, %1 as q "
                "  from maechul where ch_date <= :linedate "
                "  union all select pe_pr_no, coalesce(pe_su, 0) from product_edit where pe_date <= :editdate "
                "  union all select pr_no, coalesce(pr_su, 0) from product) u group by k) s "
                "join product p on p.pr_no = s.k "
-               "left join pr_bunryu b on b.pb_no = p.pr_pb_no") +
+               "left join pr_bunryu b on b.pb_no = p.pr_pb_no")
+               .arg(kSignedQuantity) +
            order;
+}
+
+QString productStockAtDateSql()
+{
+    return QStringLiteral("select p.pr_no, coalesce(p.pr_su, 0)"
+                          " + coalesce((select sum(%1) from maechul where ch_pr_no = p.pr_no and ch_date <= :linedate), 0)"
+                          " + coalesce((select sum(coalesce(pe_su, 0)) from product_edit"
+                          " where pe_pr_no = p.pr_no and pe_date <= :editdate), 0) as nowsu"
+                          " from product p where p.pr_no = :prno")
+        .arg(kSignedQuantity);
 }
 
 db::RowSet readStockAtDate(db::Database &db, const QString &date, const app::Settings &settings)

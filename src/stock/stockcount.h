@@ -18,6 +18,8 @@ namespace kovantu::stock {
 // adjustments dated up to it. Columns pr_no, pb_name, pr_code, pr_pummyung, pr_gukuk,
 // pr_danwi, nowsu. `order` is a product list order (" order by p...") or empty.
 QString stockAtDateSql(const QString &order);
+// The same stock of the one product :prno: columns pr_no, nowsu.
+QString productStockAtDateSql();
 db::RowSet readStockAtDate(db::Database &db, const QString &date, const app::Settings &settings);
 
 // One counted product as it is written: the copies as shown (cut on write).

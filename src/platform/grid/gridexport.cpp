@@ -270,7 +270,9 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             switch (c.kind) {
             case ColumnKind::Number:
                 if (v.isNull() || !v.isValid()) {
-                    if (c.numberFormatSet && !text::nullText(c.numberFormat).isEmpty())
+                    // As shown: a column whose own text of an empty cell is empty writes none.
+                    const bool shownEmpty = c.displayText && c.displayText(v).isEmpty();
+                    if (!shownEmpty && c.numberFormatSet && !text::nullText(c.numberFormat).isEmpty())
                         book.writeNumber(at, i, 0, f);
                     else
                         book.writeBlank(at, i, f);

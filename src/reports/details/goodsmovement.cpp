@@ -143,6 +143,8 @@ std::vector<CellRule> movementCells()
     return r;
 }
 
+} // namespace
+
 // Goods leaving blue, goods arriving red; a return on a coloured background.
 grid::CellStyleRule kindColours()
 {
@@ -168,8 +170,6 @@ grid::CellStyleRule kindColours()
         return grid::CellStyle{};
     };
 }
-
-} // namespace
 
 ReportDescription goodsMovementDescription()
 {

@@ -9,6 +9,9 @@
 namespace kovantu::reports {
 
 ReportDescription goodsMovementDescription();
+// The looks of the kind words in the column cxGrid1TV1gubun: 매출 BlueText, 반출 BlueGrid,
+// 매입 RedText, 반입 RedGrid.
+grid::CellStyleRule kindColours();
 
 class TReportProduct3_f : public TReportFrame_f {
     Q_OBJECT

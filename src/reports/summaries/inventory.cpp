@@ -260,7 +260,7 @@ CostOptions TPresentInventory_f::costOptions() const
     return o;
 }
 
-QString inventorySql(bool moving)
+QString inventorySql(bool moving, const QString &productCondition)
 {
     const QString inPeriod = QStringLiteral("d between :startdate and :enddate");
     std::vector<ProductSum> sums = {{QStringLiteral("period_mcsu"), QStringLiteral("A"), inPeriod},
@@ -294,7 +294,8 @@ QString inventorySql(bool moving)
                           " coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex, coalesce(b.pb_no, 0) pb_no, b.pb_code, b.pb_name%1"
                           " from (%2) s%3 join product p on p.pr_no = s.k left join pr_bunryu b on b.pb_no = p.pr_pb_no"
                           " where %4 order by p.pr_code, p.pr_no")
-        .arg(columns, productSumsSql(sums, lines, edits), join, kProductCondition);
+        .arg(columns, productSumsSql(sums, lines, edits), join,
+             productCondition.isEmpty() ? kProductCondition : productCondition);
 }
 
 QString inventoryMovementsSql()

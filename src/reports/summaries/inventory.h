@@ -28,8 +28,9 @@ QString productSumsSql(const std::vector<ProductSum> &sums, const QString &lines
 // The statements of a run: the active products of :startcode … :endcode with their period sums
 // (:startdate … :enddate) and, for the moving average, their sums before :limitdate, else their
 // stock at :linedate / :editdate (the stock count's rule); the movements the moving average walks
-// (:limitdate … :cutoff), in the products' order.
-QString inventorySql(bool movingAverage);
+// (:limitdate … :cutoff), in the products' order. Another condition on product p may stand for
+// the code range.
+QString inventorySql(bool movingAverage, const QString &productCondition = QString());
 QString inventoryMovementsSql();
 
 // A product's figures of one run, as the row shows them.

@@ -1,0 +1,61 @@
+#pragma once
+
+// 품목 재고 변동 내역: one product's goods lines and adjustments of a period, each in its band
+// (입고, 출고, 조정) with the running stock after it, valued at the registered purchase price or
+// at the moving-average cost walked movement by movement.
+
+#include "reports/frame/reportframe.h"
+#include "reports/summaries/movingaverage.h"
+
+#include <memory>
+
+namespace kovantu::reports {
+
+// The kind word of the column "구분": 매입, 반출, 매출, 반입, 조정.
+QString movementKindWord(QChar kind);
+// A line's unit price and amount under the VAT choice; the price is empty for a quantity of 0
+// where it is worked out of the amount.
+QVariant movementPrice(TaxChoice tax, double su, double dan, double gum, double sum);
+double movementAmount(TaxChoice tax, double gum, double sum);
+
+// The statements of a run, all bound to :prno: the product's stock at the end of :linedate /
+// :editdate with its registered price; its sums before :limitdate for the moving average; its
+// movements from :fromdate to :enddate in walk order (date, B D A C Z, row key) with their
+// partner copies (an adjustment's "-").
+QString registeredOpeningSql();
+QString movingOpeningSql();
+QString productMovementsSql();
+
+class TReportProduct7_f : public TReportFrame_f {
+    Q_OBJECT
+public:
+    TReportProduct7_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                      QWidget *parent = nullptr);
+    QComboBox *cmb_cost, *cmb_tax;
+
+    // The walk's options: the VAT choice, ten years walked before the start, the zero test
+    // rounded to the quantity decimals.
+    CostOptions costOptions() const;
+    // The running stock, cost and value after every movement, and whether it is shown (dated in
+    // the period).
+    void workOut(const db::RowSet &rows, std::vector<double> &out) const;
+    TaxChoice runTax() const { return runTax_; }
+    // "매출 원가 : " and the cost, the product line, the period; the VAT choice is not printed.
+    QString printTitle() const override;
+
+protected:
+    db::RowSet readRows() override;
+
+private:
+    TReportProduct7_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
+                      std::shared_ptr<TReportFrame_f *> self);
+
+    // What readRows read for the walk of its movements.
+    bool runMoving_ = false;
+    TaxChoice runTax_ = TaxChoice::None;
+    QString runFrom_;
+    OpeningSums opening_;
+    double fixedCost_ = 0;
+};
+
+} // namespace kovantu::reports
