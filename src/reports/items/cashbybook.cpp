@@ -4,6 +4,7 @@
 #include "reports/details/detailparts.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace kovantu::reports {
@@ -133,8 +134,6 @@ ReportDescription titleDescription()
     item.kind = ItemKind::Title;
     item.param = QStringLiteral("ac_no");
     item.languageSetting.clear();
-    // No first control is named: the first in tab order, "출력".
-    item.firstFocus = QStringLiteral("btn_prt");
     d.item = item;
 
     enum { DateExtBand, DateBand, BookBand, MemoBand, MoneyBand, DiscountBand };
@@ -165,7 +164,7 @@ ReportDescription titleDescription()
     addBookCells(r, true);
     r.push_back({QStringLiteral("cxGrid1TV1jukyo"), {QStringLiteral("su_jukyo"), QStringLiteral("su_cunick")},
                  [](const db::RowSet &rows, int row, const std::vector<int> &k) -> QVariant {
-                     return textAt(rows, row, k[0]).toString() + textAt(rows, row, k[1]);
+                     return textAt(rows, row, k[0]).toString() + textAt(rows, row, k[1]).toString();
                  }});
     r.push_back(amount(QStringLiteral("cxGrid1TV1in"), CashColumn::In));
     r.push_back(amount(QStringLiteral("cxGrid1TV1out"), CashColumn::Out));
@@ -176,7 +175,8 @@ ReportDescription titleDescription()
                   QStringLiteral("bo_name")},
                  [](const db::RowSet &rows, int row, const std::vector<int> &k) -> QVariant {
                      const QString type = bookless(rows, row, k[0]) ? QString() : typeName(rows, row, k[1]);
-                     return type + QLatin1Char(' ') + textAt(rows, row, k[2]) + QLatin1Char(' ') + textAt(rows, row, k[3]);
+                     return type + QLatin1Char(' ') + textAt(rows, row, k[2]).toString() + QLatin1Char(' ') +
+                            textAt(rows, row, k[3]).toString();
                  }});
     r.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("su_no")));
 
@@ -272,6 +272,16 @@ TReportCommon15_f::TReportCommon15_f(app::Tdbmdl_f &dm, const app::ProgramFolder
 {
     setObjectName(QStringLiteral("TReportCommon15_f"));
     dropGroupEmpty(*this);
+}
+
+void TReportCommon15_f::showEvent(QShowEvent *event)
+{
+    TReportFrame_f::showEvent(event);
+    // No first control is named: the focus starts on the first in tab order, "출력".
+    if (!shown_) {
+        shown_ = true;
+        btn_prt->setFocus();
+    }
 }
 
 TReportEmployee6_f::TReportEmployee6_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,

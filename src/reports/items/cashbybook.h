@@ -21,6 +21,12 @@ class TReportCommon15_f : public TReportFrame_f {
 public:
     TReportCommon15_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                       QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool shown_ = false;
 };
 
 class TReportEmployee6_f : public TReportFrame_f {

@@ -121,7 +121,7 @@ std::vector<MonthBalance> readMonthBalances(db::Database &db, int customer, int 
 
 namespace {
 
-ReportDescription description()
+ReportDescription monthDescription()
 {
     ReportDescription d;
     d.title = s("거래처 월별 잔액 변동 내역");
@@ -181,7 +181,7 @@ ReportDescription description()
 
 TReportCustomer4_f::TReportCustomer4_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                        QWidget *parent)
-    : TReportFrame_f(description(), dm, folder, nowdate, parent)
+    : TReportFrame_f(monthDescription(), dm, folder, nowdate, parent)
 {
     setObjectName(QStringLiteral("TReportCustomer4_f"));
     auto *box = new QGroupBox(s("연도"), this);

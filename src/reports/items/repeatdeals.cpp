@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 
 namespace kovantu::reports {
@@ -60,7 +61,7 @@ GridColumn col(const char *field, const QString &caption, int band, int width, C
     return detail::column(field, caption, band, width, kind);
 }
 
-ReportDescription description(const Self &self)
+ReportDescription repeatDescription(const Self &self)
 {
     ReportDescription d;
     d.title = s("품목 거래처별 재거래 내역");
@@ -71,12 +72,12 @@ ReportDescription description(const Self &self)
     Criterion kind{QStringLiteral("cmb_gubun"), s("구분"), repeatKindItems(), {}, true};
     kind.bound = false;
     d.criteria = {kind};
-    d.titleCriterion = QStringLiteral("cmb_gubun");
 
     ItemReport item;
     item.kind = ItemKind::Product;
     item.param = QStringLiteral("pr_no");
     item.firstFocus = QStringLiteral("cmb_gubun");
+    item.itemLine = false; // printTitle: the kind's line comes first
     d.item = item;
 
     d.bands = {GridBand(s("거래일자 확장"), true, QStringLiteral("band0")), GridBand(s("거래일자"), true, QStringLiteral("band1")),
@@ -190,12 +191,13 @@ TReportProduct22_f::TReportProduct22_f(app::Tdbmdl_f &dm, const app::ProgramFold
 
 TReportProduct22_f::TReportProduct22_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                        QWidget *parent, std::shared_ptr<TReportFrame_f *> self)
-    : TReportFrame_f(description(self), dm, folder, nowdate, parent)
+    : TReportFrame_f(repeatDescription(self), dm, folder, nowdate, parent)
 {
     *self = this;
     setObjectName(QStringLiteral("TReportProduct22_f"));
     cmb_gubun = criteria.at(QStringLiteral("cmb_gubun"));
     grp_period->setTitle(s("거래 기간"));
+    itemPane->setCodeWithGroup(true);
 
     grp_period2 = new QGroupBox(s("재거래 조회 기간"), this);
     grp_period2->setObjectName(QStringLiteral("grp_period2"));
@@ -241,6 +243,14 @@ TReportProduct22_f::TReportProduct22_f(app::Tdbmdl_f &dm, const app::ProgramFold
         btn_empty->hide();
     if (ac_Groupempty)
         Popup_grid1->removeAction(ac_Groupempty);
+}
+
+QString TReportProduct22_f::printTitle() const
+{
+    const ItemCard *card = focusedItem();
+    return s("구분 : ") + cmb_gubun->currentText() + QLatin1Char('\n') +
+           (card ? itemTitleLine(ItemKind::Product, *card) : QString()) + QLatin1Char('\n') + s("기간 : ") +
+           text::dateText(startdate->date()) + QStringLiteral(" ~ ") + text::dateText(enddate->date());
 }
 
 void TReportProduct22_f::addParams(db::Params &params) const

@@ -38,6 +38,7 @@ public:
 
 protected:
     void addParams(db::Params &params) const override;
+    QString printTitle() const override;
 
 private:
     TReportProduct22_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
