@@ -332,12 +332,13 @@ TEST_F(ItemCash, RepeatDealingsListsTheSecondPeriodLinesOfCustomersOfBothPeriods
     for (const grid::DisplayedRow &r : w->cxGrid1TV1->displayedRows())
         group |= r.kind == grid::RowKind::Group && r.groupValue.toString() == u("000123 가나상사(주)");
     EXPECT_TRUE(group);
+    w->cxGrid1TV1->expandAll();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(screenshotPath("report_repeat_dealings.png")));
     // 소계 일자 groups by the date with its weekday's name.
     w->subtotalAction(QStringLiteral("ac_GroupDealdate"))->trigger();
     EXPECT_EQ(w->cxGrid1TV1->grouping(), QStringList({QStringLiteral("cxGrid1TV1dealdate")}));
     EXPECT_EQ(column(*w, "cxGrid1TV1dealdate").value(0), u("2024-05-03 금요일"));
-    QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(screenshotPath("report_repeat_dealings.png")));
 
     EXPECT_EQ(w->printTitle(), u("구분 : 매출\n품목 : [P001]볼펜 0.5 EA\n기간 : 2024-05-01 ~ 2024-05-20"));
 
