@@ -56,6 +56,7 @@ struct Env {
     std::unique_ptr<app::ProgramFolder> folder;
     QDate end;
     int busyEmployee = 0;
+    QString busyEmployeeCode;
     int busyProduct = 0;
 };
 std::unique_ptr<Env> env;
@@ -194,7 +195,7 @@ void BM_MonthBalance(benchmark::State &state)
                   months.clear();
                   bench::raw::Transaction t(attachment);
                   select.execute(t);
-                  const int ym = select.column("ym"), present = select.column("cu_nowwon");
+                  const int ym = select.column("ym"), mm = select.column("mm"), present = select.column("cu_nowwon");
                   int now[8], next[8];
                   for (int i = 0; i < 8; ++i) {
                       const std::string suffix = reports::monthKindSuffix(QLatin1Char(kinds[i])).toStdString();
@@ -202,6 +203,8 @@ void BM_MonthBalance(benchmark::State &state)
                       next[i] = select.column("next_" + suffix);
                   }
                   while (select.next()) {
+                      if (select.bytes(mm) == "13")
+                          continue; // the later years: none of the twelve
                       Month m{std::string(select.bytes(ym)), {}, select.real(present)};
                       for (int i = 0; i < 8; ++i) {
                           m.now[i] = select.real(now[i]);
@@ -241,10 +244,9 @@ void employeeCash(benchmark::State &state, int months)
     const QDate start = env->end.addMonths(-months).addDays(1);
     const std::string window = "cash window " + std::to_string(months), bareKey = "cash bare " + std::to_string(months);
     auto w = openWindow<reports::TReportEmployee6_f>();
-    if (!pick(*w, env->busyEmployee)) {
-        fail(state, window.c_str(), QStringLiteral("the busy employee is not in the list"));
-        return;
-    }
+    // The generated employees are not marked employed ("I"), so the list holds none of them: the
+    // card is given, the run timed is the same.
+    w->itemPane->cxGrid2TV1->setCards({{env->busyEmployee, {env->busyEmployeeCode, QString()}}});
     w->startdate->setDate(start);
     w->enddate->setDate(env->end);
     Side program{window, [&] { w->ac_view->trigger(); }, {}};
@@ -333,9 +335,10 @@ void prepare()
     env->end = kovantu::bench::lastDataDay();
     db::Database &db = env->dm.FDConnection1;
     env->busyEmployee = db::scalarInt(
-        db, QStringLiteral("select first 1 s.su_da_no from sugum s join damdang d on d.da_no = s.su_da_no"
-                           " where s.su_gbcode_first in ('E', 'F') and d.da_inout = 'I'"
-                           " group by s.su_da_no order by count(*) desc"));
+        db, QStringLiteral("select first 1 su_da_no from sugum where su_gbcode_first in ('E', 'F') and su_da_no <> 0"
+                           " group by su_da_no order by count(*) desc"));
+    env->busyEmployeeCode = db::scalarText(db, QStringLiteral("select da_code from damdang where da_no = :d"),
+                                           {{QStringLiteral("d"), env->busyEmployee}});
     env->busyProduct = db::scalarInt(
         db, QStringLiteral("select first 1 m.ch_pr_no from maechul m join product p on p.pr_no = m.ch_pr_no"
                            " where p.pr_inout = 'I' group by m.ch_pr_no order by count(*) desc"));

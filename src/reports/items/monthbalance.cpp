@@ -50,31 +50,26 @@ QString monthKindSuffix(QChar kind)
 
 QString monthBalanceSql()
 {
-    // The customer's headers from the year on, summed by month and kind first ("13": after the
-    // year), so each month takes its own sums and those of the later months from a few rows.
-    QString sums;
+    // One pass over the customer's headers from the year on ("13": after the year), with a zero
+    // row for every month so that each of them has its row; the later months' sums are the
+    // whole less the running sum. No join repeats the read.
+    QString now, next;
     for (char k : kKinds) {
-        const QString kind(QLatin1Char{k});
-        sums += QStringLiteral(", coalesce(sum(iif(g.mm = mo.mm and g.k = '%1', g.t, 0)), 0) now_%2")
-                    .arg(kind, monthKindSuffix(QLatin1Char(k)));
+        const QString kind(QLatin1Char{k}), suffix = monthKindSuffix(QLatin1Char(k));
+        now += QStringLiteral(", sum(iif(k = '%1', t, 0)) now_%2").arg(kind, suffix);
+        next += QStringLiteral(", now_%1, sum(now_%1) over () - sum(now_%1) over (order by mm) next_%1").arg(suffix);
     }
-    for (char k : kKinds) {
-        const QString kind(QLatin1Char{k});
-        sums += QStringLiteral(", coalesce(sum(iif(g.mm > mo.mm and g.k = '%1', g.t, 0)), 0) next_%2")
-                    .arg(kind, monthKindSuffix(QLatin1Char(k)));
-    }
-    QStringList months;
+    QString months;
     for (int m = 1; m <= 12; ++m)
-        months << QStringLiteral("select '%1' mm from rdb$database").arg(m, 2, 10, QLatin1Char('0'));
+        months += QStringLiteral(" union all select '%1', '', 0 from rdb$database").arg(m, 2, 10, QLatin1Char('0'));
     return QStringLiteral(
-               "select x.*, cast(:year as varchar(4)) || '년 ' || x.mm || '월' ym from ("
-               "select mo.mm, coalesce(c.cu_nowwon, 0) cu_nowwon%1 from (%2) mo"
-               " left join customer c on c.cu_no = :cu_no"
-               " left join (select iif(cs_date > :yearend, '13', substring(cs_date from 6 for 2)) mm,"
-               " cs_gbcode_first k, sum(cs_salesum) t from maechul_sum"
-               " where cs_cu_no = :cu_no and cs_date > :yearstart group by 1, 2) g on g.mm >= mo.mm"
-               " group by mo.mm, c.cu_nowwon) x order by x.mm")
-        .arg(sums, months.join(QStringLiteral(" union all ")));
+               "with g (mm, k, t) as (select iif(cs_date > :yearend, '13', substring(cs_date from 6 for 2)),"
+               " cs_gbcode_first, cs_salesum from maechul_sum where cs_cu_no = :cu_no and cs_date > :yearstart%1),"
+               " m as (select mm%2 from g group by mm),"
+               " w as (select mm%3 from m)"
+               " select w.*, cast(:year as varchar(4)) || '년 ' || w.mm || '월' ym, coalesce(c.cu_nowwon, 0) cu_nowwon"
+               " from w left join customer c on c.cu_no = :cu_no order by w.mm")
+        .arg(months, now, next);
 }
 
 db::Params monthBalanceParams(int customer, int year)
@@ -82,6 +77,11 @@ db::Params monthBalanceParams(int customer, int year)
     db::Params p = yearParams(year);
     p.emplace_back(QStringLiteral("cu_no"), customer);
     return p;
+}
+
+bool isMonthRow(const db::RowSet &rows, int row)
+{
+    return rows.text(row, rows.columnIndex("mm")) != u"13";
 }
 
 std::vector<double> monthEndBalances(const db::RowSet &rows)
@@ -107,9 +107,11 @@ std::vector<MonthBalance> readMonthBalances(db::Database &db, int customer, int 
     const db::RowSet rows = db::readRows(db, monthBalanceSql(), monthBalanceParams(customer, year));
     const std::vector<double> balances = monthEndBalances(rows);
     const int ym = rows.columnIndex("ym");
-    std::vector<MonthBalance> out(size_t(rows.rowCount()));
+    std::vector<MonthBalance> out;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        MonthBalance &m = out[size_t(r)];
+        if (!isMonthRow(rows, r))
+            continue;
+        MonthBalance &m = out.emplace_back();
         m.yearMonth = rows.string(r, ym);
         for (char k : kKinds)
             m.totals.add(QString(QLatin1Char(k)),
@@ -171,8 +173,15 @@ ReportDescription monthDescription()
     d.cells.push_back({balance.field, {QStringLiteral("=balance")}, {}});
 
     RowRule rule;
-    rule.outputs = {QStringLiteral("balance")};
-    rule.make = [](const db::RowSet &rows, std::vector<double> &values) { values = monthEndBalances(rows); };
+    rule.outputs = {QStringLiteral("balance"), QStringLiteral("month")};
+    rule.make = [](const db::RowSet &rows, std::vector<double> &values) {
+        const std::vector<double> balances = monthEndBalances(rows);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            values[size_t(r) * 2] = balances[size_t(r)];
+            values[size_t(r) * 2 + 1] = isMonthRow(rows, r) ? 1 : 0;
+        }
+    };
+    rule.keep = [](const double *v) { return v[1] != 0; };
     d.rowRule = rule;
     return d;
 }

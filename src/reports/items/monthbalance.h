@@ -12,15 +12,17 @@ class QSpinBox;
 
 namespace kovantu::reports {
 
-// Twelve rows, January first, in one statement: mm ("01" …), ym ("2024년 03월"), the present
-// balance cu_nowwon (0 for a customer gone), and sixteen sums of cs_salesum: now_<kind> of the
-// month and next_<kind> after its end ("yyyy-mm-32"). Binds :cu_no, :year, :yearstart and
-// :yearend (monthBalanceParams).
+// The twelve months, January first, in one statement, and after them a row "13" of the later
+// years where the customer has headers then (isMonthRow false): mm ("01" …), ym ("2024년 03월"),
+// the present balance cu_nowwon (0 for a customer gone), and sixteen sums of cs_salesum:
+// now_<kind> of the month and next_<kind> after its end ("yyyy-mm-32"). Binds :cu_no, :year,
+// :yearstart and :yearend (monthBalanceParams).
 QString monthBalanceSql();
 db::Params monthBalanceParams(int customer, int year);
 // The column suffix of a kind: mc A, bi D, mi B, bc C, sg E, sh G, jb F, jh H.
 QString monthKindSuffix(QChar kind);
 
+bool isMonthRow(const db::RowSet &rows, int row);
 // Each row's month-end balance: the present balance with the later headers undone.
 std::vector<double> monthEndBalances(const db::RowSet &rows);
 
