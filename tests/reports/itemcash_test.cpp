@@ -356,6 +356,18 @@ TEST_F(ItemCash, RepeatDealingsListsTheSecondPeriodLinesOfCustomersOfBothPeriods
     }
     // The kind is a fixed list: nothing else can be typed into it.
     EXPECT_FALSE(w->cmb_gubun->isEditable());
+
+    // Enter walks the criteria: the kind on to the search box, the first period on to the
+    // second, the second on to "조회".
+    QApplication::setActiveWindow(w.get());
+    const std::vector<std::pair<QWidget *, QWidget *>> walk = {
+        {w->cmb_gubun, w->itemPane->edt_find}, {w->enddate, w->startdate2}, {w->startdate2, w->enddate2},
+        {w->enddate2, w->btn_view}};
+    for (const auto &[from, to] : walk) {
+        from->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), to) << from->objectName().toStdString();
+    }
 }
 
 TEST_F(ItemCash, RepeatDealingsFindsProductsByTheirGroupCodeUnderCode)

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -234,6 +235,7 @@ TReportProduct22_f::TReportProduct22_f(app::Tdbmdl_f &dm, const app::ProgramFold
         criteriaBar->insertWidget(0, kindBox);
     }
     criteriaBar->insertWidget(criteriaBar->indexOf(grp_period) + 1, grp_period2);
+    setTabOrder(cmb_gubun, itemPane->edt_find);
     setTabOrder(enddate, startdate2);
     setTabOrder(startdate2, enddate2);
     setTabOrder(enddate2, btn_view);
