@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -537,6 +538,11 @@ TEST_F(ItemCash, TitleCashListsEveryRowOfTheTitleByCashKindWithItsBook)
         EXPECT_TRUE(boxes.texts().isEmpty());
     }
     EXPECT_EQ(w->cxGrid1TV1->recordCount(), 0);
+    // A start after the end: no rows either.
+    period(*w, "2024-05-31", "2024-05-01");
+    w->ac_view->trigger();
+    EXPECT_EQ(w->cxGrid1TV1->recordCount(), 0);
+    EXPECT_EQ(w->cxGrid1TV1->footerText(QStringLiteral("cxGrid1TV1boname")), QStringLiteral("Count=0"));
 }
 
 TEST_F(ItemCash, EmployeeCashListsCollectionsAndPaymentsOfTheEmployeesDeals)
@@ -563,6 +569,10 @@ TEST_F(ItemCash, EmployeeCashListsCollectionsAndPaymentsOfTheEmployeesDeals)
         EXPECT_EQ(column(*w, "cxGrid1TV1botype"), c.type);
         EXPECT_EQ(column(*w, "cxGrid1TV1customer"), c.customer);
     }
+    w->rdo_detail->click();
+    w->cxGrid1TV1->expandAll();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(screenshotPath("report_employee_cash.png")));
     // Editing the search text empties the grid.
     ASSERT_GT(w->cxGrid1TV1->recordCount(), 0);
     w->itemPane->edt_find->setFocus();
