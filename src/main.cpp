@@ -26,6 +26,7 @@
 #include "reports/summaries/itemmonths.h"
 #include "reports/summaries/summarywindows.h"
 #include "reports/profit/stockwindows.h"
+#include "reports/items/itemcashwindows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "stock/windows.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     reports::registerItemMonthWindows();
     app::registerBalanceReportWindows();
     reports::registerStockReportWindows();
+    app::registerItemCashWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();

@@ -1,0 +1,399 @@
+// The reports about one item over the shared benchmark data, each from its button to its filled
+// list or grid beside the bare statement of the same result through the engine's client, read
+// into plain rows in a plain loop: "모두" of the product cards; 거래처 월별 잔액 변동 내역 of the
+// busy customer's last year (every month-end checked against the balance walk); 담당사원 장부별
+// 입출금 내역 of the employee with most money rows, the slowest of them, over 1, 3, 12 and 36
+// months, with its time per row at 36 months against that at 1; 품목 거래처별 재거래 내역 of the
+// product with most lines over the last year. Sides take turns; medians.
+// Run: kovantu_bench_report_items.
+
+#include "benchmain.h"
+#include "datagen.h"
+#include "rawclient.h"
+#include "sidebyside.h"
+
+#include "app/dbmdl.h"
+#include "app/programfolder.h"
+#include "app/settings.h"
+#include "deals/ledgers/balancewalk.h"
+#include "platform/db/query.h"
+#include "reports/frame/itemlist.h"
+#include "reports/items/cashbybook.h"
+#include "reports/items/monthbalance.h"
+#include "reports/items/repeatdeals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+using namespace kovantu;
+using kovantu::bench::fail;
+using kovantu::bench::Side;
+
+namespace {
+
+QString text(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+struct Env {
+    app::Tdbmdl_f dm;
+    QTemporaryDir home;
+    std::unique_ptr<app::ProgramFolder> folder;
+    QDate end;
+    int busyEmployee = 0;
+    QString busyEmployeeCode;
+    int busyProduct = 0;
+};
+std::unique_ptr<Env> env;
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= 0.01 + std::abs(b) * 1e-9;
+}
+
+double columnSum(const reports::TReportFrame_f &w, const char *field)
+{
+    double sum = 0;
+    const QString f = QString::fromLatin1(field);
+    for (int r = 0; r < w.cxGrid1TV1->recordCount(); ++r)
+        sum += w.cxGrid1TV1->value(r, f).toDouble();
+    return sum;
+}
+
+template <typename W> std::unique_ptr<W> openWindow()
+{
+    auto w = std::make_unique<W>(env->dm, *env->folder, env->end);
+    w->resize(1200, 700);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
+// Focuses the card of that key; false when the list has none.
+bool pick(reports::TReportFrame_f &w, qint64 key)
+{
+    const auto &cards = w.itemPane->cxGrid2TV1->cards();
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (cards[i].key == key) {
+            w.itemPane->cxGrid2TV1->focusCard(int(i));
+            return true;
+        }
+    return false;
+}
+
+// A bare row: every column as the client gives it, texts as bytes.
+using Cell = std::variant<std::string, double>;
+using Row = std::vector<Cell>;
+
+// `numbers`: the aliases of the number columns; every other column is a text.
+void readAll(bench::raw::Statement &s, std::initializer_list<const char *> numbers, std::vector<Row> &rows)
+{
+    const int n = s.columnCount();
+    std::vector<bool> number(size_t(n), false);
+    for (const char *alias : numbers)
+        if (const int i = s.column(alias); i >= 0)
+            number[size_t(i)] = true;
+    while (s.next()) {
+        Row row;
+        row.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            if (number[size_t(i)])
+                row.emplace_back(s.real(i));
+            else
+                row.emplace_back(std::string(s.bytes(i)));
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+// ---- "모두" of the product cards ----
+
+void BM_ProductCards(benchmark::State &state)
+{
+    QWidget host;
+    host.resize(1200, 200);
+    auto *pane = new reports::ItemListPane(reports::ItemKind::Product, env->dm.FDConnection1, &host);
+    const app::ListOrder order = app::Settings(env->dm.InfoData1).listOrder();
+    pane->setOrder(order);
+    host.show();
+    QApplication::processEvents();
+    Side program{"cards window", [&] { pane->btn_allClick(); }, {}};
+
+    reports::ItemListRequest request;
+    request.order = order;
+    const reports::ItemListQuery q = reports::itemListQuery(request);
+    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
+    bench::raw::Statement select(attachment, q.sql);
+    struct Card {
+        qint64 key;
+        std::string code, name, size, unit;
+    };
+    std::vector<Card> cards;
+    Side bare{"cards bare", [&] {
+                  cards.clear();
+                  bench::raw::Transaction t(attachment);
+                  select.execute(t);
+                  while (select.next())
+                      cards.push_back({select.integer(0), std::string(select.bytes(1)), std::string(select.bytes(2)),
+                                       std::string(select.bytes(3)), std::string(select.bytes(4))});
+                  t.commit();
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+
+    const int onSale = db::scalarInt(env->dm.FDConnection1, QStringLiteral("select count(*) from product where pr_inout = 'I'"));
+    if (pane->cxGrid2TV1->cardCount() != onSale || onSale < 9000)
+        fail(state, "cards window", QStringLiteral("%1 cards of %2 products on sale").arg(pane->cxGrid2TV1->cardCount()).arg(onSale));
+    if (int(cards.size()) != onSale)
+        fail(state, "cards bare", QStringLiteral("%1 cards").arg(cards.size()));
+    state.counters["rows"] = double(cards.size());
+}
+
+// ---- 거래처 월별 잔액 변동 내역 ----
+
+void BM_MonthBalance(benchmark::State &state)
+{
+    const int year = env->end.year();
+    auto w = openWindow<reports::TReportCustomer4_f>();
+    w->spe_year->setValue(year);
+    if (!pick(*w, bench::kBusyCustomer)) {
+        fail(state, "month window", QStringLiteral("the busy customer is not in the list"));
+        return;
+    }
+    Side program{"month window", [&] { w->ac_view->trigger(); }, {}};
+
+    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
+    bench::raw::Statement select(attachment, reports::monthBalanceSql());
+    for (const auto &[name, value] : reports::monthBalanceParams(bench::kBusyCustomer, year)) {
+        if (value.typeId() == QMetaType::Int)
+            select.bind(name.toStdString(), value.toInt());
+        else
+            select.bind(name.toStdString(), value.toString());
+    }
+    const char kinds[8] = {'A', 'D', 'B', 'C', 'E', 'G', 'F', 'H'};
+    struct Month {
+        std::string ym;
+        double now[8];
+        double balance;
+    };
+    std::vector<Month> months;
+    Side bare{"month bare", [&] {
+                  months.clear();
+                  bench::raw::Transaction t(attachment);
+                  select.execute(t);
+                  const int ym = select.column("ym"), mm = select.column("mm"), present = select.column("cu_nowwon");
+                  int now[8], next[8];
+                  for (int i = 0; i < 8; ++i) {
+                      const std::string suffix = reports::monthKindSuffix(QLatin1Char(kinds[i])).toStdString();
+                      now[i] = select.column("now_" + suffix);
+                      next[i] = select.column("next_" + suffix);
+                  }
+                  while (select.next()) {
+                      if (select.bytes(mm) == "13")
+                          continue; // the later years: none of the twelve
+                      Month m{std::string(select.bytes(ym)), {}, select.real(present)};
+                      for (int i = 0; i < 8; ++i) {
+                          m.now[i] = select.real(now[i]);
+                          // A, D, F, H raised the balance since; B, C, E, G lowered it.
+                          m.balance -= (i == 0 || i == 1 || i == 6 || i == 7 ? 1 : -1) * select.real(next[i]);
+                      }
+                      months.push_back(m);
+                  }
+                  t.commit();
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+
+    int wrong = w->cxGrid1TV1->recordCount() == 12 && months.size() == 12 ? 0 : 100;
+    for (int m = 0; m < 12 && !wrong; ++m) {
+        const double walked =
+            ledgers::balanceAtEndOfDay(env->dm.FDConnection1, bench::kBusyCustomer, QDate(year, m + 1, 1).addMonths(1).addDays(-1));
+        wrong += near(w->cxGrid1TV1->value(m, QStringLiteral("cxGrid1TV1balance")).toDouble(), walked) ? 0 : 1;
+        wrong += near(months[size_t(m)].balance, walked) ? 0 : 1;
+    }
+    if (wrong)
+        fail(state, "month window", QStringLiteral("%1 rows, %2 month-ends unlike the walk's").arg(w->cxGrid1TV1->recordCount()).arg(wrong));
+    double lines = 0;
+    for (const Month &m : months)
+        lines += m.now[0];
+    if (!near(columnSum(*w, "cxGrid1TV1mc"), lines) || lines == 0)
+        fail(state, "month bare", QStringLiteral("sales %1 against the window's %2").arg(lines).arg(columnSum(*w, "cxGrid1TV1mc")));
+    state.counters["headers"] = db::scalarInt(env->dm.FDConnection1,
+                                              QStringLiteral("select count(*) from maechul_sum where cs_cu_no = :c and cs_date >= :d"),
+                                              {{QStringLiteral("c"), bench::kBusyCustomer},
+                                               {QStringLiteral("d"), QStringLiteral("%1-01-01").arg(year)}});
+}
+
+// ---- 담당사원 장부별 입출금 내역 ----
+
+void employeeCash(benchmark::State &state, int months)
+{
+    const QDate start = env->end.addMonths(-months).addDays(1);
+    const std::string window = "cash window " + std::to_string(months), bareKey = "cash bare " + std::to_string(months);
+    auto w = openWindow<reports::TReportEmployee6_f>();
+    // The generated employees are not marked employed ("I"), so the list holds none of them: the
+    // card is given, the run timed is the same.
+    w->itemPane->cxGrid2TV1->setCards({{env->busyEmployee, {env->busyEmployeeCode, QString()}}});
+    w->startdate->setDate(start);
+    w->enddate->setDate(env->end);
+    Side program{window, [&] { w->ac_view->trigger(); }, {}};
+
+    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
+    bench::raw::Statement select(attachment, reports::employeeCashSql());
+    select.bind("da_no", env->busyEmployee);
+    select.bind("startdate", text(start));
+    select.bind("enddate", text(env->end));
+    std::vector<Row> rows;
+    double in = 0;
+    Side bare{bareKey, [&] {
+                  rows.clear();
+                  in = 0;
+                  bench::raw::Transaction t(attachment);
+                  select.execute(t);
+                  readAll(select, {"su_no", "su_cu_no", "su_won", "bo_no"}, rows);
+                  t.commit();
+                  for (const Row &r : rows)
+                      if (std::get<std::string>(r[2]) == "E")
+                          in += std::get<double>(r[6]);
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+
+    const int count = w->cxGrid1TV1->recordCount();
+    if (count != int(rows.size()) || !near(columnSum(*w, "cxGrid1TV1in"), in) || (months >= 12 && count < 100))
+        fail(state, window.c_str(), QStringLiteral("%1 rows, in %2; bare %3 rows, in %4")
+                                        .arg(count).arg(columnSum(*w, "cxGrid1TV1in")).arg(rows.size()).arg(in));
+    state.counters["rows"] = double(rows.size());
+    if (bench::measured(window.c_str()) && !rows.empty())
+        bench::perIteration["cash per row " + std::to_string(months)] = bench::perIteration[window] / double(rows.size());
+}
+
+// ---- 품목 거래처별 재거래 내역 ----
+
+void BM_RepeatDeals(benchmark::State &state)
+{
+    const QDate start = env->end.addMonths(-12).addDays(1);
+    auto w = openWindow<reports::TReportProduct22_f>();
+    if (!pick(*w, env->busyProduct)) {
+        fail(state, "repeat window", QStringLiteral("the product with most lines is not in the list"));
+        return;
+    }
+    // Bought in the year's first half, and again in its second.
+    const QDate middle = start.addMonths(6);
+    w->startdate->setDate(start);
+    w->enddate->setDate(middle.addDays(-1));
+    w->startdate2->setDate(middle);
+    w->enddate2->setDate(env->end);
+    Side program{"repeat window", [&] { w->ac_view->trigger(); }, {}};
+
+    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
+    bench::raw::Statement select(attachment, reports::repeatDealsSql());
+    select.bind("pr_no", env->busyProduct);
+    select.bind("kind", QStringLiteral("A"));
+    select.bind("startdate", text(start));
+    select.bind("enddate", text(middle.addDays(-1)));
+    select.bind("startdate2", text(middle));
+    select.bind("enddate2", text(env->end));
+    std::vector<Row> rows;
+    Side bare{"repeat bare", [&] {
+                  rows.clear();
+                  bench::raw::Transaction t(attachment);
+                  select.execute(t);
+                  readAll(select,
+                          {"ch_no", "ch_cu_no", "ch_da_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat",
+                           "ch_salesum"},
+                          rows);
+                  t.commit();
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+    double total = 0;
+    for (const Row &r : rows)
+        total += std::get<double>(r.back());
+    if (w->cxGrid1TV1->recordCount() != int(rows.size()) || !near(columnSum(*w, "cxGrid1TV1SUM"), total) || rows.empty())
+        fail(state, "repeat window", QStringLiteral("%1 rows; bare %2").arg(w->cxGrid1TV1->recordCount()).arg(rows.size()));
+    state.counters["rows"] = double(rows.size());
+}
+
+void prepare()
+{
+    env = std::make_unique<Env>();
+    env->dm.FDConnection1.open(kovantu::bench::benchDatabase());
+    env->dm.InfoSetting();
+    env->folder = std::make_unique<app::ProgramFolder>(env->home.path());
+    env->end = kovantu::bench::lastDataDay();
+    db::Database &db = env->dm.FDConnection1;
+    env->busyEmployee = db::scalarInt(
+        db, QStringLiteral("select first 1 su_da_no from sugum where su_gbcode_first in ('E', 'F') and su_da_no <> 0"
+                           " group by su_da_no order by count(*) desc"));
+    env->busyEmployeeCode = db::scalarText(db, QStringLiteral("select da_code from damdang where da_no = :d"),
+                                           {{QStringLiteral("d"), env->busyEmployee}});
+    env->busyProduct = db::scalarInt(
+        db, QStringLiteral("select first 1 m.ch_pr_no from maechul m join product p on p.pr_no = m.ch_pr_no"
+                           " where p.pr_inout = 'I' group by m.ch_pr_no order by count(*) desc"));
+    std::printf("data: up to %s; employee %d, product %d\n", qPrintable(text(env->end)), env->busyEmployee,
+                env->busyProduct);
+}
+
+void summary()
+{
+    std::printf("\nReports about one item on %d customers, %d products, %d deal lines; bare = the engine's client, "
+                "read in a plain loop:\n",
+                kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
+    kovantu::bench::printPairs(
+        {{"품목 카드 \"모두\", every product on sale", "cards window", "cards bare", 1.5},
+         {"거래처 월별 잔액 변동 내역, the busy customer's year", "month window", "month bare", 1.5},
+         {"품목 거래처별 재거래 내역, the product with most lines, a year", "repeat window", "repeat bare", 1.5},
+         {"담당사원 장부별 입출금 내역, 1 month", "cash window 1", "cash bare 1", 1.5},
+         {"담당사원 장부별 입출금 내역, 3 months", "cash window 3", "cash bare 3", 1.5},
+         {"담당사원 장부별 입출금 내역, 12 months", "cash window 12", "cash bare 12", 1.5},
+         {"담당사원 장부별 입출금 내역, 36 months", "cash window 36", "cash bare 36", 1.5},
+         {"담당사원 장부별 입출금 내역, window time per row at 36 months against 1", "cash per row 36", "cash per row 1", 1.5},
+         // ---- the other item windows' pairs ----
+         // 거래처 품목별 거래 집계, the busy customer's last year
+         // 거래처 품목별 입출고 내역, the busy customer's last year
+         // 품목 거래처별 최근 단가, the product with most lines
+         // ---- end of the other item windows' pairs ----
+        },
+        "(medians)");
+    kovantu::bench::printFailures();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    kovantu::bench::Program p;
+    p.widgets = true;
+    p.prepare = prepare;
+    p.registerAll = [] {
+        bench::side("BM_ProductCards", {"cards window", "cards bare"}, BM_ProductCards)
+            ->Unit(benchmark::kMillisecond)->Iterations(5);
+        bench::side("BM_MonthBalance", {"month window", "month bare"}, BM_MonthBalance)
+            ->Unit(benchmark::kMillisecond)->Iterations(5);
+        bench::side("BM_RepeatDeals", {"repeat window", "repeat bare"}, BM_RepeatDeals)
+            ->Unit(benchmark::kMillisecond)->Iterations(5);
+        for (int months : {1, 3, 12, 36}) {
+            const std::string n = std::to_string(months);
+            bench::side("BM_EmployeeCash/" + n, {"cash window " + n, "cash bare " + n},
+                        [months](benchmark::State &s) { employeeCash(s, months); })
+                ->Unit(benchmark::kMillisecond)->Iterations(months >= 12 ? 3 : 5);
+        }
+        // ---- the other item windows' benchmarks ----
+        // ---- end of the other item windows' benchmarks ----
+    };
+    p.summary = summary;
+    p.cleanup = [] { env.reset(); };
+    return kovantu::bench::runProgram(argc, argv, p);
+}
