@@ -107,7 +107,7 @@ struct SubtotalAction {
 struct SubtotalMenu {
     QString button;  // "btn_month"
     QString caption; // "년월"
-    QString popup;   // "PopupMonth"
+    QString popup;   // "PopupMonth"; empty with one action: a plain button, the action itself in the grid's menu
     std::vector<SubtotalAction> actions;
     QString gridMenu = {}; // the grid's submenu where it is not "소계 " + caption
 };
@@ -248,6 +248,7 @@ struct ReportDescription {
     grid::CellStyleRule cellStyle;
     std::vector<SubtotalMenu> subtotals; // none: no "소계" box and no subtotal menus
     QString groupEmptyName = QStringLiteral("ac_Groupempty"); // the action "소계 없음"
+    bool groupEmptyShown = true; // false: no button and no menu entry runs "소계 없음"
     bool groupByBox = true;
     // The shorter layout commands: "셋팅저장" stores without a question, "원래대로" deletes an
     // existing file with the notice and says nothing without one; neither changes the radio
