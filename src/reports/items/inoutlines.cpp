@@ -6,6 +6,10 @@
 #include "reports/frame/itemlist.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 
 namespace kovantu::reports {
@@ -404,11 +408,31 @@ ReportDescription inOutLineDescription(InOutReport report)
     return d;
 }
 
+void placeSideFirst(TReportFrame_f &window, QHBoxLayout *criteriaBar, QComboBox *side)
+{
+    QWidget *box = side->parentWidget();
+    criteriaBar->removeWidget(box);
+    criteriaBar->insertWidget(0, box);
+    const std::vector<QWidget *> order{side,
+                                       window.itemPane->edt_find,
+                                       window.itemPane->cmb_find,
+                                       window.itemPane->btn_find,
+                                       window.itemPane->btn_all,
+                                       window.itemPane->cxGrid2TV1,
+                                       window.startdate,
+                                       window.btn_date,
+                                       window.enddate,
+                                       window.btn_view};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 TInOutLines_f::TInOutLines_f(InOutReport report, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
                              const QDate &nowdate, QWidget *parent)
     : TReportFrame_f(inOutLineDescription(report), dm, folder, nowdate, parent), report_(report)
 {
     cmb_gubun = criteria.at(QStringLiteral("cmb_gubun"));
+    placeSideFirst(*this, criteriaBar, cmb_gubun);
     // The customer's product window lists 품목분류 before 품목 in the grid's menu.
     if (report == InOutReport::CustomerByProduct) {
         QAction *group = subtotalAction(QStringLiteral("ac_GroupProductGroup"));

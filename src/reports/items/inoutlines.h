@@ -35,6 +35,10 @@ QString inOutKindWord(InOutReport report, QStringView kind);
 
 ReportDescription inOutLineDescription(InOutReport report);
 
+// The side box at the left end of the criteria bar and first in the tab order, before the item
+// search, the period and "조회".
+void placeSideFirst(TReportFrame_f &window, QHBoxLayout *criteriaBar, QComboBox *side);
+
 class TInOutLines_f : public TReportFrame_f {
     Q_OBJECT
 public:

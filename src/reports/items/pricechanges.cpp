@@ -280,6 +280,7 @@ TPriceChanges_f::TPriceChanges_f(PriceReport report, app::Tdbmdl_f &dm, const ap
     : TReportFrame_f(priceChangeDescription(report), dm, folder, nowdate, parent), report_(report)
 {
     cmb_gubun = criteria.at(QStringLiteral("cmb_gubun"));
+    placeSideFirst(*this, criteriaBar, cmb_gubun);
     // Every group open after a run; the window offers no expand or collapse of its own.
     connect(ac_view, &QAction::triggered, cxGrid1TV1, &grid::Grid::expandAll);
     btn_expend->parentWidget()->hide();
