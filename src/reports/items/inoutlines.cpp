@@ -350,7 +350,7 @@ QString inOutLineSql(InOutReport report, InOutSide side, app::ListOrder order)
                           "m.ch_salegum, m.ch_salevat, m.ch_salesum%1 from maechul m %2"
                           "left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no "
                           "where m.%3 and m.ch_date between :startdate and :enddate and m.ch_gbcode_first in %4 "
-                          "order by m.ch_pr_no, m.ch_date, m.ch_no")
+                          "order by m.ch_pr_no + 0, m.ch_date, m.ch_no")
         .arg(employee ? QStringLiteral(", m.ch_cu_no, m.ch_cucode, m.ch_cunick, ") + customerColumns : QString(),
              employee ? QStringLiteral("left join customer c on m.ch_cu_no = c.cu_no ") : QString(),
              employee ? QStringLiteral("ch_da_no = :da_no") : QStringLiteral("ch_cu_no = :cu_no"), kinds);

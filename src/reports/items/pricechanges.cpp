@@ -186,7 +186,7 @@ QString priceChangeSql(PriceReport report, InOutSide side)
                               "from maechul m left join product p on m.ch_pr_no = p.pr_no "
                               "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no "
                               "where m.ch_cu_no = :cu_no and m.ch_date between :startdate and :enddate "
-                              "and m.ch_gbcode_first in %1 order by m.ch_pr_no, m.ch_date, m.ch_no")
+                              "and m.ch_gbcode_first in %1 order by m.ch_pr_no + 0, m.ch_date, m.ch_no")
             .arg(kinds);
     return QStringLiteral("select m.ch_no, m.ch_gbcode_first, m.ch_date, m.ch_cu_no, m.ch_cucode, m.ch_cunick, m.ch_da_no, "
                           "m.ch_dacode, m.ch_daname, m.ch_salesu, m.ch_saledan, %1 from maechul m "
@@ -195,7 +195,7 @@ QString priceChangeSql(PriceReport report, InOutSide side)
                           "and m.ch_gbcode_first in %2 order by %3")
         .arg(QString::fromLatin1(kCustomerColumns), kinds,
              report == PriceReport::Product ? QStringLiteral("m.ch_date, m.ch_no")
-                                            : QStringLiteral("m.ch_cu_no, m.ch_date, m.ch_no"));
+                                            : QStringLiteral("m.ch_cu_no + 0, m.ch_date, m.ch_no"));
 }
 
 db::RowSet readPriceChanges(db::Database &db, PriceReport report, qint64 key, const QString &start, const QString &end,
