@@ -279,6 +279,19 @@ TEST_F(ItemLines, ProductByCustomerShowsMaysOutLinesAndInLinesWithTheirSubtotals
     EXPECT_EQ(w->cxGrid1TV1->footerText(QStringLiteral("cxGrid1TV1cunick")), QStringLiteral("Count=0"));
 }
 
+TEST_F(ItemLines, TheProductLineWindowsFindByGroupCodeUnderCode)
+{
+    const auto found = [](TReportFrame_f &w) {
+        w.itemPane->cmb_find->setCurrentIndex(1);
+        w.itemPane->edt_find->setText(QStringLiteral("g01"));
+        w.itemPane->btn_findClick();
+        return w.itemPane->cxGrid2TV1->cardCount();
+    };
+    EXPECT_EQ(found(*open<reports::TReportProduct11_f>()), 1);
+    EXPECT_EQ(found(*open<reports::TReportEmployee5_f>()), 1);
+    EXPECT_EQ(found(*open<reports::TReportProduct4_f>()), 0) << "the product kind's own 코드";
+}
+
 TEST_F(ItemLines, ProductWindowsOrderTheirLinesByTheListSetting)
 {
     // A sale of 01 이일 before those of 02 김이: by code 01 comes first, by name 김이 does.

@@ -115,7 +115,10 @@ ItemListQuery itemListQuery(const ItemListRequest &request)
     }
     if (request.find && request.mode >= 0 && request.mode < int(t.modeColumns.size())) {
         QStringList tests;
-        for (const QString &column : t.modeColumns[std::size_t(request.mode)]) {
+        QStringList columns = t.modeColumns[std::size_t(request.mode)];
+        if (request.kind == ItemKind::Product && request.mode == 1 && request.codeWithGroup)
+            columns << QStringLiteral("g.pb_code");
+        for (const QString &column : columns) {
             const QString name = QStringLiteral("t%1").arg(tests.size());
             tests << QStringLiteral("%1 containing :%2").arg(column, name);
             q.params.emplace_back(name, request.text);
@@ -288,6 +291,7 @@ void ItemListPane::fill(bool find)
     request.order = order_;
     request.everyProduct = everyProduct_;
     request.onlyEmployee = onlyEmployee_;
+    request.codeWithGroup = codeWithGroup_;
     std::vector<ItemCard> cards;
     try {
         cards = readItemList(db_, request);

@@ -47,6 +47,8 @@ struct ItemListRequest {
     // Customers of this employee in charge only: a signed-in employee who may not see other
     // employees' customers (da_view "N") sees only their own, as the customer picker shows them.
     std::optional<int> onlyEmployee;
+    // The product search "코드" also finds products by their group's code.
+    bool codeWithGroup = false;
 };
 
 struct ItemListQuery {
@@ -106,6 +108,7 @@ public:
     void setOrder(app::ListOrder order) { order_ = order; }
     void setOnlyEmployee(std::optional<int> employee) { onlyEmployee_ = employee; }
     void setEveryProduct(bool every) { everyProduct_ = every; }
+    void setCodeWithGroup(bool on) { codeWithGroup_ = on; }
     // Other captions for the same modes, in the same order ("거래처명으로" ...).
     void setModeCaptions(const QStringList &captions);
 
@@ -140,6 +143,7 @@ private:
     app::ListOrder order_ = app::ListOrder::ByCode;
     std::optional<int> onlyEmployee_;
     bool everyProduct_ = false;
+    bool codeWithGroup_ = false;
 };
 
 } // namespace kovantu::reports

@@ -212,6 +212,7 @@ struct ItemReport {
     QString noItemMessage = {};     // empty: the kind's (noItemMessage())
     QString firstFocus = {};        // a criterion taking the focus when shown; empty: edt_find
     bool itemLine = true;      // the print title starts with the item line
+    bool codeWithGroup = false; // the product search "코드" also tests the group's code
 };
 
 // "조회할 품목이 선택되어있지 않습니다. 먼저 품목을 찾아 선택하세요." and its customer, employee and

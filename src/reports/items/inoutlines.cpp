@@ -402,6 +402,7 @@ ReportDescription inOutLineDescription(InOutReport report)
     item.noItemMessage = s(m.noItem);
     item.languageSetting = QString::fromLatin1(m.language);
     item.firstFocus = side.name;
+    item.codeWithGroup = !productLines(report);
     if (report == InOutReport::CustomerByProduct)
         item.modeCaptions = QStringList{s("거래처명으로"), s("이름으로"), s("전화번호로"), s("주소로"), s("코드로")};
     d.item = item;
