@@ -3,9 +3,11 @@
 // entry saves them; the price-change rule on a table of cases and on lines typed by hand; and the
 // windows' side box, formats and print through their real widgets.
 #include "reports/items/inoutlines.h"
+#include "reports/items/itemlinewindows.h"
 #include "reports/items/pricechanges.h"
 #include "reports/reportfixture.h"
 
+#include "app/mainmenu.h"
 #include "deals/entry/dealloaders.h"
 #include "deals/entry/dealsave.h"
 #include "deals/entry/dealstate.h"
@@ -17,6 +19,8 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 
@@ -52,6 +56,9 @@ protected:
         db::execWrite(db(), u("update product set pr_pummyung = '볼펜', pr_gukuk = '0.5', pr_danwi = 'EA', "
                               "pr_inout = 'I', pr_pb_no = 3 where pr_no = :p"),
                       {{QStringLiteral("p"), p1}});
+        // Not on sale: listed only where "모두" lists every product.
+        addProduct(db(), QStringLiteral("P009"), 0);
+        db::execWrite(db(), u("update product set pr_inout = 'O' where pr_code = 'P009'"));
         deal("2024-05-03", "A", c1, e2, 5, 1000);
         deal("2024-05-10", "D", c1, e2, -2, 1000);
         deal("2024-05-17", "A", c1, e2, 4, 1100);
@@ -169,6 +176,7 @@ TEST_F(ItemLines, EveryWindowHasItsKindGroupingSubtotalsSideBoxAndNoItemMessage)
     struct Case {
         const char *window;
         ItemKind kind;
+        int cards;                    // on opening
         const char *grouping;         // "" none
         QStringList buttons;          // the 소계 box, top to bottom
         QStringList menu;             // the grid menu's groupings, in order
@@ -177,21 +185,21 @@ TEST_F(ItemLines, EveryWindowHasItsKindGroupingSubtotalsSideBoxAndNoItemMessage)
     const char *product = "조회할 품목이 선택되어있지 않습니다. 먼저 품목을 찾아 선택하세요.";
     const char *goods = "조회할 제품이 선택되어있지 않습니다. 먼저 제품을 찾아 선택한뒤 조회하세요.";
     const std::vector<Case> cases = {
-        {"TReportProduct11_f", ItemKind::Product, "cxGrid1TV1customer", {u("거래처"), u("일자"), u("거래사원")},
+        {"TReportProduct11_f", ItemKind::Product, 1, "cxGrid1TV1customer", {u("거래처"), u("일자"), u("거래사원")},
          {u("소계 거래처"), u("소계 일자"), u("소계 거래사원")},
          "조회할 품목이 선택되어있지 않습니다. 먼저 품목을 찾아 선택세요."},
-        {"TReportProduct18_f", ItemKind::Product, "cxGrid1TV1weekdate", {u("일자"), u("거래처"), u("거래사원")},
+        {"TReportProduct18_f", ItemKind::Product, 1, "cxGrid1TV1weekdate", {u("일자"), u("거래처"), u("거래사원")},
          {u("소계 일자"), u("소계 거래처"), u("소계 거래사원")}, product},
-        {"TReportEmployee5_f", ItemKind::Product, "cxGrid1TV1person", {u("거래사원"), u("일자"), u("거래처")},
+        {"TReportEmployee5_f", ItemKind::Product, 1, "cxGrid1TV1person", {u("거래사원"), u("일자"), u("거래처")},
          {u("소계 거래사원"), u("소계 일자"), u("소계 거래처")}, product},
-        {"TReportProduct12_f", ItemKind::Customer, "cxGrid1TV1product", {u("폼목"), u("품목분류")},
+        {"TReportProduct12_f", ItemKind::Customer, 2, "cxGrid1TV1product", {u("폼목"), u("품목분류")},
          {u("소계 품목분류"), u("소계 품목")}, "조회할 거래처가 선택되어있지 않습니다. 먼저 거래처를 찾아 선택하세요."},
-        {"TReportEmployee3_f", ItemKind::Employee, "cxGrid1TV1product", {u("품목"), u("품목분류"), u("거래처")},
+        {"TReportEmployee3_f", ItemKind::Employee, 3, "cxGrid1TV1product", {u("품목"), u("품목분류"), u("거래처")},
          {u("소계 품목"), u("소계 품목분류"), u("소계 거래처")},
          "조회할 담당사원이 선택되어있지 않습니다. 먼저 담당사원을 찾아 선택하세요."},
-        {"TReportProduct4_f", ItemKind::Product, "cxGrid1TV1customer", {}, {}, goods},
-        {"TReportProduct17_f", ItemKind::Product, "", {}, {}, goods},
-        {"TReportProduct5_f", ItemKind::Customer, "cxGrid1TV1product", {}, {},
+        {"TReportProduct4_f", ItemKind::Product, 2, "cxGrid1TV1customer", {}, {}, goods},
+        {"TReportProduct17_f", ItemKind::Product, 1, "", {}, {}, goods},
+        {"TReportProduct5_f", ItemKind::Customer, 2, "cxGrid1TV1product", {}, {},
          "조회할 거래처가 선택되어있지 않습니다. 먼저 거래처를 찾아 선택한뒤 조회하세요."},
     };
     for (const Case &c : cases) {
@@ -201,7 +209,7 @@ TEST_F(ItemLines, EveryWindowHasItsKindGroupingSubtotalsSideBoxAndNoItemMessage)
         QApplication::processEvents();
         ASSERT_NE(w->itemPane, nullptr);
         EXPECT_EQ(w->itemPane->kind(), c.kind);
-        EXPECT_GT(w->itemPane->cxGrid2TV1->cardCount(), 0) << "the list is read on show";
+        EXPECT_EQ(w->itemPane->cxGrid2TV1->cardCount(), c.cards) << "the list is read on show";
         EXPECT_EQ(w->cxGrid1TV1->grouping(), *c.grouping ? QStringList{QString::fromLatin1(c.grouping)} : QStringList{});
 
         // The side is a fixed list of two, and it holds the focus on opening.
@@ -277,6 +285,25 @@ TEST_F(ItemLines, ProductByCustomerShowsMaysOutLinesAndInLinesWithTheirSubtotals
     w->btn_view->click();
     EXPECT_EQ(w->cxGrid1TV1->recordCount(), 0);
     EXPECT_EQ(w->cxGrid1TV1->footerText(QStringLiteral("cxGrid1TV1cunick")), QStringLiteral("Count=0"));
+}
+
+TEST_F(ItemLines, TheMenuOpensOneWindowPerClassBehindItsRight)
+{
+    app::registerProgramWindows();
+    reports::registerItemLineWindows();
+    main->menu->refreshEnabled();
+    main->nowdate = QDateTime(QDate(2024, 5, 31), QTime(9, 0));
+    main->show();
+    QStringList errors;
+    main->errorBox = [&](const QString &text) { errors << text; };
+    setRight("da_rptpfluctuation", "N");
+    main->menu->run(QStringLiteral("MReportProduct4"));
+    EXPECT_EQ(errors, QStringList{app::kPermissionRefused});
+    for (const char *item : {"MReportProduct11", "MReportProduct11", "MReportEmployee3"})
+        main->menu->run(QString::fromLatin1(item));
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 2);
+    EXPECT_NE(qobject_cast<reports::TReportProduct11_f *>(main->mdiArea()->subWindowList().front()->widget()), nullptr);
+    EXPECT_NE(qobject_cast<reports::TReportEmployee3_f *>(main->mdiArea()->subWindowList().back()->widget()), nullptr);
 }
 
 TEST_F(ItemLines, TheProductLineWindowsFindByGroupCodeUnderCode)
