@@ -280,8 +280,8 @@ TEST_F(ItemLines, ProductByCustomerShowsMaysOutLinesAndInLinesWithTheirSubtotals
     EXPECT_EQ(column(*w, "cxGrid1TV1gubun"), (QStringList{u("매입"), u("매입")}));
     EXPECT_EQ(footer(*w, {"cxGrid1TV1cunick", "cxGrid1TV1qty", "cxGrid1TV1sum"}), (QStringList{"Count=2", "12", "9,460"}));
 
-    // A period of no line of the side: an empty grid counted 0.
-    w->startdate->setDate(QDate(2024, 5, 25));
+    // A start after the end: an empty grid counted 0.
+    w->startdate->setDate(QDate(2024, 6, 1));
     w->btn_view->click();
     EXPECT_EQ(w->cxGrid1TV1->recordCount(), 0);
     EXPECT_EQ(w->cxGrid1TV1->footerText(QStringLiteral("cxGrid1TV1cunick")), QStringLiteral("Count=0"));
@@ -511,4 +511,14 @@ TEST_F(ItemLines, LinesTypedByHandAndTheFirstLineOfAllStartAtZero)
     EXPECT_EQ(column(*w, "cxGrid1TV1cpercent").value(0), QStringLiteral("0.00"));
     EXPECT_EQ(column(*w, "cxGrid1TV1cprice").value(0), QStringLiteral("0"));
     EXPECT_TRUE(w->cxGrid1TV1->grouping().isEmpty());
+    // The lines typed by hand show their customer and employee copies in the grey of key 0.
+    const grid::GridModel &m = w->cxGrid1TV1->model();
+    const QColor grey = main->styles.ZeroNo.background;
+    ASSERT_TRUE(grey.isValid());
+    for (int r = 0; r < m.recordCount(); ++r) {
+        const bool typed = m.value(r, m.columnIndex(QStringLiteral("cxGrid1TV1cuno"))).toInt() == 0;
+        for (const char *f : {"cxGrid1TV1cucode", "cxGrid1TV1cunick", "cxGrid1TV1dacode"})
+            EXPECT_EQ(m.styleOf(r, m.columnIndex(QString::fromLatin1(f))).background == grey, typed) << r << f;
+        EXPECT_NE(m.styleOf(r, m.columnIndex(QStringLiteral("cxGrid1TV1dan"))).background, grey);
+    }
 }
