@@ -24,6 +24,7 @@
 #include "reports/daily/dailywindow.h"
 #include "reports/summaries/windows.h"
 #include "reports/summaries/itemmonths.h"
+#include "reports/items/itemlinewindows.h"
 #include "reports/summaries/summarywindows.h"
 #include "reports/profit/stockwindows.h"
 #include "reports/items/itemcashwindows.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
     reports::registerDailyReportWindows();
     reports::registerPeriodTotalWindows();
     reports::registerItemMonthWindows();
+    reports::registerItemLineWindows();
     app::registerBalanceReportWindows();
     reports::registerStockReportWindows();
     app::registerItemCashWindows();

@@ -220,6 +220,7 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         if (!d_.item->modeCaptions.isEmpty())
             itemPane->setModeCaptions(d_.item->modeCaptions);
         itemPane->setEveryProduct(d_.item->everyProduct);
+        itemPane->setCodeWithGroup(d_.item->codeWithGroup);
         criteriaBar->addWidget(itemPane->grp_find);
         connect(itemPane, &ItemListPane::itemChanged, this, [this] { cxGrid1TV1->model().clear(); });
         connect(itemPane, &ItemListPane::cardsEntered, this, [this] { startdate->setFocus(); });
@@ -351,13 +352,29 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     if (!d_.subtotals.empty()) {
         ac_Groupempty = makeAction(this, d_.groupEmptyName, QStringLiteral("소계 없음"));
         connect(ac_Groupempty, &QAction::triggered, this, &TReportFrame_f::ac_GroupemptyExecute);
-        Popup_grid1->addAction(ac_Groupempty);
+        if (d_.groupEmptyShown)
+            Popup_grid1->addAction(ac_Groupempty);
         auto *subtotal = new QGroupBox(QStringLiteral("소계"), tools);
         subtotal->setObjectName(QStringLiteral("grp_subtotal"));
         auto *subtotalLayout = new QVBoxLayout(subtotal);
-        btn_empty = panelButton("btn_empty", QStringLiteral("없음"), ac_Groupempty, subtotal);
-        subtotalLayout->addWidget(btn_empty);
+        if (d_.groupEmptyShown) {
+            btn_empty = panelButton("btn_empty", QStringLiteral("없음"), ac_Groupempty, subtotal);
+            subtotalLayout->addWidget(btn_empty);
+        }
         for (const SubtotalMenu &menu : d_.subtotals) {
+            // ---- item line reports: a plain button of one action ----
+            if (menu.popup.isEmpty() && menu.actions.size() == 1) {
+                const SubtotalAction &action = menu.actions.front();
+                QAction *a = makeAction(this, action.name, action.caption);
+                connect(a, &QAction::triggered, this, [this, action] { groupBy(action); });
+                subtotalActions_[action.name] = a;
+                Popup_grid1->addAction(a);
+                QPushButton *button = app::actionButton(menu.button, a, subtotal);
+                button->setText(menu.caption);
+                subtotalLayout->addWidget(button);
+                continue;
+            }
+            // ---- end of item line reports ----
             auto *popup = new QMenu(this);
             popup->setObjectName(menu.popup);
             QMenu *sub = Popup_grid1->addMenu(menu.gridMenu.isEmpty() ? QStringLiteral("소계 ") + menu.caption

@@ -107,7 +107,7 @@ struct SubtotalAction {
 struct SubtotalMenu {
     QString button;  // "btn_month"
     QString caption; // "년월"
-    QString popup;   // "PopupMonth"
+    QString popup;   // "PopupMonth"; empty with one action: a plain button, the action itself in the grid's menu
     std::vector<SubtotalAction> actions;
     QString gridMenu = {}; // the grid's submenu where it is not "소계 " + caption
 };
@@ -212,6 +212,7 @@ struct ItemReport {
     QString noItemMessage = {};     // empty: the kind's (noItemMessage())
     QString firstFocus = {};        // a criterion taking the focus when shown; empty: edt_find
     bool itemLine = true;      // the print title starts with the item line
+    bool codeWithGroup = false; // the product search "코드" also tests the group's code
 };
 
 // "조회할 품목이 선택되어있지 않습니다. 먼저 품목을 찾아 선택하세요." and its customer, employee and
@@ -248,6 +249,7 @@ struct ReportDescription {
     grid::CellStyleRule cellStyle;
     std::vector<SubtotalMenu> subtotals; // none: no "소계" box and no subtotal menus
     QString groupEmptyName = QStringLiteral("ac_Groupempty"); // the action "소계 없음"
+    bool groupEmptyShown = true; // false: no button and no menu entry runs "소계 없음"
     bool groupByBox = true;
     // The shorter layout commands: "셋팅저장" stores without a question, "원래대로" deletes an
     // existing file with the notice and says nothing without one; neither changes the radio
