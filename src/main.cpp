@@ -23,6 +23,7 @@
 #include "reports/details/windows.h"
 #include "reports/daily/dailywindow.h"
 #include "reports/summaries/windows.h"
+#include "reports/items/itemtotals.h"
 #include "reports/summaries/summarywindows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
     app::registerDetailReportWindows();
     reports::registerDailyReportWindows();
     reports::registerPeriodTotalWindows();
+    reports::registerItemTotalWindows();
     app::registerBalanceReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
