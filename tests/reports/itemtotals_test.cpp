@@ -140,6 +140,8 @@ TEST_F(ItemTotals, EveryWindowHasItsKindGroupingRightsAndEmptiesItsGrid)
             EXPECT_FALSE(kind->second->isEditable());
             EXPECT_EQ(kind->second->currentText(), u("매출"));
             EXPECT_LT(kind->second->parentWidget()->x(), w->itemPane->grp_find->x()) << "first in the bar";
+            QTest::keyClick(kind->second, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), w->itemPane->edt_find) << "Enter goes on to the search box";
         }
 
         const int key = c.pick == 'P' ? p1 : c.pick == 'C' ? c1 : e2;
@@ -208,6 +210,8 @@ TEST_F(ItemTotals, AProductsTotalsByCustomerEmployeeAndDayAgree)
     EXPECT_FALSE(byCustomer->cxGrid1TV1->isBandVisible(1));
     byCustomer->rdo_detail->click();
     EXPECT_TRUE(byCustomer->cxGrid1TV1->isBandVisible(1));
+    QApplication::processEvents();
+    EXPECT_TRUE(byCustomer->grab().save(screenshotPath("report_product_customer_totals.png")));
 
     // The same eight footers per dealing employee and per day.
     auto byEmployee = open<TReportEmployee4_f>();
