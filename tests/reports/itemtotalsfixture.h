@@ -59,21 +59,21 @@ protected:
         customers[no] = {QString::fromLatin1(code), u(nick)};
         return no;
     }
-    int product(const char *code, const char *name, const char *spec, const char *unit, int inGroup)
+    int product(const char *code, const char *name, const char *size, const char *unit, int inGroup)
     {
         const int no = addProduct(db(), QString::fromLatin1(code), 0);
         db::execWrite(db(), QStringLiteral("update product set pr_pummyung = :n, pr_gukuk = :g, pr_danwi = :d, "
                                            "pr_pb_no = :b where pr_no = :p"),
-                      {{QStringLiteral("n"), u(name)}, {QStringLiteral("g"), u(spec)}, {QStringLiteral("d"), u(unit)},
+                      {{QStringLiteral("n"), u(name)}, {QStringLiteral("g"), u(size)}, {QStringLiteral("d"), u(unit)},
                        {QStringLiteral("b"), inGroup}, {QStringLiteral("p"), no}});
-        products[no] = {QString::fromLatin1(code), u(name), u(spec), u(unit)};
+        products[no] = {QString::fromLatin1(code), u(name), u(size), u(unit)};
         return no;
     }
 
     struct Goods {
         int product; // 0: typed by hand, as `typed`
         double su, dan;
-        QStringList typed = {}; // code, name, spec, unit of a product typed by hand
+        QStringList typed = {}; // code, name, size, unit of a product typed by hand
     };
     // A goods deal of VAT-excluded lines, saved as the entry saves it.
     void deal(const char *date, int cu, int da, const char *kind, const std::vector<Goods> &goods)

@@ -21,7 +21,7 @@ void copy(ReportDescription &d, const char *field, const char *source);
 void countUnder(ReportDescription &d, const char *field);
 
 // The bands "품목분류" and "품목" from `firstBand` on: the group of the product's present row,
-// the copies of code, name, spec and unit on the lines, the hidden group text and keys, their
+// the copies of code, name, size and unit on the lines, the hidden group text and keys, their
 // ZeroNo cells, group sums and the subtotal by product group. The read names pb_no, pb_code,
 // pb_name, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk and ch_pr_danwi.
 void addProductWithGroup(ReportDescription &d, int firstBand, int codeWidth, const char *groupEmptyName,
