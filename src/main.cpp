@@ -25,6 +25,7 @@
 #include "reports/summaries/windows.h"
 #include "reports/summaries/itemmonths.h"
 #include "reports/items/itemlinewindows.h"
+#include "reports/items/itemtotals.h"
 #include "reports/summaries/summarywindows.h"
 #include "reports/profit/stockwindows.h"
 #include "reports/items/itemcashwindows.h"
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     reports::registerPeriodTotalWindows();
     reports::registerItemMonthWindows();
     reports::registerItemLineWindows();
+    reports::registerItemTotalWindows();
     app::registerBalanceReportWindows();
     reports::registerStockReportWindows();
     app::registerItemCashWindows();
