@@ -327,9 +327,14 @@ void Grid::updateUniformRows()
         for (const GridColumn &c : model_->columns())
             tall = tall || int(c.group.active()) + std::count_if(c.groupMore.begin(), c.groupMore.end(),
                                                                  [](const Summary &s) { return s.active(); }) > 1;
+    if (view_->uniformRowHeights() == !tall)
+        return;
     view_->setUniformRowHeights(!tall);
-    if (fixed_)
+    view_->doItemsLayout();
+    if (fixed_) {
         fixed_->setUniformRowHeights(!tall);
+        fixed_->doItemsLayout();
+    }
 }
 // ---- end several summary items per cell ----
 
