@@ -22,6 +22,7 @@
 #include "invoices/registers/windows.h"
 #include "reports/details/windows.h"
 #include "reports/daily/dailywindow.h"
+#include "reports/items/latestprice.h"
 #include "reports/summaries/windows.h"
 #include "reports/summaries/summarywindows.h"
 #include "maintenance/windows.h"
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
     app::registerDetailReportWindows();
     reports::registerDailyReportWindows();
     reports::registerPeriodTotalWindows();
+    reports::registerLatestPriceWindows();
     app::registerBalanceReportWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();

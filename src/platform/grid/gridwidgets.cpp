@@ -572,7 +572,10 @@ void GridTreeView::drawSummaries(QPainter *painter, int y, int height, const QMo
             }
             continue;
         }
-        // A group row has one line: its items side by side.
+        // A group row has one line: several items stand side by side there, unless the group
+        // footers show them one under another already.
+        if (items.size() > 1 && vm->groupFooters())
+            continue;
         QStringList parts;
         for (const auto &item : items)
             parts << item.text;
