@@ -131,10 +131,8 @@ ReportDescription customerDescription(const QString &decimals)
     c.push_back(detail::column("cxGrid1TV1dacode", s("코드"), PersonBand, 50));
     c.push_back(detail::column("cxGrid1TV1daname", s("사원명"), PersonBand, 100));
     addLineColumns(c, PriceBand, 70, decimals);
-    // Placeable in a band through the column chooser, not shown at first.
-    GridColumn person = detail::column("cxGrid1TV1Person", s("거래사원"), -1, 120);
-    person.visible = false;
-    c.push_back(person);
+    // The grouping key of "소계 거래사원"; in no band.
+    c.push_back(detail::hiddenColumn("cxGrid1TV1Person", s("거래사원"), false));
     c.push_back(detail::hiddenColumn("cxGrid1TV1cuno", QString(), true));
     c.push_back(detail::hiddenColumn("cxGrid1TV1dano", QString(), true));
     c.push_back(detail::hiddenColumn("cxGrid1TV1no", QStringLiteral("no"), true));
@@ -188,9 +186,8 @@ ReportDescription productDescription(const QString &decimals)
     c.push_back(detail::column("cxGrid1TV1gukuk", s("규격"), ProductBand, 120));
     c.push_back(detail::column("cxGrid1TV1danwi", s("단위"), ProductBand, 40));
     addLineColumns(c, PriceBand, 90, decimals);
-    GridColumn group = detail::column("cxGrid1TV1productgroup", s("품목분류"), -1, 140);
-    group.visible = false;
-    c.push_back(group);
+    // The grouping key of "소계 품목분류"; in no band.
+    c.push_back(detail::hiddenColumn("cxGrid1TV1productgroup", s("품목분류"), false));
     c.push_back(detail::hiddenColumn("cxGrid1TV1no", QStringLiteral("no"), true));
     d.columns = std::move(c);
 
