@@ -22,6 +22,7 @@
 #include "invoices/registers/windows.h"
 #include "reports/details/windows.h"
 #include "reports/daily/dailywindow.h"
+#include "reports/items/latestprice.h"
 #include "reports/summaries/windows.h"
 #include "reports/summaries/itemmonths.h"
 #include "reports/items/itemlinewindows.h"
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     reports::registerItemMonthWindows();
     reports::registerItemLineWindows();
     reports::registerItemTotalWindows();
+    reports::registerLatestPriceWindows();
     app::registerBalanceReportWindows();
     reports::registerStockReportWindows();
     app::registerItemCashWindows();

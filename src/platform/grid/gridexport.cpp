@@ -87,6 +87,26 @@ double pixelsToCharacters(int pixels)
     return std::max(2.0, pixels / 7.0);
 }
 
+// ---- several summary items per cell ----
+// A footer or group footer whose cells hold several items ("평균=…\n최대=…") becomes as many
+// rows, line k of every cell in row k; a group header's items stay on its one line.
+int summaryLineCount(const QStringList &cells)
+{
+    int n = 1;
+    for (const QString &c : cells)
+        n = std::max(n, int(c.count(QLatin1Char('\n'))) + 1);
+    return n;
+}
+
+QStringList summaryLine(const QStringList &cells, int line)
+{
+    QStringList out;
+    for (const QString &c : cells)
+        out << c.split(QLatin1Char('\n')).value(line);
+    return out;
+}
+// ---- end several summary items per cell ----
+
 } // namespace
 
 bool exportXlsx(const Grid &grid, const QString &path, QString *error)
@@ -149,7 +169,7 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
     auto writeSummaries = [&](const DisplayedRow &r, int at, const QColor &fill, int firstColumn, int line = 0) {
         for (int i = firstColumn; i < int(columns.size()); ++i) {
             const int column = line == 0 ? columns[size_t(i)] : lowerAt(i);
-            const QString text = column >= 0 ? r.summaries.value(column) : QString();
+            const QString text = column >= 0 ? r.summaries.value(column).replace(QLatin1Char('\n'), QStringLiteral("  ")) : QString();
             xlsx::CellFormat f;
             f.bold = true;
             f.background = fill;
@@ -232,7 +252,8 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             f.bold = true;
             f.background = groupFill;
             const QString indent(r.level * 2, QLatin1Char(' '));
-            const QString first = columns.empty() ? QString() : r.summaries.value(columns.front());
+            const QString first = columns.empty() ? QString()
+                                                  : r.summaries.value(columns.front()).replace(QLatin1Char('\n'), QStringLiteral("  "));
             book.writeText(row, 0, indent + r.groupText + (first.isEmpty() ? QString() : QStringLiteral("  ") + first), f);
             // Summaries under a column right of the first; the first holds the group's text.
             writeSummaries(r, row, groupFill, 1);
@@ -242,9 +263,18 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             continue;
         }
         if (r.kind == RowKind::GroupFooter) {
-            for (int line = 0; line < lines; ++line)
-                writeSummaries(r, row + line, footerFill, 0, line);
-            row += lines;
+            if (lines > 1) {
+                for (int line = 0; line < lines; ++line)
+                    writeSummaries(r, row + line, footerFill, 0, line);
+                row += lines;
+            } else {
+                for (int part = 0, parts = summaryLineCount(r.summaries); part < parts; ++part) {
+                    DisplayedRow one = r;
+                    one.summaries = summaryLine(r.summaries, part);
+                    writeSummaries(one, row, footerFill, 0);
+                    ++row;
+                }
+            }
             continue;
         }
         for (int slot = 0; slot < int(columns.size()) * lines; ++slot) {
@@ -304,8 +334,16 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             DisplayedRow footer;
             for (int c = 0; c < model.columnCount(); ++c)
                 footer.summaries << vm.footerText(c);
-            for (int line = 0; line < lines; ++line)
-                writeSummaries(footer, row + line, QColor(0xEE, 0xF0, 0xF3), 0, line);
+            if (lines > 1) {
+                for (int line = 0; line < lines; ++line)
+                    writeSummaries(footer, row + line, QColor(0xEE, 0xF0, 0xF3), 0, line);
+            } else {
+                for (int part = 0, parts = summaryLineCount(footer.summaries); part < parts; ++part) {
+                    DisplayedRow one;
+                    one.summaries = summaryLine(footer.summaries, part);
+                    writeSummaries(one, row++, QColor(0xEE, 0xF0, 0xF3), 0);
+                }
+            }
         }
     }
     return book.close(error);
@@ -376,6 +414,17 @@ GridPrintout gridPrintout(const Grid &grid)
         QStringList lower;  // the second line's
     };
     std::vector<Pending> pending; // of open groups
+    // A summary row whose cells hold several items prints as that many rows.
+    auto pushSummaryRows = [&](report::TableRow summary) {
+        const QStringList cells = summary.cells;
+        const QStringList lower = summary.lowerCells;
+        for (int line = 0, lines = summaryLineCount(cells); line < lines; ++line) {
+            summary.cells = summaryLine(cells, line);
+            summary.lowerCells = line == 0 ? lower : QStringList();
+            summary.continued = line > 0;
+            rows.push_back(summary);
+        }
+    };
     auto closeGroups = [&](int level) {
         while (!pending.empty() && pending.back().first >= level) {
             report::TableRow footer;
@@ -383,7 +432,7 @@ GridPrintout gridPrintout(const Grid &grid)
             footer.level = pending.back().first;
             footer.cells = pending.back().second;
             footer.lowerCells = pending.back().lower;
-            rows.push_back(std::move(footer));
+            pushSummaryRows(std::move(footer));
             pending.pop_back();
         }
     };
@@ -433,7 +482,7 @@ GridPrintout gridPrintout(const Grid &grid)
             footer.level = r.level;
             footer.cells = summaryCells(r);
             footer.lowerCells = summaryCells(r, true);
-            rows.push_back(std::move(footer));
+            pushSummaryRows(std::move(footer));
             continue;
         }
         report::TableRow detail;
@@ -464,7 +513,7 @@ GridPrintout gridPrintout(const Grid &grid)
             any = any || !summary.cells.back().isEmpty() || !summary.lowerCells.back().isEmpty();
         }
         if (any)
-            rows.push_back(std::move(summary));
+            pushSummaryRows(std::move(summary));
     }
     return GridPrintout{std::move(tableColumns), std::move(bands), std::move(rows), std::move(detailTable)};
 }

@@ -56,6 +56,7 @@ struct TableRow {
     bool detail = false;
     // Two-line records: the second line's cells (a group header keeps one line).
     QStringList lowerCells = {};
+    bool continued = false; // a further line of the summary row above it: no rule over it
 };
 
 struct PageFrame {       // the grid print style

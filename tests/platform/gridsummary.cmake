@@ -1,0 +1,2 @@
+kovantu_test(test_gridsummary platform/grid_summary_test.cpp)
+target_link_libraries(test_gridsummary PRIVATE kovantu_platform_grid)
