@@ -24,6 +24,7 @@
 #include "reports/daily/dailywindow.h"
 #include "reports/summaries/windows.h"
 #include "reports/summaries/summarywindows.h"
+#include "reports/profit/salesprofitwindows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "stock/windows.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     reports::registerDailyReportWindows();
     reports::registerPeriodTotalWindows();
     app::registerBalanceReportWindows();
+    reports::registerProfitWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();
