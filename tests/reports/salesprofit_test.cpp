@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 
@@ -107,7 +108,7 @@ protected:
     std::unique_ptr<TSalesProfit_f> open(ProfitView view)
     {
         auto w = std::make_unique<TSalesProfit_f>(view, dm, *folder, QDate(2024, 5, 31));
-        w->resize(1400, 520);
+        w->resize(1900, 520);
         w->show();
         QApplication::processEvents();
         w->startdate->setDate(QDate(2024, 5, 1));
@@ -327,6 +328,10 @@ TEST_F(ProfitFixture, SalesProfitWindowShowsTheLinesTheFooterAndTheRatioOfSums)
     EXPECT_EQ(fresh->cmb_tax->currentText(), u("변환 없음"));
     EXPECT_EQ(QApplication::focusWidget(), fresh->cmb_cost);
     EXPECT_FALSE(fresh->cmb_cost->isEditable());
+    QTest::keyClick(fresh->cmb_cost, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), fresh->cmb_tax);
+    QTest::keyClick(fresh->cmb_tax, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), fresh->startdate);
     EXPECT_EQ(fresh->cxGrid1TV1->recordCount(), 0);
     fresh.reset();
 

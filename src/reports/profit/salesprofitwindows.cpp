@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -358,6 +361,14 @@ TSalesProfit_f::TSalesProfit_f(ProfitView view, app::Tdbmdl_f &dm, const app::Pr
     setObjectName(profitWindowClass(view));
     cmb_cost = criteria.at(QStringLiteral("cmb_cost"));
     cmb_tax = criteria.at(QStringLiteral("cmb_tax"));
+    // The options lead the criteria bar, the period after them, in the order Enter follows.
+    criteriaBar->removeWidget(grp_period);
+    criteriaBar->insertWidget(2, grp_period);
+    setTabOrder(cmb_cost, cmb_tax);
+    setTabOrder(cmb_tax, startdate);
+    setTabOrder(startdate, btn_date);
+    setTabOrder(btn_date, enddate);
+    setTabOrder(enddate, btn_view);
 }
 
 TSalesProfit_f::~TSalesProfit_f() = default;
