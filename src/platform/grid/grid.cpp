@@ -203,10 +203,12 @@ Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget
     connect(viewModel_, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::captureState);
     connect(viewModel_, &QAbstractItemModel::modelReset, this, &Grid::restoreState);
     connect(viewModel_, &GridViewModel::summariesChanged, this, [this] {
+        footer_->updateGeometry(); // its height follows the number of items per cell
         footer_->update();
         view_->viewport()->update();
     });
     connect(model_, &GridModel::columnsChanged, this, &Grid::applyColumnStates);
+    connect(model_, &GridModel::columnsChanged, this, &Grid::updateUniformRows);
     connect(model_, &GridModel::valueEdited, this, [this](int row, int column) {
         emit valueEdited(row, model_->column(column).field);
     });
@@ -313,7 +315,23 @@ bool Grid::isFilterRowVisible() const
 void Grid::setGroupFootersVisible(bool visible)
 {
     viewModel_->setGroupFooters(visible);
+    updateUniformRows();
 }
+
+// ---- several summary items per cell ----
+// Rows keep one height (fast over many rows) unless a group footer holds several items.
+void Grid::updateUniformRows()
+{
+    bool tall = false;
+    if (viewModel_->groupFooters())
+        for (const GridColumn &c : model_->columns())
+            tall = tall || int(c.group.active()) + std::count_if(c.groupMore.begin(), c.groupMore.end(),
+                                                                 [](const Summary &s) { return s.active(); }) > 1;
+    view_->setUniformRowHeights(!tall);
+    if (fixed_)
+        fixed_->setUniformRowHeights(!tall);
+}
+// ---- end several summary items per cell ----
 
 void Grid::setGroupCountFormat(const QString &format)
 {
@@ -1230,6 +1248,7 @@ void Grid::buildFixedView()
     });
     fixed_->show();
     fixedEdge_->show();
+    fixed_->setUniformRowHeights(view_->uniformRowHeights()); // several summary items per cell
 }
 
 void Grid::syncFixedView()

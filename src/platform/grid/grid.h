@@ -241,6 +241,7 @@ private:
     void buildFixedView();
     void syncFixedView();
     void keepFixedBandsFirst();
+    void updateUniformRows(); // several summary items per group footer cell: rows of their own height
 
     GridModel *model_;
     GridViewModel *viewModel_;

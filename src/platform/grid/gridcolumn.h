@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kovantu::grid {
@@ -29,13 +30,36 @@ struct CellImage {
     QIcon icon;
 };
 
-enum class SummaryKind { None, Sum, Count, Average, Min, Max };
+// Computed: a value made from the other summaries of the same footer or group (Summary::compute).
+enum class SummaryKind { None, Sum, Count, Average, Min, Max, Computed };
+
+// ---- computed summaries ----
+// What a computed summary sees: the footer, or one group at any level, over its own records.
+class SummaryValues {
+public:
+    virtual ~SummaryValues() = default;
+    // The kind (Sum, Count, Average, Min, Max) over this footer's or group's records of a column
+    // that has a summary item of its own in the same place (footer, or group); nullopt for any
+    // other column, a Computed or None kind, or no value (the average of no numbers).
+    virtual std::optional<double> value(const QString &field, SummaryKind kind) const = 0;
+    std::optional<double> sum(const QString &field) const { return value(field, SummaryKind::Sum); }
+    virtual int recordCount() const = 0;
+    // -1 for the footer, else the group's level (0 outermost).
+    virtual int level() const = 0;
+};
+// A computed summary's rule; nullopt leaves its place empty.
+using SummaryCompute = std::function<std::optional<double>(const SummaryValues &)>;
+// ---- end computed summaries ----
 
 // One summary item. The format is a display format as the windows give it ("Count=#,##0",
 // "#,##0", "#,##0.00", "#,##0 명"); empty means the column's NumberFormat ("#,##0" for a count).
 struct Summary {
+    // A constructor rather than an aggregate, so that {kind, format} needs no rule.
+    Summary(SummaryKind kind = SummaryKind::None, QString format = {}, SummaryCompute compute = {})
+        : kind(kind), format(std::move(format)), compute(std::move(compute)) {}
     SummaryKind kind = SummaryKind::None;
     QString format;
+    SummaryCompute compute; // kind Computed: its value
     bool active() const { return kind != SummaryKind::None; }
 };
 
@@ -73,6 +97,10 @@ struct GridColumn {
     int band = -1;               // index into the grid's bands; in a banded grid -1 is never shown
     Summary footer;              // the footer cell under the column
     Summary group;               // the group row / group footer cell under the column
+    // Further items of the same footer or group cell, shown one under another below the first
+    // (footer / group); a group row, which has one line, shows them side by side.
+    std::vector<Summary> footerMore;
+    std::vector<Summary> groupMore;
     bool groupLinked = true;     // grouping by this column shows the group summaries
     bool editable = false;       // tick columns: a clickable box; others: an editor
     QStringList items;           // an editable column with items edits through a fixed list

@@ -87,6 +87,26 @@ double pixelsToCharacters(int pixels)
     return std::max(2.0, pixels / 7.0);
 }
 
+// ---- several summary items per cell ----
+// A footer or group footer whose cells hold several items ("평균=…\n최대=…") becomes as many
+// rows, line k of every cell in row k; a group header's items stay on its one line.
+int summaryLineCount(const QStringList &cells)
+{
+    int n = 1;
+    for (const QString &c : cells)
+        n = std::max(n, int(c.count(QLatin1Char('\n'))) + 1);
+    return n;
+}
+
+QStringList summaryLine(const QStringList &cells, int line)
+{
+    QStringList out;
+    for (const QString &c : cells)
+        out << c.split(QLatin1Char('\n')).value(line);
+    return out;
+}
+// ---- end several summary items per cell ----
+
 } // namespace
 
 bool exportXlsx(const Grid &grid, const QString &path, QString *error)
@@ -134,7 +154,7 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
 
     auto writeSummaries = [&](const DisplayedRow &r, int at, const QColor &fill, int firstColumn) {
         for (int i = firstColumn; i < int(columns.size()); ++i) {
-            const QString text = r.summaries.value(columns[size_t(i)]);
+            const QString text = r.summaries.value(columns[size_t(i)]).replace(QLatin1Char('\n'), QStringLiteral("  "));
             xlsx::CellFormat f;
             f.bold = true;
             f.background = fill;
@@ -157,7 +177,8 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             f.bold = true;
             f.background = groupFill;
             const QString indent(r.level * 2, QLatin1Char(' '));
-            const QString first = columns.empty() ? QString() : r.summaries.value(columns.front());
+            const QString first = columns.empty() ? QString()
+                                                  : r.summaries.value(columns.front()).replace(QLatin1Char('\n'), QStringLiteral("  "));
             book.writeText(row, 0, indent + r.groupText + (first.isEmpty() ? QString() : QStringLiteral("  ") + first), f);
             // Summaries under a column right of the first; the first holds the group's text.
             writeSummaries(r, row, groupFill, 1);
@@ -165,8 +186,12 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             continue;
         }
         if (r.kind == RowKind::GroupFooter) {
-            writeSummaries(r, row, footerFill, 0);
-            ++row;
+            for (int line = 0, lines = summaryLineCount(r.summaries); line < lines; ++line) {
+                DisplayedRow part = r;
+                part.summaries = summaryLine(r.summaries, line);
+                writeSummaries(part, row, footerFill, 0);
+                ++row;
+            }
             continue;
         }
         for (int i = 0; i < int(columns.size()); ++i) {
@@ -209,7 +234,11 @@ bool exportXlsx(const Grid &grid, const QString &path, QString *error)
             DisplayedRow footer;
             for (int c = 0; c < model.columnCount(); ++c)
                 footer.summaries << vm.footerText(c);
-            writeSummaries(footer, row, QColor(0xEE, 0xF0, 0xF3), 0);
+            for (int line = 0, lines = summaryLineCount(footer.summaries); line < lines; ++line) {
+                DisplayedRow part;
+                part.summaries = summaryLine(footer.summaries, line);
+                writeSummaries(part, row++, QColor(0xEE, 0xF0, 0xF3), 0);
+            }
         }
     }
     return book.close(error);
@@ -261,13 +290,22 @@ GridPrintout gridPrintout(const Grid &grid)
     const bool ownFooters = vm.groupFooters();
     std::vector<report::TableRow> rows;
     std::vector<std::pair<int, QStringList>> pending; // (level, summary cells) of open groups
+    // A summary row whose cells hold several items prints as that many rows.
+    auto pushSummaryRows = [&](report::TableRow summary) {
+        const QStringList cells = summary.cells;
+        for (int line = 0, lines = summaryLineCount(cells); line < lines; ++line) {
+            summary.cells = summaryLine(cells, line);
+            summary.continued = line > 0;
+            rows.push_back(summary);
+        }
+    };
     auto closeGroups = [&](int level) {
         while (!pending.empty() && pending.back().first >= level) {
             report::TableRow footer;
             footer.kind = report::TableRow::GroupFooter;
             footer.level = pending.back().first;
             footer.cells = pending.back().second;
-            rows.push_back(std::move(footer));
+            pushSummaryRows(std::move(footer));
             pending.pop_back();
         }
     };
@@ -289,7 +327,7 @@ GridPrintout gridPrintout(const Grid &grid)
             footer.kind = report::TableRow::GroupFooter;
             footer.level = r.level;
             footer.cells = summaryCells(r);
-            rows.push_back(std::move(footer));
+            pushSummaryRows(std::move(footer));
             continue;
         }
         report::TableRow detail;
@@ -315,7 +353,7 @@ GridPrintout gridPrintout(const Grid &grid)
             any = any || !summary.cells.back().isEmpty();
         }
         if (any)
-            rows.push_back(std::move(summary));
+            pushSummaryRows(std::move(summary));
     }
     return GridPrintout{std::move(tableColumns), std::move(bands), std::move(rows)};
 }

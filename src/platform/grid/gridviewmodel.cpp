@@ -53,6 +53,7 @@ bool summaryValue(double sum, int values, int numbers, double min, double max, S
 {
     switch (kind) {
     case SummaryKind::None:
+    case SummaryKind::Computed: // the item's own rule, not the accumulator
         return false;
     case SummaryKind::Count:
         *out = values;
@@ -81,13 +82,101 @@ bool summaryValue(double sum, int values, int numbers, double min, double max, S
 
 } // namespace
 
-QString GridViewModel::summaryOf(const Acc &acc, int column, const Summary &summary, bool *negative) const
+// ---- several items per cell, computed items ----
+
+// The footer, or one group, as a computed item sees it.
+class GridViewModel::PlaceValues : public SummaryValues {
+public:
+    PlaceValues(const GridViewModel *vm, const std::vector<Acc> *accs, const std::vector<int> *slotOf, int count,
+                int level)
+        : vm_(vm), accs_(accs), slotOf_(slotOf), count_(count), level_(level) {}
+    std::optional<double> value(const QString &field, SummaryKind kind) const override
+    {
+        if (kind == SummaryKind::None || kind == SummaryKind::Computed)
+            return std::nullopt;
+        const int c = vm_->source_->columnIndex(field);
+        if (c < 0)
+            return std::nullopt;
+        const bool has = slotOf_ ? vm_->hasGroupSummary(c) : vm_->hasFooterSummary(c);
+        const int at = slotOf_ ? (c < int(slotOf_->size()) ? (*slotOf_)[size_t(c)] : -1) : c;
+        if (!has || at < 0 || at >= int(accs_->size()))
+            return std::nullopt;
+        const Acc &a = (*accs_)[size_t(at)];
+        double v = 0;
+        if (!summaryValue(a.sum, a.values, a.numbers, a.min, a.max, kind, &v))
+            return std::nullopt;
+        return v;
+    }
+    int recordCount() const override { return count_; }
+    int level() const override { return level_; }
+
+private:
+    const GridViewModel *vm_;
+    const std::vector<Acc> *accs_;
+    const std::vector<int> *slotOf_; // groups: column -> slot; the footer: null (by column)
+    int count_;
+    int level_;
+};
+
+bool GridViewModel::hasFooterSummary(int column) const
 {
-    double v = 0;
-    if (!summaryValue(acc.sum, acc.values, acc.numbers, acc.min, acc.max, summary.kind, &v))
-        return {};
-    if (negative)
-        *negative = v < 0 && std::fabs(v) > 1e-12;
+    const GridColumn &c = source_->column(column);
+    return c.footer.active()
+           || std::any_of(c.footerMore.begin(), c.footerMore.end(), [](const Summary &s) { return s.active(); });
+}
+
+bool GridViewModel::hasGroupSummary(int column) const
+{
+    const GridColumn &c = source_->column(column);
+    return c.group.active()
+           || std::any_of(c.groupMore.begin(), c.groupMore.end(), [](const Summary &s) { return s.active(); });
+}
+
+bool GridViewModel::itemValue(const Acc &acc, const Summary &summary, const SummaryValues &place, double *out) const
+{
+    if (summary.kind == SummaryKind::Computed) {
+        if (!summary.compute)
+            return false;
+        const std::optional<double> v = summary.compute(place);
+        if (!v || !std::isfinite(*v))
+            return false;
+        *out = *v;
+        return true;
+    }
+    return summaryValue(acc.sum, acc.values, acc.numbers, acc.min, acc.max, summary.kind, out);
+}
+
+std::vector<GridViewModel::SummaryItem> GridViewModel::itemsOf(const Acc &acc, int column, const Summary &first,
+                                                               const std::vector<Summary> &more,
+                                                               const SummaryValues &place) const
+{
+    std::vector<SummaryItem> out;
+    auto add = [&](const Summary &s) {
+        double v = 0;
+        if (!s.active() || !itemValue(acc, s, place, &v))
+            return;
+        out.push_back({itemText(v, column, s), v < 0 && std::fabs(v) > 1e-12});
+    };
+    add(first);
+    for (const Summary &s : more)
+        add(s);
+    return out;
+}
+
+namespace {
+QString joinedLines(const std::vector<GridViewModel::SummaryItem> &items)
+{
+    QStringList lines;
+    for (const auto &i : items)
+        lines << i.text;
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+// ---- end several items per cell ----
+
+QString GridViewModel::itemText(double v, int column, const Summary &summary) const
+{
     if (!summary.format.isEmpty())
         return formatDisplay(summary.format, v);
     const GridColumn &c = source_->column(column);
@@ -437,7 +526,7 @@ void GridViewModel::recomputeFooter()
     footerValid_ = true;
     footer_.assign(size_t(cols), Acc());
     for (int c = 0; c < cols; ++c) {
-        if (!source_->column(c).footer.active())
+        if (!hasFooterSummary(c))
             continue;
         Acc &a = footer_[size_t(c)];
         const bool numeric = isNumericColumn(c);
@@ -452,7 +541,7 @@ void GridViewModel::recomputeGroups()
     groupSlots_.clear();
     slotOf_.assign(size_t(cols), -1);
     for (int c = 0; c < cols; ++c) {
-        if (source_->column(c).group.active()) {
+        if (hasGroupSummary(c)) {
             slotOf_[size_t(c)] = int(groupSlots_.size());
             groupSlots_.push_back(c);
         }
@@ -497,19 +586,26 @@ void GridViewModel::sourceDataChanged(const QModelIndex &topLeft, const QModelIn
 
 // ---- queries ----
 
-QString GridViewModel::footerText(int column) const
+std::vector<GridViewModel::SummaryItem> GridViewModel::footerItems(int column) const
 {
     if (column < 0 || column >= int(footer_.size()))
         return {};
-    return summaryOf(footer_[size_t(column)], column, source_->column(column).footer, nullptr);
+    const GridColumn &c = source_->column(column);
+    const PlaceValues place(this, &footer_, nullptr, filteredCount(), -1);
+    return itemsOf(footer_[size_t(column)], column, c.footer, c.footerMore, place);
+}
+
+QString GridViewModel::footerText(int column) const
+{
+    return joinedLines(footerItems(column));
 }
 
 bool GridViewModel::footerValue(int column, double *value) const
 {
     if (column < 0 || column >= int(footer_.size()))
         return false;
-    const Acc &a = footer_[size_t(column)];
-    return summaryValue(a.sum, a.values, a.numbers, a.min, a.max, source_->column(column).footer.kind, value);
+    const PlaceValues place(this, &footer_, nullptr, filteredCount(), -1);
+    return itemValue(footer_[size_t(column)], source_->column(column).footer, place, value);
 }
 
 GridViewModel::Node *GridViewModel::parentNode(const QModelIndex &index) const
@@ -598,26 +694,27 @@ bool GridViewModel::summaryShown(const Node *n) const
     return n && n != &root_ && source_->column(n->column).groupLinked;
 }
 
-QString GridViewModel::summaryText(const QModelIndex &index, int column) const
+std::vector<GridViewModel::SummaryItem> GridViewModel::summaryItems(const QModelIndex &index, int column) const
 {
     const RowKind k = kind(index);
     const Node *n = k == RowKind::GroupFooter ? parentNode(index) : (k == RowKind::Group ? nodeOf(index) : nullptr);
     const int slot = column >= 0 && column < int(slotOf_.size()) ? slotOf_[size_t(column)] : -1;
     if (!summaryShown(n) || slot < 0 || slot >= int(n->acc.size()))
         return {};
-    return summaryOf(n->acc[size_t(slot)], column, source_->column(column).group, nullptr);
+    const GridColumn &c = source_->column(column);
+    const PlaceValues place(this, &n->acc, &slotOf_, n->end - n->begin, n->level);
+    return itemsOf(n->acc[size_t(slot)], column, c.group, c.groupMore, place);
+}
+
+QString GridViewModel::summaryText(const QModelIndex &index, int column) const
+{
+    return joinedLines(summaryItems(index, column));
 }
 
 bool GridViewModel::summaryNegative(const QModelIndex &index, int column) const
 {
-    const RowKind k = kind(index);
-    const Node *n = k == RowKind::GroupFooter ? parentNode(index) : (k == RowKind::Group ? nodeOf(index) : nullptr);
-    const int slot = column >= 0 && column < int(slotOf_.size()) ? slotOf_[size_t(column)] : -1;
-    if (!summaryShown(n) || slot < 0 || slot >= int(n->acc.size()))
-        return false;
-    bool negative = false;
-    summaryOf(n->acc[size_t(slot)], column, source_->column(column).group, &negative);
-    return negative;
+    const auto items = summaryItems(index, column);
+    return std::any_of(items.begin(), items.end(), [](const SummaryItem &i) { return i.negative; });
 }
 
 QString GridViewModel::groupKey(const QModelIndex &index) const

@@ -64,6 +64,14 @@ public:
     // Records that pass the filter, in display order (sorted, grouped; collapsed ones included).
     const std::vector<int> &orderedRecords() const { return order_; }
     int filteredCount() const { return int(order_.size()); }
+    // A cell's summary items with a value, one line each: the text (its lines joined by "\n"
+    // in footerText and summaryText) and whether the value is below 0.
+    struct SummaryItem {
+        QString text;
+        bool negative = false;
+    };
+    std::vector<SummaryItem> footerItems(int column) const;
+    std::vector<SummaryItem> summaryItems(const QModelIndex &index, int column) const;
     QString footerText(int column) const;
     // The footer summary's value; false when the column has none or no value to show.
     bool footerValue(int column, double *value) const;
@@ -126,7 +134,14 @@ private:
     void accumulate(Node *n);
     void buildGroups(Node *n, int level, const std::vector<int> &groupKeyIndex);
     int compareKey(int key, int a, int b) const;
-    QString summaryOf(const Acc &acc, int column, const Summary &summary, bool *negative) const;
+    // Several items per cell and computed items.
+    class PlaceValues;
+    bool itemValue(const Acc &acc, const Summary &summary, const SummaryValues &place, double *out) const;
+    QString itemText(double value, int column, const Summary &summary) const;
+    std::vector<SummaryItem> itemsOf(const Acc &acc, int column, const Summary &first,
+                                     const std::vector<Summary> &more, const SummaryValues &place) const;
+    bool hasFooterSummary(int column) const;
+    bool hasGroupSummary(int column) const;
     bool summaryShown(const Node *n) const;
     bool isNumericColumn(int column) const;
     void sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace kovantu::grid {
 
 namespace {
@@ -552,11 +554,29 @@ void GridTreeView::drawSummaries(QPainter *painter, int y, int height, const QMo
         if (l < GridViewModel::kLead || header()->isSectionHidden(l))
             continue;
         const int column = GridViewModel::sourceColumn(l);
-        const QString text = vm->summaryText(row, column);
-        if (text.isEmpty())
+        const auto items = vm->summaryItems(row, column);
+        if (items.empty())
             continue;
         const QRect cell(header()->sectionViewportPosition(l) + 4, y, header()->sectionSize(l) - 8, height);
         const GridColumn &c = vm->source()->column(column);
+        if (items.size() > 1 && vm->kind(row) == RowKind::GroupFooter) {
+            // A group footer's items stand one under another, as in the grid's footer.
+            const int step = fm.lineSpacing();
+            int top = cell.top() + (cell.height() - step * int(items.size())) / 2;
+            const Qt::Alignment lineAlign = (c.effectiveAlignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            for (const auto &item : items) {
+                painter->setPen(c.negativeSummaryRed && item.negative ? QColor(Qt::red) : pen);
+                painter->drawText(QRect(cell.left(), top, cell.width(), step), int(lineAlign),
+                                  fm.elidedText(item.text, Qt::ElideLeft, cell.width()));
+                top += step;
+            }
+            continue;
+        }
+        // A group row has one line: its items side by side.
+        QStringList parts;
+        for (const auto &item : items)
+            parts << item.text;
+        const QString text = parts.join(QStringLiteral("  "));
         Qt::Alignment align = c.effectiveAlignment();
         const int width = fm.horizontalAdvance(text);
         int left = align & Qt::AlignRight ? cell.right() - width : (align & Qt::AlignHCenter ? cell.center().x() - width / 2 : cell.left());
@@ -738,6 +758,17 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     // last pixels; a row takes the font's line spacing and some air, whatever the font is.
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), QFontMetrics(option.font).lineSpacing() + kRowPadding));
+    // A group footer grows to the cell with the most summary items.
+    if (index.column() >= GridViewModel::kLead
+        && RowKind(index.data(GridViewModel::RowKindRole).toInt()) == RowKind::GroupFooter) {
+        // Every column of the row counts, so that the fixed view's rows match the main view's.
+        const auto *vm = static_cast<const GridViewModel *>(index.model());
+        size_t lines = 1;
+        for (int c = 0; c < vm->source()->columnCount(); ++c)
+            lines = std::max(lines, vm->summaryItems(index, c).size());
+        if (lines > 1)
+            size.setHeight(std::max(size.height(), QFontMetrics(option.font).lineSpacing() * int(lines) + kRowPadding));
+    }
     return size;
 }
 
@@ -1015,7 +1046,14 @@ FooterBar::FooterBar(Grid *grid) : QWidget(grid), grid_(grid)
 
 QSize FooterBar::sizeHint() const
 {
-    return QSize(100, fontMetrics().height() + 12);
+    // As tall as the cell with the most items; the height follows the items set, not the values.
+    int lines = 1;
+    for (const GridColumn &c : grid_->model().columns()) {
+        const int n = int(c.footer.active())
+                      + int(std::count_if(c.footerMore.begin(), c.footerMore.end(), [](const Summary &s) { return s.active(); }));
+        lines = std::max(lines, n);
+    }
+    return QSize(100, fontMetrics().height() + (lines - 1) * fontMetrics().lineSpacing() + 12);
 }
 
 void FooterBar::paintEvent(QPaintEvent *)
@@ -1033,8 +1071,8 @@ void FooterBar::paintEvent(QPaintEvent *)
         if (l < GridViewModel::kLead || h->isSectionHidden(l))
             continue;
         const int column = GridViewModel::sourceColumn(l);
-        const QString text = vm.footerText(column);
-        if (text.isEmpty())
+        const auto items = vm.footerItems(column);
+        if (items.empty())
             continue;
         const bool fixed = grid_->isFixedColumn(column);
         const int x = fixed ? h->sectionPosition(l) : h->sectionViewportPosition(l);
@@ -1047,14 +1085,19 @@ void FooterBar::paintEvent(QPaintEvent *)
         p.setPen(QColor(0xB5, 0xBC, 0xC8));
         p.drawRect(cell.adjusted(0, 0, -1, -1));
         const GridColumn &c = grid_->model().column(column);
-        double value = 0;
-        const bool red = c.negativeSummaryRed && vm.footerValue(column, &value) && value < 0;
-        p.setPen(red ? QColor(Qt::red) : QColor(0x1F, 0x2D, 0x3D));
         const QRect tr = cell.adjusted(4, 0, -4, 0);
         Qt::Alignment align = c.effectiveAlignment();
         if (c.kind == ColumnKind::Number)
             align = Qt::AlignRight | Qt::AlignVCenter;
-        p.drawText(tr, int(align), p.fontMetrics().elidedText(text, Qt::ElideLeft, tr.width()));
+        // Several items stand one under another, the block centred in the cell.
+        const int step = p.fontMetrics().lineSpacing();
+        int top = tr.top() + (tr.height() - step * int(items.size())) / 2;
+        for (const auto &item : items) {
+            p.setPen(c.negativeSummaryRed && item.negative ? QColor(Qt::red) : QColor(0x1F, 0x2D, 0x3D));
+            const QRect line(tr.left(), top, tr.width(), step);
+            p.drawText(line, int(align), p.fontMetrics().elidedText(item.text, Qt::ElideLeft, tr.width()));
+            top += step;
+        }
     }
 }
 

@@ -433,7 +433,7 @@ void TableReport::paintPage(int index, QPainter &painter) const
             for (double x : edge)
                 painter.drawLine(QPointF(x, rowRect.top()), QPointF(x, rowRect.bottom()));
         }
-        if (row.kind == TableRow::Summary) {
+        if (row.kind == TableRow::Summary && !row.continued) {
             painter.setPen(linePen(Qt::black, 2 * kLineMm));
             painter.drawLine(rowRect.topLeft(), rowRect.topRight());
         }

@@ -43,6 +43,7 @@ struct TableRow {
     QColor background;   // invalid: none
     QColor foreground;   // invalid: black
     bool bold = false;
+    bool continued = false; // a further line of the summary row above it: no rule over it
 };
 
 struct PageFrame {       // the grid print style
