@@ -49,8 +49,11 @@ const ViewText &textOf(ProfitView view)
 // The ratio of the footer and of every group: their own summed profit over their summed sales.
 grid::Summary ratioSummary()
 {
-    // STAND-IN until the grid's computed summary lands.
-    return grid::Summary{grid::SummaryKind::Sum, QStringLiteral("#,##0.00%")};
+    return grid::Summary(grid::SummaryKind::Computed, QStringLiteral("#,##0.00%"), [](const grid::SummaryValues &v) {
+        const std::optional<double> profit = v.sum(QStringLiteral("cxGrid1TV1profit"));
+        const std::optional<double> sales = v.sum(QStringLiteral("cxGrid1TV1salesamount"));
+        return profit && sales ? std::optional<double>(profitRatio(*profit, *sales)) : std::nullopt;
+    });
 }
 
 // A figure cell, made of the line's worked-out figures.
