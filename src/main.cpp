@@ -30,6 +30,7 @@
 #include "reports/summaries/summarywindows.h"
 #include "reports/profit/stockwindows.h"
 #include "reports/items/itemcashwindows.h"
+#include "reports/profit/salesprofitwindows.h"
 #include "maintenance/windows.h"
 #include "mail/windows.h"
 #include "stock/windows.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
     app::registerBalanceReportWindows();
     reports::registerStockReportWindows();
     app::registerItemCashWindows();
+    reports::registerProfitWindows();
     app::registerMaintenanceWindows();
     app::registerMailWindows();
     stock::registerStockWindows();

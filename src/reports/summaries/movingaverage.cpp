@@ -98,6 +98,21 @@ std::vector<StockCost> costsAt(const CostOptions &options, const OpeningSums &op
     return out;
 }
 
+std::vector<StockCost> costsAt(const CostOptions &options, const OpeningSums &opening, const db::RowSet &movements,
+                               int begin, int end, const std::vector<QString> &cutoffs)
+{
+    MovingAverageCost walk(options, opening);
+    std::vector<StockCost> out;
+    out.reserve(cutoffs.size());
+    int i = begin;
+    for (const QString &cut : cutoffs) {
+        while (i < end && movements.text(i, 1) <= QStringView(cut))
+            walk.apply(movementOf(movements, i++));
+        out.push_back(walk.state());
+    }
+    return out;
+}
+
 QString movementsSql(const QString &productCondition, const QString &orderColumn)
 {
     // The lines drive the read, each taking its product by key: written as an inner join the

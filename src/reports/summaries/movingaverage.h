@@ -75,6 +75,9 @@ private:
 // after every movement dated on or before it.
 std::vector<StockCost> costsAt(const CostOptions &options, const OpeningSums &opening,
                                const std::vector<Movement> &movements, const std::vector<QString> &cutoffs);
+// The same over the rows [begin, end) of one product in a movementsSql read.
+std::vector<StockCost> costsAt(const CostOptions &options, const OpeningSums &opening, const db::RowSet &movements,
+                               int begin, int end, const std::vector<QString> &cutoffs);
 
 // ---- in the database ----
 
