@@ -1,3 +1,4 @@
+#include "allwindows.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "access/login.h"
@@ -6,39 +7,7 @@
 #include "app/smallwindows.h"
 #include "app/termination.h"
 #include "app/windowrules.h"
-#include "masters/customers/windows.h"
-#include "masters/products/windows.h"
-#include "books/windows.h"
-#include "masters/employees/windows.h"
-#include "deals/entry/windows.h"
-#include "cashbook/windows.h"
-#include "deals/ledgers/windows.h"
-#include "deals/taxchange/windows.h"
-#include "quotes/quoteentrywindows.h"
-#include "stock/discountwindows.h"
-#include "documents/statements/windows.h"
-#include "invoices/dealload/dealloaderwindow.h"
-#include "invoices/paper/paperform.h"
-#include "invoices/registers/windows.h"
-#include "reports/details/windows.h"
-#include "reports/daily/dailywindow.h"
-#include "reports/items/latestprice.h"
-#include "reports/summaries/windows.h"
-#include "reports/summaries/itemmonths.h"
-#include "reports/items/itemlinewindows.h"
-#include "reports/items/itemtotals.h"
-#include "reports/summaries/summarywindows.h"
-#include "reports/profit/stockwindows.h"
-#include "reports/items/itemcashwindows.h"
-#include "reports/profit/salesprofitwindows.h"
-#include "maintenance/windows.h"
-#include "mail/windows.h"
-#include "stock/windows.h"
 #include "web/windows.h"
-#include "invoices/etax/windows.h"
-#include "invoices/hometax/exportwindow.h"
-#include "invoices/batch/batchwindow.h"
-#include "quotes/quotelist.h"
 
 #include <QApplication>
 #include <QFont>
@@ -70,39 +39,7 @@ int main(int argc, char *argv[])
     splash->show();
     QApplication::processEvents();
 
-    app::registerCustomerWindows();
-    app::registerProductWindows();
-    app::registerBookWindows();
-    app::registerEmployeeWindows();
-    app::registerDealEntryWindows();
-    app::registerLedgerWindows();
-    quotes::registerQuoteEntryWindows();
-    taxchange::registerTaxChangeWindows();
-    app::registerCashBookWindows();
-    app::registerDiscountWindows();
-    app::registerStatementWindows();
-    invoices::registerPaperInvoiceWindows();
-    invoices::registerDealLoaderWindow();
-    invoices::registerTaxRegisterWindows();
-    app::registerDetailReportWindows();
-    reports::registerDailyReportWindows();
-    reports::registerPeriodTotalWindows();
-    reports::registerItemMonthWindows();
-    reports::registerItemLineWindows();
-    reports::registerItemTotalWindows();
-    reports::registerLatestPriceWindows();
-    app::registerBalanceReportWindows();
-    reports::registerStockReportWindows();
-    app::registerItemCashWindows();
-    reports::registerProfitWindows();
-    app::registerMaintenanceWindows();
-    app::registerMailWindows();
-    stock::registerStockWindows();
-    quotes::registerQuoteListWindows();
-    web::registerWebWindows(folder);
-    invoices::etax::registerElecTaxWindows(folder);
-    invoices::hometax::registerHomeTaxWindows();
-    invoices::batch::registerBatchTaxWindows();
+    app::registerAllWindows(folder);
     app::Tdbmdl_f dm;
     app::Tmain_f mainForm(dm, folder, splash);
     splash->hide();

@@ -192,6 +192,7 @@ QString GridDetail::summaryText(const Block &block, int group, int column, bool 
     double v = 0;
     switch (c.group.kind) {
     case SummaryKind::None:
+    case SummaryKind::Computed: // the detail level's groups work out no rule over other sums
         return {};
     case SummaryKind::Count:
         v = g.values[s];
