@@ -388,7 +388,7 @@ void TableReport::paintPage(int index, QPainter &painter) const
         drawTextIn(painter, r.adjusted(kPadX, 0, -kPadX, 0), bodyFont, Qt::AlignCenter, caption);
     };
 
-    // Band headers over their columns, one piece for each run of a band's columns that stand
+    // Band headers over their columns, one box for each run of a band's columns that stand
     // side by side on this page; a column under no band takes both header rows.
     std::vector<bool> banded(size_t(shownCount), false);
     for (const TableBand &band : bands_) {
