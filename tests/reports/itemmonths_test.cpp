@@ -344,6 +344,31 @@ TEST_F(ItemMonths, AnEmptyCardListRunsNothingAndTheOwnCustomersRightNarrowsTheLi
     EXPECT_EQ(w->itemPane->focusedCard()->values.value(0), QStringLiteral("000123"));
 }
 
+// Both windows list every customer or product, out of trade too, in "모두" and "찾기" alike.
+TEST_F(ItemMonths, TheListsHoldItemsOutOfTradeToo)
+{
+    db::execWrite(db(), QStringLiteral("update customer set cu_inout = 'O' where cu_code = '000200'"));
+    db::execWrite(db(), QStringLiteral("update product set pr_inout = 'O' where pr_code = 'P001'"));
+    const auto codes = [](const TItemMonths_f &w) {
+        QStringList out;
+        for (const reports::ItemCard &c : w.itemPane->cxGrid2TV1->cards())
+            out << c.values.value(0);
+        return out;
+    };
+    auto customers = open<TReportCustomer5_f>();
+    EXPECT_TRUE(codes(*customers).contains(QStringLiteral("000200")));
+    customers->itemPane->cmb_find->setCurrentIndex(4);
+    customers->itemPane->edt_find->setText(QStringLiteral("000200"));
+    customers->itemPane->btn_findClick();
+    EXPECT_EQ(codes(*customers), QStringList{QStringLiteral("000200")});
+    auto products = open<TReportProduct21_f>();
+    EXPECT_TRUE(codes(*products).contains(QStringLiteral("P001")));
+    products->itemPane->cmb_find->setCurrentIndex(1);
+    products->itemPane->edt_find->setText(QStringLiteral("P001"));
+    products->itemPane->btn_findClick();
+    EXPECT_EQ(codes(*products), QStringList{QStringLiteral("P001")});
+}
+
 TEST_F(ItemMonths, PrintAndExportFollowTheTwoLines)
 {
     auto w = open<TReportCustomer5_f>();

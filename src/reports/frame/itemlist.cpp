@@ -106,7 +106,7 @@ ItemListQuery itemListQuery(const ItemListRequest &request)
     const KindTable &t = table(request.kind);
     ItemListQuery q;
     QStringList where;
-    const bool every = request.kind == ItemKind::Product && request.everyProduct && !request.find;
+    const bool every = request.everyRow || (request.kind == ItemKind::Product && request.everyProduct && !request.find);
     if (!t.rows.isEmpty() && !every)
         where << t.rows;
     if (request.kind == ItemKind::Customer && request.onlyEmployee) {
@@ -290,6 +290,7 @@ void ItemListPane::fill(bool find)
     request.text = edt_find->text();
     request.order = order_;
     request.everyProduct = everyProduct_;
+    request.everyRow = everyRow_;
     request.codeWithGroup = codeWithGroup_;
     request.onlyEmployee = onlyEmployee_;
     std::vector<ItemCard> cards;

@@ -44,6 +44,8 @@ struct ItemListRequest {
     // A window whose "모두" lists every product, on sale or not; its "찾기" still looks among
     // products on sale only.
     bool everyProduct = false;
+    // "모두" and "찾기" alike look at every row of the kind's table, whatever its trade state.
+    bool everyRow = false;
     // Customers of this employee in charge only: a signed-in employee who may not see other
     // employees' customers (da_view "N") sees only their own, as the customer picker shows them.
     std::optional<int> onlyEmployee;
@@ -108,6 +110,7 @@ public:
     void setOrder(app::ListOrder order) { order_ = order; }
     void setOnlyEmployee(std::optional<int> employee) { onlyEmployee_ = employee; }
     void setEveryProduct(bool every) { everyProduct_ = every; }
+    void setEveryRow(bool every) { everyRow_ = every; }
     void setCodeWithGroup(bool withGroup) { codeWithGroup_ = withGroup; }
     // Other captions for the same modes, in the same order ("거래처명으로" ...).
     void setModeCaptions(const QStringList &captions);
@@ -143,6 +146,7 @@ private:
     app::ListOrder order_ = app::ListOrder::ByCode;
     std::optional<int> onlyEmployee_;
     bool everyProduct_ = false;
+    bool everyRow_ = false;
     bool codeWithGroup_ = false;
 };
 

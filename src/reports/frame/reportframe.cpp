@@ -220,6 +220,7 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         if (!d_.item->modeCaptions.isEmpty())
             itemPane->setModeCaptions(d_.item->modeCaptions);
         itemPane->setEveryProduct(d_.item->everyProduct);
+        itemPane->setEveryRow(d_.item->everyRow);
         itemPane->setCodeWithGroup(d_.item->codeWithGroup);
         criteriaBar->addWidget(itemPane->grp_find);
         connect(itemPane, &ItemListPane::itemChanged, this, [this] { cxGrid1TV1->model().clear(); });

@@ -208,6 +208,7 @@ struct ItemReport {
     QString caption = {};           // the search group's caption; empty: the kind's
     QStringList modeCaptions = {};  // other captions for the search modes, in order
     bool everyProduct = false; // "모두" lists products not on sale too
+    bool everyRow = false;     // "모두" and "찾기" list every row, whatever its trade state
     QString languageSetting = QStringLiteral("ki_pr_language"); // "영어": the search box starts in Latin input
     QString noItemMessage = {};     // empty: the kind's (noItemMessage())
     QString firstFocus = {};        // a criterion taking the focus when shown; empty: edt_find

@@ -96,12 +96,13 @@ ReportDescription itemMonthsDescription(bool oneProduct, const QString &orderby)
     if (oneProduct) {
         item.kind = ItemKind::Product;
         item.param = QStringLiteral("pr_no");
-        item.everyProduct = true;
+        item.everyRow = true;
     } else {
         item.kind = ItemKind::Customer;
         item.param = QStringLiteral("cu_no");
         item.modeCaptions = {s("거래처명으로"), s("이름으로"), s("전화번호로"), s("주소로"), s("코드로")};
         item.languageSetting = QStringLiteral("ki_cu_language");
+        item.everyRow = true;
     }
     // The title carries the item line itself, between 구분 and the months.
     item.itemLine = false;
