@@ -1,12 +1,13 @@
-// The reports about one item over the shared benchmark data, each from its button to its filled
-// list or grid beside the bare statement of the same result through the engine's client, read
-// into plain rows in a plain loop: "모두" of the product cards; 거래처 월별 잔액 변동 내역 of the
-// busy customer's last year (every month-end checked against the balance walk); 담당사원 장부별
-// 입출금 내역 of the employee with most money rows, the slowest of them, over 1, 3, 12 and 36
+// The reports about one item over the shared benchmark data, each from its button (or its read)
+// to its filled list, grid or rows beside the bare statement of the same result through the
+// engine's client, read into plain rows in a plain loop: "모두" of the product cards; 거래처 월별
+// 잔액 변동 내역 of the busy customer's last year (every month-end checked against the balance
+// walk); 담당사원 장부별 입출금 내역 of the employee with most money rows over 1, 3, 12 and 36
 // months, with its time per row at 36 months against that at 1; 품목 거래처별 재거래 내역 of the
-// product with most lines over the last year. 거래처 품목별 거래 집계 and 거래처 품목별 입출고 내역
-// of the busy customer's last year and 품목 거래처별 최근 단가 of the product with most lines are
-// timed from their read to its rows. Sides take turns; medians.
+// product with most lines over the last year; 거래처 품목별 거래 집계 of the busy customer, the
+// slowest, over 1, 3, 12 and 36 months, with its time per line summed at 36 months against that
+// at 1; 거래처 품목별 입출고 내역 of the busy customer's last year; 품목 거래처별 최근 단가 of the
+// product with most lines. Sides take turns; medians.
 // Run: kovantu_bench_report_items.
 
 #include "benchmain.h"
@@ -399,19 +400,28 @@ double lineTotal(const char *itemColumn, qint64 key, const char *kinds, const QD
                              {QStringLiteral("e"), text(env->end)}});
 }
 
-void BM_CustomerProductTotals(benchmark::State &state)
+// The slowest pair, so also over 1, 3, 12 and 36 months. Its rows are products, few however long
+// the period, so its growth is measured per line summed.
+void customerProductTotals(benchmark::State &state, int months)
 {
-    const QString start = text(env->end.addMonths(-12).addDays(1)), end = text(env->end);
+    const QDate from = env->end.addMonths(-months).addDays(1);
+    const QString start = text(from), end = text(env->end);
     const QString orderby = env->dm.setting(QStringLiteral("ki_orderby"));
+    const std::string n = std::to_string(months);
     db::Database &db = env->dm.FDConnection1;
-    readPair(state, {"totals read", "totals bare",
+    readPair(state, {"totals read " + n, "totals bare " + n,
                      [&] { return reports::readCustomerProductTotals(db, orderby, bench::kBusyCustomer, start, end); },
                      reports::customerProductTotalsDescription(orderby).query,
                      {{QStringLiteral("cu_no"), bench::kBusyCustomer}, {QStringLiteral("startdate"), start},
                       {QStringLiteral("enddate"), end}},
                      {"pb_no", "ch_pr_no", "mi_su", "mi_sum", "mc_su", "mc_sum", "bi_su", "bi_sum", "bc_su", "bc_sum"},
-                     "mc_sum",
-                     lineTotal("ch_cu_no", bench::kBusyCustomer, "('A')", env->end.addMonths(-12).addDays(1))});
+                     "mc_sum", lineTotal("ch_cu_no", bench::kBusyCustomer, "('A')", from)});
+    const int lines = db::scalarInt(db, QStringLiteral("select count(*) from maechul where ch_cu_no = :k and ch_date between :s and :e"),
+                                    {{QStringLiteral("k"), bench::kBusyCustomer}, {QStringLiteral("s"), start},
+                                     {QStringLiteral("e"), end}});
+    state.counters["lines"] = lines;
+    if (bench::measured(("totals read " + n).c_str()) && lines > 0)
+        bench::perIteration["totals per line " + n] = bench::perIteration["totals read " + n] / lines;
 }
 
 void BM_CustomerInOutLines(benchmark::State &state)
@@ -493,7 +503,12 @@ void summary()
          {"담당사원 장부별 입출금 내역, 12 months", "cash window 12", "cash bare 12", 1.5},
          {"담당사원 장부별 입출금 내역, 36 months", "cash window 36", "cash bare 36", 1.5},
          {"담당사원 장부별 입출금 내역, window time per row at 36 months against 1", "cash per row 36", "cash per row 1", 1.5},
-         {"거래처 품목별 거래 집계, the busy customer's year", "totals read", "totals bare", 1.5},
+         {"거래처 품목별 거래 집계, the busy customer, 1 month", "totals read 1", "totals bare 1", 1.5},
+         {"거래처 품목별 거래 집계, the busy customer, 3 months", "totals read 3", "totals bare 3", 1.5},
+         {"거래처 품목별 거래 집계, the busy customer's year", "totals read 12", "totals bare 12", 1.5},
+         {"거래처 품목별 거래 집계, the busy customer, 36 months", "totals read 36", "totals bare 36", 1.5},
+         {"거래처 품목별 거래 집계, read time per line summed at 36 months against 1", "totals per line 36",
+          "totals per line 1", 1.5},
          {"거래처 품목별 입출고 내역 (출고), the busy customer's year", "inout read", "inout bare", 1.5},
          {"품목 거래처별 최근 단가 (매출), the product with most lines, a year", "latest read", "latest bare", 1.5},
         },
@@ -521,8 +536,12 @@ int main(int argc, char **argv)
                         [months](benchmark::State &s) { employeeCash(s, months); })
                 ->Unit(benchmark::kMillisecond)->Iterations(months >= 12 ? 3 : 5);
         }
-        bench::side("BM_CustomerProductTotals", {"totals read", "totals bare"}, BM_CustomerProductTotals)
-            ->Unit(benchmark::kMillisecond)->Iterations(5);
+        for (int months : {1, 3, 12, 36}) {
+            const std::string n = std::to_string(months);
+            bench::side("BM_CustomerProductTotals/" + n, {"totals read " + n, "totals bare " + n},
+                        [months](benchmark::State &s) { customerProductTotals(s, months); })
+                ->Unit(benchmark::kMillisecond)->Iterations(months >= 12 ? 3 : 5);
+        }
         bench::side("BM_CustomerInOutLines", {"inout read", "inout bare"}, BM_CustomerInOutLines)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
         bench::side("BM_LatestPrices", {"latest read", "latest bare"}, BM_LatestPrices)
