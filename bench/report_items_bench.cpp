@@ -1,10 +1,13 @@
-// The reports about one item over the shared benchmark data, each from its button to its filled
-// list or grid beside the bare statement of the same result through the engine's client, read
-// into plain rows in a plain loop: "모두" of the product cards; 거래처 월별 잔액 변동 내역 of the
-// busy customer's last year (every month-end checked against the balance walk); 담당사원 장부별
-// 입출금 내역 of the employee with most money rows, the slowest of them, over 1, 3, 12 and 36
+// The reports about one item over the shared benchmark data, each from its button (or its read)
+// to its filled list, grid or rows beside the bare statement of the same result through the
+// engine's client, read into plain rows in a plain loop: "모두" of the product cards; 거래처 월별
+// 잔액 변동 내역 of the busy customer's last year (every month-end checked against the balance
+// walk); 담당사원 장부별 입출금 내역 of the employee with most money rows over 1, 3, 12 and 36
 // months, with its time per row at 36 months against that at 1; 품목 거래처별 재거래 내역 of the
-// product with most lines over the last year. Sides take turns; medians.
+// product with most lines over the last year; 거래처 품목별 거래 집계 of the busy customer, the
+// slowest, over 1, 3, 12 and 36 months, with its time per line summed at 36 months against that
+// at 1; 거래처 품목별 입출고 내역 of the busy customer's last year; 품목 거래처별 최근 단가 of the
+// product with most lines. Sides take turns; medians.
 // Run: kovantu_bench_report_items.
 
 #include "benchmain.h"
@@ -19,6 +22,9 @@
 #include "platform/db/query.h"
 #include "reports/frame/itemlist.h"
 #include "reports/items/cashbybook.h"
+#include "reports/items/inoutlines.h"
+#include "reports/items/itemtotals.h"
+#include "reports/items/latestprice.h"
 #include "reports/items/monthbalance.h"
 #include "reports/items/repeatdeals.h"
 
@@ -33,6 +39,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,7 +108,7 @@ using Cell = std::variant<std::string, double>;
 using Row = std::vector<Cell>;
 
 // `numbers`: the aliases of the number columns; every other column is a text.
-void readAll(bench::raw::Statement &s, std::initializer_list<const char *> numbers, std::vector<Row> &rows)
+void readAll(bench::raw::Statement &s, const std::vector<const char *> &numbers, std::vector<Row> &rows)
 {
     const int n = s.columnCount();
     std::vector<bool> number(size_t(n), false);
@@ -326,6 +333,142 @@ void BM_RepeatDeals(benchmark::State &state)
     state.counters["rows"] = double(rows.size());
 }
 
+// ---- the reads of 거래처 품목별 거래 집계, 거래처 품목별 입출고 내역, 품목 거래처별 최근 단가 ----
+
+// One read of the program beside the bare statement of the same rows. Both sides must give the
+// same number of rows and the same total of `sumColumn`, and that total must be `expected`
+// (worked out apart from both) and not zero.
+struct ReadPair {
+    std::string program, bare;
+    std::function<db::RowSet()> read;
+    QString sql;
+    db::Params params;
+    std::vector<const char *> numbers;
+    const char *sumColumn;
+    double expected;
+};
+
+void readPair(benchmark::State &state, const ReadPair &p)
+{
+    db::RowSet rows;
+    Side program{p.program, [&] { rows = p.read(); }, {}};
+
+    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
+    bench::raw::Statement select(attachment, p.sql);
+    for (const auto &[name, value] : p.params) {
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+            select.bind(name.toStdString(), value.toInt());
+        else
+            select.bind(name.toStdString(), value.toString());
+    }
+    const int sumAt = select.column(p.sumColumn);
+    std::vector<Row> bareRows;
+    double bareSum = 0;
+    Side bare{p.bare, [&] {
+                  bareRows.clear();
+                  bareSum = 0;
+                  bench::raw::Transaction t(attachment);
+                  select.execute(t);
+                  readAll(select, p.numbers, bareRows);
+                  t.commit();
+                  for (const Row &r : bareRows)
+                      bareSum += std::get<double>(r[size_t(sumAt)]);
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+
+    double sum = 0;
+    const int column = rows.columnIndex(QLatin1String(p.sumColumn));
+    for (int r = 0; column >= 0 && r < rows.rowCount(); ++r)
+        sum += rows.real(r, column);
+    if (column < 0 || rows.rowCount() != int(bareRows.size()) || !near(sum, p.expected) || p.expected == 0)
+        fail(state, p.program.c_str(), QStringLiteral("%1 rows, %2 %3 against %4").arg(rows.rowCount())
+                                           .arg(QLatin1String(p.sumColumn)).arg(sum).arg(p.expected));
+    if (sumAt < 0 || !near(bareSum, p.expected))
+        fail(state, p.bare.c_str(), QStringLiteral("%1 rows, %2 %3 against %4").arg(bareRows.size())
+                                        .arg(QLatin1String(p.sumColumn)).arg(bareSum).arg(p.expected));
+    state.counters["rows"] = double(bareRows.size());
+}
+
+// The total of the lines' ch_salesum of these kinds: the sums the reads must come to.
+double lineTotal(const char *itemColumn, qint64 key, const char *kinds, const QDate &start)
+{
+    return db::scalarDouble(env->dm.FDConnection1,
+                            QStringLiteral("select coalesce(sum(ch_salesum), 0) from maechul where %1 = :k"
+                                           " and ch_date between :s and :e and ch_gbcode_first in %2")
+                                .arg(QLatin1String(itemColumn), QLatin1String(kinds)),
+                            {{QStringLiteral("k"), key}, {QStringLiteral("s"), text(start)},
+                             {QStringLiteral("e"), text(env->end)}});
+}
+
+// The slowest pair, so also over 1, 3, 12 and 36 months. Its rows are products, few however long
+// the period, so its growth is measured per line summed.
+void customerProductTotals(benchmark::State &state, int months)
+{
+    const QDate from = env->end.addMonths(-months).addDays(1);
+    const QString start = text(from), end = text(env->end);
+    const QString orderby = env->dm.setting(QStringLiteral("ki_orderby"));
+    const std::string n = std::to_string(months);
+    db::Database &db = env->dm.FDConnection1;
+    readPair(state, {"totals read " + n, "totals bare " + n,
+                     [&] { return reports::readCustomerProductTotals(db, orderby, bench::kBusyCustomer, start, end); },
+                     reports::customerProductTotalsDescription(orderby).query,
+                     {{QStringLiteral("cu_no"), bench::kBusyCustomer}, {QStringLiteral("startdate"), start},
+                      {QStringLiteral("enddate"), end}},
+                     {"pb_no", "ch_pr_no", "mi_su", "mi_sum", "mc_su", "mc_sum", "bi_su", "bi_sum", "bc_su", "bc_sum"},
+                     "mc_sum", lineTotal("ch_cu_no", bench::kBusyCustomer, "('A')", from)});
+    const int lines = db::scalarInt(db, QStringLiteral("select count(*) from maechul where ch_cu_no = :k and ch_date between :s and :e"),
+                                    {{QStringLiteral("k"), bench::kBusyCustomer}, {QStringLiteral("s"), start},
+                                     {QStringLiteral("e"), end}});
+    state.counters["lines"] = lines;
+    if (bench::measured(("totals read " + n).c_str()) && lines > 0)
+        bench::perIteration["totals per line " + n] = bench::perIteration["totals read " + n] / lines;
+}
+
+void BM_CustomerInOutLines(benchmark::State &state)
+{
+    const QString start = text(env->end.addMonths(-12).addDays(1)), end = text(env->end);
+    const app::ListOrder order = app::Settings(env->dm.InfoData1).listOrder();
+    const auto report = reports::InOutReport::CustomerByProduct;
+    db::Database &db = env->dm.FDConnection1;
+    readPair(state, {"inout read", "inout bare",
+                     [&] {
+                         return reports::readInOutLines(db, report, bench::kBusyCustomer, start, end,
+                                                        reports::InOutSide::Out, order);
+                     },
+                     reports::inOutLineSql(report, reports::InOutSide::Out, order),
+                     {{QStringLiteral("cu_no"), bench::kBusyCustomer}, {QStringLiteral("startdate"), start},
+                      {QStringLiteral("enddate"), end}},
+                     {"ch_no", "pb_no", "ch_pr_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum"},
+                     "ch_salesum",
+                     lineTotal("ch_cu_no", bench::kBusyCustomer, "('A', 'D')", env->end.addMonths(-12).addDays(1))});
+}
+
+void BM_LatestPrices(benchmark::State &state)
+{
+    reports::LatestPriceRequest request;
+    request.item = reports::LatestPriceItem::Product;
+    request.key = env->busyProduct;
+    request.kind = QStringLiteral("A");
+    request.start = text(env->end.addMonths(-12).addDays(1));
+    request.end = text(env->end);
+    request.order = app::Settings(env->dm.InfoData1).listOrder();
+    db::Database &db = env->dm.FDConnection1;
+    // Apart from both reads: the lines of each customer's last sale date, when that lies in the
+    // period, summed through a correlated max.
+    const double expected = db::scalarDouble(
+        db, QStringLiteral("select coalesce(sum(m.ch_salesum), 0) from maechul m where m.ch_pr_no = :p"
+                           " and m.ch_date between :s and :e and m.ch_date = (select max(x.ch_date) from maechul x"
+                           " where x.ch_pr_no = :p and x.ch_cu_no = m.ch_cu_no and x.ch_gbcode_first = 'A')"),
+        {{QStringLiteral("p"), env->busyProduct}, {QStringLiteral("s"), request.start},
+         {QStringLiteral("e"), request.end}});
+    readPair(state, {"latest read", "latest bare", [&] { return reports::readLatestPrices(db, request); },
+                     reports::latestPriceQuery(request.item, request.order),
+                     {{QStringLiteral("pr_no"), env->busyProduct}, {QStringLiteral("cmb_gubun"), request.kind},
+                      {QStringLiteral("startdate"), request.start}, {QStringLiteral("enddate"), request.end}},
+                     {"ch_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum", "ch_cu_no", "ch_da_no"},
+                     "ch_salesum", expected});
+}
+
 void prepare()
 {
     env = std::make_unique<Env>();
@@ -360,11 +503,14 @@ void summary()
          {"담당사원 장부별 입출금 내역, 12 months", "cash window 12", "cash bare 12", 1.5},
          {"담당사원 장부별 입출금 내역, 36 months", "cash window 36", "cash bare 36", 1.5},
          {"담당사원 장부별 입출금 내역, window time per row at 36 months against 1", "cash per row 36", "cash per row 1", 1.5},
-         // ---- the other item windows' pairs ----
-         // 거래처 품목별 거래 집계, the busy customer's last year
-         // 거래처 품목별 입출고 내역, the busy customer's last year
-         // 품목 거래처별 최근 단가, the product with most lines
-         // ---- end of the other item windows' pairs ----
+         {"거래처 품목별 거래 집계, the busy customer, 1 month", "totals read 1", "totals bare 1", 1.5},
+         {"거래처 품목별 거래 집계, the busy customer, 3 months", "totals read 3", "totals bare 3", 1.5},
+         {"거래처 품목별 거래 집계, the busy customer's year", "totals read 12", "totals bare 12", 1.5},
+         {"거래처 품목별 거래 집계, the busy customer, 36 months", "totals read 36", "totals bare 36", 1.5},
+         {"거래처 품목별 거래 집계, read time per line summed at 36 months against 1", "totals per line 36",
+          "totals per line 1", 1.5},
+         {"거래처 품목별 입출고 내역 (출고), the busy customer's year", "inout read", "inout bare", 1.5},
+         {"품목 거래처별 최근 단가 (매출), the product with most lines, a year", "latest read", "latest bare", 1.5},
         },
         "(medians)");
     kovantu::bench::printFailures();
@@ -390,8 +536,16 @@ int main(int argc, char **argv)
                         [months](benchmark::State &s) { employeeCash(s, months); })
                 ->Unit(benchmark::kMillisecond)->Iterations(months >= 12 ? 3 : 5);
         }
-        // ---- the other item windows' benchmarks ----
-        // ---- end of the other item windows' benchmarks ----
+        for (int months : {1, 3, 12, 36}) {
+            const std::string n = std::to_string(months);
+            bench::side("BM_CustomerProductTotals/" + n, {"totals read " + n, "totals bare " + n},
+                        [months](benchmark::State &s) { customerProductTotals(s, months); })
+                ->Unit(benchmark::kMillisecond)->Iterations(months >= 12 ? 3 : 5);
+        }
+        bench::side("BM_CustomerInOutLines", {"inout read", "inout bare"}, BM_CustomerInOutLines)
+            ->Unit(benchmark::kMillisecond)->Iterations(5);
+        bench::side("BM_LatestPrices", {"latest read", "latest bare"}, BM_LatestPrices)
+            ->Unit(benchmark::kMillisecond)->Iterations(5);
     };
     p.summary = summary;
     p.cleanup = [] { env.reset(); };

@@ -1,8 +1,10 @@
-// The profit reports over the shared benchmark data: 매출 이익 from "조회" to its filled grid
-// beside the bare statements of the same rows through the engine's client, worked out in a plain
-// loop (under 이동평균 the movements walked line by line, each product's walk carried from its
-// previous line). Under 등록단가 for 31 days; under 이동평균 for 1, 7 and 31 days, with its time per
-// row at 31 days against that at 1. Sides take turns; medians. Run: kovantu_bench_report_profit.
+// The profit and stock reports over the shared benchmark data: each window from "조회" to its
+// filled grid beside the bare statements of the same rows through the engine's client, worked out
+// in a plain loop (under 이동평균 the movements walked line by line, each product's walk carried
+// from its previous line). 매출 이익 under 등록단가 for 31 days and under 이동평균 for 1, 7 and 31
+// days, with its time per row at 31 days against that at 1; 품목별 예상 발주량 under 이동평균 over
+// every product for the last month; 품목 재고 변동 내역 under 이동평균 of the product with most
+// lines over the data's last three years. Sides take turns; medians. Run: kovantu_bench_report_profit.
 
 #include "benchmain.h"
 #include "datagen.h"
@@ -11,7 +13,12 @@
 
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
+#include "platform/db/query.h"
+#include "reports/frame/itemlist.h"
+#include "reports/profit/expectedorder.h"
 #include "reports/profit/salesprofitwindows.h"
+#include "reports/profit/stockmovement.h"
+#include "reports/summaries/movingaverage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +51,7 @@ struct Env {
     QTemporaryDir home;
     std::unique_ptr<app::ProgramFolder> folder;
     QDate end;
+    qint64 busiest = 0; // the product with most lines
 };
 std::unique_ptr<Env> env;
 
@@ -192,8 +200,203 @@ void salesProfit(benchmark::State &state, bool moving, int days)
         bench::perIteration[keyOf("profit per row", moving, days)] = bench::perIteration[window] / count;
 }
 
-// ---- stock report sides: 품목 재고 변동 내역 and 품목별 예상 발주량 are joined here ----
-// ---- end of stock report sides ----
+// ---- the stock reports: 품목별 예상 발주량 and 품목 재고 변동 내역 under the moving average ----
+
+template <typename W>
+std::unique_ptr<W> openWindow(const QDate &start)
+{
+    auto w = std::make_unique<W>(env->dm, *env->folder, env->end);
+    w->resize(1200, 700);
+    w->show();
+    QApplication::processEvents();
+    w->startdate->setDate(start);
+    w->enddate->setDate(env->end);
+    return w;
+}
+
+// The stock figures are compared to the cent, closer than the profit's rounded costs.
+bool nearCent(double a, double b)
+{
+    return std::abs(a - b) <= 0.01 + std::abs(b) * 1e-9;
+}
+
+int quantityDecimals()
+{
+    const QString decimals = env->dm.setting(QStringLiteral("ki_sosu_su"));
+    return decimals.size() == 1 && decimals.at(0) >= u'0' && decimals.at(0) <= u'3' ? decimals.toInt() : 0;
+}
+
+reports::Movement movementOf(const bench::raw::Statement &s, bool withDate)
+{
+    const std::string_view k = s.bytes(2);
+    reports::Movement m;
+    if (withDate)
+        m.date = QString::fromUtf8(s.bytes(1).data(), qsizetype(s.bytes(1).size()));
+    m.kind = k.empty() ? QChar() : QChar(k[0]);
+    m.su = s.real(4);
+    m.dan = s.real(5);
+    m.gum = s.real(6);
+    m.sum = s.real(7);
+    return m;
+}
+
+reports::OpeningSums openingOf(const bench::raw::Statement &s, const int c[7])
+{
+    reports::OpeningSums o;
+    o.su = s.real(s.column("pr_su"));
+    o.baseprice = s.real(s.column("pr_baseprice"));
+    const std::string_view tex = s.bytes(s.column("pr_tex"));
+    o.tex = QString::fromUtf8(tex.data(), qsizetype(tex.size()));
+    o.misu = s.real(c[0]);
+    o.migum = s.real(c[1]);
+    o.misum = s.real(c[2]);
+    o.mcsu = s.real(c[3]);
+    o.bcsu = s.real(c[4]);
+    o.bisu = s.real(c[5]);
+    o.jjsu = s.real(c[6]);
+    return o;
+}
+
+void openingColumns(const bench::raw::Statement &s, int c[7])
+{
+    const char *const names[7] = {"before_misu", "before_migum", "before_misum", "before_mcsu",
+                                  "before_bcsu", "before_bisu",  "before_jjsu"};
+    for (int i = 0; i < 7; ++i)
+        c[i] = s.column(names[i]);
+}
+
+// ---- 품목별 예상 발주량, 이동평균 ----
+
+void BM_ExpectedOrderMovingAverage(benchmark::State &state)
+{
+    const QDate start = env->end.addMonths(-1).addDays(1);
+    auto w = openWindow<reports::TReportProduct8_f>(start);
+    w->cmb_cost->setCurrentIndex(1);
+    Side program{"order window", [&] { w->ac_view->trigger(); }, {}};
+    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
+    const QDate limit = reports::limitDate(start, env->end, 365);
+    bench::raw::Statement products(attachment, reports::expectedOrderSql(true));
+    bench::raw::Statement movements(attachment, reports::expectedOrderMovementsSql());
+    products.bind("limitdate", text(limit));
+    products.bind("startdate", text(start));
+    products.bind("enddate", text(env->end));
+    movements.bind("limitdate", text(limit));
+    movements.bind("cutoff", text(env->end));
+    reports::CostOptions options;
+    options.limitSpan = 365;
+    options.quantityDecimals = quantityDecimals();
+    double bareOrder = 0;
+    int bareRows = 0;
+    Side bare{"order bare", [&] {
+                  bareOrder = 0;
+                  bareRows = 0;
+                  bench::raw::Transaction t(attachment);
+                  struct Move {
+                      qint64 product;
+                      reports::Movement m;
+                  };
+                  std::vector<Move> moves;
+                  movements.execute(t);
+                  while (movements.next())
+                      moves.push_back({movements.integer(0), movementOf(movements, false)});
+                  products.execute(t);
+                  const int no = products.column("pr_no"), safe = products.column("pr_safesu"),
+                            mc = products.column("period_mcsu");
+                  int c[7];
+                  openingColumns(products, c);
+                  size_t next = 0;
+                  while (products.next()) {
+                      reports::MovingAverageCost walk(options, openingOf(products, c));
+                      const qint64 product = products.integer(no);
+                      while (next < moves.size() && moves[next].product == product)
+                          walk.apply(moves[next++].m);
+                      const reports::StockCost now = walk.state();
+                      bareOrder += reports::orderFigures(now.quantity, products.real(safe), products.real(mc), now.cost)
+                                       .orderValue;
+                      ++bareRows;
+                  }
+                  t.commit();
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+    const double shown = columnSum(*w, "cxGrid1TV1expectationmoney");
+    if (w->cxGrid1TV1->recordCount() < 9000 || !nearCent(shown, bareOrder))
+        fail(state, "order window", QStringLiteral("%1 products, order value %2 against %3")
+                                        .arg(w->cxGrid1TV1->recordCount()).arg(shown, 0, 'f', 2).arg(bareOrder, 0, 'f', 2));
+    if (bareRows != w->cxGrid1TV1->recordCount())
+        fail(state, "order bare", QStringLiteral("%1 products").arg(bareRows));
+    state.counters["rows"] = bareRows;
+}
+
+// ---- 품목 재고 변동 내역, 이동평균, the busiest product over three years ----
+
+void BM_StockMovement(benchmark::State &state)
+{
+    const QDate start = env->end.addMonths(-36).addDays(1);
+    auto w = openWindow<reports::TReportProduct7_f>(start);
+    const auto &cards = w->itemPane->cxGrid2TV1->cards();
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (cards[i].key == env->busiest)
+            w->itemPane->cxGrid2TV1->focusCard(int(i));
+    if (!w->itemPane->focusedCard() || w->itemPane->focusedCard()->key != env->busiest) {
+        fail(state, "movement window", QStringLiteral("the busiest product has no card"));
+        return;
+    }
+    w->cmb_cost->setCurrentIndex(1);
+    Side program{"movement window", [&] { w->ac_view->trigger(); }, {}};
+    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
+    const QString limit = text(reports::limitDate(start, env->end, 3650)), from = text(start);
+    bench::raw::Statement opening(attachment, reports::movingOpeningSql());
+    bench::raw::Statement movements(attachment, reports::productMovementsSql());
+    opening.bind("prno", int(env->busiest));
+    opening.bind("limitdate", limit);
+    movements.bind("prno", int(env->busiest));
+    movements.bind("fromdate", limit);
+    movements.bind("enddate", text(env->end));
+    reports::CostOptions options;
+    options.quantityDecimals = quantityDecimals();
+    struct Row {
+        std::string date, kind, cucode, cunick, dacode, daname;
+        double su, price, amount, quantity, cost, value;
+    };
+    std::vector<Row> rows;
+    Side bare{"movement bare", [&] {
+                  rows.clear();
+                  bench::raw::Transaction t(attachment);
+                  opening.execute(t);
+                  int c[7];
+                  openingColumns(opening, c);
+                  reports::OpeningSums o;
+                  if (opening.next())
+                      o = openingOf(opening, c);
+                  while (opening.next()) {
+                  }
+                  reports::MovingAverageCost walk(options, o);
+                  movements.execute(t);
+                  while (movements.next()) {
+                      const reports::Movement m = movementOf(movements, true);
+                      walk.apply(m);
+                      if (m.date < from)
+                          continue;
+                      const reports::StockCost now = walk.state();
+                      rows.push_back({std::string(movements.bytes(1)), reports::movementKindWord(m.kind).toStdString(),
+                                      std::string(movements.bytes(9)), std::string(movements.bytes(10)),
+                                      std::string(movements.bytes(12)), std::string(movements.bytes(13)), m.su,
+                                      m.dan, m.sum, now.quantity, now.cost, now.value()});
+                  }
+                  t.commit();
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+    double bareValue = 0;
+    for (const Row &r : rows)
+        bareValue += r.value;
+    const double shown = columnSum(*w, "cxGrid1TV1nowsum");
+    if (w->cxGrid1TV1->recordCount() != int(rows.size()) || rows.size() < 50 || !nearCent(shown, bareValue))
+        fail(state, "movement window", QStringLiteral("%1 rows, value %2; bare %3, %4")
+                                           .arg(w->cxGrid1TV1->recordCount()).arg(shown, 0, 'f', 2)
+                                           .arg(rows.size()).arg(bareValue, 0, 'f', 2));
+    state.counters["rows"] = double(rows.size());
+}
+
 
 void prepare()
 {
@@ -202,12 +405,15 @@ void prepare()
     env->dm.InfoSetting();
     env->folder = std::make_unique<app::ProgramFolder>(env->home.path());
     env->end = kovantu::bench::lastDataDay();
-    std::printf("data: up to %s\n", qPrintable(text(env->end)));
+    env->busiest = db::scalarInt(env->dm.FDConnection1,
+                                 QStringLiteral("select first 1 m.ch_pr_no from maechul m join product p on p.pr_no = m.ch_pr_no"
+                                                " where p.pr_inout = 'I' group by m.ch_pr_no order by count(*) desc"));
+    std::printf("data: up to %s, busiest product %lld\n", qPrintable(text(env->end)), env->busiest);
 }
 
 void summary()
 {
-    std::printf("\nProfit reports on %d customers, %d products, %d deal lines; bare = the engine's client, worked out "
+    std::printf("\nProfit and stock reports on %d customers, %d products, %d deal lines; bare = the engine's client, worked out "
                 "in a plain loop:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
@@ -217,8 +423,8 @@ void summary()
          {"매출 이익 이동평균, 31 days", "profit window moving 31", "profit bare moving 31", 1.5},
          {"매출 이익 이동평균, window time per row at 31 days against 1", "profit per row moving 31",
           "profit per row moving 1", 1.5},
-         // ---- stock report pairs are joined here ----
-         // ---- end of stock report pairs ----
+         {"품목별 예상 발주량 이동평균, every product, a month", "order window", "order bare", 1.5},
+         {"품목 재고 변동 내역 이동평균, the busiest product, three years", "movement window", "movement bare", 1.5},
         },
         "(medians)");
     kovantu::bench::printFailures();
@@ -241,8 +447,10 @@ int main(int argc, char **argv)
                         [days](benchmark::State &s) { salesProfit(s, true, days); })
                 ->Unit(benchmark::kMillisecond)->Iterations(days >= 31 ? 3 : 5);
         }
-        // ---- stock report benchmarks are registered here ----
-        // ---- end of stock report benchmarks ----
+        bench::side("BM_ExpectedOrderMovingAverage", {"order window", "order bare"}, BM_ExpectedOrderMovingAverage)
+            ->Unit(benchmark::kMillisecond)->Iterations(3);
+        bench::side("BM_StockMovement", {"movement window", "movement bare"}, BM_StockMovement)
+            ->Unit(benchmark::kMillisecond)->Iterations(5);
     };
     p.summary = summary;
     p.cleanup = [] { env.reset(); };
