@@ -183,6 +183,7 @@ ReportDescription titleDescription()
     d.subtotals = {subtotal("btn_books", "장부", "PopupBooks", "ac_GroupBooks", "cxGrid1TV1books"),
                    subtotal("btn_yearmonth", "년월", "PopupYearmonth", "ac_GroupYearmonth", "cxGrid1TV1yearmonth")};
     d.openGrouping = {QStringLiteral("cxGrid1TV1books")};
+    d.groupEmptyShown = false; // neither window offers "소계 없음"
     return d;
 }
 
@@ -252,16 +253,8 @@ ReportDescription employeeDescription()
     d.subtotals = {subtotal("btn_books", "장부", "PopupBooks", "ac_GroupBooks", "cxGrid1TV1books"),
                    subtotal("btn_customer", "거래처", "PopupCustomer", "ac_GroupCustomer", "cxGrid1TV1customer")};
     d.openGrouping = {QStringLiteral("cxGrid1TV1books")};
+    d.groupEmptyShown = false; // neither window offers "소계 없음"
     return d;
-}
-
-// Neither window offers "소계 없음".
-void dropGroupEmpty(TReportFrame_f &w)
-{
-    if (w.btn_empty)
-        w.btn_empty->hide();
-    if (w.ac_Groupempty)
-        w.Popup_grid1->removeAction(w.ac_Groupempty);
 }
 
 } // namespace
@@ -271,7 +264,6 @@ TReportCommon15_f::TReportCommon15_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     : TReportFrame_f(titleDescription(), dm, folder, nowdate, parent)
 {
     setObjectName(QStringLiteral("TReportCommon15_f"));
-    dropGroupEmpty(*this);
 }
 
 void TReportCommon15_f::showEvent(QShowEvent *event)
@@ -289,7 +281,6 @@ TReportEmployee6_f::TReportEmployee6_f(app::Tdbmdl_f &dm, const app::ProgramFold
     : TReportFrame_f(employeeDescription(), dm, folder, nowdate, parent)
 {
     setObjectName(QStringLiteral("TReportEmployee6_f"));
-    dropGroupEmpty(*this);
     // Editing the search text already makes the rows shown stale.
     connect(itemPane->edt_find, &QLineEdit::textEdited, this, [this] { cxGrid1TV1->model().clear(); });
 }

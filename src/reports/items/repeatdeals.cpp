@@ -179,6 +179,7 @@ ReportDescription repeatDescription(const Self &self)
                    {QStringLiteral("btn_person"), s("거래사원"), QStringLiteral("PopupPerson"),
                     {a("ac_GroupPerson", "소계 담당사원", "cxGrid1TV1person")}, s("소계 담당사원")}};
     d.openGrouping = {QStringLiteral("cxGrid1TV1customer")};
+    d.groupEmptyShown = false; // the subtotal box and the grid menu offer no "소계 없음"
     return d;
 }
 
@@ -239,12 +240,6 @@ TReportProduct22_f::TReportProduct22_f(app::Tdbmdl_f &dm, const app::ProgramFold
     setTabOrder(enddate, startdate2);
     setTabOrder(startdate2, enddate2);
     setTabOrder(enddate2, btn_view);
-
-    // The subtotal box and the grid menu offer no "소계 없음".
-    if (btn_empty)
-        btn_empty->hide();
-    if (ac_Groupempty)
-        Popup_grid1->removeAction(ac_Groupempty);
 }
 
 QString TReportProduct22_f::printTitle() const
