@@ -403,8 +403,10 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         toolsLayout->addWidget(subtotal);
         Popup_grid1->addSeparator();
     }
-    Popup_grid1->addAction(ac_GridExpand);
-    Popup_grid1->addAction(ac_GridCollapse);
+    if (d_.groupCommandsShown) {
+        Popup_grid1->addAction(ac_GridExpand);
+        Popup_grid1->addAction(ac_GridCollapse);
+    }
 
     auto *groups = new QGroupBox(QStringLiteral("그룹"), tools);
     btn_expend = panelButton("btn_expend", QStringLiteral("펼침"), ac_GridExpand, groups);
@@ -415,6 +417,7 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
     groupsLayout->addWidget(btn_expend);
     groupsLayout->addWidget(btn_collapse);
     toolsLayout->addWidget(groups);
+    groups->setVisible(d_.groupCommandsShown);
     btn_helpgrid = panelButton("btn_helpgrid", QStringLiteral("Help"), ac_HelpGrid, tools);
     toolsLayout->addWidget(btn_helpgrid);
     toolsLayout->addStretch();

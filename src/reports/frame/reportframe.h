@@ -252,6 +252,8 @@ struct ReportDescription {
     QString groupEmptyName = QStringLiteral("ac_Groupempty"); // the action "소계 없음"
     bool groupEmptyShown = true; // false: no button and no menu entry runs "소계 없음"
     bool groupByBox = true;
+    // False: no "그룹" box and no expand or collapse in the grid's menu (reports without groups).
+    bool groupCommandsShown = true;
     // The shorter layout commands: "셋팅저장" stores without a question, "원래대로" deletes an
     // existing file with the notice and says nothing without one; neither changes the radio
     // buttons or the caption of btn_usergrid.

@@ -134,6 +134,7 @@ ReportDescription monthDescription()
     d.periodShown = false;
     d.detailLayout = false;
     d.groupByBox = false;
+    d.groupCommandsShown = false; // no grouping at all
     d.collapseAfterView = false;
 
     ItemReport item;
@@ -206,11 +207,6 @@ TReportCustomer4_f::TReportCustomer4_f(app::Tdbmdl_f &dm, const app::ProgramFold
     setTabOrder(spe_year, btn_view);
     // Rows of one year are never printed under another.
     connect(spe_year, &QSpinBox::valueChanged, this, [this] { cxGrid1TV1->model().clear(); });
-
-    // No grouping at all: neither the group buttons nor their menu entries.
-    btn_expend->parentWidget()->hide();
-    Popup_grid1->removeAction(ac_GridExpand);
-    Popup_grid1->removeAction(ac_GridCollapse);
 }
 
 void TReportCustomer4_f::addParams(db::Params &params) const

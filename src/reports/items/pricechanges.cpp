@@ -221,6 +221,8 @@ ReportDescription priceChangeDescription(PriceReport report)
 {
     ReportDescription d;
     const bool customer = report == PriceReport::CustomerByProduct;
+    // Every group open after a run; the window offers no expand or collapse of its own.
+    d.groupCommandsShown = false;
     switch (report) {
     case PriceReport::ProductByCustomer:
         d.title = s("품목 거래처별 단가 변동 내역");
@@ -281,11 +283,9 @@ TPriceChanges_f::TPriceChanges_f(PriceReport report, app::Tdbmdl_f &dm, const ap
 {
     cmb_gubun = criteria.at(QStringLiteral("cmb_gubun"));
     placeSideFirst(*this, criteriaBar, cmb_gubun);
-    // Every group open after a run; the window offers no expand or collapse of its own.
     connect(ac_view, &QAction::triggered, cxGrid1TV1, &grid::Grid::expandAll);
-    btn_expend->parentWidget()->hide();
     for (QAction *a : Popup_grid1->actions())
-        if (a == ac_GridExpand || a == ac_GridCollapse || a->isSeparator())
+        if (a->isSeparator())
             Popup_grid1->removeAction(a);
 }
 

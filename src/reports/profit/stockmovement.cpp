@@ -141,6 +141,7 @@ ReportDescription stockMovementDescription(const Self &self)
     d.printRight = QStringLiteral("da_rptproduct_p");
     d.detailLayout = false;
     d.groupByBox = false;
+    d.groupCommandsShown = false;
     d.defaultPeriod = [](const QDate &nowdate) {
         return app::DateRange{QDate(nowdate.year(), nowdate.month(), 1), QDate::currentDate()};
     };
@@ -263,9 +264,7 @@ TReportProduct7_f::TReportProduct7_f(app::Tdbmdl_f &dm, const app::ProgramFolder
             };
         });
     }
-    // No grouping here: neither the "그룹" box nor its pop-up commands.
-    if (QWidget *groups = btn_expend->parentWidget())
-        groups->hide();
+    // No grouping here: the pop-up menu holds the layout commands only.
     for (QAction *a : Popup_grid1->actions())
         if (a != ac_SettingSave && a != ac_SettingOriginal)
             Popup_grid1->removeAction(a);
