@@ -7,6 +7,8 @@
 #include "platform/db/rowreader.h"
 #include "platform/db/transaction.h"
 
+#include <QStringMatcher>
+
 namespace kovantu::app {
 
 namespace {
@@ -217,12 +219,48 @@ namespace {
 // A text found in at most this many distinct line names is searched name by name.
 constexpr int kHistoryNameWalks = 64;
 
+// The kept texts as this connection first read them, case-folded. Texts kept since (here or on
+// another computer) are missing, so a word can only look rarer than it is, and a word that
+// looks rare is asked of the database anyway: the memory never decides which lines show.
+struct KeptTextMemory {
+    bool loaded = false;
+    std::vector<QString> names, models; // a null name is kept as a null QString
+};
+
+// True when the memory alone shows the text to be common, or found in a text without a name:
+// the walk along the date index then serves it, without the statement over the kept texts.
+bool keptTextsShowCommon(db::Database &db, const QString &text)
+{
+    KeptTextMemory &m = db.memory<KeptTextMemory>();
+    if (!m.loaded) {
+        const db::RowSet r = db::readRows(db, QStringLiteral("select mt_pummyung, mt_gukuk from maechul_text"));
+        m.names.reserve(std::size_t(r.rowCount()));
+        m.models.reserve(std::size_t(r.rowCount()));
+        for (int i = 0; i < r.rowCount(); ++i) {
+            m.names.push_back(r.isNull(i, 0) ? QString() : r.string(i, 0).toCaseFolded());
+            m.models.push_back(r.string(i, 1).toCaseFolded());
+        }
+        m.loaded = true;
+    }
+    const QStringMatcher matcher(text.toCaseFolded());
+    int found = 0;
+    for (std::size_t i = 0; i < m.names.size(); ++i) {
+        if (matcher.indexIn(m.names[i]) < 0 && matcher.indexIn(m.models[i]) < 0)
+            continue;
+        if (m.names[i].isNull() || ++found > kHistoryNameWalks)
+            return true;
+    }
+    return false;
+}
+
 // The lines of a rare text: the names that contain it (from maechul_text), then each name's
 // newest lines along its own descending index, merged. Nothing when the text is common or a
 // matching text has no name (the walk along the date index serves those).
 std::optional<std::vector<HistoryRow>> searchHistoryByNames(db::Database &db, const QString &side,
                                                             std::optional<int> cu_no, const QString &text)
 {
+    if (keptTextsShowCommon(db, text))
+        return std::nullopt;
     // Texts, not distinct names: with no sort the scan stops at the first few for a common text.
     const db::RowSet texts = db::readRows(
         db,

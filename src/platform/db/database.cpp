@@ -94,6 +94,7 @@ void Database::open(const ConnectionSettings &settings)
 void Database::close()
 {
     statements_.clear();
+    memory_.clear();
     prepared_.reset(); // rolls back its transaction; before Qt detaches
     if (!QSqlDatabase::contains(name_))
         return;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <typeindex>
 
 namespace kovantu::db {
 
@@ -98,11 +99,23 @@ public:
     // After a change of tables: prepared statements naming them are prepared again.
     void forgetPreparedStatements();
 
+    // What a read keeps from one call to the next, one value per type, forgotten when the
+    // connection closes or opens again. Only for what steers a read, never for what it returns:
+    // other computers change the data meanwhile.
+    template <class T> T &memory()
+    {
+        std::shared_ptr<void> &slot = memory_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
 private:
     void endForgottenTransaction();
 
     std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
     std::unique_ptr<PreparedSession> prepared_;
+    std::map<std::type_index, std::shared_ptr<void>> memory_;
     QString name_;
     ConnectionSettings settings_;
     int depth_ = 0;

@@ -422,6 +422,25 @@ TEST_F(Chooser, HistorySearchByNamesGivesTheLinesOfAPlainSearch)
     EXPECT_EQ(plain(QStringLiteral("희귀"), std::nullopt).size(), 4);
     EXPECT_EQ(plain(QStringLiteral("공통"), std::nullopt).size(), 50);
     EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from maechul_text where mt_pummyung = '개명품'")), 1);
+
+    // Texts kept after the searches above, the connection's memory of the kept texts already
+    // read: a new rare name, a word that has become common, and a name without its own product.
+    const int washer = product(QStringLiteral("W1"), QStringLiteral("희귀 와셔"), 10);
+    line(washer, QStringLiteral("2025-02-01"), QStringLiteral("A"), cu, 2, 9);
+    for (int i = 0; i < 70; ++i) {
+        const int p = product(QStringLiteral("S%1").arg(i), QStringLiteral("신상 %1").arg(i), 10);
+        line(p, QStringLiteral("2025-%1-02").arg(i % 12 + 1, 2, 10, QLatin1Char('0')), QStringLiteral("A"),
+             i % 2 ? cu : other, 1, i);
+    }
+    db::execWrite(db(), QStringLiteral("update maechul set ch_pr_pummyung = '희귀 개명' where ch_pr_code = 'C7'"));
+    for (const char *t : {"와셔", "희귀", "신상", "개명", "공통"}) {
+        QStringList got;
+        for (const auto &r : app::searchTradeHistory(db(), QStringLiteral("A"), std::nullopt, QString::fromUtf8(t)))
+            got << QStringLiteral("%1 %2 %3 %4").arg(r.date).arg(r.cu_no).arg(r.code).arg(r.su);
+        EXPECT_EQ(got, plain(QString::fromUtf8(t), std::nullopt)) << t << " after the memory was read";
+    }
+    EXPECT_EQ(plain(QStringLiteral("와셔"), std::nullopt).size(), 1);
+    EXPECT_EQ(plain(QStringLiteral("신상"), std::nullopt).size(), 50);
 }
 
 // ---------------------------------------------------------------- the window
