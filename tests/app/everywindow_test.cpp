@@ -1,0 +1,130 @@
+// Every window the menu opens comes up on a database of one signed-in employee, one customer,
+// one product and one sale, paints, runs its 조회 where it has one and closes again without an
+// error box: a window or a read that fails at its first use is found here.
+#include "allwindows.h"
+#include "app/libmain.h"
+#include "app/mainmenu.h"
+#include "reports/reportfixture.h"
+#include "support/screenshots.h"
+#include "platform/db/query.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+using namespace kovantu;
+
+namespace {
+
+// Answers what a window opens by itself while it comes up: message boxes are recorded and
+// closed, any other modal window is recorded and cancelled.
+class Closer {
+public:
+    Closer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(10);
+    }
+    QPointer<QWidget> underTest;
+    QStringList errors, notes, others;
+
+private:
+    void poll()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w == underTest.data())
+                continue;
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                (box->icon() == QMessageBox::Critical ? errors : notes) << box->text();
+                QAbstractButton *b = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
+                                                                  : box->buttons().value(0);
+                if (b)
+                    b->click();
+                else
+                    box->reject();
+            } else if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isModal()) {
+                others << QString::fromLatin1(dialog->metaObject()->className());
+                dialog->reject();
+            }
+        }
+    }
+    QTimer timer_;
+};
+
+class EveryWindow : public test::ReportFixture {};
+
+TEST_F(EveryWindow, OpensPaintsAndClosesOnANewDatabase)
+{
+    ASSERT_TRUE(folder->ensure()); // the shipped files, as at the program's start
+    const int cu = db::insertReturningKey(
+        db(), QStringLiteral("insert into customer (cu_code, cu_nick, cu_gubun) values ('C1', '가나상사', 'O')"),
+        QStringLiteral("cu_no"));
+    const int pr = db::insertReturningKey(
+        db(), QStringLiteral("insert into product (pr_code, pr_pummyung, pr_gukuk, pr_danwi) "
+                             "values ('P1', '볼트', 'M10', 'EA')"),
+        QStringLiteral("pr_no"));
+    const QByteArray today = QDate::currentDate().toString(Qt::ISODate).toLatin1();
+    line(header("A", today.constData()), {"A", today.constData(), cu, "C1", "가나상사", 0, "", "", pr, "P1", "볼트",
+                                          "M10", "EA", 2, 500, 1000, 100, 1100, "I"});
+    app::registerAllWindows(*folder);
+    app::registerProgramWindows();
+    QStringList failed, seen;
+    for (const app::MenuTop &top : app::menuTable())
+        for (const app::MenuItem &item : top.items) {
+            const bool window = item.shape == app::MenuShape::Mdi || item.shape == app::MenuShape::Modal
+                                || item.shape == app::MenuShape::Admin;
+            if (!window || item.window.isEmpty() || seen.contains(item.window))
+                continue;
+            seen << item.window;
+            const QString name = item.path.join(QLatin1Char('/')) + QStringLiteral(" (") + item.window
+                                 + QLatin1Char(')');
+            for (const auto &[tag, value] : item.tags)
+                app::setCallerTag(tag, value);
+            Closer closer;
+            // Some windows delete themselves when they close.
+            QPointer<QWidget> form;
+            try {
+                form = app::createRegisteredWindow(item.window, *main);
+                if (!form) {
+                    failed << name + QStringLiteral(": not made");
+                    continue;
+                }
+                closer.underTest = form;
+                form->show();
+                for (int i = 0; i < 5; ++i)
+                    QApplication::processEvents();
+                if (auto *view = form->findChild<QAction *>(QStringLiteral("ac_view")); view && view->isEnabled()) {
+                    view->trigger();
+                    for (int i = 0; i < 5; ++i)
+                        QApplication::processEvents();
+                }
+                const QImage picture = form->grab().toImage();
+                if (picture.isNull() || picture.width() < 50 || picture.height() < 50)
+                    failed << name + QStringLiteral(": painted %1x%2").arg(picture.width()).arg(picture.height());
+                else
+                    picture.save(test::screenshotPath(("window_" + item.window.toStdString() + ".png").c_str()));
+                form->close();
+                QApplication::processEvents();
+            } catch (const std::exception &e) {
+                failed << name + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+            delete form.data();
+            QApplication::processEvents();
+            for (const QString &e : closer.errors)
+                failed << name + QStringLiteral(": error box \"") + e + QLatin1Char('"');
+            if (!closer.notes.isEmpty() || !closer.others.isEmpty())
+                std::cout << name.toStdString() << " shows " << closer.notes.join(QStringLiteral(" | ")).toStdString()
+                          << ' ' << closer.others.join(QLatin1Char(' ')).toStdString() << '\n';
+        }
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
