@@ -1,6 +1,6 @@
 // Every window the menu opens comes up on a database of one signed-in employee, one customer,
-// one product and one sale, paints, runs its 조회 where it has one and closes again without an
-// error box: a window or a read that fails at its first use is found here.
+// one product and one sale, paints, runs its 조회, 출력 and screen sheet where it has them and
+// closes again without an error box: a window, read or print that fails at first use is found here.
 #include "allwindows.h"
 #include "app/libmain.h"
 #include "app/mainmenu.h"
@@ -23,8 +23,8 @@ using namespace kovantu;
 
 namespace {
 
-// Answers what a window opens by itself while it comes up: message boxes are recorded and
-// closed, any other modal window is recorded and cancelled.
+// Answers what a window opens while it is tried: message boxes are recorded and closed, any
+// other modal window (a print preview, a save dialog) is cancelled.
 class Closer {
 public:
     Closer()
@@ -33,7 +33,7 @@ public:
         timer_.start(10);
     }
     QPointer<QWidget> underTest;
-    QStringList errors, notes, others;
+    QStringList errors, notes;
 
 private:
     void poll()
@@ -50,7 +50,6 @@ private:
                 else
                     box->reject();
             } else if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isModal()) {
-                others << QString::fromLatin1(dialog->metaObject()->className());
                 dialog->reject();
             }
         }
@@ -63,6 +62,18 @@ class EveryWindow : public test::ReportFixture {};
 TEST_F(EveryWindow, OpensPaintsAndClosesOnANewDatabase)
 {
     ASSERT_TRUE(folder->ensure()); // the shipped files, as at the program's start
+    // Every right of the employee, so that every window goes past its checks.
+    QStringList rights;
+    for (QSqlQuery q = db::exec(db(), QStringLiteral(
+                                          "select trim(r.rdb$field_name) from rdb$relation_fields r join rdb$fields f "
+                                          "on f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = "
+                                          "'DAMDANG' and f.rdb$character_length = 1 and r.rdb$field_name not in "
+                                          "('DA_INOUT', 'DA_TYPE', 'DA_BELONG')"));
+         q.next();)
+        rights << q.value(0).toString() + QStringLiteral(" = 'Y'");
+    ASSERT_FALSE(rights.isEmpty());
+    db::execWrite(db(), QStringLiteral("update damdang set %1 where da_code = 'boss'").arg(rights.join(QStringLiteral(", "))));
+    dm.EmployeeSetting(QStringLiteral("boss"));
     const int cu = db::insertReturningKey(
         db(), QStringLiteral("insert into customer (cu_code, cu_nick, cu_gubun) values ('C1', '가나상사', 'O')"),
         QStringLiteral("cu_no"));
@@ -100,11 +111,14 @@ TEST_F(EveryWindow, OpensPaintsAndClosesOnANewDatabase)
                 form->show();
                 for (int i = 0; i < 5; ++i)
                     QApplication::processEvents();
-                if (auto *view = form->findChild<QAction *>(QStringLiteral("ac_view")); view && view->isEnabled()) {
-                    view->trigger();
-                    for (int i = 0; i < 5; ++i)
-                        QApplication::processEvents();
-                }
+                // 조회, then the print (its preview is cancelled) and the sheet of the screen (its
+                // save dialog is cancelled).
+                for (const char *action : {"ac_view", "ac_print", "ac_excelscreen"})
+                    if (auto *a = form->findChild<QAction *>(QLatin1String(action)); a && a->isEnabled()) {
+                        a->trigger();
+                        for (int i = 0; i < 5; ++i)
+                            QApplication::processEvents();
+                    }
                 const QImage picture = form->grab().toImage();
                 if (picture.isNull() || picture.width() < 50 || picture.height() < 50)
                     failed << name + QStringLiteral(": painted %1x%2").arg(picture.width()).arg(picture.height());
@@ -119,9 +133,9 @@ TEST_F(EveryWindow, OpensPaintsAndClosesOnANewDatabase)
             QApplication::processEvents();
             for (const QString &e : closer.errors)
                 failed << name + QStringLiteral(": error box \"") + e + QLatin1Char('"');
-            if (!closer.notes.isEmpty() || !closer.others.isEmpty())
-                std::cout << name.toStdString() << " shows " << closer.notes.join(QStringLiteral(" | ")).toStdString()
-                          << ' ' << closer.others.join(QLatin1Char(' ')).toStdString() << '\n';
+            if (!closer.notes.isEmpty())
+                std::cout << name.toStdString() << " says " << closer.notes.join(QStringLiteral(" | ")).toStdString()
+                          << '\n';
         }
     EXPECT_FALSE(seen.isEmpty());
     EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
