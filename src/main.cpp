@@ -1,5 +1,6 @@
 #include "allwindows.h"
 #include "app/dbmdl.h"
+#include "app/errorbox.h"
 #include "app/libmain.h"
 #include "access/login.h"
 #include "app/main.h"
@@ -18,7 +19,7 @@ using namespace kovantu;
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    app::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovantu"));
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     // Before any window, so Qt's own dialogs and buttons come up in Korean too.

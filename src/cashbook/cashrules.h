@@ -129,6 +129,7 @@ inline const QString kZeroAmountQuestion =
     QStringLiteral("금액이 입력되지 않았습니다. 금액이 0원인 상태로 계속 작업을 하시겠습니까?");
 inline const QString kEntrySaveFailed =
     QStringLiteral("입출금 내역을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
+inline const QString kEntryReadFailed = QStringLiteral("입출금 내역을 읽지 못했습니다.");
 inline const QString kEntryDeleteFailed =
     QStringLiteral("거래를 삭제하지 못하여 모든 변경 내용을 취소하였습니다.");
 

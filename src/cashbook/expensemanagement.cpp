@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace kovantu::app {
 
@@ -585,8 +586,15 @@ void TExpenseManagement_f::entryWritten()
 
 void TExpenseManagement_f::openEntry()
 {
-    TExpense_f dialog(dm_, folder_, *this, this);
-    runEntry(dialog);
+    // The dialog reads the chosen entry while it is made: a failed read opens nothing.
+    std::unique_ptr<TExpense_f> dialog;
+    try {
+        dialog = std::make_unique<TExpense_f>(dm_, folder_, *this, this);
+    } catch (const db::DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("오류"), cashbook::kEntryReadFailed + QLatin1Char('\n') + e.text());
+        return;
+    }
+    runEntry(*dialog);
 }
 
 void TExpenseManagement_f::newEntry(const QString &side)

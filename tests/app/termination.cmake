@@ -5,3 +5,9 @@ kovantu_test(test_termination app/termination_test.cpp)
 target_compile_definitions(test_termination PRIVATE
   KOVANTU_TERMINATION_PROBE="$<TARGET_FILE:kovantu_termination_probe>")
 add_dependencies(test_termination kovantu_termination_probe)
+# An error no window caught: the application's error box, in the program's own application object.
+add_executable(kovantu_errorbox_probe app/errorbox_probe.cpp)
+target_link_libraries(kovantu_errorbox_probe PRIVATE kovantu_app Qt6::Test)
+kovantu_test(test_errorbox app/errorbox_test.cpp)
+target_compile_definitions(test_errorbox PRIVATE KOVANTU_ERRORBOX_PROBE="$<TARGET_FILE:kovantu_errorbox_probe>")
+add_dependencies(test_errorbox kovantu_errorbox_probe)

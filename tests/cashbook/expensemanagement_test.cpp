@@ -242,6 +242,30 @@ TEST_F(CashBookWindow, AFailedCompletionShowsAMessageKeepsTheLinesAndWritesNothi
     EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
 }
 
+// The entry dialog reads the stored entry as it is made; when that read fails the window says
+// so and opens nothing, instead of the error leaving through the event loop.
+TEST_F(CashBookWindow, AnEntryThatCannotBeReadOpensNothingAndSaysSo)
+{
+    auto w = open();
+    choose(*w, a);
+    w->runEntry = [&](TExpense_f &d) {
+        d.dte_date->setText(QStringLiteral("2026-12-10"));
+        typeExpenseLine(d, 1000, QStringLiteral("x"), title);
+        EXPECT_TRUE(d.ac_extExecute());
+    };
+    w->ac_jichul->trigger();
+    ASSERT_EQ(w->boGrid2->recordCount(), 1);
+    w->entrySelected(0);
+    db().close();
+    test::BoxAnswerer boxes;
+    bool opened = false;
+    w->runEntry = [&](TExpense_f &) { opened = true; };
+    w->ac_edt->trigger();
+    EXPECT_FALSE(opened);
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts().back().startsWith(cashbook::kEntryReadFailed)) << boxes.texts().join('|').toStdString();
+}
+
 TEST_F(CashBookWindow, DialogRefusalsAndTheFocusedLineDelete)
 {
     auto w = open();
