@@ -140,10 +140,26 @@ void TExpenseManagement_f::buildUi()
     ac_bo_sav->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     ac_bo_cnc->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
+    Use10_1_2 = makeAction("Use10_1_2", QStringLiteral("수입 입력"), Qt::Key_F1, {});
+    Use10_1_3 = makeAction("Use10_1_3", QStringLiteral("지출 입력"), {}, {});
+    Use10_1_4 = makeAction("Use10_1_4", QStringLiteral("금전이체 하기"), {}, {});
+    for (QAction *a : {Use10_1_2, Use10_1_3, Use10_1_4})
+        connect(a, &QAction::triggered, this, [this, page = a->objectName()] { openHelpPage(folder_, page, this); });
+
     auto *outer = new QVBoxLayout(this);
     auto *toolbar = new QHBoxLayout;
     for (QAction *a : {ac_suip, ac_jichul, ac_edt, ac_del, ac_print, ac_excel, ac_ext})
         toolbar->addWidget(actionButton(a->objectName().replace(QStringLiteral("ac_"), QStringLiteral("btn_")), a, this));
+    btn_help = new QToolButton(this);
+    btn_help->setObjectName(QStringLiteral("btn_help"));
+    btn_help->setText(QStringLiteral("Help"));
+    btn_help->setToolTip(QStringLiteral("도움말."));
+    auto *helpMenu = new QMenu(btn_help);
+    helpMenu->addActions({Use10_1_2, Use10_1_3, Use10_1_4});
+    btn_help->setMenu(helpMenu);
+    btn_help->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(btn_help, &QToolButton::clicked, Use10_1_2, &QAction::trigger);
+    toolbar->addWidget(btn_help);
     toolbar->addStretch();
     outer->addLayout(toolbar);
 
@@ -157,6 +173,7 @@ void TExpenseManagement_f::buildUi()
     findBar->addWidget(new QLabel(QStringLiteral("장부"), left));
     edt_find = new QLineEdit(left);
     edt_find->setObjectName(QStringLiteral("edt_find"));
+    edt_find->setMinimumWidth(120);
     cmb_find = new QComboBox(left);
     cmb_find->setObjectName(QStringLiteral("cmb_find"));
     cmb_find->addItems({QStringLiteral("장부명으로"), QStringLiteral("코드로")});

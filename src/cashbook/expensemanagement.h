@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class QToolButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -59,6 +60,8 @@ public:
     QAction *ac_suip, *ac_jichul, *ac_edt, *ac_del, *ac_print, *ac_excel, *ac_ext, *ac_findpanel;
     QAction *ac_bo_new, *ac_bo_edt, *ac_bo_sav, *ac_bo_cnc;
     QAction *ac_SettingSave1, *ac_SettingOriginal1, *ac_SettingSave2, *ac_SettingOriginal2;
+    QAction *Use10_1_2, *Use10_1_3, *Use10_1_4; // help pages; the first is the Help button's own
+    QToolButton *btn_help;
 
     void WriteContentsToGrid();
     // search: by edt_find; choose: the first row becomes the chosen book (not on opening).

@@ -21,6 +21,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,6 +266,33 @@ TEST_F(CashBookWindow, AnEntryThatCannotBeReadOpensNothingAndSaysSo)
     EXPECT_FALSE(opened);
     ASSERT_FALSE(boxes.texts().isEmpty());
     EXPECT_TRUE(boxes.texts().back().startsWith(cashbook::kEntryReadFailed)) << boxes.texts().join('|').toStdString();
+}
+
+// The Help button opens 수입 입력's page, F1 too; its menu holds the other two pages.
+TEST_F(CashBookWindow, HelpOpensItsThreePages)
+{
+    qputenv("KOVANTU_HELP_URL", "https://help.example/help/page?id=");
+    QStringList opened;
+    const auto saved = app::desktopOpener();
+    app::desktopOpener() = [&](const QUrl &url) {
+        opened << url.toString();
+        return true;
+    };
+    {
+        auto w = open();
+        QTest::mouseClick(w->btn_help, Qt::LeftButton, {}, QPoint(4, w->btn_help->height() / 2));
+        QTest::keyClick(w->edt_find, Qt::Key_F1);
+        const QList<QAction *> menu = w->btn_help->menu()->actions();
+        ASSERT_EQ(menu.size(), 3);
+        EXPECT_EQ(menu[1]->text(), QStringLiteral("지출 입력"));
+        EXPECT_EQ(menu[2]->text(), QStringLiteral("금전이체 하기"));
+        menu[1]->trigger();
+        menu[2]->trigger();
+    }
+    app::desktopOpener() = saved;
+    qunsetenv("KOVANTU_HELP_URL");
+    const QString base = QStringLiteral("https://help.example/help/page?id=");
+    EXPECT_EQ(opened, QStringList({base + "Use10_1_2", base + "Use10_1_2", base + "Use10_1_3", base + "Use10_1_4"}));
 }
 
 TEST_F(CashBookWindow, DialogRefusalsAndTheFocusedLineDelete)
