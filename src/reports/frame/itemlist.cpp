@@ -4,15 +4,17 @@
 #include "platform/db/rowreader.h"
 #include "platform/errors.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace kovantu::reports {
 
@@ -163,8 +165,50 @@ QString itemTitleLine(ItemKind kind, const ItemCard &card)
 
 // ---- the strip ----
 
+// The cards' texts made when the view asks for them: a list of thousands of cards is then one
+// reset, not thousands of inserted rows.
+class ItemCardStrip::Model : public QAbstractListModel {
+public:
+    Model(const QStringList &captions, const std::vector<ItemCard> &cards, QObject *parent)
+        : QAbstractListModel(parent), captions_(captions), cards_(cards)
+    {
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(cards_.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(cards_.size()))
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        if (role != Qt::DisplayRole)
+            return {};
+        const ItemCard &card = cards_[std::size_t(index.row())];
+        QStringList lines;
+        for (int i = 0; i < captions_.size(); ++i)
+            lines << captions_[i] + QStringLiteral(" : ") + card.values.value(i);
+        return lines.join(QLatin1Char('\n'));
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    void reset(const std::function<void()> &change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+
+private:
+    const QStringList &captions_;
+    const std::vector<ItemCard> &cards_;
+};
+
 ItemCardStrip::ItemCardStrip(ItemKind kind, QWidget *parent)
-    : QListView(parent), kind_(kind), model_(new QStandardItemModel(this))
+    : QListView(parent), kind_(kind), model_(new Model(itemKindInfo(kind).cardCaptions, cards_, this))
 {
     setObjectName(QStringLiteral("cxGrid2TV1"));
     setModel(model_);
@@ -190,17 +234,7 @@ void ItemCardStrip::setCards(std::vector<ItemCard> cards)
 {
     const QStringList &captions = itemKindInfo(kind_).cardCaptions;
     const QSignalBlocker quiet(selectionModel());
-    model_->clear();
-    cards_ = std::move(cards);
-    for (const ItemCard &card : cards_) {
-        QStringList lines;
-        for (int i = 0; i < captions.size(); ++i)
-            lines << captions[i] + QStringLiteral(" : ") + (i < card.values.size() ? card.values[i] : QString());
-        auto *item = new QStandardItem(lines.join(QLatin1Char('\n')));
-        item->setEditable(false);
-        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        model_->appendRow(item);
-    }
+    model_->reset([&] { cards_ = std::move(cards); });
     const int lineHeight = fontMetrics().height();
     setGridSize(QSize(190, lineHeight * int(captions.size()) + 12));
     setFixedHeight(gridSize().height() + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);

@@ -93,8 +93,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    class Model;
     ItemKind kind_;
-    QStandardItemModel *model_;
+    Model *model_;
     std::vector<ItemCard> cards_;
 };
 
