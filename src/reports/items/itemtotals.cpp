@@ -49,11 +49,6 @@ ReportDescription base(const char *title, const char *unit, const char *right, I
     return d;
 }
 
-const QString kProductWithGroup = QStringLiteral(
-    "pb.pb_no, pb.pb_code, pb.pb_name, t.ch_pr_no, t.ch_pr_code, t.ch_pr_pummyung, t.ch_pr_gukuk, t.ch_pr_danwi");
-const QString kProductCopies = QStringLiteral("m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi");
-const QString kGroupJoins = QStringLiteral("left join product p on t.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no");
-
 // A customer's or an employee's lines per product, with the product's present group.
 ReportDescription productRows(ReportDescription d, const char *itemColumn, const QString &orderby, int codeWidth)
 {
@@ -76,19 +71,7 @@ ReportDescription productCustomerTotalsDescription(const QString &orderby)
                           fourKindSums(), {}, QStringLiteral("t.*, ") + customerExtensionSelect(),
                           QStringLiteral("left join customer c on t.ch_cu_no = c.cu_no")) +
               orderBy(orderby, QStringLiteral("t.ch_cucode"), QStringLiteral("t.ch_cunick"));
-    d.bands = {band("거래처", 0), band("거래처 확장", 1)};
-    d.columns.push_back(text("cxGrid1TV1cucode", "코드", 0, 50));
-    d.columns.push_back(text("cxGrid1TV1cunick", "거래처명", 0, 150));
-    copy(d, "cxGrid1TV1cucode", "ch_cucode");
-    copy(d, "cxGrid1TV1cunick", "ch_cunick");
-    addCustomerExtension(d, 1);
-    addFourKindBands(d, 2);
-    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1cuno", QString(), true));
-    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), QStringLiteral("ch_cu_no")));
-    countUnder(d, "cxGrid1TV1cunick");
-    d.extendedBands = {1};
-    d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})}};
-    d.groupLinked = detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"});
+    addCustomerRows(d, 50, 150, addFourKindBands);
     return d;
 }
 
@@ -112,18 +95,8 @@ ReportDescription productEmployeeTotalsDescription(const QString &orderby)
     d.query = summedLines(QStringLiteral("m.ch_da_no, m.ch_dacode, m.ch_daname"), QStringLiteral("ch_pr_no = :pr_no"),
                           fourKindSums(), {}, QStringLiteral("t.*"), {}) +
               orderBy(orderby, QStringLiteral("t.ch_dacode"), QStringLiteral("t.ch_daname"));
-    d.bands = {band("거래사원", 0)};
-    d.columns.push_back(text("cxGrid1TV1dacode", "코드", 0, 60));
-    d.columns.push_back(text("cxGrid1TV1daname", "사원명", 0, 100));
-    copy(d, "cxGrid1TV1dacode", "ch_dacode");
-    copy(d, "cxGrid1TV1daname", "ch_daname");
-    addFourKindBands(d, 1);
-    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1dano", QString(), true));
-    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1dano"), QStringLiteral("ch_da_no")));
-    countUnder(d, "cxGrid1TV1daname");
+    addEmployeeRows(d, 60, 100, false, addFourKindBands);
     d.detailLayout = false;
-    d.zeroNo = {{QStringLiteral("cxGrid1TV1dano"), {QStringLiteral("cxGrid1TV1dacode")}}};
-    d.groupLinked = detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"});
     // No grouping at all: no group-by box, no "소계" or "그룹", no collapse after a run.
     d.groupByBox = false;
     d.collapseAfterView = false;
@@ -135,13 +108,7 @@ ReportDescription productDayTotalsDescription()
     ReportDescription d = base("품목 일자별 거래 집계", "ReportProduct20", "da_rptproduct", ItemKind::Product, "pr_no");
     d.query = summedLines(QStringLiteral("m.ch_date"), QStringLiteral("ch_pr_no = :pr_no"), fourKindSums(), {},
                           QStringLiteral("t.*"), {});
-    d.bands = {band("거래일자 확장", 0), band("거래일자", 1)};
-    addDateBands(d, QStringLiteral("ch_date"), 0, 1);
-    addFourKindBands(d, 2);
-    countUnder(d, "cxGrid1TV1date");
-    d.extendedBands = {0};
-    d.groupLinked = detail::names({"cxGrid1TV1year", "cxGrid1TV1month", "cxGrid1TV1day", "cxGrid1TV1week",
-                                   "cxGrid1TV1weeknum", "cxGrid1TV1date"});
+    addDayRows(d, addFourKindBands);
     return d;
 }
 

@@ -132,6 +132,55 @@ QString fourKindSums()
     return out.join(QStringLiteral(", "));
 }
 
+const QString kProductCopies = QStringLiteral("m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi");
+const QString kProductWithGroup = QStringLiteral(
+    "pb.pb_no, pb.pb_code, pb.pb_name, t.ch_pr_no, t.ch_pr_code, t.ch_pr_pummyung, t.ch_pr_gukuk, t.ch_pr_danwi");
+const QString kGroupJoins = QStringLiteral("left join product p on t.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no");
+
+void addCustomerRows(ReportDescription &d, int codeWidth, int nameWidth, const AddSums &sums)
+{
+    d.bands = {band("거래처", 0), band("거래처 확장", 1)};
+    d.columns.push_back(text("cxGrid1TV1cucode", "코드", 0, codeWidth));
+    d.columns.push_back(text("cxGrid1TV1cunick", "거래처명", 0, nameWidth));
+    copy(d, "cxGrid1TV1cucode", "ch_cucode");
+    copy(d, "cxGrid1TV1cunick", "ch_cunick");
+    addCustomerExtension(d, 1);
+    sums(d, 2);
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1cuno", QString(), true));
+    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), QStringLiteral("ch_cu_no")));
+    countUnder(d, "cxGrid1TV1cunick");
+    d.extendedBands = {1};
+    d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})}};
+    d.groupLinked = detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"});
+}
+
+void addEmployeeRows(ReportDescription &d, int codeWidth, int nameWidth, bool nameZeroNo, const AddSums &sums)
+{
+    d.bands = {band("거래사원", 0)};
+    d.columns.push_back(text("cxGrid1TV1dacode", "코드", 0, codeWidth));
+    d.columns.push_back(text("cxGrid1TV1daname", "사원명", 0, nameWidth));
+    copy(d, "cxGrid1TV1dacode", "ch_dacode");
+    copy(d, "cxGrid1TV1daname", "ch_daname");
+    sums(d, 1);
+    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1dano", QString(), true));
+    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1dano"), QStringLiteral("ch_da_no")));
+    countUnder(d, "cxGrid1TV1daname");
+    d.zeroNo = {{QStringLiteral("cxGrid1TV1dano"), nameZeroNo ? detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})
+                                                              : detail::names({"cxGrid1TV1dacode"})}};
+    d.groupLinked = detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"});
+}
+
+void addDayRows(ReportDescription &d, const AddSums &sums)
+{
+    d.bands = {band("거래일자 확장", 0), band("거래일자", 1)};
+    addDateBands(d, QStringLiteral("ch_date"), 0, 1);
+    sums(d, 2);
+    countUnder(d, "cxGrid1TV1date");
+    d.extendedBands = {0};
+    d.groupLinked = detail::names({"cxGrid1TV1year", "cxGrid1TV1month", "cxGrid1TV1day", "cxGrid1TV1week",
+                                   "cxGrid1TV1weeknum", "cxGrid1TV1date"});
+}
+
 QString orderBy(const QString &orderby, const QString &byCode, const QString &byName)
 {
     if (orderby == s("코드순"))

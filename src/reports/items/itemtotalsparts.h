@@ -7,6 +7,8 @@
 #include "reports/details/detailparts.h"
 #include "reports/frame/reportframe.h"
 
+#include <functional>
+
 namespace kovantu::reports::itemparts {
 
 using detail::s;
@@ -40,6 +42,23 @@ QString summedLines(const QString &keys, const QString &itemColumn, const QStrin
 // The eight sums of quantity and total by goods kind: mi_su, mi_sum (B), mc_su, mc_sum (A),
 // bi_su, bi_sum (D), bc_su, bc_sum (C).
 QString fourKindSums();
+// The product rows' statement parts: the lines' copies to sum by, the outer select with the
+// product's present group, and the joins that bring it.
+extern const QString kProductCopies;
+extern const QString kProductWithGroup;
+extern const QString kGroupJoins;
+
+// What a window sums per row, as bands from `firstBand` on.
+using AddSums = std::function<void(ReportDescription &, int firstBand)>;
+// Rows per customer: the band "거래처" (code and name copies), "거래처 확장", the sums from band
+// 2 on, and the hidden key ch_cu_no; ZeroNo colours code and name on lines without a customer.
+void addCustomerRows(ReportDescription &d, int codeWidth, int nameWidth, const AddSums &sums);
+// Rows per employee: the band "거래사원", the sums from band 1 on, and the hidden key ch_da_no;
+// ZeroNo colours the code, and the name too when `nameZeroNo`.
+void addEmployeeRows(ReportDescription &d, int codeWidth, int nameWidth, bool nameZeroNo, const AddSums &sums);
+// Rows per day: the date bands of ch_date and the sums from band 2 on.
+void addDayRows(ReportDescription &d, const AddSums &sums);
+
 // " order by <byCode>" for "코드순", " order by <byName>" for "제품순", nothing otherwise.
 QString orderBy(const QString &orderby, const QString &byCode, const QString &byName);
 

@@ -57,12 +57,8 @@ void addKindTotals(ReportDescription &d, int b)
 // A customer's or an employee's lines of the kind per product, with the product's present group.
 ReportDescription productRows(ReportDescription d, const char *itemColumn, const char *groupEmpty, const char *groupAction)
 {
-    d.query = summedLines(QStringLiteral("m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi"),
-                          QString::fromLatin1(itemColumn), kSums, kKindCondition,
-                          QStringLiteral("pb.pb_no, pb.pb_code, pb.pb_name, t.ch_pr_no, t.ch_pr_code, t.ch_pr_pummyung, "
-                                         "t.ch_pr_gukuk, t.ch_pr_danwi, ") + kSumColumns,
-                          QStringLiteral("left join product p on t.ch_pr_no = p.pr_no "
-                                         "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no"));
+    d.query = summedLines(kProductCopies, QString::fromLatin1(itemColumn), kSums, kKindCondition,
+                          kProductWithGroup + QStringLiteral(", ") + kSumColumns, kGroupJoins);
     addProductWithGroup(d, 0, 50, groupEmpty, groupAction);
     addKindTotals(d, 2);
     d.detailLayout = false;
@@ -89,19 +85,7 @@ ReportDescription productCustomerKindTotalsDescription()
     d.query = summedLines(QStringLiteral("m.ch_cu_no, m.ch_cucode, m.ch_cunick"), QStringLiteral("ch_pr_no = :pr_no"),
                           kSums, kKindCondition, QStringLiteral("t.*, ") + customerExtensionSelect(),
                           QStringLiteral("left join customer c on t.ch_cu_no = c.cu_no"));
-    d.bands = {band("거래처", 0), band("거래처 확장", 1)};
-    d.columns.push_back(text("cxGrid1TV1cucode", "코드", 0, 60));
-    d.columns.push_back(text("cxGrid1TV1cunick", "거래처명", 0, 120));
-    copy(d, "cxGrid1TV1cucode", "ch_cucode");
-    copy(d, "cxGrid1TV1cunick", "ch_cunick");
-    addCustomerExtension(d, 1);
-    addKindTotals(d, 2);
-    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1cuno", QString(), true));
-    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), QStringLiteral("ch_cu_no")));
-    countUnder(d, "cxGrid1TV1cunick");
-    d.extendedBands = {1};
-    d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})}};
-    d.groupLinked = detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"});
+    addCustomerRows(d, 60, 120, addKindTotals);
     return d;
 }
 
@@ -110,17 +94,8 @@ ReportDescription productEmployeeKindTotalsDescription()
     ReportDescription d = base("품목 거래사원별 거래 구분 집계", "ReportProduct15", "da_rptproduct", ItemKind::Product, "pr_no");
     d.query = summedLines(QStringLiteral("m.ch_da_no, m.ch_dacode, m.ch_daname"), QStringLiteral("ch_pr_no = :pr_no"),
                           kSums, kKindCondition, QStringLiteral("t.*"), {});
-    d.bands = {band("거래사원", 0)};
-    d.columns.push_back(text("cxGrid1TV1dacode", "코드", 0, 60));
-    d.columns.push_back(text("cxGrid1TV1daname", "사원명", 0, 120));
-    copy(d, "cxGrid1TV1dacode", "ch_dacode");
-    copy(d, "cxGrid1TV1daname", "ch_daname");
-    addKindTotals(d, 1);
-    d.columns.push_back(detail::hiddenColumn("cxGrid1TV1dano", QString(), true));
-    d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1dano"), QStringLiteral("ch_da_no")));
-    countUnder(d, "cxGrid1TV1daname");
+    addEmployeeRows(d, 60, 120, true, addKindTotals);
     d.detailLayout = false;
-    d.zeroNo = {{QStringLiteral("cxGrid1TV1dano"), detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})}};
     d.groupByBox = false;
     d.collapseAfterView = false;
     return d;
@@ -131,13 +106,7 @@ ReportDescription productDayKindTotalsDescription()
     ReportDescription d = base("품목 일자별 거래 구분 집계", "ReportProduct19", "da_rptproduct", ItemKind::Product, "pr_no");
     d.query = summedLines(QStringLiteral("m.ch_date"), QStringLiteral("ch_pr_no = :pr_no"), kSums, kKindCondition,
                           QStringLiteral("t.*"), {});
-    d.bands = {band("거래일자 확장", 0), band("거래일자", 1)};
-    addDateBands(d, QStringLiteral("ch_date"), 0, 1);
-    addKindTotals(d, 2);
-    countUnder(d, "cxGrid1TV1date");
-    d.extendedBands = {0};
-    d.groupLinked = detail::names({"cxGrid1TV1year", "cxGrid1TV1month", "cxGrid1TV1day", "cxGrid1TV1week",
-                                   "cxGrid1TV1weeknum", "cxGrid1TV1date"});
+    addDayRows(d, addKindTotals);
     return d;
 }
 
