@@ -3,8 +3,8 @@
 // it is still running afterwards.
 #include "app/errorbox.h"
 #include "platform/db/database.h"
+#include "support/boxanswerer.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,19 +23,12 @@ int main(int argc, char **argv)
         throw db::DbError(QStringLiteral("lost connection"));
     });
     button.show();
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                std::printf("box %s\n", box->text().toUtf8().replace('\n', ' ').constData());
-                std::fflush(stdout);
-                box->accept();
-            }
-    });
-    answer.start(20);
+    test::BoxAnswerer boxes;
     QTimer::singleShot(100, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
     QTimer::singleShot(600, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
     QTimer::singleShot(1200, [&] {
+        for (const test::ShownBox &box : boxes.shown)
+            std::printf("box %s\n", box.text.toUtf8().replace('\n', ' ').constData());
         std::printf("alive after %d clicks\n", clicks);
         std::fflush(stdout);
         QApplication::quit();

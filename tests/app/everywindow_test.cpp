@@ -1,10 +1,12 @@
 // Every window the menu opens comes up on a database of one signed-in employee, one customer,
 // one product and one sale, paints, runs its 조회, 출력 and screen sheet where it has them and
 // closes again without an error box: a window, read or print that fails at first use is found here.
+#include "access/rights.h"
 #include "allwindows.h"
 #include "app/libmain.h"
 #include "app/mainmenu.h"
 #include "reports/reportfixture.h"
+#include "support/boxanswerer.h"
 #include "support/screenshots.h"
 #include "platform/db/query.h"
 
@@ -23,37 +25,23 @@ using namespace kovantu;
 
 namespace {
 
-// Answers what a window opens while it is tried: message boxes are recorded and closed, any
-// other modal window (a print preview, a save dialog) is cancelled.
-class Closer {
+// Cancels every modal window but a message box (a print preview, a save dialog) while it lives;
+// the boxes are the box answerer's.
+class DialogCanceller {
 public:
-    Closer()
+    DialogCanceller()
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(w); dialog && w != underTest.data() && dialog->isVisible()
+                                                               && dialog->isModal() && !qobject_cast<QMessageBox *>(w))
+                    dialog->reject();
+        });
         timer_.start(10);
     }
     QPointer<QWidget> underTest;
-    QStringList errors, notes;
 
 private:
-    void poll()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w == underTest.data())
-                continue;
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                (box->icon() == QMessageBox::Critical ? errors : notes) << box->text();
-                QAbstractButton *b = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
-                                                                  : box->buttons().value(0);
-                if (b)
-                    b->click();
-                else
-                    box->reject();
-            } else if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isModal()) {
-                dialog->reject();
-            }
-        }
-    }
     QTimer timer_;
 };
 
@@ -64,14 +52,8 @@ TEST_F(EveryWindow, OpensPaintsAndClosesOnANewDatabase)
     ASSERT_TRUE(folder->ensure()); // the shipped files, as at the program's start
     // Every right of the employee, so that every window goes past its checks.
     QStringList rights;
-    for (QSqlQuery q = db::exec(db(), QStringLiteral(
-                                          "select trim(r.rdb$field_name) from rdb$relation_fields r join rdb$fields f "
-                                          "on f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = "
-                                          "'DAMDANG' and f.rdb$character_length = 1 and r.rdb$field_name not in "
-                                          "('DA_INOUT', 'DA_TYPE', 'DA_BELONG')"));
-         q.next();)
-        rights << q.value(0).toString() + QStringLiteral(" = 'Y'");
-    ASSERT_FALSE(rights.isEmpty());
+    for (const QString &column : app::rightColumns())
+        rights << column + QStringLiteral(" = 'Y'");
     db::execWrite(db(), QStringLiteral("update damdang set %1 where da_code = 'boss'").arg(rights.join(QStringLiteral(", "))));
     dm.EmployeeSetting(QStringLiteral("boss"));
     const int cu = db::insertReturningKey(
@@ -98,7 +80,8 @@ TEST_F(EveryWindow, OpensPaintsAndClosesOnANewDatabase)
                                  + QLatin1Char(')');
             for (const auto &[tag, value] : item.tags)
                 app::setCallerTag(tag, value);
-            Closer closer;
+            test::BoxAnswerer boxes;
+            DialogCanceller dialogs;
             // Some windows delete themselves when they close.
             QPointer<QWidget> form;
             try {
@@ -107,7 +90,7 @@ TEST_F(EveryWindow, OpensPaintsAndClosesOnANewDatabase)
                     failed << name + QStringLiteral(": not made");
                     continue;
                 }
-                closer.underTest = form;
+                dialogs.underTest = form;
                 form->show();
                 for (int i = 0; i < 5; ++i)
                     QApplication::processEvents();
@@ -131,11 +114,12 @@ TEST_F(EveryWindow, OpensPaintsAndClosesOnANewDatabase)
             }
             delete form.data();
             QApplication::processEvents();
-            for (const QString &e : closer.errors)
-                failed << name + QStringLiteral(": error box \"") + e + QLatin1Char('"');
-            if (!closer.notes.isEmpty())
-                std::cout << name.toStdString() << " says " << closer.notes.join(QStringLiteral(" | ")).toStdString()
-                          << '\n';
+            for (const test::ShownBox &box : boxes.shown) {
+                if (box.icon == QMessageBox::Critical)
+                    failed << name + QStringLiteral(": error box \"") + box.text + QLatin1Char('"');
+                else
+                    std::cout << name.toStdString() << " says " << box.text.toStdString() << '\n';
+            }
         }
     EXPECT_FALSE(seen.isEmpty());
     EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
