@@ -167,6 +167,16 @@ void BM_ProductCards(benchmark::State &state)
         fail(state, "cards window", QStringLiteral("%1 cards of %2 products on sale").arg(pane->cxGrid2TV1->cardCount()).arg(onSale));
     if (int(cards.size()) != onSale)
         fail(state, "cards bare", QStringLiteral("%1 cards").arg(cards.size()));
+    // The same cards in the same order, and the strip shows the first one's code.
+    const std::vector<reports::ItemCard> &shown = pane->cxGrid2TV1->cards();
+    bool same = shown.size() == cards.size();
+    for (std::size_t i = 0; same && i < cards.size(); ++i)
+        same = shown[i].key == cards[i].key;
+    if (!same)
+        fail(state, "cards window", QStringLiteral("the cards differ from the bare statement's in key or order"));
+    else if (!cards.empty()
+             && !pane->cxGrid2TV1->model()->index(0, 0).data().toString().contains(QString::fromStdString(cards[0].code)))
+        fail(state, "cards window", QStringLiteral("the first card does not show its code"));
     state.counters["rows"] = double(cards.size());
 }
 
