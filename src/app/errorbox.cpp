@@ -13,8 +13,8 @@ QString errorBoxText(const std::exception &e)
 {
     if (auto *user = dynamic_cast<const UserError *>(&e))
         return user->message();
-    if (dynamic_cast<const db::BusyError *>(&e))
-        return kBusyElsewhere;
+    if (const QString busy = db::failureMessage(e, QString()); !busy.isEmpty())
+        return busy;
     if (auto *database = dynamic_cast<const db::DbError *>(&e))
         return QStringLiteral("데이터베이스 오류로 작업을 마치지 못했습니다.\n") + database->text();
     return QStringLiteral("오류로 작업을 마치지 못했습니다.\n") + QString::fromUtf8(e.what());

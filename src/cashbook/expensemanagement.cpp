@@ -8,6 +8,7 @@
 #include "app/gridactions.h"
 #include "app/libmain.h"
 #include "app/main.h"
+#include "app/registerwindow.h"
 #include "app/settings.h"
 #include "app/styles.h"
 #include "platform/db/query.h"
@@ -608,7 +609,7 @@ void TExpenseManagement_f::openEntry()
     try {
         dialog = std::make_unique<TExpense_f>(dm_, folder_, *this, this);
     } catch (const db::DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("오류"), cashbook::kEntryReadFailed + QLatin1Char('\n') + e.text());
+        showReadFailure(this, cashbook::kEntryReadFailed, e);
         return;
     }
     runEntry(*dialog);
