@@ -146,7 +146,9 @@ GaugeScope::GaugeScope(int maxValue, QWidget *over) : gauge_(new Tgauge_f(over))
     gauge_->Gauge1->Progress = 0;
     gauge_->Gauge1->MaxValue = maxValue;
     gauge_->show();
-    QApplication::processEvents();
+    // Paints only: a click or key taken while the work runs could close its window or start the
+    // same work again inside it. Input waits until the work is over.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 GaugeScope::~GaugeScope()
@@ -159,7 +161,7 @@ void GaugeScope::step()
 {
     ++gauge_->Gauge1->Progress;
     gauge_->Gauge1->update();
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 THelpGrid_f::THelpGrid_f(QWidget *parent) : QDialog(parent)

@@ -55,8 +55,9 @@ public:
     GaugeControl *Gauge1;
 };
 
-// Shows the gauge for one loop: step() after each item keeps the window alive; the gauge
-// goes away when the scope ends, also when the loop throws.
+// Shows the gauge for one loop: step() after each item repaints the windows, and clicks and
+// keys wait until the loop is over; the gauge goes away when the scope ends, also when the
+// loop throws.
 class GaugeScope {
 public:
     GaugeScope(int maxValue, QWidget *over = nullptr);

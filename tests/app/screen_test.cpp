@@ -69,12 +69,18 @@ protected:
         QRect frame, area;
         bool maximized = false;
     };
-    Placed openMainWindow(const QString &home)
+    QProcessEnvironment onScreen() const
     {
-        QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    Placed openMainWindow(const QString &home)
+    {
+        QProcess probe;
+        QProcessEnvironment env = onScreen();
         env.insert(QStringLiteral("KOVANTU_HOME"), home);
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(KOVANTU_SCREEN_PROBE), {});
@@ -127,6 +133,33 @@ TEST_F(RealScreen, TheMainWindowWithItsTitleBarLiesInsideTheScreen)
             EXPECT_TRUE(p.maximized) << "a first start takes the whole work area";
         }
     }
+}
+
+// A click while a long save or import runs under the gauge could close its window or start the
+// same work again inside it; it is taken once the work is over, and not lost.
+TEST_F(RealScreen, AClickDuringTheGaugesWorkWaitsUntilTheWorkIsOver)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    QProcess probe;
+    probe.setProcessEnvironment(onScreen());
+    probe.start(QStringLiteral(KOVANTU_GAUGE_PROBE), {});
+    ASSERT_TRUE(probe.waitForStarted());
+    QByteArray out;
+    while (!out.contains('\n') && probe.waitForReadyRead(10000))
+        out += probe.readAllStandardOutput();
+    const QStringList ready = QString::fromUtf8(out).trimmed().split(u' ');
+    ASSERT_EQ(ready.size(), 3) << out.toStdString() << probe.readAllStandardError().toStdString();
+    ASSERT_EQ(ready[0], QStringLiteral("ready"));
+    QProcess click;
+    click.setProcessEnvironment(onScreen());
+    click.start(xdotool, {QStringLiteral("mousemove"), ready[1], ready[2], QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(click.waitForFinished(5000));
+    ASSERT_EQ(click.exitCode(), 0) << click.readAllStandardError().toStdString();
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    out += probe.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("during 0 after 1")) << out.toStdString();
 }
 
 } // namespace

@@ -65,7 +65,7 @@ ExportOutcome runExport(const ExportRequest &request, const std::vector<UploadRe
         {
             app::GaugeScope gauge(6 + count, request.gaugeOver);
             gauge.window()->Gauge1->Progress = 6;
-            QApplication::processEvents();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             block = uploadBlock(kind, records, first, count);
             gauge.window()->Gauge1->Progress = 6 + count;
         }
