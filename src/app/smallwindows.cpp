@@ -149,6 +149,7 @@ GaugeScope::GaugeScope(int maxValue, QWidget *over) : gauge_(new Tgauge_f(over))
     // Paints only: a click or key taken while the work runs could close its window or start the
     // same work again inside it. Input waits until the work is over.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    painted_.start();
 }
 
 GaugeScope::~GaugeScope()
@@ -162,6 +163,20 @@ void GaugeScope::step()
     ++gauge_->Gauge1->Progress;
     gauge_->Gauge1->update();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void GaugeScope::setProgress(int value)
+{
+    gauge_->Gauge1->Progress = value;
+    gauge_->Gauge1->repaint();
+    painted_.restart();
+}
+
+void GaugeScope::advance(int value)
+{
+    gauge_->Gauge1->Progress = value;
+    if (painted_.elapsed() >= 100)
+        setProgress(value);
 }
 
 THelpGrid_f::THelpGrid_f(QWidget *parent) : QDialog(parent)

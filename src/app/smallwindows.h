@@ -3,6 +3,7 @@
 #include "app/libmain.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -57,7 +58,7 @@ public:
 
 // Shows the gauge for one loop: step() after each item repaints the windows, and clicks and
 // keys wait until the loop is over; the gauge goes away when the scope ends, also when the
-// loop throws.
+// loop throws. A loop that must not hand window messages on sets the progress itself.
 class GaugeScope {
 public:
     GaugeScope(int maxValue, QWidget *over = nullptr);
@@ -66,10 +67,15 @@ public:
     GaugeScope &operator=(const GaugeScope &) = delete;
 
     void step();
+    // The progress, painted at once.
+    void setProgress(int value);
+    // The progress, painted when the last paint is 100 ms old: for loops of many short items.
+    void advance(int value);
     Tgauge_f *window() const { return gauge_; }
 
 private:
     Tgauge_f *gauge_;
+    QElapsedTimer painted_;
 };
 
 // How to use every grid: subtotals, searching in the filter row, choosing columns.

@@ -19,11 +19,15 @@ int main(int argc, char *argv[])
     window.setGeometry(200, 200, 400, 300);
     auto *button = new QPushButton(QStringLiteral("저장"), &window);
     button->setGeometry(0, 0, 400, 300);
+    // Everything that comes for a while, as the event loop would take it.
+    const auto settle = [] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
     window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 1500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    settle();
 
     bool running = false;
     int during = 0, after = 0;
@@ -40,9 +44,7 @@ int main(int argc, char *argv[])
         }
         running = false;
     }
-    waited.restart();
-    while (waited.elapsed() < 1500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    settle();
     QTextStream(stdout) << "during " << during << " after " << after << Qt::endl;
     return 0;
 }

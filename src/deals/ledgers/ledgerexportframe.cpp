@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -98,17 +97,8 @@ void runWorkbook(const ExportContext &c, LedgerExportKind kind, const std::funct
         {
             app::GaugeScope gauge(steps(), c.window);
             // The gauge is painted now and then; window messages wait until the sheet is done.
-            QElapsedTimer painted;
-            painted.start();
             int done = 0;
-            write(book, [&] {
-                ++done;
-                if (painted.elapsed() >= 100) {
-                    gauge.window()->Gauge1->Progress = done;
-                    gauge.window()->Gauge1->repaint();
-                    painted.restart();
-                }
-            });
+            write(book, [&] { gauge.advance(++done); });
         }
         QString error;
         if (!book.close(&error))

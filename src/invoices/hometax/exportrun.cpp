@@ -6,7 +6,6 @@
 #include "platform/db/database.h"
 #include "platform/errors.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -64,10 +63,9 @@ ExportOutcome runExport(const ExportRequest &request, const std::vector<UploadRe
         std::vector<QStringList> block;
         {
             app::GaugeScope gauge(6 + count, request.gaugeOver);
-            gauge.window()->Gauge1->Progress = 6;
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            gauge.setProgress(6);
             block = uploadBlock(kind, records, first, count);
-            gauge.window()->Gauge1->Progress = 6 + count;
+            gauge.setProgress(6 + count);
         }
 
         const QString path = prompts.savePath(proposedFileName(kind, request.today, n));

@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -762,17 +761,8 @@ void TReportFrame_f::ac_excelExecute()
                             QDir::toNativeSeparators(QDir::tempPath()));
         {
             app::GaugeScope gauge(int(keys.size()), this);
-            QElapsedTimer painted;
-            painted.start();
             int done = 0;
-            sheet = gatherImportSheet(dm_.FDConnection1, *d_.importLayout, keys, [&] {
-                ++done;
-                if (painted.elapsed() >= 100) {
-                    gauge.window()->Gauge1->Progress = done;
-                    gauge.window()->Gauge1->repaint();
-                    painted.restart();
-                }
-            });
+            sheet = gatherImportSheet(dm_.FDConnection1, *d_.importLayout, keys, [&] { gauge.advance(++done); });
         }
         QString error;
         if (!writeImportSheet(sheet, built, &error))

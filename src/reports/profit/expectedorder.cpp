@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 
 namespace kovantu::reports {
 
@@ -227,8 +226,6 @@ void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out
                                   {QStringLiteral("cutoff"), dateText(enddate->date())}});
     }
     const int endsu = moving ? -1 : col("endsu");
-    QElapsedTimer painted;
-    painted.start();
     int next = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         double stock = 0, cost = 0;
@@ -264,11 +261,7 @@ void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out
         v[4] = f.shortageValue;
         v[5] = f.order;
         v[6] = f.orderValue;
-        if (painted.elapsed() >= 100) {
-            gauge.window()->Gauge1->Progress = r + 1;
-            gauge.window()->Gauge1->repaint();
-            painted.restart();
-        }
+        gauge.advance(r + 1);
     }
 }
 
