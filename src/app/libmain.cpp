@@ -328,6 +328,23 @@ QString DigitsOnly(const QString &text)
     return digits;
 }
 
+QStringList registrationNumberBoxes(const QString &number)
+{
+    const QString digits = DigitsOnly(number);
+    QStringList boxes;
+    for (int i = 0; i < 10; ++i)
+        boxes << digits.mid(i, 1);
+    return boxes;
+}
+
+QString registrationNumberText(const QString &number)
+{
+    const QString digits = DigitsOnly(number);
+    if (digits.size() > 10)
+        return digits;
+    return digits.left(3) + QLatin1Char('-') + digits.mid(3, 2) + QLatin1Char('-') + digits.mid(5);
+}
+
 QString TimestampText(const QDateTime &moment)
 {
     return moment.toString(QStringLiteral("yyyyMMdd-hhmmss")) +

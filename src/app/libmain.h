@@ -225,6 +225,14 @@ T *FindMDIChild(const QMdiArea &area)
 // hyphens, signs and full-width digits all disappear, the ASCII digits keep their order.
 QString DigitsOnly(const QString &text);
 
+// A business registration number is read by its digits, whatever separators it was typed
+// with. The ten boxes of the paper forms: one digit each, empty past the last digit.
+QStringList registrationNumberBoxes(const QString &number);
+// The number as shown and stored: digits 1-3, "-", 4-5, "-", 6-10, a shorter number giving
+// shorter or empty groups ("--" for none). More than ten digits is no business number (a
+// resident number): its digits as they are, so that nothing of it is lost.
+QString registrationNumberText(const QString &number);
+
 // yyyyMMdd-hhmmss followed by the last two digits of the millisecond count: 17 characters,
 // sortable, for file names.
 QString TimestampText(const QDateTime &moment);

@@ -1,6 +1,6 @@
 #include "invoices/batch/batchrows.h"
 
-#include "invoices/etax/etaxdocuments.h"
+#include "app/libmain.h"
 #include "invoices/paper/invoicerecords.h"
 #include "platform/db/rowreader.h"
 
@@ -23,16 +23,6 @@ BatchAmounts batchAmounts(double mcSum, double hiSum, bool withDiscount, bool ze
         a.vat = a.total - a.supply;
     }
     return a;
-}
-
-QString batchRegistrationText(const QString &saupcode)
-{
-    const QString d = etax::digitsOnly(saupcode);
-    if (d.isEmpty())
-        return QStringLiteral("--");
-    if (d.size() != 10)
-        return d;
-    return d.left(3) + QLatin1Char('-') + d.mid(3, 2) + QLatin1Char('-') + d.mid(5);
 }
 
 QString batchItemText(const QString &firstName, int namedLines)
@@ -104,7 +94,7 @@ std::vector<BatchRow> LoadBatchRows(db::Database &db, const BatchWindowKind &win
         row.order = int(rows.size()) + 1;
         row.cu_no = int(r.integer(i, 0));
         row.date = defaults.date;
-        row.saup = batchRegistrationText(r.string(i, 2));
+        row.saup = app::registrationNumberText(r.string(i, 2));
         row.subcode = r.string(i, 3);
         row.name = r.string(i, 4);
         row.daepyo = r.string(i, 5);

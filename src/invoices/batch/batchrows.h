@@ -53,8 +53,6 @@ struct BatchAmounts {
 // the whole number nearest B × 10/11 and the VAT the rest; zero-rated documents carry no VAT.
 BatchAmounts batchAmounts(double mcSum, double hiSum, bool withDiscount, bool zeroRated);
 
-// Ten digits as 3-2-5 with hyphens; no digits at all "--"; any other count of digits as they are.
-QString batchRegistrationText(const QString &saupcode);
 // The first name alone, or with " 외 " and the number of the other named lines.
 QString batchItemText(const QString &firstName, int namedLines);
 

@@ -15,6 +15,7 @@
 namespace kovantu::invoices {
 
 const QString kNothingToTransfer = QStringLiteral("넘겨갈 데이터가 없습니다. 다시 조회 후 작업을 진행하세요.");
+const QString kIssuedMark = QStringLiteral("발행");
 const QString kListingModeQuestion = QStringLiteral("변경된 [세금]계산서 거래 목록 표기 방법을 저장하겠습니까?");
 
 namespace {
@@ -129,7 +130,8 @@ QString taxTypeText(QStringView letter)
 QString dealLinesStatement(const DealLineQuery &query)
 {
     QString sql = QStringLiteral("select ch_date, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_salesu, ch_saledan,"
-                                 " ch_salegum, ch_salevat, ch_salesum, ch_vat, ch_dno from maechul"
+                                 " ch_salegum, ch_salevat, ch_salesum, ch_vat, ch_dno,"
+                                 " (select cs_tax from maechul_sum where cs_no = ch_dno) from maechul"
                                  " where (ch_cu_no = :cu_no) and (ch_date between :startdate and :enddate)");
     // The classes and sides are fixed words of this program, never typed text.
     if (query.dataKind == u"IO")
@@ -154,6 +156,11 @@ std::shared_ptr<const db::RowSet> QueryDealLines(db::Database &db, const DealLin
                                                             {QStringLiteral(":enddate"), query.enddate}}));
 }
 
+bool lineIssued(const db::RowSet &rows, int row)
+{
+    return rows.text(row, ColIssued) == u"Y";
+}
+
 std::vector<DealLine> dealLinesOf(const db::RowSet &rows)
 {
     std::vector<DealLine> out;
@@ -171,6 +178,8 @@ std::vector<DealLine> dealLinesOf(const db::RowSet &rows)
         l.sum = rows.real(r, ColSum);
         l.taxType = taxTypeText(rows.text(r, ColVatType));
         l.dno = int(rows.integer(r, ColDno));
+        l.issued = lineIssued(rows, r);
+        l.ticked = !l.issued;
         out.push_back(std::move(l));
     }
     return out;

@@ -44,15 +44,24 @@ struct DealLineQuery {
 };
 
 // The columns of the read, in select order.
-enum DealLineColumn { ColDate, ColCode, ColPummyung, ColGukuk, ColSu, ColDan, ColGum, ColVat, ColSum, ColVatType, ColDno };
+// ColIssued: the deal's invoiced flag cs_tax, "Y" once a document was saved from it.
+enum DealLineColumn {
+    ColDate, ColCode, ColPummyung, ColGukuk, ColSu, ColDan, ColGum, ColVat, ColSum, ColVatType, ColDno, ColIssued
+};
 
 // The select with the parameters :cu_no, :startdate and :enddate.
 QString dealLinesStatement(const DealLineQuery &query);
 // The customer's lines of the period, class and side, by date then line key: one statement.
 std::shared_ptr<const db::RowSet> QueryDealLines(db::Database &db, const DealLineQuery &query);
 
+// A line of a deal a tax invoice or bill was already saved from starts unticked, so that a
+// second document for the same sale takes a deliberate tick.
+bool lineIssued(const db::RowSet &rows, int row);
+extern const QString kIssuedMark; // the 발행 column's text for such a line
+
 struct DealLine {
     bool ticked = true;
+    bool issued = false;
     QString date; // "yyyy-mm-dd"
     QString code, product, gukuk;
     QString taxType; // the grid's text: "포함", "별도", ...

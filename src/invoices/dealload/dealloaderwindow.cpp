@@ -48,6 +48,7 @@ const QString F_GUM = QStringLiteral("cxGrid1TV1GUM");
 const QString F_VAT = QStringLiteral("cxGrid1TV1VAT");
 const QString F_SUM = QStringLiteral("cxGrid1TV1SUM");
 const QString F_DNO = QStringLiteral("cxGrid1TV1DNO");
+const QString F_ISSUED = QStringLiteral("cxGrid1TV1ISSUED");
 
 // The two images of the main window's check list, by the header's tag.
 const QString kGlyphs[] = {QStringLiteral("☑"), QStringLiteral("☐")};
@@ -79,6 +80,7 @@ std::vector<GridColumn> lineColumns()
     dno.hiddenKey = true;
     dno.customizable = false;
     return {choice,
+            column(F_ISSUED, QStringLiteral("발행"), 40),
             column(F_DATE, QStringLiteral("거래일자"), 80),
             column(F_CODE, QStringLiteral("코드"), 70),
             column(F_PUMMYUNG, QStringLiteral("품명"), 150),
@@ -100,14 +102,16 @@ void setDecimals(grid::Grid *g, const QString &field, std::optional<int> decimal
         g->model().updateColumn(g->columnIndex(field), [&](GridColumn &c) { c.numberFormat = formats[*decimals]; });
 }
 
-// The read's rows as the grid's columns, every row ticked; cells become values only when shown.
+// The read's rows as the grid's columns, ticked unless their deal was invoiced already; cells
+// become values only when shown.
 std::vector<grid::ReadColumn> readColumns()
 {
     const auto asRead = [](int c) { return grid::ReadColumn{c, {}}; };
     const auto real = [](int c) {
         return grid::ReadColumn{-1, [c](const db::RowSet &r, int row) { return QVariant(r.real(row, c)); }};
     };
-    return {grid::ReadColumn{-1, [](const db::RowSet &, int) { return QVariant(true); }},
+    return {grid::ReadColumn{-1, [](const db::RowSet &r, int row) { return QVariant(!lineIssued(r, row)); }},
+            grid::ReadColumn{-1, [](const db::RowSet &r, int row) { return QVariant(lineIssued(r, row) ? kIssuedMark : QString()); }},
             grid::ReadColumn{-1, [](const db::RowSet &r, int row) { return QVariant(r.text(row, ColDate).left(10).toString()); }},
             asRead(ColCode),
             asRead(ColPummyung),
@@ -248,6 +252,12 @@ void Tmcfind_f::build()
     cxGrid1TV1->setFilterRowVisible(false);
     cxGrid1TV1->setFooterVisible(false);
     cxGrid1TV1->setReadOnly(false);
+    cxGrid1TV1->model().setRowStyle([](const grid::GridModel &m, int row) {
+        grid::CellStyle style;
+        if (m.value(row, m.columnIndex(F_ISSUED)).toString() == kIssuedMark)
+            style.foreground = QColor(0x80, 0x80, 0x80);
+        return style;
+    });
     connect(cxGrid1TV1, &grid::Grid::valueEdited, this, [this](int, const QString &field) {
         if (field == F_CHOICE)
             SumTickedLines();
@@ -362,12 +372,14 @@ std::vector<DealLine> Tmcfind_f::lines() const
     const int choice = m.columnIndex(F_CHOICE), date = m.columnIndex(F_DATE), code = m.columnIndex(F_CODE),
               product = m.columnIndex(F_PUMMYUNG), gukuk = m.columnIndex(F_GUKUK), tax = m.columnIndex(F_TAX),
               su = m.columnIndex(F_SU), dan = m.columnIndex(F_DAN), gum = m.columnIndex(F_GUM),
-              vat = m.columnIndex(F_VAT), sum = m.columnIndex(F_SUM), dno = m.columnIndex(F_DNO);
+              vat = m.columnIndex(F_VAT), sum = m.columnIndex(F_SUM), dno = m.columnIndex(F_DNO),
+              issued = m.columnIndex(F_ISSUED);
     std::vector<DealLine> out;
     out.reserve(size_t(m.recordCount()));
     for (int r = 0; r < m.recordCount(); ++r) {
         DealLine l;
         l.ticked = m.value(r, choice).toBool();
+        l.issued = m.value(r, issued).toString() == kIssuedMark;
         l.date = m.value(r, date).toString();
         l.code = m.value(r, code).toString();
         l.product = m.value(r, product).toString();

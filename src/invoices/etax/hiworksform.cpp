@@ -987,7 +987,7 @@ void HiworksForm::FormShow()
         rdo_c->setChecked(true);
     ced_Rconame->setInputMethodHints(setting("ki_cu_language") == u"영어" ? Qt::ImhLatinOnly : Qt::ImhNone);
     const QString saup = setting("my_saup");
-    edt_Sconumber->setText(kind_.bill ? saup : registrationText(saup));
+    edt_Sconumber->setText(kind_.bill ? saup : app::registrationNumberText(saup));
     edt_Ssconumber->setText(setting("my_subcode"));
     edt_Sconame->setText(setting("my_name"));
     edt_Sceo->setText(setting("my_daepyo"));
@@ -1128,7 +1128,7 @@ void HiworksForm::openFromDeal()
         setPartner(*p);
     } else {
         PartnerParty q;
-        q.number = registrationText(s.med_saupcode);
+        q.number = app::registrationNumberText(s.med_saupcode);
         q.name = s.edt_name;
         q.ceo = s.edt_daepyo;
         q.address = s.edt_add1 + QLatin1Char(' ') + s.edt_add2;
@@ -1155,7 +1155,7 @@ void HiworksForm::openFromLedger(bool byCustomer)
         if (const std::optional<ledgers::LedgerCustomer> c = ledger->customerBlock()) {
             cu_no = c->cu_no;
             PartnerParty p;
-            p.number = registrationText(c->saupcode);
+            p.number = app::registrationNumberText(c->saupcode);
             p.subNumber = c->subcode;
             p.name = c->name;
             p.ceo = c->daepyo;

@@ -145,12 +145,6 @@ QString typedRegistration(const QString &text, ReceiverKind kind)
     return text;
 }
 
-QString registrationText(const QString &number)
-{
-    const QString d = app::DigitsOnly(number);
-    return d.left(3) + QLatin1Char('-') + d.mid(3, 2) + QLatin1Char('-') + d.mid(5, 5);
-}
-
 QString receiverNumberProblem(const QString &number, ReceiverKind kind)
 {
     const int wanted = kind == ReceiverKind::Company ? 10 : 13;
@@ -342,7 +336,7 @@ std::optional<PartnerParty> customerPartner(db::Database &db, int cu_no)
         return std::nullopt;
     const auto v = [&q](int i) { return db::asText(q.value(i)); };
     PartnerParty p;
-    p.number = registrationText(v(0));
+    p.number = app::registrationNumberText(v(0));
     p.subNumber = v(1);
     p.name = v(2);
     p.ceo = v(3);

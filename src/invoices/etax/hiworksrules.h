@@ -70,8 +70,6 @@ inline constexpr int kMaxRows = 16;
 enum class ReceiverKind { Company, Person, Foreigner };
 // The receiver number after a key release: hyphens placed by the kind (edt_RconumberKeyUp).
 QString typedRegistration(const QString &text, ReceiverKind kind);
-// "ddd-dd-ddddd" of the digits of a stored number.
-QString registrationText(const QString &number);
 // A receiver number of the wrong digits for its kind (10; 13) can neither be sent nor stored;
 // the sentence saying so, or empty.
 QString receiverNumberProblem(const QString &number, ReceiverKind kind);

@@ -84,6 +84,17 @@ QString following(const Counter &c)
     return app::ZeroPadLeft(QString::number(n + 1), 4);
 }
 
+// Whether a tax invoice or a bill holds the serial: both kinds draw from one sequence.
+bool serialHeld(db::Database &db, const QString &bun1, const QString &bun2)
+{
+    return db::scalarInt(db,
+                         QStringLiteral("select count(*) from rdb$database where exists (select 1 from tex where"
+                                        " te_bun1 = :b1 and te_bun2 = :b2) or exists (select 1 from bil where"
+                                        " bi_bun1 = :b1 and bi_bun2 = :b2)"),
+                         {{QStringLiteral("b1"), bun1}, {QStringLiteral("b2"), bun2}})
+           > 0;
+}
+
 struct Columns {
     QString table, key, prefix, detail, detailPrefix;
 };
@@ -210,14 +221,20 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
         result.bun2 = doc.bun2;
     } else {
         const Counter counter = lockCounter(db, doc.bun1);
+        const int counted = counter.exists ? counter.bun2.trimmed().toInt() : 0;
         QString bun2 = doc.bun2;
-        // Only a counter that reached the proposal means another document took it.
-        if (doc.serialProposed && counter.exists && counter.bun2.trimmed().toInt() >= bun2.toInt()) {
-            const QString free = following(counter);
-            {
-                result.notice = serialTakenNotice(doc.bun1 + QLatin1Char('-') + bun2, doc.bun1 + QLatin1Char('-') + free);
-                bun2 = free;
+        // A number a document holds is never given twice; a proposal the counter has passed was
+        // taken by another computer meanwhile. Either way the month's next free number is stored.
+        if (serialHeld(db, doc.bun1, bun2)
+            || (doc.serialProposed && counter.exists && counted >= bun2.toInt())) {
+            QString free = following(counter);
+            while (serialHeld(db, doc.bun1, free)) {
+                if (free == u"9999")
+                    throw UserError(kSerialsUsedUp);
+                free = app::ZeroPadLeft(QString::number(free.toInt() + 1), 4);
             }
+            result.notice = serialTakenNotice(doc.bun1 + QLatin1Char('-') + bun2, doc.bun1 + QLatin1Char('-') + free);
+            bun2 = free;
         }
         db::Params params = common;
         params.push_back({QStringLiteral("bun1"), cut(doc.bun1, 4)});
@@ -236,10 +253,15 @@ SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStr
         key = db::insertReturningKey(
             db, QStringLiteral("insert into %1 (%2) values (%3)").arg(c.table, names.join(", "), marks.join(", ")),
             c.key, params);
-        if (counter.exists)
-            db::execWrite(db, QStringLiteral("update serial_count set sc_bun2 = :b2 where sc_bun1 = :b1"),
-                          {{QStringLiteral("b1"), doc.bun1}, {QStringLiteral("b2"), bun2}});
-        else
+        // The counter only moves forward: a lower number typed by hand leaves it where it is, so
+        // the next proposal never comes back to a number already given.
+        if (counter.exists) {
+            bool numeric = false;
+            counter.bun2.trimmed().toInt(&numeric);
+            if (!numeric || bun2.toInt() > counted)
+                db::execWrite(db, QStringLiteral("update serial_count set sc_bun2 = :b2 where sc_bun1 = :b1"),
+                              {{QStringLiteral("b1"), doc.bun1}, {QStringLiteral("b2"), bun2}});
+        } else
             db::execWrite(db, QStringLiteral("insert into serial_count (sc_bun1, sc_bun2) values (:b1, :b2)"),
                           {{QStringLiteral("b1"), doc.bun1}, {QStringLiteral("b2"), bun2}});
         result.bun1 = doc.bun1;

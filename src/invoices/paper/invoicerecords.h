@@ -80,14 +80,16 @@ struct SaveOptions {
 struct SaveResult {
     int key = 0;
     QString bun1, bun2;
-    // Set when a proposed serial was taken elsewhere meanwhile and another was stored.
+    // Set when the serial was another document's, or a proposal taken elsewhere meanwhile, and
+    // the month's next free one was stored instead.
     QString notice;
 };
 
 // Writes the document, the serial counter (new documents only) and cs_tax "Y" of the listed
 // deals (sorted, deduplicated) inside the active transaction; callers wrap it, with their
 // refresh, in one db::withTransaction. The counter row is locked first, so two computers never
-// store one proposed serial. Throws db::DbError, or UserError when an update's document is
+// store one proposed serial; no serial a tax invoice or bill holds is stored again, and the
+// counter never goes back. Throws db::DbError, or UserError when an update's document is
 // gone or a month has no free serial left.
 SaveResult writeInvoice(db::Database &db, const InvoiceDocument &doc, const QStringList &taxList,
                         const SaveOptions &options = {});

@@ -633,7 +633,7 @@ void PaperInvoiceForm::FormShow()
     for (Line &l : lines)
         l.jaepum->setInputMethodHints(setting("ki_pr_language") == QStringLiteral("영어") ? latin : Qt::ImhNone);
 
-    lab[0]->setText(registrationText(setting("my_saup")));
+    lab[0]->setText(app::registrationNumberText(setting("my_saup")));
     const char *my[] = {"my_name", "my_daepyo", "my_add1", "my_add2", "my_uptae", "my_jongmok"};
     for (int i = 0; i < 6; ++i)
         lab[size_t(i + 1)]->setText(setting(my[i]));
@@ -666,10 +666,9 @@ void PaperInvoiceForm::setReceiver(const QString &saup, const QString &name, con
                                    const QString &add1, const QString &add2, const QString &uptae,
                                    const QString &jongmok)
 {
-    // Characters 1, 2, 3, 5, 6, 8 to 12 of the number as written with its two hyphens.
-    static const int at[10] = {0, 1, 2, 4, 5, 7, 8, 9, 10, 11};
+    const QStringList digits = app::registrationNumberBoxes(saup);
     for (int i = 0; i < 10; ++i)
-        edt_saup[size_t(i)]->setText(saup.mid(at[i], 1));
+        edt_saup[size_t(i)]->setText(digits.at(i));
     edt_name->setText(name);
     edt_captain->setText(captain);
     edt_add1->setText(add1);
@@ -1071,6 +1070,8 @@ bool PaperInvoiceForm::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (box && event->type() == QEvent::KeyPress && handleKey(box, static_cast<QKeyEvent *>(event)))
         return true;
+    if (box && event->type() == QEvent::FocusIn)
+        enteredText_ = box->text();
     if (box && event->type() == QEvent::FocusOut)
         leftBox(box);
     return QDialog::eventFilter(watched, event);
@@ -1082,9 +1083,15 @@ void PaperInvoiceForm::leftBox(QLineEdit *box)
         const Line &l = lines[size_t(n - 1)];
         if (box == l.su || box == l.dan) {
             if (kind_.bill) {
-                if (boxNumber(l.su->text()) == 0 || boxNumber(l.dan->text()) == 0)
-                    return;
-                CalcForTax(n);
+                // A quantity or price the user set to 0 makes the line 0; a box only passed
+                // through keeps an amount typed or brought in without them.
+                if (boxNumber(l.su->text()) == 0 || boxNumber(l.dan->text()) == 0) {
+                    if (box->text() == enteredText_)
+                        return;
+                    setLineAmounts(n, 0, std::nullopt);
+                } else {
+                    CalcForTax(n);
+                }
             } else {
                 CalcForTax(n);
             }

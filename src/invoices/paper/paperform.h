@@ -179,6 +179,7 @@ private:
     bool filling_ = false; // the opening sets the date and proposes the serial itself
     int updateKey_ = 0;
     QString proposedBun1_, proposedBun2_;
+    QString enteredText_; // the focused box's text when it took the focus
     bool totalFits_ = true, vatFits_ = true;
 };
 

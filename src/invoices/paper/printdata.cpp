@@ -69,12 +69,11 @@ void setSerial(PaperInvoicePrintData &d, const QString &bun1, const QString &bun
         d.serial[size_t(2 + i)] = bun2.mid(i, 1);
 }
 
-// Characters 1, 2, 3, 5, 6, 8 to 12 of a number written with two hyphens.
 void setRegistration(PaperInvoicePrintData &d, const QString &saup)
 {
-    static const int at[10] = {0, 1, 2, 4, 5, 7, 8, 9, 10, 11};
+    const QStringList digits = app::registrationNumberBoxes(saup);
     for (int i = 0; i < 10; ++i)
-        d.receiverNo[size_t(i)] = saup.mid(at[i], 1);
+        d.receiverNo[size_t(i)] = digits.at(i);
 }
 
 // Right-aligned characters of a whole-won text into n boxes; a longer text fills none.
@@ -146,17 +145,6 @@ QString formatDecimal(double v)
     return (r < 0 ? QStringLiteral("-") : QString()) + grouped(whole) + rest;
 }
 
-QString registrationText(const QString &number)
-{
-    const QString d = app::DigitsOnly(number);
-    QString out = d.left(3);
-    if (d.size() > 3)
-        out += QLatin1Char('-') + d.mid(3, 2);
-    if (d.size() > 5)
-        out += QLatin1Char('-') + d.mid(5, 5);
-    return out;
-}
-
 PrintOptions PrintOptions::of(const app::Settings &s)
 {
     return {s.text(QStringLiteral("se_bun")), s.text(QStringLiteral("se_date")), s.text(QStringLiteral("se_memo_prn"))};
@@ -164,7 +152,7 @@ PrintOptions PrintOptions::of(const app::Settings &s)
 
 void fillSupplier(PaperInvoicePrintData &d, const app::Settings &s)
 {
-    d.supplierNo = registrationText(s.text(QStringLiteral("my_saup")));
+    d.supplierNo = app::registrationNumberText(s.text(QStringLiteral("my_saup")));
     d.supplierName = s.text(QStringLiteral("my_name"));
     d.supplierBoss = s.text(QStringLiteral("my_daepyo"));
     d.supplierAddr1 = s.text(QStringLiteral("my_add1"));

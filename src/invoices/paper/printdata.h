@@ -44,8 +44,6 @@ struct PaperInvoicePrintData {
 // "#,###": grouped whole number, zero empty. "#,###.###": up to three decimals, no trailing zeros.
 QString formatWhole(double v);
 QString formatDecimal(double v);
-// The digits of a registration number written 3-2-5 with hyphens; fewer digits, shorter groups.
-QString registrationText(const QString &number);
 
 // The entry window's boxes, as texts (what the window shows).
 struct EntryFields {

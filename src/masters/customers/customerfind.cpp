@@ -21,23 +21,6 @@
 
 namespace kovantu::app {
 
-// ---------------------------------------------------------------- registration numbers
-
-QStringList registrationNumberBoxes(const QString &saupcode)
-{
-    const QString digits = DigitsOnly(saupcode);
-    QStringList boxes;
-    for (int i = 0; i < 10; ++i)
-        boxes << (i < digits.size() ? QString(digits.at(i)) : QString());
-    return boxes;
-}
-
-QString registrationNumberText(const QString &saupcode)
-{
-    const QString digits = DigitsOnly(saupcode);
-    return digits.mid(0, 3) + QLatin1Char('-') + digits.mid(3, 2) + QLatin1Char('-') + digits.mid(5, 5);
-}
-
 // ---------------------------------------------------------------- write-back
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/libmain.h"
 #include "app/picking.h"
 #include "app/programfolder.h"
 
@@ -32,12 +33,6 @@ struct CustomerPick {
     int cu_da_no = 0;
     QString da_name;    // the employee in charge, empty when none
 };
-
-// The registration number's digits one per box of the paper forms: always ten texts, empty
-// beyond the digits.
-QStringList registrationNumberBoxes(const QString &saupcode);
-// The electronic forms' text: digits 1-3, "-", 4-5, "-", 6-10 ("--" for no digits).
-QString registrationNumberText(const QString &saupcode);
 
 // Writes the pick into the window named by the tag (a value of CustomerPickCaller). False when
 // the tag names no window or the window is not open: nothing is written. The employee lookup

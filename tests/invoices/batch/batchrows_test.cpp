@@ -35,11 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BatchTexts, RegistrationRegroupsTenDigitsAndKeepsOtherCounts)
 {
-    EXPECT_EQ(batchRegistrationText("1234567890"), "123-45-67890");
-    EXPECT_EQ(batchRegistrationText("123-45-67890"), "123-45-67890");
-    EXPECT_EQ(batchRegistrationText(""), "--");
+    EXPECT_EQ(app::registrationNumberText("1234567890"), "123-45-67890");
+    EXPECT_EQ(app::registrationNumberText("123-45-67890"), "123-45-67890");
+    EXPECT_EQ(app::registrationNumberText(""), "--");
     // A resident number is not cut to ten digits.
-    EXPECT_EQ(batchRegistrationText("800101-1234567"), "8001011234567");
+    EXPECT_EQ(app::registrationNumberText("800101-1234567"), "8001011234567");
     EXPECT_EQ(batchItemText(u("사과"), 3), u("사과 외 2"));
     EXPECT_EQ(batchItemText(u("사과"), 1), u("사과"));
     EXPECT_EQ(batchItemText(QString(), 0), QString());

@@ -212,6 +212,48 @@ TEST_F(LoaderWindow, ListedLinesKeepTheirDealDatesAndARefusedTransferKeepsTheCal
     window->grab().save(screenshotPath("paper_invoice_after_loader.png"));
 }
 
+TEST_F(LoaderWindow, LinesOfDealsAlreadyInvoicedStartUntickedAndMarked)
+{
+    BoxAnswerer boxes;
+    RecordingInvoiceOutput output;
+    storeLines();
+    paperCaller();
+    invoices::Tmcfind_f &l = openLoader("Tax");
+    l.btn_view->click();
+    // The first two deals (볼펜 and 연필 of one deal, 지우개 of another) go on the invoice.
+    clickGlyph();
+    for (int r : {0, 1, 2})
+        tick(r);
+    l.btn_texhand->click();
+    window->ac_extExecute();
+    ASSERT_EQ(rows("select count(*) from tex"), 1);
+
+    // A second invoice for the same customer: the invoiced lines wait for a deliberate tick.
+    invoices::PaperInvoiceForm &again = paperCaller();
+    invoices::Tmcfind_f &next = openLoader("Tax");
+    next.btn_view->click();
+    ASSERT_EQ(next.cxGrid1TV1->recordCount(), 5);
+    QStringList seen;
+    for (int r = 0; r < 5; ++r)
+        seen << next.cxGrid1TV1->value(r, "cxGrid1TV1PUMMYUNG").toString() + ":"
+                    + (next.cxGrid1TV1->value(r, F_CHOICE).toBool() ? "ticked" : "unticked") + ":"
+                    + next.cxGrid1TV1->value(r, "cxGrid1TV1ISSUED").toString();
+    EXPECT_EQ(seen, (QStringList{"볼펜:unticked:발행", "연필:unticked:발행", "지우개:unticked:발행",
+                                 "볼펜반품:ticked:", "자:ticked:"}));
+    EXPECT_EQ(next.lab_count->text(), "2/5");
+    EXPECT_DOUBLE_EQ(next.ced_sumgum->value(), -500 + 700);
+    next.grab().save(screenshotPath("deal_line_loader_after_invoice.png"));
+
+    // Unticked they stay out; ticked on purpose they come in like any line.
+    tick(2);
+    next.btn_texhand->click();
+    EXPECT_EQ(text("edt_jaepum1"), "지우개");
+    EXPECT_EQ(text("edt_jaepum2"), "볼펜반품");
+    EXPECT_EQ(text("edt_jaepum3"), "자");
+    EXPECT_EQ(text("edt_jaepum4"), "");
+    EXPECT_EQ(again.taxList.size(), 3);
+}
+
 TEST_F(LoaderWindow, ABillInSummaryModeTakesTheLinesTotal)
 {
     BoxAnswerer boxes;

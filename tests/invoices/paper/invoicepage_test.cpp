@@ -289,9 +289,6 @@ TEST(InvoicePrintData, NumberFormats)
         EXPECT_EQ(formatWhole(v), whole) << v;
         EXPECT_EQ(formatDecimal(v), decimal) << v;
     }
-    EXPECT_EQ(registrationText("1234567890"), "123-45-67890");
-    EXPECT_EQ(registrationText("123-45-67890"), "123-45-67890");
-    EXPECT_EQ(registrationText("1234"), "123-4");
 }
 
 class PageSettings : public ::testing::Test {

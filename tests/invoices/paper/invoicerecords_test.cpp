@@ -68,13 +68,58 @@ TEST_F(InvoiceRecords, SerialFollowsTheOneCounterOfTheMonthForBothKinds)
     EXPECT_EQ(counterOf("2512"), "0100");
     EXPECT_EQ(invoices::proposeSerial(db(), "2025-12-05").bun2, "0101");
 
-    // A typed lower number sets the counter back and is stored unchanged.
+    // A typed lower number that no document holds is stored as typed; the counter stays ahead.
     InvoiceDocument typed = document(DocumentKind::TaxInvoice);
     typed.bun2 = "0005";
     typed.serialProposed = false;
     EXPECT_EQ(save(typed).bun2, "0005");
-    EXPECT_EQ(counterOf("2512"), "0005");
-    EXPECT_EQ(invoices::proposeSerial(db(), "2025-12-05").bun2, "0006");
+    EXPECT_EQ(counterOf("2512"), "0100");
+    EXPECT_EQ(invoices::proposeSerial(db(), "2025-12-05").bun2, "0101");
+    // A typed higher one moves it on.
+    typed.bun2 = "0200";
+    EXPECT_EQ(save(typed).bun2, "0200");
+    EXPECT_EQ(counterOf("2512"), "0200");
+}
+
+TEST_F(InvoiceRecords, ASerialADocumentHoldsIsNeverStoredAgain)
+{
+    // Bills and tax invoices share the numbers: a bill holds 0005 and 0006 of a month whose
+    // counter was set back to 0004 before.
+    counter("2512", "0004");
+    for (const char *n : {"0005", "0006"}) {
+        InvoiceDocument bill = document(DocumentKind::Bill);
+        bill.bun2 = n;
+        bill.serialProposed = false;
+        save(bill);
+    }
+    EXPECT_EQ(counterOf("2512"), "0006");
+    counter("2512", "0004");
+
+    // Typed by hand or proposed, a held number goes to the next free one past the counter.
+    for (const bool proposed : {false, true}) {
+        InvoiceDocument d = document(DocumentKind::TaxInvoice);
+        d.bun2 = "0005";
+        d.serialProposed = proposed;
+        const invoices::SaveResult r = save(d);
+        EXPECT_EQ(r.bun2, proposed ? "0008" : "0007") << proposed;
+        EXPECT_EQ(r.notice, invoices::serialTakenNotice("2512-0005", "2512-" + r.bun2)) << proposed;
+    }
+    EXPECT_EQ(counterOf("2512"), "0008");
+    EXPECT_EQ(rows("select count(*) from (select b from (select te_bun2 b from tex union all select bi_bun2"
+                   " from bil) group by b having count(*) > 1)"),
+              0);
+    EXPECT_EQ(invoices::proposeSerial(db(), "2025-12-01").bun2, "0009");
+
+    // Nothing free up to 9999: refused, nothing stored.
+    counter("2512", "9998");
+    InvoiceDocument last = document(DocumentKind::Bill);
+    last.bun2 = "9999";
+    save(last);
+    InvoiceDocument none = last;
+    none.kind = DocumentKind::TaxInvoice;
+    none.serialProposed = false;
+    EXPECT_THROW(save(none), UserError);
+    EXPECT_EQ(rows("select count(*) from tex"), 2);
 }
 
 TEST_F(InvoiceRecords, NoSerialBeyond9999)
@@ -88,7 +133,7 @@ TEST_F(InvoiceRecords, NoSerialBeyond9999)
     }
 }
 
-TEST_F(InvoiceRecords, AProposedSerialTakenMeanwhileBecomesTheNextFreeOneATypedOneStays)
+TEST_F(InvoiceRecords, ASerialTheOtherComputerStoredMeanwhileBecomesTheNextFreeOne)
 {
     std::unique_ptr<db::Database> other = t.openAnother();
     InvoiceDocument mine = document(DocumentKind::TaxInvoice);
@@ -103,12 +148,17 @@ TEST_F(InvoiceRecords, AProposedSerialTakenMeanwhileBecomesTheNextFreeOneATypedO
     EXPECT_EQ(rows("select count(*) from tex where te_bun2 = '0002' and te_name = '받는상사'"), 1);
     EXPECT_NE(r.key, db::scalarInt(db(), "select te_no from tex where te_name = '다른컴퓨터'"));
 
+    // A number typed on this computer that the other one has stored meanwhile is not given twice.
     InvoiceDocument typed = document(DocumentKind::TaxInvoice);
-    typed.bun2 = "0001";
+    typed.bun2 = "0003";
     typed.serialProposed = false;
-    const invoices::SaveResult kept = save(typed);
-    EXPECT_EQ(kept.bun2, "0001");
-    EXPECT_TRUE(kept.notice.isEmpty());
+    InvoiceDocument theirsTyped = typed;
+    theirsTyped.name = QStringLiteral("다른컴퓨터");
+    db::withTransaction(*other, [&] { invoices::writeInvoice(*other, theirsTyped, {}); });
+    const invoices::SaveResult moved = save(typed);
+    EXPECT_EQ(moved.bun2, "0004");
+    EXPECT_EQ(moved.notice, invoices::serialTakenNotice("2512-0003", "2512-0004"));
+    EXPECT_EQ(counterOf("2512"), "0004");
 }
 
 TEST_F(InvoiceRecords, WritesUsedLinesInSlotOrderRoundedAndCut)

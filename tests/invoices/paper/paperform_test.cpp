@@ -1,10 +1,12 @@
 #include "paperfixture.h"
 
+#include "masters/customers/customerfind.h"
 #include "platform/db/transaction.h"
 #include "support/screenshots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -382,6 +384,153 @@ TEST_F(PaperWindow, TheLedgersHandOverTheirCustomerAndTheClickedDealsLinesByKey)
     EXPECT_EQ(text("edt_jaepum1"), "");
     EXPECT_TRUE(c.cmb_gubun->isEnabled());
     EXPECT_TRUE(c.taxList.isEmpty());
+}
+
+TEST_F(PaperWindow, ARegistrationNumberIsReadByItsDigitsWhateverItWasTypedWith)
+{
+    BoxAnswerer boxes;
+    RecordingInvoiceOutput output;
+    setSettings({{"my_saup", "1234567890"}});
+    // As an import stores it: no hyphens.
+    const int customer = test::addCustomer(db(), "R1", 0);
+    db::execWrite(db(), "update customer set cu_nick = '번호상사', cu_name = '번호상사', cu_saupcode = '2208162517'"
+                        " where cu_no = :c", {{"c", customer}});
+    FakeLedger period(ledgers::LedgerKind::Period);
+    period.cu_no = customer;
+    invoices::PaperInvoiceForm &w = open(false, "PeriodManagement");
+    const auto saupBoxes = [&] {
+        QString out;
+        for (int i = 1; i <= 10; ++i)
+            out += text(QStringLiteral("edt_saup%1").arg(i).toLatin1().constData()) + QLatin1Char('|');
+        return out;
+    };
+    EXPECT_EQ(saupBoxes(), "2|2|0|8|1|6|2|5|1|7|");
+    EXPECT_EQ(w.lab[0]->text(), "123-45-67890");
+    type("edt_jaepum1", "공구");
+    type("edt_su1", "1");
+    type("ced_dan1", "1000");
+    QApplication::processEvents();
+    window->grab().save(screenshotPath("paper_tax_invoice_unhyphenated_number.png"));
+    w.ac_extExecute();
+    EXPECT_EQ(db::scalarText(db(), "select te_saup from tex"), "220-81-62517");
+    ASSERT_EQ(output.shown.size(), 1u);
+    const invoices::PaperInvoicePrintData &printed = output.shown[0].data;
+    EXPECT_EQ(QStringList(printed.receiverNo.begin(), printed.receiverNo.end()).join(QString()), "2208162517");
+    EXPECT_EQ(printed.supplierNo, "123-45-67890");
+
+    // A register row whose number was stored with other separators, edited and printed from the register.
+    struct Case {
+        const char *stored, *digits;
+    };
+    for (const Case &c : {Case{"220 81 62517", "2208162517"}, Case{"220-81-62517", "2208162517"},
+                          Case{"2208162517", "2208162517"}, Case{"", ""}}) {
+        FakeRegister reg(QStringLiteral("TTaxManagement_f"));
+        invoices::RegisterDocRow row;
+        row.no = db::scalarInt(db(), "select max(te_no) from tex");
+        row.bun1 = "2512";
+        row.bun2 = "0001";
+        row.date = "2025-12-31";
+        row.gubun = "매출";
+        row.saup = QString::fromUtf8(c.stored);
+        row.name = "번호상사";
+        reg.row = row;
+        open(false, "TaxManagement", "grid");
+        EXPECT_EQ(saupBoxes().remove(QLatin1Char('|')), c.digits) << c.stored;
+        const invoices::PaperInvoicePrintData d = invoices::fromRegister(row, {}, {}, false);
+        EXPECT_EQ(QStringList(d.receiverNo.begin(), d.receiverNo.end()).join(QString()), c.digits) << c.stored;
+    }
+}
+
+TEST_F(PaperWindow, PickingACustomerWhileEditingSavesANewDocumentUnderTheNextFreeSerial)
+{
+    BoxAnswerer boxes;
+    RecordingInvoiceOutput output;
+    invoices::InvoiceDocument stored;
+    stored.date = "2025-12-31";
+    stored.bun1 = "2512";
+    stored.bun2 = "0005";
+    stored.gubun = "매출";
+    stored.name = "처음상사";
+    stored.saup = "111-22-33333";
+    stored.serialProposed = false;
+    stored.lines = {{"12", "31", "품목", "", "", 1, 100, 100, 10}};
+    int key = 0;
+    db::withTransaction(db(), [&] { key = invoices::writeInvoice(db(), stored, {}).key; });
+
+    FakeRegister reg(QStringLiteral("TTaxManagement_f"));
+    invoices::RegisterDocRow row;
+    row.no = key;
+    row.bun1 = "2512";
+    row.bun2 = "0005";
+    row.date = "2025-12-31";
+    row.gubun = "매출";
+    row.saup = stored.saup;
+    row.name = stored.name;
+    row.gum = 100;
+    row.vat = 10;
+    row.sum = 110;
+    reg.row = row;
+    reg.rows = {{"12", "31", "품목", "", 1, 100, 100, 10, 110, ""}};
+    invoices::PaperInvoiceForm &w = open(false, "TaxManagement", "grid");
+    ASSERT_EQ(text("edt_bun2"), "0005");
+
+    // Meanwhile another computer issues the month's next number.
+    std::unique_ptr<db::Database> other = t.openAnother();
+    invoices::InvoiceDocument theirs = stored;
+    theirs.bun2 = invoices::proposeSerial(*other, stored.date).bun2;
+    theirs.serialProposed = true;
+    theirs.name = "다른컴퓨터";
+    db::withTransaction(*other, [&] { invoices::writeInvoice(*other, theirs, {}); });
+    ASSERT_EQ(theirs.bun2, "0006");
+
+    app::CustomerPick pick;
+    pick.cu_no = test::addCustomer(db(), "N1", 0);
+    pick.cu_name = "새상사";
+    pick.cu_saupcode = "2208162517";
+    ASSERT_TRUE(app::writeCustomerPick(dm, "Tax_0", pick));
+    EXPECT_EQ(app::callerTags.InvoiceEntryMode, "button");
+    w.Edt_tax[0]->setText("0");
+    w.ac_extExecute();
+
+    QSqlQuery q = db::exec(db(), "select te_bun2, te_name from tex order by te_no");
+    QStringList docs;
+    while (q.next())
+        docs << q.value(0).toString() + " " + q.value(1).toString();
+    EXPECT_EQ(docs, (QStringList{"0005 처음상사", "0006 다른컴퓨터", "0007 새상사"}));
+    EXPECT_EQ(db::scalarText(db(), "select sc_bun2 from serial_count where sc_bun1 = '2512'"), "0007");
+    EXPECT_EQ(invoices::proposeSerial(db(), "2025-12-31").bun2, "0008");
+    EXPECT_EQ(boxes.texts(), QStringList{invoices::serialTakenNotice("2512-0005", "2512-0007")});
+    // The page prints the number the document was stored under.
+    ASSERT_EQ(output.shown.size(), 1u);
+    EXPECT_EQ(QStringList(output.shown[0].data.serial.begin(), output.shown[0].data.serial.end()).join(QString()),
+              "120007");
+}
+
+TEST_F(PaperWindow, ABillLineWhoseQuantityOrPriceIsSetToZeroIsZero)
+{
+    BoxAnswerer boxes;
+    invoices::PaperInvoiceForm &w = open(true, "TaxEManagement");
+    for (const char *zeroed : {"edt_su1", "ced_dan1"}) {
+        type("edt_su1", "3");
+        type("ced_dan1", "2.5");
+        ASSERT_EQ(text("ced_won1"), "8");
+        type(zeroed, "0");
+        EXPECT_EQ(text("ced_won1"), "0") << zeroed;
+        EXPECT_EQ(text("ced_handsum"), "0") << zeroed;
+        EXPECT_EQ(digits("Edt_gong", 10), "0") << zeroed;
+    }
+    // An amount brought in by the bulk box stays when the empty quantity box is only passed through.
+    type("edt_jaepum", "일괄");
+    type("ced_hap", "5000");
+    w.btn_okClick();
+    ASSERT_EQ(text("ced_won1"), "5,000");
+    activate();
+    box("edt_su1")->setFocus();
+    box("ced_dan1")->setFocus();
+    w.memo_bigo->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(text("ced_won1"), "5,000");
+    EXPECT_EQ(text("ced_handsum"), "5,000");
 }
 
 TEST_F(PaperWindow, Screenshots)

@@ -483,7 +483,8 @@ TEST(RegistrationNumber, DigitsGoOnePerBoxAndAsThreeTwoFive)
                           {"", "", "--"},
                           {"12-3", "123", "123--"},
                           {"123 45 6789", "123456789", "123-45-6789"},
-                          {"사업123-45-678901", "1234567890", "123-45-67890"}};
+                          {"사업123-45-678901", "1234567890", "12345678901"},
+                          {"800101-1234567", "8001011234", "8001011234567"}};
     for (const Case &c : cases) {
         const QStringList boxes = app::registrationNumberBoxes(QString::fromUtf8(c.stored));
         ASSERT_EQ(boxes.size(), 10) << c.stored;
