@@ -83,7 +83,7 @@ std::vector<GridColumn> lineColumns()
             column(F_ISSUED, QStringLiteral("발행"), 40),
             column(F_DATE, QStringLiteral("거래일자"), 80),
             column(F_CODE, QStringLiteral("코드"), 70),
-            column(F_PUMMYUNG, QStringLiteral("품명"), 150),
+            column(F_PUMMYUNG, QStringLiteral("품명"), 120),
             column(F_GUKUK, QStringLiteral("규격"), 80),
             tax,
             column(F_SU, QStringLiteral("수량"), 70, ColumnKind::Number),
