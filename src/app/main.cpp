@@ -97,9 +97,14 @@ QString GetLocalIPAddress()
     return {};
 }
 
-int roundHalfEven(double value)
+qint64 roundHalfEven(double value)
 {
-    return int(std::nearbyint(value)); // the default rounding mode is to nearest, ties to even
+    // Decided here rather than by the floating-point rounding mode, which a printer driver or
+    // another library may leave changed.
+    const double down = std::floor(value);
+    const double rest = value - down;
+    const bool up = rest > 0.5 || (rest == 0.5 && std::fmod(down, 2.0) != 0);
+    return qint64(up ? down + 1 : down);
 }
 
 QRect restoredGeometry(const QString &top, const QString &left, const QString &height,
@@ -319,8 +324,8 @@ void Tmain_f::FormResize()
 {
     if (!lab_type || OldWidth == 0)
         return;
-    lab_type->move(301 + roundHalfEven((width() - OldWidth) / 2.0),
-                   457 + roundHalfEven((height() - OldHeight) / 2.0));
+    lab_type->move(int(301 + roundHalfEven((width() - OldWidth) / 2.0)),
+                   int(457 + roundHalfEven((height() - OldHeight) / 2.0)));
 }
 
 void Tmain_f::closeEvent(QCloseEvent *event)

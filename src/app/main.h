@@ -37,8 +37,9 @@ inline QString businessPanelText(const QString &name)
 // The first non-loopback IPv4 address of this computer, empty when there is none.
 QString GetLocalIPAddress();
 
-// Qt's "round half to even", as the window layout rule wants it.
-int roundHalfEven(double value);
+// The nearest whole number, a half going to the even neighbour (2.5 → 2, 3.5 → 4), in 64 bits:
+// amounts pass 2 147 483 647 won. The window layout and every amount rounded this way use it.
+qint64 roundHalfEven(double value);
 
 // Where the main window goes for a stored [MainScreen] geometry: each value is kept inside the
 // work area; a missing or non-integer key gives the whole work area.

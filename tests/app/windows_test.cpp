@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 using namespace kovantu;
 
 namespace {
@@ -56,12 +58,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestoredGeometry, ::testing::Values(
     GeometryCase{"10", "", "500", "600", QRect(0, 0, 1000, 700)},       // missing: whole area
     GeometryCase{"10", "x", "500", "600", QRect(0, 0, 1000, 700)}));    // not an integer
 
-TEST(Rounding, HalvesGoToTheEvenNeighbour)
+TEST(Rounding, HalvesGoToTheEvenNeighbourInSixtyFourBitsWhateverTheRoundingMode)
 {
-    EXPECT_EQ(app::roundHalfEven(2.5), 2);
-    EXPECT_EQ(app::roundHalfEven(3.5), 4);
-    EXPECT_EQ(app::roundHalfEven(-2.5), -2);
-    EXPECT_EQ(app::roundHalfEven(2.4), 2);
+    const struct {
+        double value;
+        qint64 rounded;
+    } cases[] = {{2.5, 2},           {3.5, 4},          {-2.5, -2},         {-3.5, -4},
+                 {2.4, 2},           {2.4999, 2},       {2.5001, 3},        {-0.5, 0},
+                 {0.5, 0},           {1234.51, 1235},   {-1234.49, -1234},  {2147483647.5, 2147483648},
+                 {3000000000.5, 3000000000}, {3000000001.5, 3000000002}, {-5000000000.5, -5000000000},
+                 {123456789012.0, 123456789012}};
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (const auto &c : cases)
+            EXPECT_EQ(app::roundHalfEven(c.value), c.rounded) << c.value << " in rounding mode " << mode;
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 class Shell : public ::testing::Test {

@@ -159,13 +159,6 @@ TEST_F(DailyReportTest, FiguresOfThePeriod)
     EXPECT_EQ(may.books[0].balance, 120000);
 }
 
-TEST_F(DailyReportTest, HalvesRoundToEven)
-{
-    for (const auto &[in, out] : std::vector<std::pair<double, double>>{
-             {1234.5, 1234}, {1235.5, 1236}, {-2.5, -2}, {0.5, 0}, {1234.49, 1234}, {1234.51, 1235}})
-        EXPECT_EQ(reports::roundHalfEven(in), out) << in;
-}
-
 TEST_F(DailyReportTest, EveryBookIsShownAndSummedAndStaleSlotsAreCleared)
 {
     std::vector<int> books;

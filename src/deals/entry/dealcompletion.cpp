@@ -351,6 +351,10 @@ CompletionOutcome issueStatement(DealEntryState &s, const DealCompletionContext 
         request.state = &s;
         request.db = &c.db;
         request.settings = &c.settings;
+        // A money or discount part alone has no goods header for the save to mark: the header
+        // printed is marked, as the ledgers mark it.
+        if (s.MaSelectNO == 0 && s.SelectNO != 0)
+            request.marks = {s.SelectNO};
         if (!newLayout)
             callerTags.PrintCallerMode = request.method == PrintMethod::PrintAtOnce ? QStringLiteral("Deal_Print")
                                                                                    : QStringLiteral("Deal_Preview");

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -23,6 +24,9 @@ struct StatementRequest {
     const DealEntryState *state = nullptr;   // the deal as the window holds it
     db::Database *db = nullptr;              // the connection the deal was saved on
     const Settings *settings = nullptr;      // the settings row the deal entry read
+    // The headers the statement marks as issued once it is made: the printed header of a deal
+    // without goods (the save marks a goods header itself).
+    std::vector<int> marks;
 };
 
 // An invoice or bill form opened by the deal entry.

@@ -3,7 +3,6 @@
 #include "app/libmain.h"
 #include "deals/entry/dealcompletion.h"
 #include "documents/statements/statementdispatch.h"
-#include "platform/db/transaction.h"
 #include "platform/errors.h"
 
 namespace kovantu::statements {
@@ -48,16 +47,10 @@ void issueBatchDeal(db::Database &db, const app::Settings &settings, int header,
     issue.SelectNO = header;
     issue.method = method;
     issue.parent = parent;
-    bool printed = false;
     try {
-        db::withTransaction(db, [&] {
-            markIssued(db, headersToMark(db, StatementCaller::BatchInvoice, header));
-            // A repeat after an update conflict marks again but never prints a second time.
-            if (!printed) {
-                printStatement(db, settings, issue);
-                printed = true;
-            }
-        });
+        const std::unique_ptr<MadeStatement> statement = makeStatement(db, settings, issue);
+        deliverMarked(db, *statement,
+                      [&] { markIssued(db, headersToMark(db, StatementCaller::BatchInvoice, header)); });
     } catch (const std::exception &) {
         throw UserError(kStatementIssueFailed);
     }

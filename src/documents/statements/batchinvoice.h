@@ -1,8 +1,7 @@
 #pragma once
 
 // The batch statement issue's rules: the goods headers of a period, the lines of one of them,
-// and the run that issues ticked deals one transaction each (mark, print, commit) through the
-// statement dispatch.
+// and the run that issues ticked deals one transaction each through the statement dispatch.
 
 #include "app/settings.h"
 #include "platform/db/database.h"
@@ -35,9 +34,10 @@ db::RowSet batchInvoiceList(db::Database &db, const BatchInvoiceFilter &filter);
 // ch_pr_danwi, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum. Throws DbError.
 db::RowSet batchInvoiceLines(db::Database &db, int header);
 
-// One deal of a batch in one transaction: its header marked, then its statement printed or
-// previewed ("BatchInvioce_Print" / "BatchInvioce_Preview" for the band layouts), then commit.
-// A failure rolls the mark back and throws UserError(kStatementIssueFailed).
+// One deal of a batch: its statement made ("BatchInvioce_Print" / "BatchInvioce_Preview" for the
+// band layouts), its header marked in a transaction of its own, committed before its preview
+// opens or with its print. A failure before the commit leaves it unmarked; any failure throws
+// UserError(kStatementIssueFailed).
 void issueBatchDeal(db::Database &db, const app::Settings &settings, int header, app::PrintMethod method,
                     QWidget *parent);
 

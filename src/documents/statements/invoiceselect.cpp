@@ -1,6 +1,7 @@
 #include "documents/statements/invoiceselect.h"
 
 #include "app/libmain.h"
+#include "app/main.h"
 #include "deals/entry/dealcompletion.h"
 #include "documents/statements/myungse5_2.h"
 #include "documents/statements/statementdispatch.h"
@@ -14,7 +15,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kovantu::statements {
 
@@ -109,15 +109,9 @@ double readPresentBalance(db::Database &db, int cuNo, const QDate &end)
     return v(1) - v(2) + v(3) - v(5) + v(4) - v(7) + v(6) - v(9) + v(8);
 }
 
-qint64 roundedAmount(double value)
-{
-    // app::roundHalfEven's rounding, kept in 64 bits: a balance may pass 2 147 483 647 won.
-    return qint64(std::nearbyint(value));
-}
-
 double previousBalance(double balance, double sum, double susum, InvoiceSide side)
 {
-    const qint64 b = roundedAmount(balance), s = roundedAmount(sum), m = roundedAmount(susum);
+    const qint64 b = app::roundHalfEven(balance), s = app::roundHalfEven(sum), m = app::roundHalfEven(susum);
     return double(side == InvoiceSide::Sale ? b - s + m : b + s - m);
 }
 
@@ -235,7 +229,7 @@ StatementPrint selectiveTemplateStatement(const app::Settings &settings, const I
 
 std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &settings,
                                        const InvoiceSelection &selection, const std::vector<int> &headers,
-                                       QWidget *parent)
+                                       QWidget *parent, const std::function<void()> &marked)
 {
     const bool anyGoods = std::any_of(selection.dxMemData1.begin(), selection.dxMemData1.end(),
                                       [](const InvoiceMemRow &r) { return !r.discount; });
@@ -251,33 +245,26 @@ std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &se
     const app::PrintMethod method = settings.statementPrintMethod(templates);
     const bool print = method == app::PrintMethod::PrintAtOnce;
 
-    bool printed = false;
     try {
-        db::withTransaction(db, [&] {
-            markIssued(db, headers);
-            if (printed)
-                return; // a repeat after an update conflict marks again but prints once
-            if (templates) {
-                TemplateStatementJob job;
-                job.SelectNO = 0;
-                job.layout = layout;
-                job.method = method;
-                job.printer = settings.text(QStringLiteral("ga_newprinter"));
-                job.parent = parent;
-                job.selection = &selection;
-                printed = true;
-                statementWindowHooks().templateStatement(job);
-                return;
-            }
+        std::unique_ptr<MadeStatement> statement;
+        if (templates) {
+            TemplateStatementJob job;
+            job.SelectNO = 0;
+            job.layout = layout;
+            job.method = method;
+            job.printer = settings.text(QStringLiteral("ga_newprinter"));
+            job.parent = parent;
+            job.selection = &selection;
+            statement = statementWindowHooks().templateStatement(job);
+        } else {
             app::callerTags.PrintCallerMode =
                 print ? QStringLiteral("InvoiceSelect_Print") : QStringLiteral("InvoiceSelect_Preview");
-            const Tmyungse5_2_f doc(readSelectiveStatement(settings, selection, app::callerTags.PrintCallerMode));
-            printed = true;
-            if (print)
-                statementOutput().print(doc);
-            else
-                statementOutput().preview(doc, parent);
-        });
+            statement = madeBandStatement(std::make_unique<Tmyungse5_2_f>(readSelectiveStatement(
+                                              settings, selection, app::callerTags.PrintCallerMode)),
+                                          print, parent);
+        }
+        // The opener shows the marks once they are in, before the statement shows.
+        deliverMarked(db, *statement, [&] { markIssued(db, headers); }, marked);
     } catch (const std::exception &) {
         throw UserError(kStatementIssueFailed);
     }

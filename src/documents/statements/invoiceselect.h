@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -53,9 +54,6 @@ std::vector<InvoiceLine> readInvoiceLines(db::Database &db, int cuNo, const QDat
 // The customer's balance at the end of `end`: its present balance with every later header undone.
 double readPresentBalance(db::Database &db, int cuNo, const QDate &end);
 
-// R: to the nearest whole number, a half to the even neighbour.
-qint64 roundedAmount(double value);
-
 struct InvoiceTotals {
     int ticked = 0, rows = 0;
     double sum = 0, sumgum = 0, sumvat = 0, susum = 0; // ced_sum, ced_sumgum, ced_sumvat, ced_susum
@@ -63,7 +61,8 @@ struct InvoiceTotals {
     double lbalance = 0;                                // edt_lbalance
 };
 InvoiceTotals recalculate(const std::vector<InvoiceLine> &lines, double presentBalance, InvoiceSide side);
-// edt_lbalance from a present balance and the ticked totals.
+// edt_lbalance from a present balance and the ticked totals, each rounded half to even first
+// (app::roundHalfEven) and summed in 64 bits.
 double previousBalance(double balance, double sum, double susum, InvoiceSide side);
 
 // The headers of the ticked goods lines, each once, ascending.
@@ -96,12 +95,13 @@ StatementPrint selectiveTemplateStatement(const app::Settings &settings, const I
 
 // "발급": refuses a selection without a goods line (kNothingTicked), the layout "3"
 // (kSelectiveLayoutRefused) and a layout no window prints (kStatementLayoutUnknown), marking
-// nothing; then marks every header once and prints Tmyungse5_2_f, or the template statement
-// of layouts "4" to "7", in one transaction.
-// Any failure there rolls the marks back and throws UserError(kStatementIssueFailed). The
-// headers marked.
+// nothing; then makes Tmyungse5_2_f, or the template statement of layouts "4" to "7", marks
+// every header once in one transaction and hands the statement over (deliverMarked); `marked`
+// runs once the marks are committed, before a preview opens. Any failure throws
+// UserError(kStatementIssueFailed); one before the commit leaves nothing marked. The headers
+// marked.
 std::vector<int> issueInvoiceSelection(db::Database &db, const app::Settings &settings,
                                        const InvoiceSelection &selection, const std::vector<int> &headers,
-                                       QWidget *parent);
+                                       QWidget *parent, const std::function<void()> &marked = {});
 
 } // namespace kovantu::statements

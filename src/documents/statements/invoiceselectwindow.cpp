@@ -593,20 +593,23 @@ InvoiceSelection TInvoiceSelect_f::selection() const
 void TInvoiceSelect_f::ac_prtExecute()
 {
     const app::Settings settings(dm_.InfoData1);
-    bool ran = false; // the transaction ran: committed, or rolled back
+    // The opener shows the flags as written: after the commit or the rollback, never before.
+    bool refreshed = false;
+    const auto refresh = [&] {
+        refreshOpener();
+        refreshed = true;
+    };
     try {
-        issueInvoiceSelection(dm_.FDConnection1, settings, selection(), invoiceHeaders(lines()), this);
-        ran = true;
+        issueInvoiceSelection(dm_.FDConnection1, settings, selection(), invoiceHeaders(lines()), this, refresh);
     } catch (const UserError &e) {
-        ran = e.message() == kStatementIssueFailed;
-        if (ran)
+        const bool failed = e.message() == kStatementIssueFailed;
+        if (failed)
             QMessageBox::critical(this, app::applicationTitle(), e.message());
         else
             QMessageBox::information(this, app::applicationTitle(), e.message());
+        if (failed && !refreshed)
+            refreshOpener();
     }
-    // The opener shows the flags as written: after the commit or the rollback, never before.
-    if (ran)
-        refreshOpener();
 }
 
 void TInvoiceSelect_f::refreshOpener()

@@ -115,16 +115,18 @@ void TemplatePrintWindow::setMailKind(const QString &kind)
 
 void TemplatePrintWindow::buildReport()
 {
-    built_ = true;
-    std::unique_ptr<report::PageSource> pages;
     try {
-        pages = buildPages();
+        prepareReport();
     } catch (const report::TemplateError &e) {
         setDocument(nullptr);
         QMessageBox::warning(this, applicationTitle(), e.message());
-        return;
     }
-    setDocument(std::move(pages));
+}
+
+void TemplatePrintWindow::prepareReport()
+{
+    built_ = true;
+    setDocument(buildPages());
 }
 
 void TemplatePrintWindow::showEvent(QShowEvent *event)
@@ -181,11 +183,16 @@ QString TemplatePrintWindow::choosePrinter()
     return defaultPrinter;
 }
 
+void TemplatePrintWindow::takePrinter()
+{
+    chosenPrinter_ = choosePrinter();
+    setPrinterName(chosenPrinter_);
+}
+
 bool TemplatePrintWindow::aboutToPrint()
 {
     buildReport();
-    chosenPrinter_ = choosePrinter();
-    setPrinterName(chosenPrinter_);
+    takePrinter();
     return true;
 }
 

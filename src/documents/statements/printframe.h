@@ -62,6 +62,9 @@ public:
     // before. A template that cannot be used is told in a box naming the file; the window then
     // shows no pages.
     void buildReport();
+    // The same for an opener that must know the pages were made before it shows the window:
+    // throws report::TemplateError; showing the window then builds nothing again.
+    void prepareReport();
     // "적용": the rebuild alone. "저장": the kind's right when it has one, then the settings
     // columns in one transaction, the rebuild and "저장 완료 하였습니다."; on an error the
     // rollback and the error box; in both cases the settings copy is read again.
@@ -71,6 +74,8 @@ public:
     // The printer a print goes to for the printer box's text: the default printer for
     // "기본프린터", the installed one of that name, else the message and the default.
     QString choosePrinter();
+    // choosePrinter() becomes the printer of the next print.
+    void takePrinter();
     // The printer the last print went to.
     const QString &chosenPrinter() const { return chosenPrinter_; }
 

@@ -131,7 +131,39 @@ bool statementLayoutPrints(app::StatementLayout layout)
     return statementWindow(layout) != StatementWindow::None;
 }
 
-void printStatement(db::Database &db, const app::Settings &settings, const StatementIssue &issue)
+namespace {
+
+class MadeBand : public MadeStatement {
+public:
+    MadeBand(std::unique_ptr<BandStatementLayout> doc, bool print, QWidget *parent)
+        : doc_(std::move(doc)), print_(print), parent_(parent)
+    {
+    }
+    bool printsAtOnce() const override { return print_; }
+    void deliver() override
+    {
+        if (print_)
+            output().print(*doc_);
+        else
+            output().preview(*doc_, parent_);
+    }
+
+private:
+    std::unique_ptr<BandStatementLayout> doc_;
+    bool print_;
+    QWidget *parent_;
+};
+
+} // namespace
+
+std::unique_ptr<MadeStatement> madeBandStatement(std::unique_ptr<BandStatementLayout> doc, bool print,
+                                                 QWidget *parent)
+{
+    return std::make_unique<MadeBand>(std::move(doc), print, parent);
+}
+
+std::unique_ptr<MadeStatement> makeStatement(db::Database &db, const app::Settings &settings,
+                                             const StatementIssue &issue)
 {
     const app::StatementLayout layout = settings.statementLayout();
     const StatementWindow window = statementWindow(layout);
@@ -150,18 +182,35 @@ void printStatement(db::Database &db, const app::Settings &settings, const State
         job.printer = settings.text(QStringLiteral("ga_newprinter"));
         job.parent = issue.parent;
         job.deal = issue.deal;
-        statementWindowHooks().templateStatement(job);
-        return;
+        return statementWindowHooks().templateStatement(job);
     }
 
     app::callerTags.PrintCallerMode = printCallerMode(issue.caller, print);
     const BandLayout band = window == StatementWindow::Myungse5 ? BandLayout::Myungse5 : BandLayout::Myungse2;
-    const std::unique_ptr<BandStatementLayout> doc = makeBandStatement(
-        readBandStatement(db, settings, band, app::callerTags.PrintCallerMode, issue.SelectNO, issue.receiver));
-    if (print)
-        output().print(*doc);
-    else
-        output().preview(*doc, issue.parent);
+    return madeBandStatement(
+        makeBandStatement(
+            readBandStatement(db, settings, band, app::callerTags.PrintCallerMode, issue.SelectNO, issue.receiver)),
+        print, issue.parent);
+}
+
+void deliverMarked(db::Database &db, MadeStatement &statement, const std::function<void()> &mark,
+                   const std::function<void()> &committed)
+{
+    const bool print = statement.printsAtOnce();
+    bool printed = false;
+    if (mark) {
+        db::withTransaction(db, [&] {
+            mark();
+            if (print && !printed) {
+                statement.deliver();
+                printed = true;
+            }
+        });
+    }
+    if (committed)
+        committed();
+    if (!printed)
+        statement.deliver();
 }
 
 std::vector<int> headersToMark(db::Database &db, StatementCaller caller, int selectNo)
@@ -198,14 +247,9 @@ std::vector<int> issueStatement(db::Database &db, const app::Settings &settings,
     if (!statementLayoutPrints(settings.statementLayout()))
         throw UserError(app::kStatementLayoutUnknown);
     std::vector<int> marked;
-    bool printed = false;
     try {
-        db::withTransaction(db, [&] {
-            // A repeat after an update conflict marks again but never prints a second time.
-            if (!printed) {
-                printStatement(db, settings, issue);
-                printed = true;
-            }
+        const std::unique_ptr<MadeStatement> statement = makeStatement(db, settings, issue);
+        deliverMarked(db, *statement, [&] {
             marked = headersToMark(db, issue.caller, issue.SelectNO);
             markIssued(db, marked);
         });
@@ -241,7 +285,10 @@ void dealEntryStatement(const app::StatementRequest &request)
                                         s->edt_uptae, s->edt_jongmok},
                                        s->edt_tel1,
                                        s->edt_tel2};
-    printStatement(db, settings, issue);
+    const std::vector<int> &marks = request.marks;
+    const std::unique_ptr<MadeStatement> statement = makeStatement(db, settings, issue);
+    deliverMarked(db, *statement,
+                  marks.empty() ? std::function<void()>() : std::function<void()>([&] { markIssued(db, marks); }));
 }
 
 } // namespace kovantu::statements

@@ -1,9 +1,9 @@
 #pragma once
 
 // The one print step of every statement caller (the deal entry, the two ledgers' "건별 발급",
-// the batch issue): ga_newpaper chooses the printing window, ga_preview / ga_newmethod (or the
-// batch issue's own choice) chooses preview or direct print, and the callers that mark do it
-// with the print step in one transaction.
+// the selective and the batch issue): ga_newpaper chooses the printing window, ga_preview /
+// ga_newmethod (or the batch issue's own choice) chooses preview or direct print. The statement
+// is made first; the marks are committed before a preview opens and together with a direct print.
 
 #include "app/settings.h"
 #include "deals/entry/dealdocuments.h"
@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,8 +54,20 @@ struct TemplateStatementJob {
     const app::DealEntryState *deal = nullptr;  // the deal entry's deal
     const InvoiceSelection *selection = nullptr; // the selective issue: its ticked lines, not a deal
 };
+// A statement made and not yet handed over: its window chosen and filled, its pages laid out and,
+// for a direct print, its printer chosen. Whatever can fail in the making (a template that cannot
+// be read, a deal that cannot be read) has failed before anything is marked.
+class MadeStatement {
+public:
+    virtual ~MadeStatement() = default;
+    virtual bool printsAtOnce() const = 0;
+    // The modal preview, or the print without a dialog; a print that fails throws.
+    virtual void deliver() = 0;
+};
+
 struct StatementWindowHooks {
-    std::function<void(const TemplateStatementJob &)> templateStatement; // TSpecification_frm
+    // TSpecification_frm filled and laid out for the job; throws when it cannot be made.
+    std::function<std::unique_ptr<MadeStatement>(const TemplateStatementJob &)> templateStatement;
 };
 StatementWindowHooks &statementWindowHooks();
 
@@ -85,10 +98,23 @@ struct StatementIssue {
 // Whether some window prints the layout now.
 bool statementLayoutPrints(app::StatementLayout layout);
 
-// The print step alone: the window by ga_newpaper, PrintCallerMode for a band window, preview
-// or print. A layout no window prints throws UserError(kStatementLayoutUnknown) before anything
-// is shown; a failure of the window throws what it threw.
-void printStatement(db::Database &db, const app::Settings &settings, const StatementIssue &issue);
+// The print step's making: the window by ga_newpaper, PrintCallerMode for a band window, the
+// pages. A layout no window prints throws UserError(kStatementLayoutUnknown); a failure of the
+// window throws what it threw.
+std::unique_ptr<MadeStatement> makeStatement(db::Database &db, const app::Settings &settings,
+                                             const StatementIssue &issue);
+// The band statement of `doc` (Tmyungse5_f, Tmyungse2_f, Tmyungse5_2_f) to the statement output.
+std::unique_ptr<MadeStatement> madeBandStatement(std::unique_ptr<BandStatementLayout> doc, bool print,
+                                                 QWidget *parent);
+
+// Hands a made statement over with its marks. `mark` runs in one transaction: committed before a
+// preview opens, so that the time the user spends in it holds no row of other computers and the
+// preview's own saves run in transactions of their own; a direct print goes out inside it, so a
+// failed print rolls the marks back. A repeat after an update conflict marks again but never
+// prints twice. No `mark`: the statement alone. `committed` runs after the commit, before a
+// preview opens.
+void deliverMarked(db::Database &db, MadeStatement &statement, const std::function<void()> &mark,
+                   const std::function<void()> &committed = {});
 
 // What a caller marks after the print step. The ledgers: the goods header of the clicked deal's
 // group whatever its kind (a return included), or the clicked header when the group has no goods
@@ -99,13 +125,14 @@ std::vector<int> headersToMark(db::Database &db, StatementCaller caller, int sel
 void markIssued(db::Database &db, const std::vector<int> &headers);
 
 // The issue of one deal: refuses a layout no window prints with UserError(kStatementLayoutUnknown),
-// marking nothing; then the print step and the marking in one transaction (the active one when
-// there is one). Any failure there rolls the marks back and throws UserError(kStatementIssueFailed).
-// A previewed statement counts as issued. The headers marked.
+// marking nothing; then the statement made, the marks and the statement handed over as
+// deliverMarked says. Any failure throws UserError(kStatementIssueFailed); one before the commit
+// leaves nothing marked. A previewed statement counts as issued. The headers marked.
 std::vector<int> issueStatement(db::Database &db, const app::Settings &settings, const StatementIssue &issue);
 
 // The deal entry's statement hook (dealDocumentHooks().statement): the print step for its saved
-// deal, whose save already marked it.
+// deal, whose save already marked its goods header; the request's other marks (the printed header
+// of a deal without goods) as deliverMarked says.
 void dealEntryStatement(const app::StatementRequest &request);
 
 } // namespace kovantu::statements

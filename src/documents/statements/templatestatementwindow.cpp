@@ -385,11 +385,15 @@ app::MailDocument TSpecification_frm::mailTarget() const
     return m;
 }
 
-void TSpecification_frm::printAtOnce()
+void TSpecification_frm::prepareDirectPrint()
 {
     // A template that cannot be used stops here, before any printer is chosen.
-    setDocument(buildPages());
-    aboutToPrint(); // the pages afresh and the printer of the printer box
+    prepareReport();
+    takePrinter();
+}
+
+void TSpecification_frm::printPrepared()
+{
     QPrinter &printer = printerSettings();
     printer.setPageLayout(document().pageLayout());
     QString error;
@@ -452,31 +456,57 @@ StatementPrint templateStatementData(db::Database &db, const app::Settings &sett
     return print;
 }
 
-void printTemplateStatement(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const TemplateStatementJob &job)
+namespace {
+
+class MadeTemplateStatement : public MadeStatement {
+public:
+    MadeTemplateStatement(std::unique_ptr<TSpecification_frm> window, bool print)
+        : window_(std::move(window)), print_(print)
+    {
+    }
+    bool printsAtOnce() const override { return print_; }
+    void deliver() override
+    {
+        if (print_)
+            window_->printPrepared();
+        else
+            window_->exec();
+    }
+
+private:
+    std::unique_ptr<TSpecification_frm> window_;
+    bool print_;
+};
+
+} // namespace
+
+std::unique_ptr<MadeStatement> makeTemplateStatement(app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
+                                                     const TemplateStatementJob &job)
 {
     const app::Settings settings(dm.InfoData1);
-    TSpecification_frm window(dm, folder, app::dialogOwner(job.parent));
-    window.print = templateStatementData(dm.FDConnection1, settings, job);
+    auto window = std::make_unique<TSpecification_frm>(dm, folder, app::dialogOwner(job.parent));
+    window->print = templateStatementData(dm.FDConnection1, settings, job);
     if (app::Tmain_f *main = app::programMainWindow())
-        window.setGeometry(main->geometry());
-    if (job.method == app::PrintMethod::PrintAtOnce) {
-        try {
-            window.printAtOnce();
-        } catch (const report::TemplateError &e) {
-            warn(&window, e.message());
-            throw;
-        }
-        return;
+        window->setGeometry(main->geometry());
+    const bool print = job.method == app::PrintMethod::PrintAtOnce;
+    try {
+        if (print)
+            window->prepareDirectPrint();
+        else
+            window->prepareReport();
+    } catch (const report::TemplateError &e) {
+        warn(window.get(), e.message());
+        throw;
     }
-    window.exec();
+    return std::make_unique<MadeTemplateStatement>(std::move(window), print);
 }
 
-void programTemplateStatement(const TemplateStatementJob &job)
+std::unique_ptr<MadeStatement> programTemplateStatement(const TemplateStatementJob &job)
 {
     app::Tmain_f *main = app::programMainWindow();
     if (!main)
         throw std::runtime_error("the statement window has no main window");
-    printTemplateStatement(main->dataModule(), main->programFolder(), job);
+    return makeTemplateStatement(main->dataModule(), main->programFolder(), job);
 }
 
 } // namespace kovantu::statements

@@ -70,9 +70,11 @@ public:
 
     // The options the panel stands for now.
     TemplateStatementOptions panelOptions() const;
-    // The statement prepared afresh and sent to the printer of the printer box without a dialog.
-    // Throws report::TemplateError or std::runtime_error.
-    void printAtOnce();
+    // A direct print in two steps: the pages and the printer of the printer box (its message
+    // when that printer is gone; throws report::TemplateError), then the pages to it without a
+    // dialog (throws std::runtime_error).
+    void prepareDirectPrint();
+    void printPrepared();
 
 protected:
     std::unique_ptr<report::PageSource> buildPages() override;
@@ -90,11 +92,13 @@ private:
 // customer hands over (its edits are read by name). Throws db::DbError.
 StatementPrint templateStatementData(db::Database &db, const app::Settings &settings, const TemplateStatementJob &job);
 
-// The dispatch's step for layouts "4" to "7": the window filled, shown modally over the main
-// window for a preview, or printed at once to the printer of ga_newprinter. Throws on failure.
-void printTemplateStatement(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const TemplateStatementJob &job);
+// The dispatch's making for layouts "4" to "7": the window filled, placed over the main window
+// and its pages laid out (a template that cannot be read is told and thrown); handed over, it
+// shows modally for a preview or prints at once to the printer of ga_newprinter.
+std::unique_ptr<MadeStatement> makeTemplateStatement(app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
+                                                     const TemplateStatementJob &job);
 
 // The hook the program registers: the main window's data module and folder.
-void programTemplateStatement(const TemplateStatementJob &job);
+std::unique_ptr<MadeStatement> programTemplateStatement(const TemplateStatementJob &job);
 
 } // namespace kovantu::statements

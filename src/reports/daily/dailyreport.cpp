@@ -1,9 +1,9 @@
 #include "reports/daily/dailyreport.h"
 
+#include "app/main.h"
 #include "platform/db/rowreader.h"
 #include "platform/text/datetext.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace kovantu::reports {
@@ -48,12 +48,6 @@ const QStringList &dailyBoxNames()
         return n;
     }();
     return names;
-}
-
-double roundHalfEven(double value)
-{
-    // nearbyint follows the current rounding mode, which is to-nearest-even unless changed.
-    return std::nearbyint(value);
 }
 
 DailyFigures::DailyFigures()
@@ -116,7 +110,7 @@ void DailyReportReader::readInto(const QString &sql, const QStringList &names)
                                          {QStringLiteral(":sale"), QStringLiteral("매출")},
                                          {QStringLiteral(":buy"), QStringLiteral("매입")}});
     for (int i = 0; i < names.size(); ++i)
-        f_.boxes.at(names.at(i)) = row.rowCount() > 0 ? roundHalfEven(row.real(0, i)) : 0;
+        f_.boxes.at(names.at(i)) = row.rowCount() > 0 ? double(app::roundHalfEven(row.real(0, i))) : 0;
 }
 
 void DailyReportReader::deals()

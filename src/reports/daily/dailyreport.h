@@ -20,9 +20,6 @@ namespace kovantu::reports {
 // Every value box of the report, by the box's name (edt_Ibond … ced_40), in screen order.
 const QStringList &dailyBoxNames();
 
-// A whole number, halves to the even neighbour (1234.5 → 1234, 1235.5 → 1236).
-double roundHalfEven(double value);
-
 struct DailyFigures {
     std::map<QString, double> boxes; // every name of dailyBoxNames(), 0 until its step ran
     std::vector<ledgers::BookBalance> books; // every book, key order

@@ -3,6 +3,7 @@
 
 #include "selectfixture.h"
 
+#include "app/main.h"
 #include "deals/entry/dealcompletion.h"
 #include "documents/statements/invoiceselect.h"
 #include "documents/statements/myungse5_2.h"
@@ -71,7 +72,7 @@ TEST_F(SelectiveIssue, TheLinesOfThePeriodAndSideAllTickedGiveTheTotalsAndBothBa
     EXPECT_DOUBLE_EQ(t.susum, 10000);
     EXPECT_DOUBLE_EQ(t.sumgum, 50000 / 1.1 - 1000);
     EXPECT_DOUBLE_EQ(t.balance, present);
-    EXPECT_DOUBLE_EQ(t.lbalance, double(roundedAmount(t.balance)) - 49000 + 10000);
+    EXPECT_DOUBLE_EQ(t.lbalance, double(app::roundHalfEven(t.balance)) - 49000 + 10000);
 
     // Unticking the 20 000 line takes it out of the present balance too.
     std::vector<InvoiceLine> less = lines;
@@ -108,15 +109,13 @@ TEST_F(SelectiveIssue, ThePurchaseSideTurnsTheSigns)
 
 TEST_F(SelectiveIssue, HalvesRoundToTheEvenNeighbourBeforeThePreviousBalance)
 {
-    const struct {
-        double value;
-        qint64 rounded;
-    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {3000000000.5, 3000000000}};
-    for (const auto &c : cases)
-        EXPECT_EQ(roundedAmount(c.value), c.rounded) << c.value;
     EXPECT_DOUBLE_EQ(recalculate({}, 2.5, InvoiceSide::Sale).lbalance, 2);
     EXPECT_DOUBLE_EQ(recalculate({}, 3.5, InvoiceSide::Sale).lbalance, 4);
     EXPECT_DOUBLE_EQ(previousBalance(100.5, 10.5, 0.5, InvoiceSide::Sale), 100 - 10 + 0);
+    // Balances beyond 2 147 483 647 won keep every won.
+    EXPECT_DOUBLE_EQ(previousBalance(3000000000.5, 2500000001.5, 0, InvoiceSide::Sale), 3000000000.0 - 2500000002.0);
+    EXPECT_DOUBLE_EQ(previousBalance(-4000000000.5, 0, 1500000000.5, InvoiceSide::Purchase),
+                     -4000000000.0 - 1500000000.0);
 }
 
 TEST_F(SelectiveIssue, ThreeTickedLinesOfOneDealMarkItOnceAndOnlyGoodsHeaders)

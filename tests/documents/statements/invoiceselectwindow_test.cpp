@@ -123,7 +123,7 @@ TEST_F(SelectWindow, FromTheLedgerByCustomerTicksTotalsIssueAndTheRefreshedList)
     ASSERT_TRUE(action->isEnabled());
 
     test::RecordingOutput output;
-    bool listedDuringPreview = true;
+    bool listedDuringPreview = false;
     output.whileShown = [&] { listedDuringPreview = listedIssued(l.MaeGrid1, sale); };
     bool ran = false;
     whenOpen([&](TInvoiceSelect_f &w) {
@@ -188,7 +188,7 @@ TEST_F(SelectWindow, FromTheLedgerByCustomerTicksTotalsIssueAndTheRefreshedList)
     });
     action->trigger();
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(listedDuringPreview); // the ledger is refreshed after the commit, not before
+    EXPECT_TRUE(listedDuringPreview); // the marks are committed and the ledger refreshed before the statement opens
     EXPECT_TRUE(listedIssued(l.MaeGrid1, sale));
     EXPECT_FALSE(listedIssued(l.MaeGrid1, money));
     EXPECT_EQ(myung(money), QStringLiteral("N"));

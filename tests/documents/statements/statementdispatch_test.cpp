@@ -1,14 +1,19 @@
-// The statement dispatch: the window per layout and caller, PrintCallerMode, the marking in one
-// transaction with the print step, the refusal of layouts nothing prints, and the deal entry's
-// "거래명세서" through the hook.
+// The statement dispatch: the window per layout and caller, PrintCallerMode, the marks committed
+// before a preview opens and with a direct print, the refusal of layouts nothing prints, and the
+// deal entry's "거래명세서" through the hook.
 
 #include "statementfixture.h"
 
 #include "deals/entry/dealcompletion.h"
 #include "deals/entry/dealloaders.h"
 #include "deals/ledgers/ledgerstatement.h"
+#include "documents/statements/batchinvoice.h"
+#include "documents/statements/invoiceselect.h"
 #include "documents/statements/windows.h"
+#include "platform/db/transaction.h"
 #include "platform/errors.h"
+
+#include <QUuid>
 
 using namespace kovantu;
 using namespace kovantu::statements;
@@ -88,8 +93,7 @@ TEST_F(Dispatch, EachLayoutGoesToItsWindowWithTheCallersModeAndMarksOnlyWhenItPr
                          {"ga_preview", QString::fromUtf8(c.preview)},
                          {"ga_newmethod", QString::fromUtf8(c.preview)}});
             statementWindowHooks().templateStatement =
-                c.templates ? std::function<void(const TemplateStatementJob &)>(
-                                  [&](const TemplateStatementJob &j) { jobs.push_back(j); })
+                c.templates ? test::recordTemplateJobs([&](const TemplateStatementJob &j) { jobs.push_back(j); })
                             : nullptr;
             const Group g = saleWithCollection(QStringLiteral("D%1").arg(++groups));
             app::callerTags.PrintCallerMode = QStringLiteral("untouched");
@@ -189,7 +193,7 @@ TEST_F(Dispatch, AFailureWhileMarkingOrPrintingRollsEveryMarkBack)
                                         " if (new.cs_no = %1 and new.cs_myung = 'Y') then exception test_refused; end")
                              .arg(refund));
     EXPECT_EQ(issue(issueOf(StatementCaller::DealManagement, sale)), kStatementIssueFailed);
-    EXPECT_EQ(output.shown.size(), 1u);
+    EXPECT_TRUE(output.shown.empty()); // no statement opens on marks that could not be written
     EXPECT_EQ(myung(sale), QStringLiteral("N"));
     EXPECT_EQ(myung(refund), QStringLiteral("N"));
     EXPECT_FALSE(db().inTransaction());
@@ -205,24 +209,66 @@ TEST_F(Dispatch, AFailureWhileMarkingOrPrintingRollsEveryMarkBack)
     EXPECT_EQ(myung(other), QStringLiteral("Y"));
 }
 
-TEST_F(Dispatch, TheMarkIsWrittenInTheTransactionThatWasOpenWhileTheStatementShowed)
+TEST_F(Dispatch, APreviewOpensOnCommittedMarksAndHoldsNoRowOfAnotherComputerWhileItIsOpen)
 {
-    // The preview is open: the mark is not written yet; once it closes it is, without printing.
-    const Group g = saleWithCollection(QStringLiteral("T1"));
-    QString duringPreview;
-    bool transactionOpen = false;
-    output.whileShown = [&] {
-        duringPreview = myung(g.goods);
-        transactionOpen = db().inTransaction();
+    db::Database other(QStringLiteral("other-") + QUuid::createUuid().toString());
+    other.open(t.settings());
+    const int cu = customer(QStringLiteral("가나상사"), 0);
+    // Each caller previews the statement of one fresh sale.
+    const struct {
+        const char *who;
+        std::function<void(int deal)> issue;
+    } callers[] = {
+        {"the ledger's 건별 발급", [&](int deal) { issueStatement(db(), settings(), issueOf(StatementCaller::PeriodManagement, deal)); }},
+        {"the batch issue", [&](int deal) { issueBatchDeal(db(), settings(), deal, app::PrintMethod::Preview, nullptr); }},
+        {"the selective issue", [&](int deal) {
+             InvoiceMemRow row;
+             row.m_product = QStringLiteral("품목1");
+             row.m_su = 1;
+             InvoiceSelection selection;
+             selection.dxMemData1 = {row};
+             issueInvoiceSelection(db(), settings(), selection, {deal}, nullptr);
+         }},
     };
-    issue(issueOf(StatementCaller::DealManagement, g.money));
-    EXPECT_EQ(duringPreview, QStringLiteral("N"));
-    EXPECT_TRUE(transactionOpen);
-    EXPECT_EQ(myung(g.goods), QStringLiteral("Y"));
-    EXPECT_FALSE(output.shown[0].printed);
+    for (const auto &c : callers) {
+        SCOPED_TRACE(c.who);
+        const int deal = saleOfLines(cu, 1);
+        output.shown.clear();
+        QString seenElsewhere;
+        bool transactionOpen = true, otherWrote = false;
+        output.whileShown = [&] {
+            transactionOpen = db().inTransaction();
+            seenElsewhere = db::scalarText(other, QStringLiteral("select cs_myung from maechul_sum where cs_no = :h"),
+                                           {{"h", deal}});
+            // Another computer edits the deal's memo meanwhile, giving up after its lock timeout.
+            try {
+                db::withPreparedTransaction(
+                    other,
+                    [&] {
+                        db::execWrite(other, QStringLiteral("update maechul_sum set cs_memo = '다른 컴퓨터' where cs_no = :h"),
+                                      {{"h", deal}});
+                    },
+                    1);
+                otherWrote = true;
+            } catch (const db::DbError &) {
+            }
+        };
+        c.issue(deal);
+        ASSERT_EQ(output.shown.size(), 1u);
+        EXPECT_FALSE(output.shown[0].printed);
+        EXPECT_FALSE(transactionOpen);
+        EXPECT_EQ(seenElsewhere, QStringLiteral("Y"));
+        EXPECT_TRUE(otherWrote);
+        EXPECT_EQ(myung(deal), QStringLiteral("Y"));
+        EXPECT_EQ(db::scalarText(db(), QStringLiteral("select cs_memo from maechul_sum where cs_no = :h"), {{"h", deal}}),
+                  QStringLiteral("다른 컴퓨터"));
+    }
+    output.whileShown = nullptr;
     // Issued again: it stays "Y".
-    issue(issueOf(StatementCaller::DealManagement, g.money));
-    EXPECT_EQ(myung(g.goods), QStringLiteral("Y"));
+    const int deal = saleOfLines(cu, 1);
+    issue(issueOf(StatementCaller::DealManagement, deal));
+    issue(issueOf(StatementCaller::DealManagement, deal));
+    EXPECT_EQ(myung(deal), QStringLiteral("Y"));
 }
 
 // ---- the deal entry ----
@@ -342,13 +388,68 @@ TEST_F(DealEntryStatement, ATemplateLayoutNotThereYetIsRefusedBeforeTheSave)
 
     // Once the template window is there, it gets the deal.
     std::vector<TemplateStatementJob> jobs;
-    statementWindowHooks().templateStatement = [&](const TemplateStatementJob &j) { jobs.push_back(j); };
+    statementWindowHooks().templateStatement =
+        test::recordTemplateJobs([&](const TemplateStatementJob &j) { jobs.push_back(j); });
     ASSERT_TRUE(statement(s).saved);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].caller, StatementCaller::Deal);
     EXPECT_EQ(jobs[0].SelectNO, s.MaSelectNO);
     EXPECT_EQ(jobs[0].deal, &s);
     EXPECT_EQ(myung(s.MaSelectNO), QStringLiteral("Y"));
+}
+
+TEST_F(DealEntryStatement, ADealWithoutGoodsMarksThePrintedHeaderBeforeItsPreviewOpens)
+{
+    const struct {
+        const char *what;
+        bool money, discount;
+    } cases[] = {{"a collection alone", true, false}, {"a discount alone", false, true}, {"both", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        app::DealEntryState s = sale();
+        s.maGrid1TV1.clear();
+        app::SumGoodsLines(s);
+        if (!c.money)
+            s.suGrid1TV1.clear();
+        app::SumMoneyRows(s);
+        if (c.discount)
+            s.haGrid1TV1.push_back({QStringLiteral("에누리"), 300, 0, QStringLiteral("1")});
+        app::SumDiscountRows(s);
+        QString during;
+        bool transactionOpen = true;
+        output.shown.clear();
+        output.whileShown = [&] {
+            during = myung(s.SelectNO);
+            transactionOpen = db().inTransaction();
+        };
+        const app::CompletionOutcome o = statement(s);
+        ASSERT_TRUE(o.saved) << o.message.toStdString();
+        EXPECT_TRUE(o.message.isEmpty()) << o.message.toStdString();
+        ASSERT_EQ(output.shown.size(), 1u);
+        EXPECT_EQ(s.MaSelectNO, 0);
+        EXPECT_EQ(s.SelectNO, c.money ? s.SuSelectNO : s.HaSelectNO);
+        EXPECT_EQ(output.shown[0].statement.SelectNO, s.SelectNO);
+        EXPECT_EQ(during, QStringLiteral("Y"));
+        EXPECT_FALSE(transactionOpen);
+        EXPECT_EQ(myung(s.SelectNO), QStringLiteral("Y"));
+        // Of a collection with its discount the printed collection is marked, as the ledgers mark it.
+        if (c.money && c.discount) {
+            EXPECT_EQ(myung(s.HaSelectNO), QStringLiteral("N"));
+        }
+    }
+    output.whileShown = nullptr;
+
+    // A direct print that fails leaves the printed header unmarked; the deal stays saved.
+    setSettings({{"ga_preview", "바로인쇄"}});
+    app::DealEntryState s = sale();
+    s.maGrid1TV1.clear();
+    app::SumGoodsLines(s);
+    output.failPrint = true;
+    const app::CompletionOutcome failed = statement(s);
+    EXPECT_TRUE(failed.saved);
+    EXPECT_FALSE(failed.message.isEmpty());
+    ASSERT_NE(s.SuSelectNO, 0);
+    EXPECT_EQ(myung(s.SuSelectNO), QStringLiteral("N"));
 }
 
 } // namespace

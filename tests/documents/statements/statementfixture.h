@@ -63,6 +63,25 @@ private:
     }
 };
 
+// In place of the template statement window: a made statement that only keeps its job.
+class RecordedTemplate : public statements::MadeStatement {
+public:
+    explicit RecordedTemplate(bool print) : print_(print) {}
+    bool printsAtOnce() const override { return print_; }
+    void deliver() override {}
+
+private:
+    bool print_;
+};
+inline std::function<std::unique_ptr<statements::MadeStatement>(const statements::TemplateStatementJob &)>
+recordTemplateJobs(std::function<void(const statements::TemplateStatementJob &)> keep)
+{
+    return [keep](const statements::TemplateStatementJob &j) -> std::unique_ptr<statements::MadeStatement> {
+        keep(j);
+        return std::make_unique<RecordedTemplate>(j.method == app::PrintMethod::PrintAtOnce);
+    };
+}
+
 class StatementFixture : public ::testing::Test {
 protected:
     StatementFixture()

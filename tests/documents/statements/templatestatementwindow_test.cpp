@@ -7,7 +7,9 @@
 
 #include "app/programfolder.h"
 #include "app/settingswindow.h"
+#include "documents/statements/batchinvoice.h"
 #include "documents/statements/invoiceselect.h"
+#include "platform/db/transaction.h"
 #include "platform/errors.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"
@@ -22,6 +24,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
 
 using namespace kovantu;
 using namespace kovantu::statements;
@@ -79,6 +84,13 @@ protected:
         statementWindowHooks().templateStatement = nullptr;
     }
 
+    // The dispatch makes its template statements in the window itself.
+    void useTheWindow()
+    {
+        statementWindowHooks().templateStatement = [this](const TemplateStatementJob &job) {
+            return makeTemplateStatement(dm, folder, job);
+        };
+    }
     void rights(const QString &settingRight)
     {
         db::exec(db(), QStringLiteral("update damdang set da_setting_e = :r where da_no = :d"),
@@ -212,9 +224,7 @@ TEST_F(TemplateStatementWindow, StampButtonsWriteAtOnceAndAnUnreadableStampStill
 TEST_F(TemplateStatementWindow, TheDispatchPrintsTheDealAtOnceOnTheDefaultPrinterWhenTheNamedOneIsGone)
 {
     setSettings({{"ga_newmethod", "바로인쇄"}, {"ga_newprinter", "사라진 프린터"}});
-    statementWindowHooks().templateStatement = [this](const TemplateStatementJob &job) {
-        printTemplateStatement(dm, folder, job);
-    };
+    useTheWindow();
     const int cu = customer(QStringLiteral("해운대기계"), 10000);
     const int deal = saleOfLines(cu, 15);
 
@@ -253,6 +263,120 @@ TEST_F(TemplateStatementWindow, TheDispatchPrintsTheDealAtOnceOnTheDefaultPrinte
     EXPECT_TRUE(missing.texts()[0].contains(QStringLiteral("14줄 양식지"))) << missing.texts()[0].toStdString();
     EXPECT_EQ(myung(other), QStringLiteral("N"));
     EXPECT_EQ(printed.size(), 2u);
+}
+
+namespace {
+
+// The statement window the dispatch has open, modal.
+TSpecification_frm *openStatementWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<TSpecification_frm *>(w); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(TemplateStatementWindow, ThePreviewOpensOnCommittedMarksAndItsSaveStandsWhileAnotherComputerEditsTheDeal)
+{
+    useTheWindow();
+    db::Database other(QStringLiteral("other-") + QUuid::createUuid().toString());
+    other.open(t.settings());
+    const int cu = customer(QStringLiteral("해운대기계"), 10000);
+    const int deal = saleOfLines(cu, 3);
+    const auto elsewhere = [&](const QString &sql) { return db::scalarText(other, sql, {{"h", deal}}); };
+
+    bool opened = false, otherWrote = false;
+    int pages = 0;
+    QString markSeen, leftSeen, stampSeen;
+    QStringList saveBoxes;
+    QTimer::singleShot(0, [&] {
+        TSpecification_frm *w = openStatementWindow();
+        if (!w)
+            return;
+        opened = true;
+        pages = w->document().pageCount();
+        markSeen = elsewhere(QStringLiteral("select cs_myung from maechul_sum where cs_no = :h"));
+        try {
+            db::withPreparedTransaction(
+                other,
+                [&] {
+                    db::execWrite(other, QStringLiteral("update maechul_sum set cs_memo = '다른 컴퓨터' where cs_no = :h"),
+                                  {{"h", deal}});
+                },
+                1);
+            otherWrote = true;
+        } catch (const db::DbError &) {
+        }
+        w->spedt_newleft->setValue(3);
+        {
+            BoxAnswerer boxes;
+            QTest::mouseClick(w->btn_save, Qt::LeftButton);
+            saveBoxes = boxes.texts();
+        }
+        leftSeen = elsewhere(QStringLiteral("select ga_newleft from myinfo"));
+        QTest::mouseClick(w->btn_myung_clear, Qt::LeftButton);
+        stampSeen = elsewhere(QStringLiteral("select iif(do_myung_stamp is null, 'null', 'bytes') from myinfo")).trimmed();
+        w->close();
+    });
+    StatementIssue issue;
+    issue.caller = StatementCaller::PeriodManagement;
+    issue.SelectNO = deal;
+    EXPECT_EQ(issueStatement(db(), settings(), issue), std::vector<int>{deal});
+
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(markSeen, QStringLiteral("Y"));
+    EXPECT_TRUE(otherWrote) << "the marked deal stayed locked while the preview was open";
+    EXPECT_EQ(saveBoxes, QStringList{kPrintSettingsSaved});
+    EXPECT_EQ(leftSeen, QStringLiteral("3"));
+    EXPECT_EQ(stampSeen, QStringLiteral("null")); // "지우기" stands on its own as well
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(stored("ga_newleft"), QStringLiteral("3"));
+    EXPECT_EQ(app::Settings(dm.InfoData1).text(QStringLiteral("ga_newleft")), QStringLiteral("3"));
+    EXPECT_EQ(myung(deal), QStringLiteral("Y"));
+    EXPECT_EQ(elsewhere(QStringLiteral("select cs_memo from maechul_sum where cs_no = :h")), QStringLiteral("다른 컴퓨터"));
+}
+
+TEST_F(TemplateStatementWindow, APreviewWhoseTemplateCannotBeReadOpensNothingAndMarksNothing)
+{
+    useTheWindow();
+    QFile::remove(folder.filePath(templateStatementPath(app::StatementLayout::New14Plain)));
+    const int cu = customer(QStringLiteral("해운대기계"), 10000);
+    const int deal = saleOfLines(cu, 2);
+    // Should a window open anyway, it is closed, once it waits for the user, and noted.
+    bool opened = false;
+    QTimer closer;
+    closer.setInterval(30);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (TSpecification_frm *w = openStatementWindow(); w && QApplication::activeModalWidget() == w) {
+            opened = true;
+            w->close();
+        }
+    });
+    closer.start();
+    BoxAnswerer boxes;
+
+    StatementIssue issue;
+    issue.caller = StatementCaller::DealManagement;
+    issue.SelectNO = deal;
+    EXPECT_THROW(issueStatement(db(), settings(), issue), UserError);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(myung(deal), QStringLiteral("N"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("14줄 순백지"))) << boxes.texts()[0].toStdString();
+
+    // The selective issue and the batch issue likewise.
+    InvoiceMemRow row;
+    row.m_product = QStringLiteral("품목1");
+    InvoiceSelection selection;
+    selection.dxMemData1 = {row};
+    EXPECT_THROW(issueInvoiceSelection(db(), settings(), selection, {deal}, nullptr), UserError);
+    EXPECT_THROW(issueBatchDeal(db(), settings(), deal, app::PrintMethod::Preview, nullptr), UserError);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(myung(deal), QStringLiteral("N"));
+    EXPECT_FALSE(db().inTransaction());
 }
 
 TEST_F(TemplateStatementWindow, DealCallersTakeTheirOwnReceiverAndTheSelectiveIssueItsTickedLines)
@@ -295,9 +419,8 @@ TEST_F(TemplateStatementWindow, DealCallersTakeTheirOwnReceiverAndTheSelectiveIs
     // The selective issue in layout "6": its own lines, dated, the discount as a line.
     setSettings({{"ga_newpaper", "6"}, {"ga_newmessage1", "감사합니다"}});
     std::vector<StatementPrint> shown;
-    statementWindowHooks().templateStatement = [&](const TemplateStatementJob &j) {
-        shown.push_back(templateStatementData(db(), settings(), j));
-    };
+    statementWindowHooks().templateStatement = test::recordTemplateJobs(
+        [&](const TemplateStatementJob &j) { shown.push_back(templateStatementData(db(), settings(), j)); });
     InvoiceSelection s;
     s.side = InvoiceSide::Purchase;
     InvoiceMemRow goods;
