@@ -679,9 +679,11 @@ std::map<QString, QVariant> QuoteListWindow::focusedHeaderCells() const
 
 std::vector<app::QuoteLine> QuoteListWindow::documentLines() const
 {
+    // The document's lines as stored, in line order: the grid's filter and sort only choose what
+    // the user looks at, and a line it hides is still the document's.
     std::vector<app::QuoteLine> lines;
     const grid::GridModel &m = Grid2TV1->model();
-    for (int r : Grid2TV1->filteredRecords()) {
+    for (int r = 0; r < m.recordCount(); ++r) {
         app::QuoteLine l;
         // A register copy takes ticked lines: a line already delivered is never delivered again.
         l.choice = m.isTicked(r, QStringLiteral("CHOICE")) && m.value(r, QStringLiteral("STATE")).toString() == QLatin1String("N");
@@ -712,7 +714,7 @@ std::vector<std::map<QString, QVariant>> QuoteListWindow::lineCells() const
 {
     std::vector<std::map<QString, QVariant>> rows;
     const grid::GridModel &m = Grid2TV1->model();
-    for (int r : Grid2TV1->filteredRecords()) {
+    for (int r = 0; r < m.recordCount(); ++r) {
         std::map<QString, QVariant> cells;
         for (const GridColumn &c : m.columns())
             cells[c.field] = m.value(r, c.field);
