@@ -141,6 +141,13 @@ std::vector<GridColumn> lowerColumns(QuoteList list)
                               hiddenColumn(QStringLiteral("STATE"))};
     c[15].kind = ColumnKind::Text;
     c[17].kind = ColumnKind::Text;
+    // The tick column never sorts; in the order list 과세구분 alone filters, sorts and groups.
+    for (GridColumn &col : c) {
+        const bool taxType = col.field == QLatin1String("prvat2");
+        col.sortable = est ? col.field != QLatin1String("CHOICE") : taxType;
+        col.filterable = est || taxType;
+        col.groupable = est || taxType;
+    }
     return c;
 }
 
@@ -310,19 +317,6 @@ void QuoteListWindow::buildGrids()
         return {};
     });
     connect(Grid2TV1, &grid::Grid::headerTickToggled, this, [this](const QString &, bool) { toggleAllTicks(); });
-    // The tick column never sorts; in the order list only 과세구분 does.
-    // A header click has sorted by then: a click on such a column puts the order before it back.
-    auto kept = std::make_shared<std::vector<grid::SortKey>>();
-    connect(Grid2TV1->bandHeader(), &grid::BandHeader::sortClicked, this, [this, est, kept](int, Qt::KeyboardModifiers) {
-        const std::vector<grid::SortKey> keys = Grid2TV1->sort();
-        const bool refused = std::any_of(keys.begin(), keys.end(), [est](const grid::SortKey &k) {
-            return k.field == QLatin1String("CHOICE") || (!est && k.field != QLatin1String("prvat2"));
-        });
-        if (refused)
-            Grid2TV1->setSort(*kept);
-        else
-            *kept = keys;
-    });
 
     const QString base = est ? QStringLiteral("EstimateManagement") : QStringLiteral("OrderManagement");
     layout1_ = new grid::RegisterLayout(Grid1TV1, folder_.filePath(QStringLiteral("TableConf/%11.ini").arg(base)));

@@ -761,4 +761,55 @@ TEST_F(QuoteListTest, CopiesTakeTheStoredLinesWhateverTheLowerGridShows)
     EXPECT_EQ(lineStates(e), QStringLiteral("Y:%1 N: Y:%1").arg(today));
 }
 
+// Which lower columns filter, sort and group: in the estimate list every one, only the tick
+// column never sorts; in the purchase-order list 과세구분 alone.
+TEST_F(QuoteListTest, LowerColumnsFilterSortAndGroupAsTheirListAllows)
+{
+    const QStringList shown{u("CHOICE"), u("YESORNO"), u("FINISHDATE"), u("CODE"), u("PUMMYUNG"), u("GUKUK"),
+                            u("DANWI"),  u("prvat2"),  u("SU"),         u("DAN"),  u("GUM"),      u("VAT"),
+                            u("SUM"),    u("BIGO")};
+    for (const bool estimate : {true, false}) {
+        SCOPED_TRACE(estimate ? "estimate list" : "purchase-order list");
+        const int d = document(estimate, "2025-03-10", customerNo, "한빛상사", "N", 1);
+        lineOf(estimate, d, "N", "B2", "나", "I", 1, 1, 1, 0);
+        lineOf(estimate, d, "N", "A1", "가", "O", 1, 1, 1, 0);
+        std::unique_ptr<QuoteListWindow> w;
+        if (estimate)
+            w = open<TEstimateManagement_f>();
+        else
+            w = open<TOrderManagement_f>();
+        grid::Grid &g = *w->Grid2TV1;
+        clickRecord(*w->Grid1TV1, 0, "dacode");
+        for (const QString &field : shown) {
+            SCOPED_TRACE(field.toStdString());
+            const QByteArray f = field.toUtf8();
+            const bool taxType = field == QLatin1String("prvat2");
+            const bool filters = estimate || taxType;
+            const bool sorts = (estimate && field != QLatin1String("CHOICE")) || taxType;
+            const bool groups = estimate || taxType;
+            QWidget *box = g.findChild<QWidget *>(QStringLiteral("filter_") + field);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isEnabled(), filters);
+            const QStringList menu = headerMenu(g, f.constData());
+            EXPECT_EQ(menu.contains(u("오름차순 정렬")), sorts) << menu.join(u(", ")).toStdString();
+            EXPECT_EQ(menu.contains(u("이 열로 그룹")), groups) << menu.join(u(", ")).toStdString();
+        }
+        // A click on a caption sorts where the column allows it and leaves the order alone elsewhere.
+        clickHeader(g, "CODE");
+        EXPECT_EQ(column(g, "CODE"), estimate ? (QStringList{u("A1"), u("B2")}) : (QStringList{u("B2"), u("A1")}));
+        g.setSort({});
+        clickHeader(g, "prvat2");
+        EXPECT_EQ(column(g, "prvat2"), (QStringList{u("별도"), u("포함")}));
+        clickHeader(g, "CODE");
+        clickHeader(g, "CODE");
+        EXPECT_EQ(column(g, "CODE"), estimate ? (QStringList{u("B2"), u("A1")}) : (QStringList{u("A1"), u("B2")}));
+        // The box of a column that does not filter takes no text.
+        auto *code = g.findChild<QLineEdit *>(QStringLiteral("filter_CODE"));
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("A1"));
+        EXPECT_EQ(column(g, "CODE").size(), estimate ? 1 : 2);
+        db::execDirect(db(), estimate ? u("delete from estimate") : u("delete from balju"));
+    }
+}
+
 } // namespace
