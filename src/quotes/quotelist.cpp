@@ -34,7 +34,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <memory>
 
 namespace kovantu::quotes {
@@ -141,6 +140,13 @@ std::vector<GridColumn> lowerColumns(QuoteList list)
                               hiddenColumn(QStringLiteral("STATE"))};
     c[15].kind = ColumnKind::Text;
     c[17].kind = ColumnKind::Text;
+    // The tick column never sorts; in the order list 과세구분 alone filters, sorts and groups.
+    for (GridColumn &col : c) {
+        const bool taxType = col.field == QLatin1String("prvat2");
+        col.sortable = est ? col.field != QLatin1String("CHOICE") : taxType;
+        col.filterable = est || taxType;
+        col.groupable = est || taxType;
+    }
     return c;
 }
 
@@ -310,19 +316,6 @@ void QuoteListWindow::buildGrids()
         return {};
     });
     connect(Grid2TV1, &grid::Grid::headerTickToggled, this, [this](const QString &, bool) { toggleAllTicks(); });
-    // The tick column never sorts; in the order list only 과세구분 does.
-    // A header click has sorted by then: a click on such a column puts the order before it back.
-    auto kept = std::make_shared<std::vector<grid::SortKey>>();
-    connect(Grid2TV1->bandHeader(), &grid::BandHeader::sortClicked, this, [this, est, kept](int, Qt::KeyboardModifiers) {
-        const std::vector<grid::SortKey> keys = Grid2TV1->sort();
-        const bool refused = std::any_of(keys.begin(), keys.end(), [est](const grid::SortKey &k) {
-            return k.field == QLatin1String("CHOICE") || (!est && k.field != QLatin1String("prvat2"));
-        });
-        if (refused)
-            Grid2TV1->setSort(*kept);
-        else
-            *kept = keys;
-    });
 
     const QString base = est ? QStringLiteral("EstimateManagement") : QStringLiteral("OrderManagement");
     layout1_ = new grid::RegisterLayout(Grid1TV1, folder_.filePath(QStringLiteral("TableConf/%11.ini").arg(base)));
@@ -679,9 +672,11 @@ std::map<QString, QVariant> QuoteListWindow::focusedHeaderCells() const
 
 std::vector<app::QuoteLine> QuoteListWindow::documentLines() const
 {
+    // The document's lines as stored, in line order: the grid's filter and sort only choose what
+    // the user looks at, and a line it hides is still the document's.
     std::vector<app::QuoteLine> lines;
     const grid::GridModel &m = Grid2TV1->model();
-    for (int r : Grid2TV1->filteredRecords()) {
+    for (int r = 0; r < m.recordCount(); ++r) {
         app::QuoteLine l;
         // A register copy takes ticked lines: a line already delivered is never delivered again.
         l.choice = m.isTicked(r, QStringLiteral("CHOICE")) && m.value(r, QStringLiteral("STATE")).toString() == QLatin1String("N");
@@ -712,7 +707,7 @@ std::vector<std::map<QString, QVariant>> QuoteListWindow::lineCells() const
 {
     std::vector<std::map<QString, QVariant>> rows;
     const grid::GridModel &m = Grid2TV1->model();
-    for (int r : Grid2TV1->filteredRecords()) {
+    for (int r = 0; r < m.recordCount(); ++r) {
         std::map<QString, QVariant> cells;
         for (const GridColumn &c : m.columns())
             cells[c.field] = m.value(r, c.field);

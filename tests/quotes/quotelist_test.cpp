@@ -14,14 +14,20 @@
 #include "deals/ledgers/windows.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridwidgets.h"
+#include "quotes/quoteentry.h"
+#include "quotes/quoteentrywindows.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"
 
 #include <QDateEdit>
+#include <QAbstractSpinBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 using namespace kovantu;
@@ -197,6 +203,88 @@ protected:
         action->trigger();
         QApplication::processEvents();
         return d;
+    }
+    // A mouse click on a shown record's cell, as the user chooses a document.
+    static void clickRecord(grid::Grid &g, int record, const char *field)
+    {
+        QTreeView *v = g.view();
+        const QModelIndex i =
+            g.viewModel().indexOfRecord(record, grid::GridViewModel::viewColumn(g.columnIndex(QLatin1String(field))));
+        ASSERT_TRUE(i.isValid());
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    }
+    // A mouse click on a column's caption.
+    static void clickHeader(grid::Grid &g, const char *field)
+    {
+        grid::BandHeader *h = g.bandHeader();
+        const int logical = grid::GridViewModel::viewColumn(g.columnIndex(QLatin1String(field)));
+        const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2,
+                        h->bandHeight() + h->captionHeight() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Types into a column's box of the filter row, as the input method puts Hangul in.
+    static void typeFilter(grid::Grid &g, const char *field, const char *text)
+    {
+        auto *box = g.findChild<QLineEdit *>(QStringLiteral("filter_") + QLatin1String(field));
+        ASSERT_NE(box, nullptr) << field;
+        box->setFocus();
+        box->selectAll();
+        box->insert(u(text));
+    }
+    // The entries of the menu a right click on a column's caption opens.
+    static QStringList headerMenu(grid::Grid &g, const char *field)
+    {
+        grid::BandHeader *h = g.bandHeader();
+        const int logical = grid::GridViewModel::viewColumn(g.columnIndex(QLatin1String(field)));
+        const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2,
+                        h->bandHeight() + h->captionHeight() / 2);
+        QStringList entries;
+        QTimer::singleShot(50, [&entries] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    if (!a->isSeparator())
+                        entries << a->text();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, h->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(h->viewport(), &event);
+        return entries;
+    }
+    // Runs the entry form the action opens: notes the codes of the lines it loaded, lets `inside`
+    // work in it, then closes it with 완료닫기 (`save`) or 취소닫기.
+    QStringList runEntry(QAction *action, bool save, const std::function<void(quotes::TQuoteEntry &)> &inside = {})
+    {
+        QStringList codes;
+        bool opened = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *form = qobject_cast<quotes::TQuoteEntry *>(QApplication::activeModalWidget());
+            if (!form || opened)
+                return;
+            opened = true;
+            for (int r = 0; r < form->cxGrid1TV1->recordCount(); ++r)
+                codes << form->cxGrid1TV1->value(r, QStringLiteral("cxGrid1TV1CODE")).toString();
+            if (inside)
+                inside(*form);
+            (save ? form->ac_ext : form->ac_close)->trigger();
+        });
+        poll.start(10);
+        BoxAnswerer boxes(QMessageBox::Yes);
+        action->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(opened);
+        return codes;
+    }
+    QStringList storedCodes(bool estimate)
+    {
+        QStringList codes;
+        QSqlQuery q = db::exec(db(), estimate ? QStringLiteral("select ed_prcode from es_detail order by ed_no")
+                                              : QStringLiteral("select bad_prcode from ba_detail order by bad_no"));
+        while (q.next())
+            codes << q.value(0).toString().trimmed();
+        return codes;
     }
     double lastDealTotal(const char *kind)
     {
@@ -589,6 +677,139 @@ TEST_F(QuoteListTest, ScreenExportAndPrintOfTheUpperGrid)
     BoxAnswerer boxes;
     w->ac_print->trigger();
     EXPECT_EQ(boxes.texts(), QStringList{app::kPermissionRefused});
+}
+
+// The lower grid's filter and sort choose what the user looks at, never what a document is:
+// 수정 loads every stored line in its stored order, and its save keeps the hidden ones.
+TEST_F(QuoteListTest, EditLoadsAndSavesEveryStoredLineWhateverTheLowerGridShows)
+{
+    quotes::registerQuoteEntryWindows();
+    for (const bool estimate : {true, false}) {
+        SCOPED_TRACE(estimate ? "estimate list" : "purchase-order list");
+        const int d = document(estimate, "2025-03-10", customerNo, "한빛상사", "N", 30500);
+        lineOf(estimate, d, "N", "P1", "라면", "O", 2, 10000, 20000, 2000);
+        lineOf(estimate, d, "N", "P2", "우유", "I", 1, 5500, 5000, 500);
+        lineOf(estimate, d, "N", "P3", "쌀", "N", 3, 1000, 3000, 0);
+        std::unique_ptr<QuoteListWindow> w;
+        if (estimate)
+            w = open<TEstimateManagement_f>();
+        else
+            w = open<TOrderManagement_f>();
+        clickRecord(*w->Grid1TV1, 0, "dacode");
+        ASSERT_EQ(w->SelectNO, d);
+        clickHeader(*w->Grid2TV1, "prvat2");
+        ASSERT_EQ(column(*w->Grid2TV1, "CODE"), (QStringList{u("P3"), u("P1"), u("P2")})) << "면세, 별도, 포함";
+        typeFilter(*w->Grid2TV1, "prvat2", "포함");
+        ASSERT_EQ(column(*w->Grid2TV1, "CODE"), QStringList{u("P2")});
+
+        // The shown line's price changed, so the save writes the lines again.
+        const QStringList loaded = runEntry(w->ac_edt, true, [](quotes::TQuoteEntry &form) {
+            clickRecord(*form.cxGrid1TV1, form.cxGrid1TV1->model().findRecord(u("cxGrid1TV1CODE"), u("P2")),
+                        "cxGrid1TV1CODE");
+            form.btn_edt->click();
+            auto *price = form.findChild<QAbstractSpinBox *>(QStringLiteral("ced_saledan"));
+            price->setFocus();
+            price->selectAll();
+            QTest::keyClicks(price, QStringLiteral("6000"));
+            form.btn_sav->click();
+            EXPECT_EQ(form.ContentEditCheck, u("yes"));
+        });
+        EXPECT_EQ(loaded, (QStringList{u("P1"), u("P2"), u("P3")}));
+        EXPECT_EQ(storedCodes(estimate), (QStringList{u("P1"), u("P2"), u("P3")}));
+        EXPECT_DOUBLE_EQ(db::scalarDouble(db(), estimate ? u("select ed_dan from es_detail where ed_prcode = 'P2'")
+                                                         : u("select bad_dan from ba_detail where bad_prcode = 'P2'")),
+                         6000);
+        db::execDirect(db(), estimate ? u("delete from estimate") : u("delete from balju"));
+    }
+    quotes::quotePrintHooks() = {};
+}
+
+// The copies hand over the document's lines, not the shown ones: the register copy takes the
+// ticked lines, hidden or not, and the other copies every line, in the stored order.
+TEST_F(QuoteListTest, CopiesTakeTheStoredLinesWhateverTheLowerGridShows)
+{
+    const int e = document(true, "2025-03-10", customerNo, "한빛상사", "N", 30500);
+    lineOf(true, e, "N", "P1", "라면", "O", 2, 10000, 20000, 2000);
+    lineOf(true, e, "N", "P2", "우유", "I", 1, 5500, 5000, 500);
+    lineOf(true, e, "N", "P3", "쌀", "N", 3, 1000, 3000, 0);
+    auto w = open<TEstimateManagement_f>();
+    clickRecord(*w->esGrid1TV1, 0, "dacode");
+    clickHeader(*w->esGrid2TV1, "prvat2");
+    typeFilter(*w->esGrid2TV1, "prvat2", "포함");
+    ASSERT_EQ(column(*w->esGrid2TV1, "CODE"), QStringList{u("P2")});
+    w->ac_estmate->trigger();
+    w->ac_order->trigger();
+    ASSERT_EQ(seen().size(), 2u);
+    EXPECT_EQ(seen()[0].lines, 3) << "견적서로 복사";
+    EXPECT_EQ(seen()[1].lines, 3) << "발주서로 복사";
+    const std::vector<app::QuoteLine> lines = w->documentLines();
+    QStringList codes;
+    for (const app::QuoteLine &l : lines)
+        codes << l.code;
+    EXPECT_EQ(codes, (QStringList{u("P1"), u("P2"), u("P3")}));
+
+    // 매입으로 복사 takes every line, 매출로 등록 the ticked ones: one of them hidden, one unticked.
+    DealSeen d = runDeal(w->ac_buy, false);
+    EXPECT_EQ(d.lines, 3);
+    typeFilter(*w->esGrid2TV1, "prvat2", "");
+    w->esGrid2TV1->model().setTicked(1, u("CHOICE"), false);
+    typeFilter(*w->esGrid2TV1, "prvat2", "면세");
+    d = runDeal(w->ac_sale, true);
+    EXPECT_EQ(d.lines, 2);
+    EXPECT_DOUBLE_EQ(lastDealTotal("A"), 25000);
+    const QString today = QDate::currentDate().toString(u("yyyy-MM-dd"));
+    EXPECT_EQ(lineStates(e), QStringLiteral("Y:%1 N: Y:%1").arg(today));
+}
+
+// Which lower columns filter, sort and group: in the estimate list every one, only the tick
+// column never sorts; in the purchase-order list 과세구분 alone.
+TEST_F(QuoteListTest, LowerColumnsFilterSortAndGroupAsTheirListAllows)
+{
+    const QStringList shown{u("CHOICE"), u("YESORNO"), u("FINISHDATE"), u("CODE"), u("PUMMYUNG"), u("GUKUK"),
+                            u("DANWI"),  u("prvat2"),  u("SU"),         u("DAN"),  u("GUM"),      u("VAT"),
+                            u("SUM"),    u("BIGO")};
+    for (const bool estimate : {true, false}) {
+        SCOPED_TRACE(estimate ? "estimate list" : "purchase-order list");
+        const int d = document(estimate, "2025-03-10", customerNo, "한빛상사", "N", 1);
+        lineOf(estimate, d, "N", "B2", "나", "I", 1, 1, 1, 0);
+        lineOf(estimate, d, "N", "A1", "가", "O", 1, 1, 1, 0);
+        std::unique_ptr<QuoteListWindow> w;
+        if (estimate)
+            w = open<TEstimateManagement_f>();
+        else
+            w = open<TOrderManagement_f>();
+        grid::Grid &g = *w->Grid2TV1;
+        clickRecord(*w->Grid1TV1, 0, "dacode");
+        for (const QString &field : shown) {
+            SCOPED_TRACE(field.toStdString());
+            const QByteArray f = field.toUtf8();
+            const bool taxType = field == QLatin1String("prvat2");
+            const bool filters = estimate || taxType;
+            const bool sorts = (estimate && field != QLatin1String("CHOICE")) || taxType;
+            const bool groups = estimate || taxType;
+            QWidget *box = g.findChild<QWidget *>(QStringLiteral("filter_") + field);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isEnabled(), filters);
+            const QStringList menu = headerMenu(g, f.constData());
+            EXPECT_EQ(menu.contains(u("오름차순 정렬")), sorts) << menu.join(u(", ")).toStdString();
+            EXPECT_EQ(menu.contains(u("이 열로 그룹")), groups) << menu.join(u(", ")).toStdString();
+        }
+        // A click on a caption sorts where the column allows it and leaves the order alone elsewhere.
+        clickHeader(g, "CODE");
+        EXPECT_EQ(column(g, "CODE"), estimate ? (QStringList{u("A1"), u("B2")}) : (QStringList{u("B2"), u("A1")}));
+        g.setSort({});
+        clickHeader(g, "prvat2");
+        EXPECT_EQ(column(g, "prvat2"), (QStringList{u("별도"), u("포함")}));
+        clickHeader(g, "CODE");
+        clickHeader(g, "CODE");
+        EXPECT_EQ(column(g, "CODE"), estimate ? (QStringList{u("B2"), u("A1")}) : (QStringList{u("A1"), u("B2")}));
+        // The box of a column that does not filter takes no text.
+        auto *code = g.findChild<QLineEdit *>(QStringLiteral("filter_CODE"));
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("A1"));
+        EXPECT_EQ(column(g, "CODE").size(), estimate ? 1 : 2);
+        db::execDirect(db(), estimate ? u("delete from estimate") : u("delete from balju"));
+    }
 }
 
 } // namespace

@@ -67,7 +67,8 @@ public:
 
     // The focused document row of the header grid.
     virtual QuoteDocumentRow focusedDocument() const = 0;
-    // Every row of the line grid, first to last as displayed, ticked or not.
+    // Every line of the document in line order, ticked or not, whatever the grid's filter and
+    // sort show.
     virtual std::vector<QuoteLine> documentLines() const = 0;
     // Reloads the list for its chosen period.
     virtual void db_refresh() = 0;
@@ -79,7 +80,7 @@ public:
     // "msg1".."msg4", "enddate", "condition", "no", "cuno", "dano"; orders without "gubun",
     // "enddate", "condition"); empty when no row is focused.
     virtual std::map<QString, QVariant> focusedHeaderCells() const { return {}; }
-    // Every row of the line grid, as displayed, each cell by field ("CHOICE", "YESORNO",
+    // Every line of the document, as documentLines, each cell by field ("CHOICE", "YESORNO",
     // "FINISHDATE", "CODE", "PUMMYUNG", "GUKUK", "DANWI", "prvat2", "SU", "DAN", "GUM", "VAT",
     // "SUM", "BIGO", "PRNO", "PRVAT", "NO", "STATE").
     virtual std::vector<std::map<QString, QVariant>> lineCells() const { return {}; }

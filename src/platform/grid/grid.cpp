@@ -114,7 +114,7 @@ Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget
     connect(view_, &QTreeView::collapsed, indicator_, qOverload<>(&QWidget::update));
 
     connect(header_, &BandHeader::sortClicked, this, [this](int column, Qt::KeyboardModifiers mods) {
-        if (!sortingEnabled_)
+        if (!sortingEnabled_ || !model_->column(column).sortable)
             return;
         const QString field = model_->column(column).field;
         if (mods & Qt::ControlModifier) {
@@ -378,7 +378,7 @@ void Grid::setFilteringEnabled(bool on)
         if (h)
             for (int c = 0; c < model_->columnCount(); ++c)
                 if (QWidget *e = h->filterEditor(c))
-                    e->setEnabled(on);
+                    e->setEnabled(on && model_->column(c).filterable);
     if (findPanel_)
         findPanel_->setEnabled(on);
 }
@@ -1101,7 +1101,7 @@ void Grid::showHeaderMenu(int column, const QPoint &globalPos)
     QMenu menu(this);
     if (column >= 0) {
         const QString field = model_->column(column).field;
-        if (sortingEnabled_) {
+        if (sortingEnabled_ && model_->column(column).sortable) {
             menu.addAction(QStringLiteral("오름차순 정렬"), this, [this, field] { setSort({{field, Qt::AscendingOrder}}); });
             menu.addAction(QStringLiteral("내림차순 정렬"), this, [this, field] { setSort({{field, Qt::DescendingOrder}}); });
             menu.addAction(QStringLiteral("정렬 해제"), this, [this, field] {
@@ -1112,7 +1112,8 @@ void Grid::showHeaderMenu(int column, const QPoint &globalPos)
             menu.addSeparator();
         }
         if (groupingEnabled_) {
-            menu.addAction(QStringLiteral("이 열로 그룹"), this, [this, field] { insertGrouping(field); });
+            if (model_->column(column).groupable)
+                menu.addAction(QStringLiteral("이 열로 그룹"), this, [this, field] { insertGrouping(field); });
             menu.addAction(groupBoxVisible_ ? QStringLiteral("그룹 상자 감추기") : QStringLiteral("그룹 상자 보이기"), this,
                            [this] { setGroupByBoxVisible(!groupBoxVisible_); });
             menu.addSeparator();

@@ -94,6 +94,11 @@ struct GridColumn {
     bool hiddenKey = false;      // never shown, never exported, not offered for customisation
     bool customizable = true;    // offered in the column chooser
     bool focusable = true;       // false: the cell cursor passes over the column
+    // The user's means on this column, within the grid's own switches: false takes away its
+    // filter-row box, its header sorting (clicks and menu), its grouping (menu and drag).
+    bool filterable = true;
+    bool sortable = true;
+    bool groupable = true;
     int band = -1;               // index into the grid's bands; in a banded grid -1 is never shown
     Summary footer;              // the footer cell under the column
     Summary group;               // the group row / group footer cell under the column

@@ -176,16 +176,19 @@ void BandHeader::rebuildEditors()
             edit->setFrame(false);
             edit->setObjectName(QStringLiteral("filter_") + field);
             edit->setAlignment(col.effectiveAlignment() & Qt::AlignHorizontal_Mask);
-            edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #c3c9d3; padding: 0 2px; }"));
+            // A box that takes no filter blends into the filter tier.
+            static const QString off = QStringLiteral(" QLineEdit:disabled { background: transparent; border: none; }");
+            edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #c3c9d3; padding: 0 2px; }") + off);
             connect(edit, &QLineEdit::textChanged, this, [this, field, edit](const QString &text) {
-                edit->setStyleSheet(text.isEmpty()
-                                        ? QStringLiteral("QLineEdit { background: white; border: 1px solid #c3c9d3; padding: 0 2px; }")
-                                        : QStringLiteral("QLineEdit { background: #fffbe0; border: 1px solid #d9b84a; padding: 0 2px; }"));
+                edit->setStyleSheet((text.isEmpty()
+                                         ? QStringLiteral("QLineEdit { background: white; border: 1px solid #c3c9d3; padding: 0 2px; }")
+                                         : QStringLiteral("QLineEdit { background: #fffbe0; border: 1px solid #d9b84a; padding: 0 2px; }"))
+                                    + off);
                 grid_->setFilterText(field, text);
             });
             editors_[size_t(c)] = edit;
         }
-        editors_[size_t(c)]->setEnabled(grid_->isFilteringEnabled());
+        editors_[size_t(c)]->setEnabled(grid_->isFilteringEnabled() && col.filterable);
     }
     placeEditors();
 }
@@ -350,7 +353,7 @@ void BandHeader::mouseMoveEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     if (pressInCaption_ && !dragging_ && !suppressClick_ && (event->buttons() & Qt::LeftButton)
         && pressLogical_ >= GridViewModel::kLead && grid_->groupingEnabled_ && grid_->isGroupByBoxVisible()
-        && pos.y() < -4) {
+        && grid_->model().column(GridViewModel::sourceColumn(pressLogical_)).groupable && pos.y() < -4) {
         // The header left upwards towards the group-by box: end the header's own move on the
         // spot it started from, then drag the column's field.
         dragging_ = true;
