@@ -1475,6 +1475,25 @@ bool HiworksForm::savePending()
     return true;
 }
 
+void HiworksForm::reject()
+{
+    if (pending_) {
+        const InvoiceDocument &doc = pending_->doc;
+        // The service holds the document; closing now would leave no record of it here.
+        const auto answer = QMessageBox::question(
+            this, app::applicationTitle(),
+            QStringLiteral("%1 %2-%3(%4)은(는) 발급되었으나 아직 저장하지 못했습니다. 저장한 다음 닫을까요?\r\r"
+                           "[아니요]를 누르면 저장하지 않고 닫으며, 발급 내역은 이 프로그램에 남지 않습니다.")
+                .arg(kind_.documentWord, doc.bun1, doc.bun2, doc.name),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        if (answer == QMessageBox::Yes && (!savePending() || !isVisible()))
+            return; // not stored: told, and the window stays; an edit's save has closed it already
+    }
+    QDialog::reject();
+}
+
 void HiworksForm::ac_savExecute()
 {
     if (pending_) {

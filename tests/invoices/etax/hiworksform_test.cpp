@@ -428,6 +428,71 @@ TEST_F(ElectronicWindow, AnIssuedDocumentWhoseSaveFailedIsKeptAndStoredOnceByThe
     EXPECT_EQ(w.edt_bun2->text(), "0002");
 }
 
+TEST_F(ElectronicWindow, ClosingWithAnIssuedUnsavedDocumentAsksAndStoresItFirst)
+{
+    state = QStringLiteral("SmileEDI");
+    failInserts("tex");
+    etx::HiworksForm *w = nullptr;
+    {
+        BoxAnswerer ok;
+        w = &typedDocument(false, 1, 1000);
+        w->btn_send->click();
+        ASSERT_TRUE(w->issuedUnsaved());
+    }
+    const auto isQuestion = [](const QString &text) {
+        return text.contains("2512-0001") && text.contains(u("한빛유통")) && text.contains(u("닫을까요?"));
+    };
+    {
+        // 취소: the window stays with the document.
+        BoxAnswerer cancel(QMessageBox::Cancel);
+        w->btn_ext->click();
+        ASSERT_EQ(cancel.texts().size(), 1);
+        EXPECT_TRUE(isQuestion(cancel.texts()[0])) << cancel.texts()[0].toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->issuedUnsaved());
+    }
+    {
+        // 예 while the database still refuses: told, and nothing is closed or lost.
+        BoxAnswerer yes(QMessageBox::Yes);
+        QTest::keyClick(w, Qt::Key_Escape);
+        ASSERT_EQ(yes.texts().size(), 2);
+        EXPECT_TRUE(isQuestion(yes.texts()[0]));
+        EXPECT_TRUE(yes.texts()[1].contains(u("저장하지 못했습니다"))) << yes.texts()[1].toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->issuedUnsaved());
+    }
+    healInserts();
+    {
+        // 예 once it takes it: stored once, as "저장" would, then closed.
+        BoxAnswerer yes(QMessageBox::Yes);
+        w->close();
+        EXPECT_TRUE(isQuestion(yes.texts().value(0)));
+        EXPECT_EQ(yes.texts().value(1), etx::kSaved);
+        EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select te_method || te_bun1 || te_bun2 from tex")), "S25120001");
+    EXPECT_EQ(server.issuedCount(), 1u);
+
+    // 아니요 closes without storing; a window without such a document closes without a question.
+    {
+        BoxAnswerer ok;
+        typedDocument(false, 1, 2000);
+        db::execDirect(db(), QStringLiteral("alter sequence test_gate restart with 0"));
+        form->btn_send->click();
+        ASSERT_TRUE(form->issuedUnsaved());
+    }
+    {
+        BoxAnswerer no(QMessageBox::No);
+        form->btn_ext->click();
+        EXPECT_EQ(no.texts().size(), 1);
+        EXPECT_FALSE(form->isVisible());
+        typedDocument(false, 1, 3000).btn_ext->click();
+        EXPECT_EQ(no.texts().size(), 1);
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_EQ(rows("select count(*) from tex"), 1);
+}
+
 TEST_F(ElectronicWindow, AFailedSaveSaysSoInOneSentenceAndKeepsTheDocument)
 {
     failInserts("tex");
