@@ -39,7 +39,7 @@ const BatchWindowKind &window()
 }
 
 const QString kBare = QStringLiteral(
-    "select u.cu, sum(u.mc), count(case when trim(u.name) <> '' then 1 end), sum(u.hi) from (select ch_cu_no cu, ch_pr_pummyung name, ch_salesum mc,"
+    "select u.cu, sum(u.mc), count(case when u.name <> '' then 1 end), sum(u.hi) from (select ch_cu_no cu, ch_pr_pummyung name, ch_salesum mc,"
     " cast(null as double precision) hi from maechul where (ch_date between :startdate and :enddate) and"
     " (ch_gbcode_first = 'A' or ch_gbcode_first = 'D') and (ch_vat = 'I' or ch_vat = 'O')"
     " union all select cs_cu_no, null, null, cs_salesum from maechul_sum where (cs_date between :startdate and"
