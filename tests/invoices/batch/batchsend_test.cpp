@@ -431,6 +431,20 @@ TEST_F(BatchThroughServices, AnEmptiedPaymentCellIsSentAsItsEmptyElementAndStore
               2);
 }
 
+TEST_F(BatchThroughServices, AHiworksKeyThatDoesNotOpenEndsTheRunBeforeAnythingIsSent)
+{
+    // The program's link reads a key this computer cannot open as empty.
+    services.hiworksLink = [] { return invoices::etax::HiworksLink{"kovantu.office", "me", "", "X0000"}; };
+    std::vector<BatchRow> r = rows();
+    issue(r, BatchSide::Sale, "Hiworks");
+    EXPECT_TRUE(server.bills().empty());
+    EXPECT_EQ(host.texts("error"), QStringList{app::credentialUnreadable(app::Credential::HiworksKey)});
+    EXPECT_EQ(count("select count(*) from tex"), 0);
+    EXPECT_EQ(count("select count(*) from serial_count"), 0);
+    EXPECT_TRUE(r[0].bun1.isEmpty() && r[0].bun2.isEmpty());
+    EXPECT_EQ(host.notices, 0);
+}
+
 TEST_F(BatchThroughServices, AcceptedButNotSavedNamesTheDocumentAndNeverReusesItsSerial)
 {
     // The database refuses the first customer's document after the service has issued it.
