@@ -39,7 +39,7 @@ const BatchWindowKind &window()
 }
 
 const QString kBare = QStringLiteral(
-    "select u.cu, sum(u.mc), count(u.name), sum(u.hi) from (select ch_cu_no cu, ch_pr_pummyung name, ch_salesum mc,"
+    "select u.cu, sum(u.mc), count(case when u.name <> '' then 1 end), sum(u.hi) from (select ch_cu_no cu, ch_pr_pummyung name, ch_salesum mc,"
     " cast(null as double precision) hi from maechul where (ch_date between :startdate and :enddate) and"
     " (ch_gbcode_first = 'A' or ch_gbcode_first = 'D') and (ch_vat = 'I' or ch_vat = 'O')"
     " union all select cs_cu_no, null, null, cs_salesum from maechul_sum where (cs_date between :startdate and"
@@ -89,6 +89,14 @@ void BM_BatchInquiry(benchmark::State &state)
         if (*r.sum != a.total || *r.gum != a.supply || *r.vat != a.vat) {
             fail(state, "window", QStringLiteral("customer %1: %2 / %3 / %4; want %5 / %6 / %7")
                                       .arg(r.cu_no).arg(*r.sum).arg(*r.gum).arg(*r.vat).arg(a.total).arg(a.supply).arg(a.vat));
+            break;
+        }
+        // The item text counts the other named lines.
+        const qint64 named = it->second.named;
+        const QString others = QStringLiteral(" 외 ") + QString::number(named - 1);
+        if ((named >= 2) != r.pummyung.endsWith(others) || (named >= 1) == r.pummyung.trimmed().isEmpty()) {
+            fail(state, "window", QStringLiteral("customer %1: item text \"%2\" for %3 named lines")
+                                      .arg(r.cu_no).arg(r.pummyung).arg(named));
             break;
         }
     }

@@ -427,6 +427,13 @@ QUrl helpPageUrl(const ProgramFolder &folder, const QString &page)
     return base.isEmpty() ? QUrl() : QUrl(base + page);
 }
 
+QString homeTaxPortalAddress(const ProgramFolder &folder)
+{
+    ini::IniFile userIni(folder.userIniPath());
+    userIni.load();
+    return userIni.value(QStringLiteral("WebPages"), QStringLiteral("HomeTaxPortalAddress")).trimmed();
+}
+
 std::function<bool(const QUrl &)> &desktopOpener()
 {
     static std::function<bool(const QUrl &)> opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };

@@ -180,6 +180,10 @@ QString DocumentsFolder();
 // [Installation] HelpUrl) followed by the page identifier; invalid when there is none.
 QUrl helpPageUrl(const ProgramFolder &folder, const QString &page);
 
+// The national tax service's HomeTax portal, User.ini [WebPages] HomeTaxPortalAddress: opened by
+// the electronic invoice windows and the registers, named by the HomeTax export's guide.
+QString homeTaxPortalAddress(const ProgramFolder &folder);
+
 // What hands an address or a file to the desktop's program; false when nothing took it.
 // QDesktopServices::openUrl unless a test puts its own in.
 std::function<bool(const QUrl &)> &desktopOpener();

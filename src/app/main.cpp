@@ -1,9 +1,11 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
 
+#include "app/credentials.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/programfolder.h"
+#include "app/settings.h"
 #include "app/smallwindows.h"
 #include "platform/ini/inifile.h"
 
@@ -245,10 +247,17 @@ void Tmain_f::setStatusTexts(const QString &business, const QString &user, const
 
 bool Tmain_f::UserInfo_Check()
 {
-    if (ElecTaxLink::of(dm_).hiworksComplete())
-        return true;
-    const auto answer = QMessageBox::information(this, applicationTitle(), kHiworksNotSetUp,
-                                                 QMessageBox::Yes);
+    QString unreadable;
+    if (ElecTaxLink::of(dm_).hiworksComplete()) {
+        // A stored key this computer cannot open is no key: nothing may go out without one.
+        readCredential(dm_.FDConnection1, Credential::HiworksKey, CredentialVault(dm_.FDConnection1, folder_),
+                       &unreadable);
+        if (unreadable.isEmpty())
+            return true;
+    }
+    const auto answer = QMessageBox::information(
+        this, applicationTitle(), unreadable.isEmpty() ? kHiworksNotSetUp : credentialUnreadable(Credential::HiworksKey),
+        QMessageBox::Yes);
     if (answer == QMessageBox::Yes && elecTaxSettingsDialogs().hiworks)
         elecTaxSettingsDialogs().hiworks(this);
     return false; // also when the user has just completed the settings

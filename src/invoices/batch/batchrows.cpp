@@ -65,18 +65,22 @@ std::vector<BatchRow> LoadBatchRows(db::Database &db, const BatchWindowKind &win
 {
     // The lines and the discount headers of the period are summed per customer in one pass over
     // the date index, then joined to their customers by key: customers without lines in the set
-    // never make a row, so the join needs no outer side.
+    // never make a row, so the join needs no outer side. The item text names the lowest-keyed
+    // line that has a name (the deal entry stores a blank name as an empty text; the engine compares
+    // texts blank-padded, so one of blanks alone equals it too), read by its key.
     QString sql = QStringLiteral(
         "select c.cu_no, c.cu_code, c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cadd1, c.cu_cadd2,"
         " c.cu_uptae, c.cu_jongmok, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2,"
-        " c.cu_email2, s.first_name, s.mc_sum, s.pm_count, s.hi_sum"
-        " from (select u.cu, min(u.name) first_name, sum(u.mc) mc_sum, count(u.name) pm_count, sum(u.hi) hi_sum"
-        " from (select ch_cu_no cu, ch_pr_pummyung name, ch_salesum mc, cast(null as double precision) hi"
+        " c.cu_email2, f.ch_pr_pummyung first_name, s.mc_sum, s.pm_count, s.hi_sum"
+        " from (select u.cu, min(case when u.name <> '' then u.k end) first_no, sum(u.mc) mc_sum,"
+        " count(case when u.name <> '' then 1 end) pm_count, sum(u.hi) hi_sum"
+        " from (select ch_cu_no cu, ch_no k, ch_pr_pummyung name, ch_salesum mc, cast(null as double precision) hi"
         " from maechul where %1"
-        " union all select cs_cu_no, null, null, cs_salesum from maechul_sum"
+        " union all select cs_cu_no, null, null, null, cs_salesum from maechul_sum"
         " where (cs_date between :startdate and :enddate) and cs_gbcode_first = %2) u"
         " group by u.cu having sum(u.mc) <> 0) s"
-        " join customer c on c.cu_no = s.cu")
+        " join customer c on c.cu_no = s.cu"
+        " left join maechul f on f.ch_no = s.first_no")
                       .arg(lineSetWhere(window, criteria), discountKind(criteria.side));
     if (defaults.orderBy == QStringLiteral("코드순"))
         sql += QStringLiteral(" order by c.cu_code");

@@ -1,5 +1,6 @@
 #include "invoices/batch/batchrun.h"
 
+#include "app/settings.h"
 #include "platform/errors.h"
 #include "platform/etax/smileedi.h"
 #include "platform/text/cp949.h"
@@ -239,6 +240,9 @@ bool BatchRun::SendRowToHiworks()
     const QString bun1 = serialMonth(row.date.toString(QStringLiteral("yyyy-MM-dd")));
     etax::ElectronicInvoice doc = electronicInvoiceOf(window_, row, criteria_, services_.own, {bun1, {}});
     const etax::HiworksLink link = services_.hiworksLink ? services_.hiworksLink() : etax::HiworksLink{};
+    // A key that does not open here reads as empty: every row would go out without one.
+    if (link.key.isEmpty())
+        throw UserError(app::credentialUnreadable(app::Credential::HiworksKey));
 
     db::Transaction tx(db_, db::TransactionKind::Prepared);
     const BatchSerial serial = takeSerial(db_, bun1);

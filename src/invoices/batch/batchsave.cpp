@@ -118,13 +118,12 @@ InvoiceDocument batchDocument(const BatchWindowKind &window, const BatchRow &row
     d.uptae = row.uptae;
     d.jongmok = row.jongmok;
     d.bigo = row.bigo;
-    // The electronic windows start the payment cells at 0, so an empty one was emptied by hand;
-    // the paper windows start them empty and store 0.
-    const auto money = [&](const std::optional<double> &cell) { return window.electronic() ? amount(cell) : cell.value_or(0); };
-    d.money = money(row.money);
-    d.moneycheck = money(row.moneycheck);
-    d.bill = money(row.bill);
-    d.uncollect = money(row.uncollect);
+    // A payment cell without a value (the paper windows start them so; in the electronic ones
+    // the user emptied it) is stored as 0.
+    d.money = row.money.value_or(0);
+    d.moneycheck = row.moneycheck.value_or(0);
+    d.bill = row.bill.value_or(0);
+    d.uncollect = row.uncollect.value_or(0);
     d.method = method;
     d.lines = {line};
     return d;

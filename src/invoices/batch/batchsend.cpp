@@ -58,10 +58,10 @@ ElectronicInvoice electronicInvoiceOf(const BatchWindowKind &window, const Batch
         d.totalVat = need(row.vat);
         d.totalSum = need(row.sum);
     }
-    d.cash = need(row.money);
-    d.cheque = need(row.moneycheck);
-    d.bill = need(row.bill);
-    d.credit = need(row.uncollect);
+    d.cash = row.money;
+    d.cheque = row.moneycheck;
+    d.bill = row.bill;
+    d.credit = row.uncollect;
     const QString date = row.date.toString(QStringLiteral("yyyy-MM-dd"));
     etax::InvoiceRow item;
     item.month = date.mid(5, 2);

@@ -70,7 +70,9 @@ struct ElectronicInvoice {
     QString memo;             // memo_bigo
     ReceiptOrClaim receiptOrClaim = ReceiptOrClaim::Receipt;
     double totalSupply = 0, totalVat = 0, totalSum = 0; // ced_handgum, ced_handvat, ced_handsum
-    double cash = 0, cheque = 0, bill = 0, credit = 0;   // edt_Money, edt_Moneycheck, edt_Bill, edt_Uncollect
+    // edt_Money, edt_Moneycheck, edt_Bill, edt_Uncollect; a payment cell of the batch list left
+    // without a value is nullopt and goes out as its empty element.
+    std::optional<double> cash = 0.0, cheque = 0.0, bill = 0.0, credit = 0.0;
     std::vector<InvoiceRow> rows;
 };
 

@@ -62,6 +62,16 @@ QString plainNumber(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString roundedInteger(const std::optional<double> &value)
+{
+    return value ? roundedInteger(*value) : QString();
+}
+
+QString plainNumber(const std::optional<double> &value)
+{
+    return value ? plainNumber(*value) : QString();
+}
+
 QString digitsOnly(const QString &text)
 {
     QString out;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace kovantu::invoices::etax {
 
 // The number forms both documents use: rounded to a whole number with halves to the even
@@ -12,6 +14,9 @@ namespace kovantu::invoices::etax {
 // significant digits without grouping ("1234.5", "0").
 QString roundedInteger(double value);
 QString plainNumber(double value);
+// The same of a value that may be missing: no value gives the empty text.
+QString roundedInteger(const std::optional<double> &value);
+QString plainNumber(const std::optional<double> &value);
 
 // The SmileEDI connection values of the signed-in program (e_channel, e_compnum, e_userid,
 // e_passwd): the own number without hyphens, the service user and password.

@@ -115,6 +115,10 @@ HiworksOutcome SendHiworks(const ElectronicInvoice &doc, const HiworksLink &link
     HiworksOutcome out;
     if (!userInfoCheck())
         return out;
+    if (link.key.isEmpty()) {
+        out.refusal = app::credentialUnreadable(app::Credential::HiworksKey);
+        return out;
+    }
     const QString xml = hiworksBillData(doc);
     out.sent = true;
     out.reply = client.LaunchOutV2(xml.toUtf8(), link.domain, link.key, link.id, link.partnerNo);

@@ -62,10 +62,12 @@ HiworksResult ApplyHiworksResult(const QString &reply, DocumentType type);
 
 struct HiworksOutcome {
     bool sent = false; // false: the link check stopped it, nothing went out
+    QString refusal;   // why nothing went out when the caller has to say it; empty: told already
     QString reply;
     HiworksResult result;
 };
-// userInfoCheck is UserInfo_Check of the main window (it tells the user itself).
+// userInfoCheck is UserInfo_Check of the main window (it tells the user itself). A link without
+// its key (one that does not open here reads as empty) sends nothing and says so in refusal.
 HiworksOutcome SendHiworks(const ElectronicInvoice &doc, const HiworksLink &link,
                            kovantu::etax::HiworksClient &client, const std::function<bool()> &userInfoCheck);
 

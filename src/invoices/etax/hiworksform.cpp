@@ -19,7 +19,6 @@
 #include "platform/etax/hiworks.h"
 #include "platform/etax/smileedi.h"
 #include "platform/grid/grid.h"
-#include "platform/ini/inifile.h"
 #include "platform/text/numberformat.h"
 
 #include <QAction>
@@ -158,17 +157,14 @@ ElecTaxServices ElecTaxServices::of(app::Tmain_f &main)
         return SendSmileEDI(doc, {m->e_channel, m->e_compnum, m->e_userid, m->e_passwd}, kovantu::etax::smileEdi());
     };
     s.sendHiworks = [m](const ElectronicInvoice &doc) {
-        QString problem;
-        const HiworksLink link = readHiworksLink(m->dataModule(), m->programFolder(), m->Hiworks_Partner_no, &problem);
+        // A key that does not open here reads as empty, which SendHiworks refuses.
+        const HiworksLink link = readHiworksLink(m->dataModule(), m->programFolder(), m->Hiworks_Partner_no);
         return SendHiworks(doc, link, kovantu::etax::hiworks(), [m] { return m->UserInfo_Check(); });
     };
     s.hiworksNotice = [m](QWidget *parent) { showHiworksNotice(*m, parent); };
     s.menuCommand = [m](const QString &command) { m->menu->run(command); };
     s.openHomeTax = [m](QWidget *parent) {
-        ini::IniFile userIni(m->programFolder().userIniPath());
-        userIni.load();
-        app::openThroughMainWindow(QUrl(userIni.value(QStringLiteral("WebPages"), QStringLiteral("HomeTax")).trimmed()),
-                                   parent);
+        app::openThroughMainWindow(QUrl(app::homeTaxPortalAddress(m->programFolder())), parent);
     };
     s.openHelp = [m](QWidget *parent) { app::openHelpPage(m->programFolder(), QStringLiteral("Use9_1_2"), parent); };
     s.openWindow = [m](const QString &className, QWidget *parent) {
@@ -1475,6 +1471,25 @@ bool HiworksForm::savePending()
     return true;
 }
 
+void HiworksForm::reject()
+{
+    if (pending_) {
+        const InvoiceDocument &doc = pending_->doc;
+        // The service holds the document; closing now would leave no record of it here.
+        const auto answer = QMessageBox::question(
+            this, app::applicationTitle(),
+            QStringLiteral("%1 %2-%3(%4)은(는) 발급되었으나 아직 저장하지 못했습니다. 저장한 다음 닫을까요?\r\r"
+                           "[아니요]를 누르면 저장하지 않고 닫으며, 발급 내역은 이 프로그램에 남지 않습니다.")
+                .arg(kind_.documentWord, doc.bun1, doc.bun2, doc.name),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        if (answer == QMessageBox::Yes && (!savePending() || !isVisible()))
+            return; // not stored: told, and the window stays; an edit's save has closed it already
+    }
+    QDialog::reject();
+}
+
 void HiworksForm::ac_savExecute()
 {
     if (pending_) {
@@ -1552,8 +1567,11 @@ void HiworksForm::issueThrough(const QString &state)
         box = out.box;
     } else {
         const HiworksOutcome out = services_.sendHiworks(sent);
-        if (!out.sent)
+        if (!out.sent) {
+            if (!out.refusal.isEmpty())
+                inform(out.refusal);
             return;
+        }
         if (!out.result.issued) {
             inform(out.result.message);
             return;

@@ -152,6 +152,8 @@ public:
 
     void setFormValue(const QString &name, const QVariant &value) override;
     void callMethod(const QString &name) override;
+    // "닫기", Esc and the close box: an issued document still unsaved is offered its save first.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

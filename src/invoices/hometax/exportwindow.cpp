@@ -13,7 +13,6 @@
 #include "invoices/paper/invoiceviews.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
-#include "platform/ini/inifile.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -46,7 +45,6 @@ const QString F_CHOICE = P + QStringLiteral("선택");
 const QString F_NO = P + QStringLiteral("no");
 // The check column's header before and after its first click.
 const QString kGlyphs[] = {QStringLiteral("☑"), QStringLiteral("☐")};
-const QString kPortalKey = QStringLiteral("HomeTaxPortalAddress");
 
 enum Band { Issue, Business1, Business2, Item1, Item2, Item3, Item4, Payment };
 
@@ -161,12 +159,6 @@ app::AmountBox *amountBox(QWidget *parent, const QString &name)
     return e;
 }
 
-QString portalAddress(const app::ProgramFolder &folder)
-{
-    ini::IniFile userIni(folder.userIniPath());
-    userIni.load();
-    return userIni.value(QStringLiteral("WebPages"), kPortalKey).trimmed();
-}
 
 // A stand-in picture of the portal's page, of the page's size.
 QPixmap portalPicture(int number, QSize size)
@@ -413,7 +405,7 @@ QWidget *HomeTaxExportWindow::buildHelp()
     };
     text(QStringLiteral("[생성된 엑셀 파일 홈택스에 신고하는 방법]"), true);
     picture(1, {600, 482});
-    text(QStringLiteral("1. 국세청 홈텍스(") + portalAddress(folder_) + QStringLiteral(")에 접속 하여 상단 [로그인]을 누르세요."));
+    text(QStringLiteral("1. 국세청 홈텍스(") + app::homeTaxPortalAddress(folder_) + QStringLiteral(")에 접속 하여 상단 [로그인]을 누르세요."));
     text(QStringLiteral("2. [공인인증서 로그인] 버튼을 눌러 홈택스에 등록된 공인인증서로 로그인 하세요.."));
     picture(2, {600, 372});
     text(QStringLiteral("3. [조회/발급]을 누르세요."));
@@ -580,7 +572,7 @@ void HomeTaxExportWindow::ac_howuseExecute()
 
 void HomeTaxExportWindow::ac_urlOpenExecute()
 {
-    app::openThroughMainWindow(QUrl(portalAddress(folder_)), this);
+    app::openThroughMainWindow(QUrl(app::homeTaxPortalAddress(folder_)), this);
 }
 
 void HomeTaxExportWindow::ac_InterSearchExecute()

@@ -14,7 +14,6 @@
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
-#include "platform/ini/inifile.h"
 #include "platform/text/datetext.h"
 
 #include <QAction>
@@ -966,10 +965,7 @@ void TaxRegisterWindow::ac_urlOpenExecute()
         if (main)
             main->menu->run(QStringLiteral("MHiworks2"));
     } else if (state == QLatin1String("Setting")) {
-        ini::IniFile userIni(folder_.userIniPath());
-        userIni.load();
-        const QString address = userIni.value(QStringLiteral("WebPages"), QStringLiteral("HomeTaxPortalAddress")).trimmed();
-        app::openThroughMainWindow(QUrl(address), this);
+        app::openThroughMainWindow(QUrl(app::homeTaxPortalAddress(folder_)), this);
     }
 }
 

@@ -131,7 +131,8 @@ protected:
             {{"code", code}, {"name", name}, {"saup", saup}, {"boss", u("박사장")}, {"add1", u("부산시 해운대구 1")},
              {"uptae", u("서비스")}, {"jong", u("유통")}, {"dam", u("최과장")}});
     }
-    // A deal header of the kind with one goods line of that tax type and name (empty: none).
+    // A deal header of the kind with one goods line of that tax type and name (null: none; an
+    // empty text is stored as such, as the deal entry does).
     int deal(int cu, const QString &kind, const QString &date, const QString &vat, const QString &name, double sum)
     {
         const int header = addDealHeader(db(), kind, cu, sum, date);
@@ -146,7 +147,7 @@ protected:
                       " ch_pr_pummyung, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum) values (:date, :dno,"
                       " :kind, :cu, :vat, 'P1', :name, 1, :sum, :gum, :tax, :sum)",
                       {{"date", date}, {"dno", header}, {"kind", kind}, {"cu", cu}, {"vat", vat},
-                       {"name", name.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(name)},
+                       {"name", name.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(name)},
                        {"sum", sum}, {"gum", sum}, {"tax", 0.0}});
     }
     int discount(int cu, const QString &kind, const QString &date, double total)

@@ -117,6 +117,31 @@ TEST_F(BatchInquiry, OneRowPerCustomerFromItsLineSet)
     EXPECT_FALSE(rows[0].money.has_value()); // the paper windows leave the payments empty
 }
 
+TEST_F(BatchInquiry, TheItemTextNamesTheFirstNamedLineAndCountsTheOtherNamedOnes)
+{
+    // In key order: an empty name, 사과, blanks, 배, no name, 사과; the window's own customer
+    // is left out of this period.
+    const int c = customer("C05", u("다라상사"));
+    const int h = deal(c, "A", "2024-09-01", "I", QStringLiteral(""), 100);
+    for (const QString &name : {u("사과"), QStringLiteral("  "), u("배"), QString(), u("사과")})
+        line(h, c, "A", "2024-09-02", "I", name, 100);
+    const std::vector<BatchRow> rows = inquire(window(false), period("2024-09-01", "2024-09-30"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].pummyung, u("사과 외 2"));
+    EXPECT_EQ(*rows[0].sum, 600);
+
+    // Only unnamed lines: an empty text; one named line: its name alone.
+    const int d = customer("C06", u("마바상사"));
+    deal(d, "A", "2024-09-03", "I", QStringLiteral(""), 100);
+    const int e = customer("C07", u("사아상사"));
+    deal(e, "A", "2024-09-04", "I", QStringLiteral(" "), 100);
+    deal(e, "A", "2024-09-05", "I", u("감"), 100);
+    const std::vector<BatchRow> taxed = inquire(window(false, false), period("2024-09-03", "2024-09-30"));
+    ASSERT_EQ(taxed.size(), 2u);
+    EXPECT_EQ(taxed[0].pummyung, QString());
+    EXPECT_EQ(taxed[1].pummyung, u("감"));
+}
+
 TEST_F(BatchInquiry, OrderFollowsTheSettingAndLinesShowTheSetWithDiscounts)
 {
     const std::vector<BatchRow> byName =

@@ -397,6 +397,54 @@ TEST_F(BatchThroughServices, AnEmptiedAmountEndsTheRunBeforeAnythingIsSent)
     EXPECT_EQ(host.notices, 0);
 }
 
+TEST_F(BatchThroughServices, AnEmptiedPaymentCellIsSentAsItsEmptyElementAndStoredAsZero)
+{
+    deal(a, "A", "2024-10-12", "N", u("쌀"), 30000);
+    deal(b, "A", "2024-10-12", "N", u("보리"), 40000);
+    const BatchCriteria c = period("2024-10-01", "2024-10-31");
+    std::vector<BatchRow> r = inquire(window(true), c, QDate(2024, 10, 30));
+    ASSERT_EQ(r.size(), 2u);
+    r[0].money.reset();
+    r[1].uncollect.reset();
+
+    // The two documents as the services get them.
+    const std::string smile = text::fromCp949(batchSmileEdiText(
+                                  electronicInvoiceOf(window(true), r[0], c, own(), {"2410", "0001"}), kAccount))
+                                  .toStdString();
+    EXPECT_NE(smile.find("<TaxInvoice.P_cash></TaxInvoice.P_cash><TaxInvoice.P_check>0</TaxInvoice.P_check>"),
+              std::string::npos)
+        << smile;
+
+    r[1].chosen = false;
+    host.state = QStringLiteral("SmileEDI");
+    BatchRun(db(), window(true), r, c, host, services).issue();
+    r[1].chosen = true;
+    host.state = QStringLiteral("Hiworks");
+    BatchRun(db(), window(true), r, c, host, services).issue();
+    EXPECT_TRUE(host.texts("error").isEmpty()) << host.texts("error").join('|').toStdString();
+    EXPECT_TRUE(server.issued("24100001").has_value());
+    ASSERT_EQ(server.bills().size(), 1u);
+    const std::string hiworksBill = server.bills()[0];
+    EXPECT_NE(hiworksBill.find("<bill>0</bill><uncollect></uncollect>"), std::string::npos) << hiworksBill;
+    EXPECT_EQ(r[0].bun2 + r[1].bun2, "00010002");
+    EXPECT_EQ(count("select count(*) from bil where bi_money = 0 and bi_uncollect = 0 and bi_method in ('S', 'H')"),
+              2);
+}
+
+TEST_F(BatchThroughServices, AHiworksKeyThatDoesNotOpenEndsTheRunBeforeAnythingIsSent)
+{
+    // The program's link reads a key this computer cannot open as empty.
+    services.hiworksLink = [] { return invoices::etax::HiworksLink{"kovantu.office", "me", "", "X0000"}; };
+    std::vector<BatchRow> r = rows();
+    issue(r, BatchSide::Sale, "Hiworks");
+    EXPECT_TRUE(server.bills().empty());
+    EXPECT_EQ(host.texts("error"), QStringList{app::credentialUnreadable(app::Credential::HiworksKey)});
+    EXPECT_EQ(count("select count(*) from tex"), 0);
+    EXPECT_EQ(count("select count(*) from serial_count"), 0);
+    EXPECT_TRUE(r[0].bun1.isEmpty() && r[0].bun2.isEmpty());
+    EXPECT_EQ(host.notices, 0);
+}
+
 TEST_F(BatchThroughServices, AcceptedButNotSavedNamesTheDocumentAndNeverReusesItsSerial)
 {
     // The database refuses the first customer's document after the service has issued it.

@@ -135,7 +135,7 @@ TEST_F(BatchWindows, InquiryTickHeaderTotalsAndCriteria)
     EXPECT_EQ(w.lab_count->text(), "2/2");
     EXPECT_EQ(w.lab_AmountSum->text(), "38,500");
     EXPECT_EQ(w.lab_AmountVos->text(), "35,000");
-    EXPECT_EQ(cell(0, "품명"), u("배 외 1")); // the least name of the lines leads
+    EXPECT_EQ(cell(0, "품명"), u("사과 외 1")); // the first line entered leads
     EXPECT_EQ(cell(0, "사업자번호"), "123-45-67890");
     EXPECT_EQ(background(0), QColor(0x00, 0xAE, 0xF0));
 

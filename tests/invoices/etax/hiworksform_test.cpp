@@ -2,12 +2,15 @@
 // the tests' own service server behind the issue.
 #include "../paper/paperfixture.h"
 
+#include "app/credentials.h"
+#include "app/main.h"
 #include "invoices/etax/hiworksform.h"
 #include "masters/customers/customerfind.h"
 #include "masters/products/productfind.h"
 #include "platform/etax/hiworks.h"
 #include "platform/etax/smileedi.h"
 #include "platform/grid/grid.h"
+#include "platform/ini/inifile.h"
 #include "support/etaxserver.h"
 #include "support/screenshots.h"
 
@@ -18,7 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTreeView>
+#include <QUrl>
 
 using namespace kovantu;
 using namespace kovantu::test;
@@ -76,10 +81,16 @@ protected:
                        {QStringLiteral("p"), u("최과장")},
                        {QStringLiteral("cu"), customer}});
     }
-    ~ElectronicWindow() override { form.reset(); }
+    ~ElectronicWindow() override
+    {
+        form.reset();
+        etax::hiworks().setServiceAddress({});
+    }
 
     etx::ElecTaxServices services()
     {
+        if (program)
+            return etx::ElecTaxServices::of(*program);
         etx::ElecTaxServices s;
         s.elecTaxState = [this](QWidget *) { return state; };
         s.sendSmileEdi = [this](const etx::ElectronicInvoice &d) { return etx::SendSmileEDI(d, account(), smile); };
@@ -99,11 +110,9 @@ protected:
         app::callerTags.EdocFormMode = mode;
         app::callerTags.EdocCaller = caller;
         if (bill)
-            form = std::make_unique<etx::THiworksE_f>(dm, app::ProgramFolder(), QDate(2025, 12, 31), services(),
-                                                      nullptr, from);
+            form = std::make_unique<etx::THiworksE_f>(dm, folder, QDate(2025, 12, 31), services(), nullptr, from);
         else
-            form = std::make_unique<etx::THiworks_f>(dm, app::ProgramFolder(), QDate(2025, 12, 31), services(),
-                                                     nullptr, from);
+            form = std::make_unique<etx::THiworks_f>(dm, folder, QDate(2025, 12, 31), services(), nullptr, from);
         form->show();
         QApplication::processEvents();
         return *form;
@@ -158,6 +167,18 @@ protected:
         return out;
     }
 
+    // The windows then reach the services as the running program does, through its main window.
+    void useProgramServices()
+    {
+        ASSERT_TRUE(folder.ensure());
+        program = std::make_unique<app::Tmain_f>(dm, folder);
+        program->openUrl = [this](const QUrl &url) { opened << url; };
+    }
+
+    QTemporaryDir home;
+    app::ProgramFolder folder{home.path()};
+    std::unique_ptr<app::Tmain_f> program;
+    QList<QUrl> opened;
     EtaxServer server;
     etax::SmileEdiClient smile;
     etax::HiworksClient hiworks;
@@ -426,6 +447,118 @@ TEST_F(ElectronicWindow, AnIssuedDocumentWhoseSaveFailedIsKeptAndStoredOnceByThe
     EXPECT_EQ(rows("select count(*) from tex"), 1);
     EXPECT_FALSE(w.issuedUnsaved());
     EXPECT_EQ(w.edt_bun2->text(), "0002");
+}
+
+TEST_F(ElectronicWindow, ClosingWithAnIssuedUnsavedDocumentAsksAndStoresItFirst)
+{
+    state = QStringLiteral("SmileEDI");
+    failInserts("tex");
+    etx::HiworksForm *w = nullptr;
+    {
+        BoxAnswerer ok;
+        w = &typedDocument(false, 1, 1000);
+        w->btn_send->click();
+        ASSERT_TRUE(w->issuedUnsaved());
+    }
+    const auto isQuestion = [](const QString &text) {
+        return text.contains("2512-0001") && text.contains(u("한빛유통")) && text.contains(u("닫을까요?"));
+    };
+    {
+        // 취소: the window stays with the document.
+        BoxAnswerer cancel(QMessageBox::Cancel);
+        w->btn_ext->click();
+        ASSERT_EQ(cancel.texts().size(), 1);
+        EXPECT_TRUE(isQuestion(cancel.texts()[0])) << cancel.texts()[0].toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->issuedUnsaved());
+    }
+    {
+        // 예 while the database still refuses: told, and nothing is closed or lost.
+        BoxAnswerer yes(QMessageBox::Yes);
+        QTest::keyClick(w, Qt::Key_Escape);
+        ASSERT_EQ(yes.texts().size(), 2);
+        EXPECT_TRUE(isQuestion(yes.texts()[0]));
+        EXPECT_TRUE(yes.texts()[1].contains(u("저장하지 못했습니다"))) << yes.texts()[1].toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->issuedUnsaved());
+    }
+    healInserts();
+    {
+        // 예 once it takes it: stored once, as "저장" would, then closed.
+        BoxAnswerer yes(QMessageBox::Yes);
+        w->close();
+        EXPECT_TRUE(isQuestion(yes.texts().value(0)));
+        EXPECT_EQ(yes.texts().value(1), etx::kSaved);
+        EXPECT_FALSE(w->isVisible());
+    }
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select te_method || te_bun1 || te_bun2 from tex")), "S25120001");
+    EXPECT_EQ(server.issuedCount(), 1u);
+
+    // 아니요 closes without storing; a window without such a document closes without a question.
+    {
+        BoxAnswerer ok;
+        typedDocument(false, 1, 2000);
+        db::execDirect(db(), QStringLiteral("alter sequence test_gate restart with 0"));
+        form->btn_send->click();
+        ASSERT_TRUE(form->issuedUnsaved());
+    }
+    {
+        BoxAnswerer no(QMessageBox::No);
+        form->btn_ext->click();
+        EXPECT_EQ(no.texts().size(), 1);
+        EXPECT_FALSE(form->isVisible());
+        typedDocument(false, 1, 3000).btn_ext->click();
+        EXPECT_EQ(no.texts().size(), 1);
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_EQ(rows("select count(*) from tex"), 1);
+}
+
+TEST_F(ElectronicWindow, AnUnreadableHiworksKeyIsToldAndNothingGoesOut)
+{
+    // A key protected by another business's key: this computer cannot open it.
+    setSettings({{"ki_connected", "Hiworks"}, {"hiworks_domain", "kovantu.office"}, {"hiworks_id", "me"}});
+    db::execWrite(db(), QStringLiteral("update myinfo set hiworks_no = 'enc1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=='"));
+    dm.InfoSetting();
+    etax::hiworks().setServiceAddress(server.base());
+    etax::hiworks().setOptions(trusting(server));
+    useProgramServices();
+    const QString unreadable = app::credentialUnreadable(app::Credential::HiworksKey);
+
+    BoxAnswerer boxes;
+    EXPECT_FALSE(program->UserInfo_Check()) << "such a key is no key";
+    EXPECT_EQ(boxes.texts(), QStringList{unreadable});
+    boxes.shown.clear();
+    etx::HiworksForm &w = typedDocument(false, 1, 1000);
+    w.btn_send->click();
+    EXPECT_EQ(boxes.texts(), QStringList{unreadable});
+    EXPECT_TRUE(server.bills().empty());
+    EXPECT_EQ(rows("select count(*) from tex"), 0);
+    EXPECT_EQ(w.ced_Rconame->text(), u("한빛유통"));
+
+    // A link handed over without its key is refused by the issue itself.
+    const etx::HiworksOutcome out = etx::SendHiworks(
+        w.electronicInvoice(), {QStringLiteral("kovantu.office"), QStringLiteral("me"), QString(), QStringLiteral("X0001")},
+        hiworks, [] { return true; });
+    EXPECT_FALSE(out.sent);
+    EXPECT_EQ(out.refusal, unreadable);
+    EXPECT_TRUE(server.bills().empty());
+}
+
+TEST_F(ElectronicWindow, WithoutAServiceTheManagementButtonOpensTheHomeTaxPortal)
+{
+    useProgramServices();
+    ini::IniFile userIni(folder.userIniPath());
+    userIni.load();
+    userIni.setValue(QStringLiteral("WebPages"), QStringLiteral("HomeTaxPortalAddress"),
+                     QStringLiteral("https://hometax.example/"));
+    ASSERT_TRUE(userIni.save());
+    for (bool bill : {false, true}) {
+        opened.clear();
+        openForm(bill, "ins", "main").btn_urlOpen->click();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened[0].toString(), QStringLiteral("https://hometax.example/"));
+    }
 }
 
 TEST_F(ElectronicWindow, AFailedSaveSaysSoInOneSentenceAndKeepsTheDocument)
