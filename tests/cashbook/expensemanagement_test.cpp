@@ -4,6 +4,7 @@
 #include "app/amountbox.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
+#include "books/booksdelete.h"
 #include "books/booksfind.h"
 #include "app/styles.h"
 #include "platform/apptitle.h"
@@ -379,6 +380,67 @@ TEST_F(CashBookWindow, AFailedReadSaysSoAndKeepsTheLastFigures)
     EXPECT_EQ(test::bookBalance(db(), a), 98000);
     EXPECT_EQ(w->boGrid2->recordCount(), 0);
     EXPECT_EQ(w->SelectNO, 0);
+}
+
+// Once the book a transfer was written in is deleted, the other book's leg is that book's own
+// entry: 수정 opens it as money in, a rewrite keeps it there and leaves the deleted book's rows
+// alone, and 삭제 removes it.
+TEST_F(CashBookWindow, TheLegOfADeletedWritingBookIsEditedAndDeletedInItsOwnBook)
+{
+    auto w = open();
+    choose(*w, a);
+    w->runEntry = [&](TExpense_f &d) {
+        d.dte_date->setText(QStringLiteral("2026-12-10"));
+        typeExpenseLine(d, 5000, QStringLiteral("점심"), title);
+        d.cmb_gubun->setCurrentIndex(1);
+        d.setFormValue(QStringLiteral("LinkedBookNO"), b);
+        d.setFormValue(QStringLiteral("LinkedBookType"), QStringLiteral("통장"));
+        d.edt_account->setText(QStringLiteral("기업은행"));
+        d.edt_bocode->setText(QStringLiteral("0002"));
+        d.ced_won->setValue(20000);
+        d.ac_sav->trigger();
+        EXPECT_TRUE(d.ac_extExecute());
+    };
+    w->ac_jichul->trigger();
+    ASSERT_EQ(test::bookBalance(db(), b), 20000);
+
+    {
+        app::TBooksDeleteMSG_f dialog(db(), a, w.get());
+        dialog.show();
+        QTest::mouseClick(dialog.btn_customer, Qt::LeftButton);
+    }
+    ASSERT_EQ(count(QStringLiteral("select count(*) from books")), 1);
+    const int goneRows = count(QStringLiteral("select count(*) from sugum where su_bo_no = 0"));
+    ASSERT_EQ(goneRows, 2);
+    QTest::mouseClick(w->btn_all, Qt::LeftButton);
+    choose(*w, b);
+    ASSERT_EQ(w->boGrid2->recordCount(), 1);
+    EXPECT_EQ(w->boGrid2->value(0, QStringLiteral("link")).toString(), QStringLiteral("현금"));
+    EXPECT_EQ(w->boGrid2->value(0, QStringLiteral("enable")).toString(), QStringLiteral("Y"));
+
+    test::BoxAnswerer boxes(QMessageBox::Yes);
+    w->entrySelected(0);
+    bool opened = false;
+    w->runEntry = [&](TExpense_f &d) {
+        opened = true;
+        EXPECT_EQ(d.lab_gerae->text(), QStringLiteral("수입"));
+        ASSERT_EQ(d.dwGrid1->recordCount(), 1);
+        EXPECT_EQ(d.dwGrid1->value(0, QStringLiteral("sum")).toDouble(), 20000);
+        d.dte_date->setText(QStringLiteral("2026-12-12"));
+        EXPECT_TRUE(d.ac_extExecute());
+    };
+    w->ac_edt->trigger();
+    EXPECT_TRUE(opened) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(test::bookBalance(db(), b), 20000) << "still money into B";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sugum where su_bo_no = 0")), goneRows);
+    ASSERT_EQ(w->boGrid2->recordCount(), 1);
+    EXPECT_EQ(w->boGrid2->value(0, QStringLiteral("date")).toString(), QStringLiteral("2026-12-12"));
+
+    w->entrySelected(0);
+    w->ac_del->trigger();
+    EXPECT_EQ(test::bookBalance(db(), b), 0);
+    EXPECT_EQ(w->boGrid2->recordCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), goneRows);
 }
 
 // The Help button opens 수입 입력's page, F1 too; its menu holds the other two pages.
