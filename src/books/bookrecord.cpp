@@ -119,6 +119,13 @@ bool bookHasMoneyRows(db::Database &db, int no)
 void deleteBook(db::Database &db, int no)
 {
     const db::Params p{{QStringLiteral("no"), no}};
+    // The other book's leg of a transfer written here becomes that book's own entry; naming a
+    // writer that is gone it could be neither edited nor deleted anywhere.
+    db::execWrite(db,
+                  QStringLiteral("update sugum set su_write_no = su_bo_no, su_skey = gen_id(GE_SUGUM_SKEY, 1)"
+                                 " where su_write_no = :no and su_bo_no <> :no and su_bo_no <> 0"
+                                 " and su_gbcode_first in ('K', 'L')"),
+                  p);
     db::execWrite(db, QStringLiteral("update sugum set su_bo_no = 0 where su_bo_no = :no"), p);
     db::execWrite(db, QStringLiteral("update sugum set su_lbo_no = 0 where su_lbo_no = :no"), p);
     // A customer must not keep a main book that no longer exists.

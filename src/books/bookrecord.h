@@ -90,8 +90,9 @@ BookCopyCounts rewriteBookCopies(db::Database &db, int no, const QString &code, 
 // Whether money rows name the book, as their own book or as the other book of a transfer.
 bool bookHasMoneyRows(db::Database &db, int no);
 // Deletes the book: its money rows and transfer rows lose the key (0) and keep their copies,
-// customers whose main book it was get none (0); balances of customers do not move. Runs
-// inside the caller's transaction.
+// customers whose main book it was get none (0); balances of customers do not move. The other
+// book's leg of each transfer written in it becomes an entry of that book (its writer, a key
+// of its own). Runs inside the caller's transaction.
 void deleteBook(db::Database &db, int no);
 
 // " order by …" of a book list (no table alias) by the list order setting; empty otherwise.

@@ -277,10 +277,14 @@ StoredEntry readCashEntry(db::Database &db, int skey)
         out.lines.push_back(line);
     }
     if (r.rowCount() > 0) {
-        const QStringView k = r.text(r.rowCount() - 1, 1);
-        if (k == u"I" || k == u"L")
+        // The last row of a transfer is the other book's leg, of the kind opposite to the side;
+        // a leg in its own writing book (its other book deleted since) is of the side's kind.
+        const int last = r.rowCount() - 1;
+        const QStringView k = r.text(last, 1);
+        const bool ownLeg = (k == u"K" || k == u"L") && r.integer(last, 5) == r.integer(last, 10);
+        if (k == u"I" || (k == u"L" && !ownLeg) || (k == u"K" && ownLeg))
             out.side = QStringLiteral("I");
-        else if (k == u"J" || k == u"K")
+        else if (k == u"J" || (k == u"K" && !ownLeg) || (k == u"L" && ownLeg))
             out.side = QStringLiteral("J");
     }
     return out;

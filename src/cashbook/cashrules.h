@@ -130,6 +130,8 @@ inline const QString kZeroAmountQuestion =
 inline const QString kEntrySaveFailed =
     QStringLiteral("입출금 내역을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
 inline const QString kEntryReadFailed = QStringLiteral("입출금 내역을 읽지 못했습니다.");
+inline const QString kCashBookReadFailed =
+    QStringLiteral("입출금 장부를 읽지 못하여 마지막으로 읽은 내용을 그대로 보여 줍니다.");
 inline const QString kEntryDeleteFailed =
     QStringLiteral("거래를 삭제하지 못하여 모든 변경 내용을 취소하였습니다.");
 

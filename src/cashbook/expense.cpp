@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/text/cp949.h"
+#include "platform/text/datetext.h"
 
 #include <QAction>
 #include <cmath>
@@ -319,9 +320,9 @@ void TExpense_f::showWeekday()
 
 QString TExpense_f::dateText() const
 {
-    QString digits = dte_date->text();
-    digits.remove(QLatin1Char('-'));
-    return digits.trimmed().isEmpty() ? QString() : dte_date->text();
+    // A date only half typed, or one that is no day, counts as none, as in the deal entry.
+    const QString t = dte_date->text();
+    return text::parseDateText(t).isValid() ? t : QString();
 }
 
 void TExpense_f::setLines(const std::vector<cashbook::CashLine> &lines)

@@ -87,7 +87,7 @@ public:
     // The lines as the grid holds them, and the entry as it would be written.
     std::vector<cashbook::CashLine> lines() const;
     cashbook::CashEntry entry() const;
-    // The date box's text, empty when it shows only the mask.
+    // The date box's text, empty when it holds no whole day.
     QString dateText() const;
 
     void setFormValue(const QString &name, const QVariant &value) override;

@@ -41,6 +41,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace kovantu::app {
 
@@ -426,7 +427,8 @@ void TExpenseManagement_f::LoadBooks(bool search, bool choose)
         for (int i = 0; i < r.rowCount(); ++i)
             rows.push_back({int(r.integer(i, 0)), r.string(i, 1), r.string(i, 2), bookTypeCaption(r.string(i, 3)),
                             r.real(i, 4), r.string(i, 5)});
-    } catch (const std::exception &) {
+    } catch (const db::DbError &e) {
+        showReadFailure(this, cashbook::kCashBookReadFailed, e);
         return;
     }
     boGrid1->setRows(std::move(rows));
@@ -489,29 +491,41 @@ void TExpenseManagement_f::bookChosen(bool enter)
         }
         return;
     }
-    bo_SelLine = record;
-    bo_no = boGrid1->value(record, B_NO).toInt();
-    bo_code = boGrid1->value(record, B_CODE).toString();
-    bo2_SelLine = -1;
-    SelectNO = 0;
+    std::optional<BookValues> read;
+    const int no = boGrid1->value(record, B_NO).toInt();
     try {
         const db::RowSet r = db::readRows(
             dm_.FDConnection1,
             QStringLiteral("select bo_code, bo_name, bo_type, bo_bgbalance, bo_memo from books where bo_no = :no"),
-            {{"no", bo_no}});
-        if (r.rowCount() > 0) {
-            loaded_ = {r.string(0, 0), r.string(0, 1), r.string(0, 2), r.real(0, 3), r.string(0, 4)};
-            edt_code->setText(loaded_.code);
-            edt_name->setText(loaded_.name);
-            const int type = loaded_.type.toInt();
-            if (type >= 1 && type <= 6 && loaded_.type.size() == 1)
-                cmb_type->setCurrentIndex(type - 1);
-            ced_bgbalance->setValue(loaded_.opening);
-            edt_memo->setText(loaded_.memo);
-        }
-    } catch (const std::exception &) {
+            {{"no", no}});
+        if (r.rowCount() > 0)
+            read = BookValues{r.string(0, 0), r.string(0, 1), r.string(0, 2), r.real(0, 3), r.string(0, 4)};
+    } catch (const db::DbError &e) {
+        showReadFailure(this, cashbook::kCashBookReadFailed, e);
+        return;
     }
-    WriteContentsToGrid();
+    // An unreadable book leaves the one shown chosen, its panel and entries as they were.
+    const int selLine = bo_SelLine, shownNo = bo_no;
+    const QString shownCode = bo_code;
+    bo_SelLine = record;
+    bo_no = no;
+    bo_code = boGrid1->value(record, B_CODE).toString();
+    if (!WriteContentsToGrid()) {
+        bo_SelLine = selLine;
+        bo_no = shownNo;
+        bo_code = shownCode;
+        return;
+    }
+    if (read) {
+        loaded_ = *read;
+        edt_code->setText(loaded_.code);
+        edt_name->setText(loaded_.name);
+        const int type = loaded_.type.toInt();
+        if (type >= 1 && type <= 6 && loaded_.type.size() == 1)
+            cmb_type->setCurrentIndex(type - 1);
+        ced_bgbalance->setValue(loaded_.opening);
+        edt_memo->setText(loaded_.memo);
+    }
     ac_bo_sav->setEnabled(false);
     if (enter) {
         if (QWidget *b = findChild<QWidget *>(QStringLiteral("btn_jichul")))
@@ -521,26 +535,29 @@ void TExpenseManagement_f::bookChosen(bool enter)
 
 // ---------------------------------------------------------------- entries
 
-void TExpenseManagement_f::WriteContentsToGrid()
+bool TExpenseManagement_f::WriteContentsToGrid()
 {
-    bo2_SelLine = -1;
-    SelectNO = 0;
-    std::vector<grid::Record> rows;
+    cashbook::CashBook read;
     cashbook::CashTotals totals;
     try {
-        book = cashbook::readCashBook(dm_.FDConnection1, bo_no, startdate->date());
+        read = cashbook::readCashBook(dm_.FDConnection1, bo_no, startdate->date());
         totals = cashbook::readCashTotals(dm_.FDConnection1, bo_no, today_);
-    } catch (const std::exception &) {
-        book = {};
+    } catch (const db::DbError &e) {
+        // The rows, balances and totals on screen stay those of the last read.
+        showReadFailure(this, cashbook::kCashBookReadFailed, e);
+        return false;
     }
+    bo2_SelLine = -1;
+    SelectNO = 0;
+    book = std::move(read);
     LastBalance = book.lastBalance;
-    rows = cashbook::cashRecords(book, startdate->date(), enddate->date());
-    boGrid2->setRows(std::move(rows));
+    boGrid2->setRows(cashbook::cashRecords(book, startdate->date(), enddate->date()));
     if (boGrid2->recordCount() > 0)
         boGrid2->focusRecord(boGrid2->recordCount() - 1);
     sumGrid1->setRows({{QStringLiteral("입금"), totals.dayIn, totals.monthIn, totals.yearIn, 0.0},
                        {QStringLiteral("출금"), totals.dayOut, totals.monthOut, totals.yearOut, 0.0}});
     SumScreenRows();
+    return true;
 }
 
 void TExpenseManagement_f::SumScreenRows()
@@ -596,10 +613,17 @@ int TExpenseManagement_f::selectedEntryKey() const
 
 void TExpenseManagement_f::entryWritten()
 {
-    WriteContentsToGrid();
+    showWritten();
+}
+
+bool TExpenseManagement_f::showWritten()
+{
+    if (!WriteContentsToGrid())
+        return false;
     const int r = bookRecordOf(bo_no);
     if (r >= 0)
         boGrid1->model().setValue(r, B_PRBALANCE, LastBalance);
+    return true;
 }
 
 void TExpenseManagement_f::openEntry()
@@ -680,8 +704,13 @@ void TExpenseManagement_f::ac_delExecute()
         QMessageBox::critical(this, QStringLiteral("오류"), cashbook::kEntryDeleteFailed);
         return;
     }
-    // The other rows' balances and the totals moved with the delete.
-    entryWritten();
+    // The other rows' balances and the totals moved with the delete; unread, the row goes alone.
+    const int removed = bo2_SelLine;
+    if (!showWritten()) {
+        boGrid2->model().removeRecord(removed);
+        bo2_SelLine = -1;
+        SelectNO = 0;
+    }
     edt_find->clear();
     edt_find->setFocus();
 }

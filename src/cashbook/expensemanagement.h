@@ -63,7 +63,9 @@ public:
     QAction *Use10_1_2, *Use10_1_3, *Use10_1_4; // help pages; the first is the Help button's own
     QToolButton *btn_help;
 
-    void WriteContentsToGrid();
+    // False when the book could not be read: the failure is said and the window shows what it
+    // showed before.
+    bool WriteContentsToGrid();
     // search: by edt_find; choose: the first row becomes the chosen book (not on opening).
     void LoadBooks(bool search, bool choose = true);
     void ClearBookPanel();
@@ -101,6 +103,9 @@ public:
 private:
     void buildUi();
     void openEntry();
+    // After a write: the entries read again and the chosen book's 현잔액 shown; false, with the
+    // failure said, when they could not be read.
+    bool showWritten();
     void zeroTotals();
     void bookRowText(int record, int no, const BookValues &b, double prbalance);
     int bookRecordOf(int no) const;

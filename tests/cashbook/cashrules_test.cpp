@@ -1,5 +1,6 @@
 // A money book's movements with the balance after each row, its totals, and the writes of one
 // cash-book entry.
+#include "books/bookrecord.h"
 #include "cashbook/cashrules.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlscript.h"
@@ -259,6 +260,74 @@ TEST_F(CashRules, TheUpgradeStartsTheKeyGeneratorAboveTheKeysAlreadyWritten)
     CashEntry e = entryOf(a);
     e.lines = {expenseLine(1)};
     EXPECT_GT(write(e), 5000);
+}
+
+// Deleting the book a transfer was written in hands the other book's leg to that book as an
+// entry of its own: editable and deletable there, read as that book's money in (or out). The
+// upgrade does the same for the legs that earlier deletes left naming a book that is gone.
+TEST_F(CashRules, TheLegOfADeletedWritingBookBecomesItsOwnBooksEntry)
+{
+    struct Case {
+        const char *how;
+        bool byUpgrade;
+    };
+    for (const Case c : {Case{"delete", false}, Case{"upgrade", true}}) {
+        SCOPED_TRACE(c.how);
+        db::execWrite(db(), QStringLiteral("delete from sugum"));
+        const int a = test::addBook(db(), QStringLiteral("A%1").arg(int(c.byUpgrade)), 0);
+        const int b = test::addBook(db(), QStringLiteral("B%1").arg(int(c.byUpgrade)), 0);
+        const int kept = test::addBook(db(), QStringLiteral("K%1").arg(int(c.byUpgrade)), 0);
+        CashEntry e = entryOf(a);
+        e.lines = {expenseLine(5), transferLine(20, b), transferLine(30, b)};
+        const int key = write(e);
+        CashEntry untouched = entryOf(kept);
+        untouched.lines = {transferLine(7, b)};
+        const int keptKey = write(untouched);
+        if (c.byUpgrade) {
+            // What the delete of an earlier build left: the keys cleared, the writer kept.
+            db::execWrite(db(), QStringLiteral("update sugum set su_bo_no = 0 where su_bo_no = :a"), {{"a", a}});
+            db::execWrite(db(), QStringLiteral("update sugum set su_lbo_no = 0 where su_lbo_no = :a"), {{"a", a}});
+            db::execWrite(db(), QStringLiteral("delete from books where bo_no = :a"), {{"a", a}});
+            QString script;
+            for (const schema::UpgradeStep &step : schema::upgradeSteps())
+                if (step.name == QLatin1String("0013_transfer_legs_of_deleted_books"))
+                    script = step.script;
+            ASSERT_FALSE(script.isEmpty());
+            db::runSqlScript(db(), script);
+        } else {
+            db::withTransaction(db(), [&] { app::deleteBook(db(), a); });
+        }
+        const db::RowSet legs = db::readRows(
+            db(), QStringLiteral("select su_no, su_skey, su_write_no, su_won from sugum where su_bo_no = :b"
+                                 " and su_skey <> :kept order by su_no"),
+            {{"b", b}, {"kept", keptKey}});
+        ASSERT_EQ(legs.rowCount(), 2);
+        EXPECT_NE(legs.integer(0, 1), legs.integer(1, 1)) << "each leg its own entry";
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(legs.integer(i, 2), b);
+            EXPECT_NE(legs.integer(i, 1), key);
+            EXPECT_NE(legs.integer(i, 1), keptKey);
+            const StoredEntry stored = readCashEntry(db(), int(legs.integer(i, 1)));
+            EXPECT_EQ(stored.side, QStringLiteral("I")) << "money into B";
+            EXPECT_EQ(stored.writeNo, b);
+            ASSERT_EQ(stored.lines.size(), 1u);
+            EXPECT_EQ(stored.lines[0].won, legs.real(i, 3));
+        }
+        EXPECT_EQ(count(QStringLiteral("select count(*) from sugum where su_skey = :k and su_bo_no = 0 and su_write_no = :a"),
+                        {{"k", key}, {"a", a}}),
+                  3)
+            << "the deleted book's own rows stay as they were";
+        EXPECT_EQ(count(QStringLiteral("select count(*) from sugum where su_skey = :k and su_write_no = :w"),
+                        {{"k", keptKey}, {"w", kept}}),
+                  2)
+            << "a transfer whose writer is still there is left alone";
+        // Deleting the handed leg in B takes nothing else with it.
+        db::withTransaction(db(), [&] {
+            EXPECT_EQ(deleteCashRow(db(), int(legs.integer(0, 0)), QStringLiteral("K"), int(legs.integer(0, 1))), 1);
+        });
+        EXPECT_EQ(test::bookBalance(db(), b), 30 + 7);
+        EXPECT_TRUE(test::presentValueMismatches(db()).isEmpty());
+    }
 }
 
 TEST_F(CashRules, LineRefusalsAndATransferWithoutTarget)

@@ -4,6 +4,7 @@
 #include "app/amountbox.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
+#include "books/booksdelete.h"
 #include "books/booksfind.h"
 #include "app/styles.h"
 #include "platform/apptitle.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 using namespace kovantu;
 using app::TExpense_f;
@@ -266,6 +272,175 @@ TEST_F(CashBookWindow, AnEntryThatCannotBeReadOpensNothingAndSaysSo)
     EXPECT_FALSE(opened);
     ASSERT_FALSE(boxes.texts().isEmpty());
     EXPECT_TRUE(boxes.texts().back().startsWith(cashbook::kEntryReadFailed)) << boxes.texts().join('|').toStdString();
+}
+
+// A date typed only in part, or one that is no day, counts as none: 완료닫기 (its button) and
+// 완료연속 both refuse it as they refuse an empty date, the dialog stays and nothing is stored.
+TEST_F(CashBookWindow, AHalfTypedDateIsRefusedAsNoDate)
+{
+    auto w = open();
+    choose(*w, a);
+    test::BoxAnswerer boxes;
+    w->runEntry = [&](TExpense_f &d) {
+        d.show();
+        QApplication::processEvents();
+        typeExpenseLine(d, 1000, QStringLiteral("x"), title);
+        auto *done = d.findChild<QToolButton *>(QStringLiteral("btn_ext"));
+        ASSERT_NE(done, nullptr);
+        for (const char *typed : {"202506", "20250230"}) {
+            for (QAction *complete : {d.ac_ext, d.ac_continue}) {
+                d.dte_date->clear();
+                d.dte_date->setFocus();
+                d.dte_date->setCursorPosition(0);
+                QTest::keyClicks(d.dte_date, QLatin1String(typed));
+                const qsizetype before = boxes.shown.size();
+                if (complete == d.ac_ext)
+                    QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(6, done->height() / 2));
+                else
+                    complete->trigger();
+                QApplication::processEvents();
+                EXPECT_TRUE(d.isVisible()) << typed;
+                EXPECT_EQ(d.dwGrid1->recordCount(), 1) << typed;
+                ASSERT_EQ(boxes.shown.size(), before + 1) << typed;
+                EXPECT_EQ(boxes.shown.back().text, cashbook::kNoDate) << typed;
+            }
+        }
+        d.dte_date->clear();
+        QTest::keyClicks(d.dte_date, QStringLiteral("20251210"));
+        QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(6, done->height() / 2));
+        EXPECT_FALSE(d.isVisible());
+    };
+    w->ac_jichul->trigger();
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select list(su_date) from sugum")), QStringLiteral("2025-12-10"));
+}
+
+// The cash book that cannot be read says so in the read-failure box and keeps showing what it
+// last read: on 조회, on choosing another book, and after a committed entry, whose book's
+// 현잔액 cell keeps its figure instead of turning 0.
+TEST_F(CashBookWindow, AFailedReadSaysSoAndKeepsTheLastFigures)
+{
+    const int earlier = db::insertReturningKey(
+        db(), QStringLiteral("insert into acount (ac_code, ac_gwamok, ac_won) values ('0011', '임대료', 0)"),
+        QStringLiteral("ac_no"));
+    auto w = open();
+    choose(*w, a);
+    w->runEntry = [&](TExpense_f &d) {
+        d.dte_date->setText(QStringLiteral("2026-12-10"));
+        typeExpenseLine(d, 3000, QStringLiteral("월세"), earlier);
+        EXPECT_TRUE(d.ac_extExecute());
+    };
+    w->ac_jichul->trigger();
+    ASSERT_EQ(w->boGrid2->recordCount(), 1);
+    ASSERT_EQ(w->boGrid1->value(0, QStringLiteral("PRBALANCE")).toDouble(), 97000);
+    auto shown = [&] {
+        return QStringList{w->boGrid2->value(0, QStringLiteral("acount")).toString(),
+                           w->boGrid2->value(0, QStringLiteral("balance")).toString(),
+                           QString::number(w->totalAt(1, 2)), QString::number(w->LastBalance),
+                           w->boGrid1->value(0, QStringLiteral("PRBALANCE")).toString(), w->edt_name->text()};
+    };
+    const QStringList before = shown();
+    ASSERT_EQ(before, QStringList({"임대료", "97000", "3000", "97000", "97000", "현금"}));
+
+    // The titles' names can no longer be read; writing an entry still works.
+    db::execDirect(db(), QStringLiteral("ALTER TABLE acount ALTER COLUMN ac_gwamok TO ac_gwamok_gone"));
+    test::BoxAnswerer boxes;
+    auto failures = [&] {
+        int n = 0;
+        for (const test::ShownBox &b : boxes.shown)
+            n += b.icon == QMessageBox::Critical && b.text.startsWith(cashbook::kCashBookReadFailed)
+                 && b.text.contains(QLatin1String("AC_GWAMOK"), Qt::CaseInsensitive);
+        return n;
+    };
+    QTest::mouseClick(w->btn_view, Qt::LeftButton);
+    EXPECT_EQ(failures(), 1) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(shown(), before);
+
+    choose(*w, b);
+    EXPECT_EQ(failures(), 2);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(w->bo_no, a) << "the book shown stays the chosen one";
+
+    w->runEntry = [&](TExpense_f &d) {
+        EXPECT_EQ(d.BookNo, a);
+        d.dte_date->setText(QStringLiteral("2026-12-11"));
+        typeExpenseLine(d, 2000, QStringLiteral("점심"));
+        d.ac_ext->trigger();
+    };
+    w->ac_jichul->trigger();
+    EXPECT_EQ(test::bookBalance(db(), a), 95000) << "the entry is stored";
+    EXPECT_EQ(failures(), 3);
+    EXPECT_EQ(shown(), before);
+
+    // A committed delete takes its row off the list even when the rest cannot be read again.
+    w->entrySelected(0);
+    {
+        test::BoxAnswerer yes(QMessageBox::Yes);
+        w->ac_del->trigger();
+    }
+    EXPECT_EQ(test::bookBalance(db(), a), 98000);
+    EXPECT_EQ(w->boGrid2->recordCount(), 0);
+    EXPECT_EQ(w->SelectNO, 0);
+}
+
+// Once the book a transfer was written in is deleted, the other book's leg is that book's own
+// entry: 수정 opens it as money in, a rewrite keeps it there and leaves the deleted book's rows
+// alone, and 삭제 removes it.
+TEST_F(CashBookWindow, TheLegOfADeletedWritingBookIsEditedAndDeletedInItsOwnBook)
+{
+    auto w = open();
+    choose(*w, a);
+    w->runEntry = [&](TExpense_f &d) {
+        d.dte_date->setText(QStringLiteral("2026-12-10"));
+        typeExpenseLine(d, 5000, QStringLiteral("점심"), title);
+        d.cmb_gubun->setCurrentIndex(1);
+        d.setFormValue(QStringLiteral("LinkedBookNO"), b);
+        d.setFormValue(QStringLiteral("LinkedBookType"), QStringLiteral("통장"));
+        d.edt_account->setText(QStringLiteral("기업은행"));
+        d.edt_bocode->setText(QStringLiteral("0002"));
+        d.ced_won->setValue(20000);
+        d.ac_sav->trigger();
+        EXPECT_TRUE(d.ac_extExecute());
+    };
+    w->ac_jichul->trigger();
+    ASSERT_EQ(test::bookBalance(db(), b), 20000);
+
+    {
+        app::TBooksDeleteMSG_f dialog(db(), a, w.get());
+        dialog.show();
+        QTest::mouseClick(dialog.btn_customer, Qt::LeftButton);
+    }
+    ASSERT_EQ(count(QStringLiteral("select count(*) from books")), 1);
+    const int goneRows = count(QStringLiteral("select count(*) from sugum where su_bo_no = 0"));
+    ASSERT_EQ(goneRows, 2);
+    QTest::mouseClick(w->btn_all, Qt::LeftButton);
+    choose(*w, b);
+    ASSERT_EQ(w->boGrid2->recordCount(), 1);
+    EXPECT_EQ(w->boGrid2->value(0, QStringLiteral("link")).toString(), QStringLiteral("현금"));
+    EXPECT_EQ(w->boGrid2->value(0, QStringLiteral("enable")).toString(), QStringLiteral("Y"));
+
+    test::BoxAnswerer boxes(QMessageBox::Yes);
+    w->entrySelected(0);
+    bool opened = false;
+    w->runEntry = [&](TExpense_f &d) {
+        opened = true;
+        EXPECT_EQ(d.lab_gerae->text(), QStringLiteral("수입"));
+        ASSERT_EQ(d.dwGrid1->recordCount(), 1);
+        EXPECT_EQ(d.dwGrid1->value(0, QStringLiteral("sum")).toDouble(), 20000);
+        d.dte_date->setText(QStringLiteral("2026-12-12"));
+        EXPECT_TRUE(d.ac_extExecute());
+    };
+    w->ac_edt->trigger();
+    EXPECT_TRUE(opened) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(test::bookBalance(db(), b), 20000) << "still money into B";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sugum where su_bo_no = 0")), goneRows);
+    ASSERT_EQ(w->boGrid2->recordCount(), 1);
+    EXPECT_EQ(w->boGrid2->value(0, QStringLiteral("date")).toString(), QStringLiteral("2026-12-12"));
+
+    w->entrySelected(0);
+    w->ac_del->trigger();
+    EXPECT_EQ(test::bookBalance(db(), b), 0);
+    EXPECT_EQ(w->boGrid2->recordCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), goneRows);
 }
 
 // The Help button opens 수입 입력's page, F1 too; its menu holds the other two pages.

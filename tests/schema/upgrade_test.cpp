@@ -292,7 +292,15 @@ TEST(UpgradeSteps, ADatabaseOfEveryEarlierStepReachesTheMetadataOfANewOne)
         const auto d = openAt(makeEarlier(dir, e));
         ASSERT_EQ(schema::databaseStep(*d), e.step);
         const QStringList before = metadata(*d);
-        EXPECT_NE(before, fresh); // the comparison sees what is missing
+        // The comparison sees what is missing; a step that only mends rows leaves nothing to see.
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE)\\b"),
+                                            QRegularExpression::MultilineOption
+                                                | QRegularExpression::CaseInsensitiveOption);
+        const std::vector<schema::UpgradeStep> all = schema::upgradeSteps();
+        if (std::any_of(all.begin(), all.end(),
+                        [&](const schema::UpgradeStep &s) { return s.number > e.step && ddl.match(s.script).hasMatch(); })) {
+            EXPECT_NE(before, fresh);
+        }
 
         std::vector<int> gauge;
         const schema::UpgradeOutcome outcome =

@@ -38,43 +38,55 @@ BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows)
     return {};
 }
 
-std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows)
+BatchWrite writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows,
+                              QString &saveToken, bool &saveUnconfirmed)
 {
     if (kind != QLatin1String("E") && kind != QLatin1String("F"))
         throw std::invalid_argument("batch money kind must be E or F");
     for (const BatchPaymentRow &r : rows)
         if (!storableAmount(r.amount))
             throw UserError(kBatchAmountTooLarge);
+    lookUpUnconfirmedSave(db, saveToken, saveUnconfirmed);
     DealMasterKeys masters;
     for (const BatchPaymentRow &r : rows) {
         masters.customers.push_back(r.cu_no);
         masters.books.push_back(r.bo_no);
     }
-    std::vector<int> keys;
-    db::withPreparedTransaction(db, [&] {
-        keys.clear(); // a repeated attempt starts over
-        lockDealMasters(db, masters);
-        for (const BatchPaymentRow &r : rows) {
-            DealHeader h;
-            h.date = r.date;
-            h.cu_no = r.cu_no;
-            h.da_no = r.da_no;
-            h.detail = cutCp949(r.boname, 100);
-            h.salesum = r.amount;
-            h.kind = kind;
-            h.memo = r.memo;
-            h.maech = QStringLiteral(""); // an empty key, not none: a null QString binds as NULL
-            h.cucode = r.cucode;
-            h.cunick = r.cunick;
-            h.dacode = r.dacode;
-            h.daname = r.daname;
-            h.writeStamps = false;
-            const int dno = InsertMoneyHeader(db, h);
-            InsertMoneyRows(db, h, dno, {MoneyRow{r.bocode, r.boname, r.amount, r.bo_no}});
-            keys.push_back(dno);
-        }
+    BatchWrite out;
+    out.result = runTokenSave(db, saveToken, saveUnconfirmed, [&](const QString &token) {
+        db::withPreparedTransaction(db, [&] {
+            out.keys.clear(); // a repeated attempt starts over
+            lockDealMasters(db, masters);
+            for (const BatchPaymentRow &r : rows) {
+                DealHeader h;
+                h.date = r.date;
+                h.cu_no = r.cu_no;
+                h.da_no = r.da_no;
+                h.detail = cutCp949(r.boname, 100);
+                h.salesum = r.amount;
+                h.kind = kind;
+                h.memo = r.memo;
+                h.maech = QStringLiteral(""); // an empty key, not none: a null QString binds as NULL
+                h.cucode = r.cucode;
+                h.cunick = r.cunick;
+                h.dacode = r.dacode;
+                h.daname = r.daname;
+                h.writeStamps = false;
+                h.saveToken = token;
+                const int dno = InsertMoneyHeader(db, h);
+                InsertMoneyRows(db, h, dno, {MoneyRow{r.bocode, r.boname, r.amount, r.bo_no}});
+                out.keys.push_back(dno);
+            }
+        });
     });
-    return keys;
+    return out;
+}
+
+std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows)
+{
+    QString token;
+    bool unconfirmed = false;
+    return writeBatchPayments(db, kind, rows, token, unconfirmed).keys;
 }
 
 QString batchTypedDate(const QString &typed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deals/entry/dealsave.h"
 #include "platform/db/database.h"
 
 #include <QString>
@@ -49,9 +50,20 @@ BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows);
 
 // Writes, in one transaction, per row one money header of kind "E" (수금) or "F" (지불) and
 // its money row linked by the header's own key: no stamps, an empty group key, the book name
-// as the summary. Gives the header keys in row order. Any error rolls every row back and
-// throws (db::DbError; std::invalid_argument for another kind). An amount checkBatchPayments
-// refuses as too large writes nothing (UserError kBatchAmountTooLarge).
+// as the summary. Any error rolls every row back and throws (db::DbError; std::invalid_argument
+// for another kind). An amount checkBatchPayments refuses as too large writes nothing
+// (UserError kBatchAmountTooLarge).
+//
+// Every header carries the attempt's save token, with the deal save's look-up around it
+// (lookUpUnconfirmedSave, runTokenSave): `saveToken` and `saveUnconfirmed` are the window's,
+// kept between attempts, so that a batch whose commit answer was lost is never written twice.
+struct BatchWrite {
+    std::vector<int> keys; // the header keys in row order
+    DealSaveResult result = DealSaveResult::Committed;
+};
+BatchWrite writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows,
+                              QString &saveToken, bool &saveUnconfirmed);
+// The same for a caller that keeps no token: one attempt, nobody to look it up again.
 std::vector<int> writeBatchPayments(db::Database &db, const QString &kind, const std::vector<BatchPaymentRow> &rows);
 
 // A date typed into a batch grid in its stored form: "yyyy-M-d" or "yyyyMMdd"; another text gives

@@ -2,6 +2,7 @@
 
 #include "app/libmain.h"
 #include "app/styles.h"
+#include "deals/entry/dealsave.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
@@ -116,9 +117,14 @@ void pickCodeName(grid::GridModel &model, int record, const QString &edited, con
 void showBatchSaveFailure(QWidget *parent, const std::exception &e, const QString &message)
 {
     const auto *dbError = dynamic_cast<const db::DbError *>(&e);
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), db::failureMessage(e, message), QMessageBox::Ok,
-                    parent);
-    box.setDetailedText(dbError ? dbError->text() : QString::fromUtf8(e.what()));
+    const auto *refusal = dynamic_cast<const UserError *>(&e);
+    const auto *cutOff = dynamic_cast<const DealSaveCutOff *>(&e);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(),
+                    refusal ? refusal->message() : db::failureMessage(e, message), QMessageBox::Ok, parent);
+    if (cutOff)
+        box.setDetailedText(cutOff->details());
+    else if (!refusal)
+        box.setDetailedText(dbError ? dbError->text() : QString::fromUtf8(e.what()));
     box.exec();
 }
 

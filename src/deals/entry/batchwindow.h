@@ -54,8 +54,9 @@ void setCodeNameItems(grid::GridModel &model, const QString &codeField, const QS
 void pickCodeName(grid::GridModel &model, int record, const QString &edited, const QString &partner,
                   const QString &keyField, const std::vector<CodeName> &list, bool byCode);
 
-// The write failed and nothing was written: the message (or the failure's own Korean text), the
-// engine's text as details.
+// The write failed: a refusal or a cut-off connection in its own words (UserError), any other
+// failure as the message (the busy message when others held the rows), the engine's text as
+// details.
 void showBatchSaveFailure(QWidget *parent, const std::exception &e, const QString &message);
 
 } // namespace kovantu::app

@@ -637,17 +637,47 @@ bool dealSaveStored(db::Database &db, const QString &token)
                          {{"token", token}}) > 0;
 }
 
+void lookUpUnconfirmedSave(db::Database &db, const QString &token, bool &unconfirmed)
+{
+    if (!unconfirmed)
+        return;
+    // The earlier attempt may be stored: it is never written a second time.
+    const std::optional<bool> stored = storedOnNewConnection(db, token, false);
+    if (!stored)
+        throw DealSaveCutOff(DealSaveCutOff::Stored::Unknown, QString());
+    if (*stored)
+        throw UserError(kDealStoredBeforeLostConnection);
+    unconfirmed = false;
+}
+
+DealSaveResult runTokenSave(db::Database &db, QString &token, bool &unconfirmed,
+                            const std::function<void(const QString &token)> &work)
+{
+    token = QUuid::createUuid().toString(QUuid::Id128);
+    const QString attempt = token;
+    const bool owner = !db.inTransaction();
+    try {
+        work(attempt);
+    } catch (const db::DbError &e) {
+        // The commit may have gone through with its answer lost; only a new connection can tell.
+        if (!owner || !connectionLost(e))
+            throw;
+        unconfirmed = true;
+        const std::optional<bool> stored = storedOnNewConnection(db, attempt, true);
+        if (!stored)
+            throw DealSaveCutOff(DealSaveCutOff::Stored::Unknown, e.text());
+        unconfirmed = false;
+        if (!*stored)
+            throw DealSaveCutOff(DealSaveCutOff::Stored::No, e.text());
+        // Stored: the work ran to its commit, so its results are whole.
+        return DealSaveResult::StoredDespiteLostConnection;
+    }
+    return DealSaveResult::Committed;
+}
+
 DealSaveResult SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &stamp)
 {
-    if (s.saveUnconfirmed) {
-        // The earlier attempt may be stored: it is never written a second time.
-        const std::optional<bool> stored = storedOnNewConnection(db, s.saveToken, false);
-        if (!stored)
-            throw DealSaveCutOff(DealSaveCutOff::Stored::Unknown, QString());
-        if (*stored)
-            throw UserError(kDealStoredBeforeLostConnection);
-        s.saveUnconfirmed = false;
-    }
+    lookUpUnconfirmedSave(db, s.saveToken, s.saveUnconfirmed);
 
     const bool edit = s.InputState == QLatin1String("edt");
     const bool inPlace = edit && s.MaEditCheck == QLatin1String("no") && s.SuEditCheck == QLatin1String("no")
@@ -659,13 +689,9 @@ DealSaveResult SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &st
         refuseUnstorableAmounts(s);
     }
 
-    s.saveToken = QUuid::createUuid().toString(QUuid::Id128);
-    const QString token = s.saveToken;
-    const bool owner = !db.inTransaction();
     InPlaceResult placed;
     RewriteResult rewritten;
-    DealSaveResult result = DealSaveResult::Committed;
-    try {
+    const DealSaveResult result = runTokenSave(db, s.saveToken, s.saveUnconfirmed, [&](const QString &token) {
         if (inPlace)
             db::withPreparedTransaction(db, [&] { placed = saveInPlace(db, s, stamp, token); });
         else
@@ -673,20 +699,7 @@ DealSaveResult SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &st
                 rewritten = rewrite(db, s, stamp, token);
                 passedDocumentState(db, s);
             });
-    } catch (const db::DbError &e) {
-        // The commit may have gone through with its answer lost; only a new connection can tell.
-        if (!owner || !connectionLost(e))
-            throw;
-        s.saveUnconfirmed = true;
-        const std::optional<bool> stored = storedOnNewConnection(db, token, true);
-        if (!stored)
-            throw DealSaveCutOff(DealSaveCutOff::Stored::Unknown, e.text());
-        s.saveUnconfirmed = false;
-        if (!*stored)
-            throw DealSaveCutOff(DealSaveCutOff::Stored::No, e.text());
-        // Stored: the work ran to its commit, so its results are whole.
-        result = DealSaveResult::StoredDespiteLostConnection;
-    }
+    });
 
     if (inPlace) {
         const QString id = stamp.id.left(dealwidth::LoginIdCharacters);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace kovantu::app {
@@ -109,6 +110,22 @@ enum class DealSaveResult {
     // The commit's answer was lost with the connection; a new connection found the deal stored.
     StoredDespiteLostConnection,
 };
+
+// The save token every writer of deal headers shares; `token` and `unconfirmed` are the
+// writer's own, kept from one attempt to the next (DealEntryState's saveToken and
+// saveUnconfirmed for a deal).
+//
+// Before a save: while `unconfirmed` is set, looks the earlier `token` up: stored refuses
+// (UserError kDealStoredBeforeLostConnection, nothing written twice), no connection throws
+// DealSaveCutOff (Unknown), not stored clears `unconfirmed`.
+void lookUpUnconfirmedSave(db::Database &db, const QString &token, bool &unconfirmed);
+// The save itself: puts a new token into `token` and calls `work` with it, which writes it on
+// every header (DealHeader::saveToken) inside the transaction it runs. When the connection
+// breaks before that transaction's commit is confirmed (and `work` owned it), the connection
+// is opened again and the token looked up: stored gives StoredDespiteLostConnection; not
+// stored, or no answer (`unconfirmed` then stays set), DealSaveCutOff. Other failures pass on.
+DealSaveResult runTokenSave(db::Database &db, QString &token, bool &unconfirmed,
+                            const std::function<void(const QString &token)> &work);
 
 // Writes the deal held in `state` as one transaction: in place (memos and issued boxes of a
 // stored deal whose lines, rows and header boxes are untouched) or by deleting the stored

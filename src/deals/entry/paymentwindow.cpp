@@ -295,13 +295,17 @@ void TPayment_f::ac_savecloseExecute()
         return;
     }
 
+    BatchWrite written;
     try {
-        writeBatchPayments(dm_.FDConnection1, su_gerae, rows);
+        written = writeBatchPayments(dm_.FDConnection1, su_gerae, rows, saveToken, saveUnconfirmed);
     } catch (const std::exception &e) {
-        // Nothing was written; the ticks and amounts stay for another try.
+        // Nothing was written (or whether it was is looked up on the next try); the ticks and
+        // amounts stay for another try.
         showBatchSaveFailure(this, e, batchFailedMessage(su_gerae));
         return;
     }
+    if (written.result == DealSaveResult::StoredDespiteLostConnection)
+        QMessageBox::information(this, applicationTitle(), kDealStoredDespiteLostConnection);
     if (DealOpener *ledger = paymentOpener(callerTags.DealOpenMode))
         ledger->WriteContentsToGrid();
     close();

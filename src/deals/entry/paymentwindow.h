@@ -41,6 +41,10 @@ public:
 
     // Taken from the opening ledger when the window is first shown.
     QString su_gerae;
+    // The latest save attempt's token, and whether its outcome is still unknown (see
+    // writeBatchPayments): kept while the window lives, so a second 완료닫기 never doubles it.
+    QString saveToken;
+    bool saveUnconfirmed = false;
 
     // The record's row as it would be written.
     BatchPaymentRow paymentRow(int record) const;

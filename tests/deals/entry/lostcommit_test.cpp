@@ -2,21 +2,30 @@
 // connection whether the deal was stored, so the deal is neither reported lost when it is
 // stored nor written twice.
 #include "app/dbmdl.h"
+#include "app/programfolder.h"
+#include "deals/entry/batchpayment.h"
 #include "deals/entry/dealcompletion.h"
 #include "deals/entry/dealloaders.h"
 #include "deals/entry/dealopener.h"
 #include "deals/entry/dealsave.h"
+#include "deals/entry/paymentwindow.h"
 #include "deals/entry/quoteopener.h"
 #include "platform/db/creator.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/grid/grid.h"
 #include "schema.h"
+#include "support/boxanswerer.h"
 #include "support/privateserver.h"
 #include "support/scenario.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 #include <arpa/inet.h>
@@ -30,6 +39,10 @@
 #include <future>
 #include <thread>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 using namespace kovantu;
 using namespace kovantu::app;
@@ -377,6 +390,81 @@ TEST_F(LostConnection, AStoredDealWhoseCommitAnswerIsLostIsReportedStored)
     EXPECT_EQ(db::scalarInt(watch, QStringLiteral("select count(*) from maechul")), 1);
     EXPECT_EQ(customerBalance(watch, cu), 11000 - 4000);
     EXPECT_EQ(presentValueMismatches(watch), QString());
+}
+
+// The batch collection's commit answer is lost: its window hears from a new connection that
+// the collections were stored and closes as after a save. Pressed again, as the user would if
+// it stayed open, they would be written a second time.
+TEST_F(LostConnection, ABatchCollectionWhoseCommitAnswerIsLostIsStoredOnce)
+{
+    int other = 0;
+    {
+        db::Database setup(QStringLiteral("setup-batch"));
+        setup.open(settings);
+        other = addCustomer(setup, "C2", 0);
+        db::execWrite(setup, QStringLiteral("update customer set cu_bo_no = :b"), {{"b", book}});
+    }
+    Relay relay(server.port());
+    db::ConnectionSettings relayed = settings;
+    relayed.location = QStringLiteral("127.0.0.1/%1:%2/%3").arg(relay.port()).arg(server.folder(), file);
+    Tdbmdl_f dm;
+    dm.FDConnection1.open(relayed);
+    const qint64 attachment =
+        db::scalarInt(dm.FDConnection1, QStringLiteral("select current_connection from rdb$database"));
+
+    QTemporaryDir home;
+    TPayment_f window(dm, ProgramFolder(home.path()));
+    window.su_gerae = QStringLiteral("E");
+    window.show();
+    QApplication::processEvents();
+    grid::GridModel &m = window.moGrid1TV1->model();
+    ASSERT_EQ(m.recordCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        m.setValue(r, QStringLiteral("moGrid1TV1sum"), 4000.0 + r);
+        m.setTicked(r, QStringLiteral("moGrid1TV1choice"), true);
+    }
+
+    // Another computer holds the gate the window's next commit stops at, lets it through once it
+    // is there, and the answer is swallowed.
+    std::promise<void> armed;
+    auto releaser = std::async(std::launch::async, [&] {
+        db::Database watch(QStringLiteral("watch")), gate(QStringLiteral("gate"));
+        watch.open(settings);
+        gate.open(settings);
+        gate.begin();
+        db::execWrite(gate, QStringLiteral("update kv_test_gate set n = n + 1"));
+        db::execWrite(watch, QStringLiteral("insert into kv_test_held (att) values (:a)"), {{"a", attachment}});
+        armed.set_value();
+        const bool reached = waitForCommit(watch);
+        relay.loseNextAnswer();
+        gate.rollback();
+        return reached;
+    });
+    armed.get_future().wait();
+    auto *done = window.findChild<QPushButton *>(QStringLiteral("btn_saveclose"));
+    ASSERT_NE(done, nullptr);
+    test::BoxAnswerer boxes;
+    QTest::mouseClick(done, Qt::LeftButton);
+    ASSERT_EQ(releaser.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(releaser.get()) << "the save's commit never reached the gate";
+    EXPECT_TRUE(relay.lostOne());
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), QStringList{kDealStoredDespiteLostConnection});
+    if (window.isVisible()) {
+        ADD_FAILURE() << "the window stayed open";
+        dm.FDConnection1.open(relayed); // the program is connected again
+        QTest::mouseClick(done, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    db::Database check(QStringLiteral("check"));
+    check.open(settings);
+    EXPECT_EQ(db::scalarInt(check, QStringLiteral("select count(*) from maechul_sum")), 2) << "stored once";
+    EXPECT_EQ(db::scalarInt(check, QStringLiteral("select count(distinct cs_save_token) from maechul_sum")), 1);
+    EXPECT_EQ(db::scalarInt(check, QStringLiteral("select count(*) from sugum")), 2);
+    EXPECT_EQ(customerBalance(check, cu), -4000);
+    EXPECT_EQ(customerBalance(check, other), -4001);
+    EXPECT_EQ(presentValueMismatches(check), QString());
 }
 
 // The server dies inside the commit: the window cannot tell at once and says so; once the

@@ -241,6 +241,44 @@ TEST_F(batchPayment, AFailingRowWritesNothingOfTheBatch)
     EXPECT_THROW(app::writeBatchPayments(db(), QString(), {row(a, book, 100)}), std::invalid_argument);
 }
 
+// Every header of a batch carries its attempt's token; a run after one whose outcome is
+// unknown looks that token up first: stored, nothing is written again; not stored, it saves.
+TEST_F(batchPayment, ARunAfterAnUnconfirmedOneLooksTheEarlierTokenUpFirst)
+{
+    const int book = addBook(QStringLiteral("B1"), QStringLiteral("현금"));
+    const int a = addCustomer(QStringLiteral("C1"), QStringLiteral("가"), 0, book);
+    const int b = addCustomer(QStringLiteral("C2"), QStringLiteral("나"), 0, book);
+    const std::vector<app::BatchPaymentRow> rows{row(a, book, 100), row(b, book, 200)};
+    auto carrying = [&](const QString &token) {
+        return count(QStringLiteral("select count(*) from maechul_sum where cs_save_token = '%1'").arg(token));
+    };
+    QString token;
+    bool unconfirmed = false;
+    const app::BatchWrite first = app::writeBatchPayments(db(), QStringLiteral("E"), rows, token, unconfirmed);
+    EXPECT_EQ(first.result, app::DealSaveResult::Committed);
+    ASSERT_EQ(token.size(), 32);
+    EXPECT_EQ(carrying(token), 2);
+
+    unconfirmed = true; // as after a commit whose answer was lost
+    try {
+        app::writeBatchPayments(db(), QStringLiteral("E"), rows, token, unconfirmed);
+        ADD_FAILURE() << "the batch was written twice";
+    } catch (const UserError &e) {
+        EXPECT_EQ(e.message(), app::kDealStoredBeforeLostConnection);
+    }
+    EXPECT_TRUE(unconfirmed) << "it keeps refusing";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 2);
+
+    QString lost = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const app::BatchWrite second = app::writeBatchPayments(db(), QStringLiteral("E"), rows, lost, unconfirmed);
+    EXPECT_FALSE(unconfirmed);
+    EXPECT_EQ(second.keys.size(), 2u);
+    EXPECT_EQ(carrying(lost), 2) << "a new token for the new attempt";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 4);
+    EXPECT_EQ(test::customerBalance(db(), a), -200);
+    EXPECT_EQ(test::presentValueMismatches(db()), QString());
+}
+
 TEST_F(batchPayment, AnAmountNoBalanceCanHoldWritesNothing)
 {
     const int book = addBook(QStringLiteral("B1"), QStringLiteral("현금"));
@@ -424,6 +462,27 @@ TEST_F(paymentWindow, SavesTheTickedCustomersAndRefreshesTheLedger)
     EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 2);
     EXPECT_EQ(test::customerBalance(db(), a), 12345);
     EXPECT_EQ(test::presentValueMismatches(db()), QString());
+}
+
+// A window whose last attempt's outcome is unknown and was in fact stored refuses a second
+// 완료닫기 in that sentence and stays open, writing nothing again.
+TEST_F(paymentWindow, ASecondSaveOfABatchStoredBeforeTheLostConnectionIsRefused)
+{
+    FakeLedger ledger(QStringLiteral("TDealManagement_f"), QStringLiteral("E"));
+    const int cash = addBook(QStringLiteral("B1"), QStringLiteral("현금"));
+    const int a = addCustomer(QStringLiteral("000001"), QStringLiteral("가"), 0, cash);
+    open(QStringLiteral("DealManagement"));
+    type(a, "sum", QStringLiteral("700"));
+    test::BoxAnswerer boxes;
+    // The first attempt, stored, its commit answer lost.
+    app::writeBatchPayments(db(), QStringLiteral("E"), {window->paymentRow(record(a))}, window->saveToken,
+                            window->saveUnconfirmed);
+    window->saveUnconfirmed = true;
+    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("btn_saveclose")), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{app::kDealStoredBeforeLostConnection});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ledger.refreshes, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 1);
 }
 
 // The three checks in their order, each on the first ticked row that fails it, with that row
