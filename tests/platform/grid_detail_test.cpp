@@ -196,6 +196,20 @@ TEST(GridDetail, OpenLinesFollowTheMastersFilterGroupingAndRefill)
     EXPECT_EQ(g.shown(), (QStringList{"P1", "+caption", u("#구분 : 매출 (Count=1)|4|400"), "-2024-06-01", "P2"}));
 }
 
+TEST(GridDetail, ACountInTheLinesGroupsCountsEveryLineEmptyCellsToo)
+{
+    DetailGrid g;
+    const int su = g.detail->model().columnIndex(QStringLiteral("su"));
+    g.detail->model().updateColumn(su, [](GridColumn &c) { c.group = {SummaryKind::Count, u("#,##0건")}; });
+    g.detail->model().setRows({{10, 1, "2024-05-02", u("매출"), QVariant(), 300.0},
+                               {12, 1, "2024-05-01", u("매출"), 2.0, 250.0},
+                               {13, 1, "2024-05-03", u("매입"), QVariant(), 500.0}});
+    g.grid->setRows({{1, "P1", u("볼펜"), u("문구")}});
+    g.grid->setDetailExpanded(0, true);
+    EXPECT_EQ(g.shown(), (QStringList{"P1", "+caption", u("#구분 : 매입 (Count=1)|1건|500"), "-2024-05-03",
+                                      u("#구분 : 매출 (Count=2)|2건|550"), "-2024-05-02", "-2024-05-01"}));
+}
+
 TEST(GridDetail, PrintHoldsTheOpenLinesInTheirOwnColumns)
 {
     DetailGrid g;

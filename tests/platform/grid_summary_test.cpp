@@ -15,6 +15,10 @@
 
 #include <memory>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 using namespace kovantu::grid;
 
 namespace {
@@ -284,4 +288,49 @@ TEST(GridSummaries, ComputedItemSeesOnlyColumnsWithAnItemOfItsPlace)
     g->model().updateColumn(g->columnIndex("sales"), [](GridColumn &c) { c.group = {}; });
     g->setGrouping({"customer"});
     EXPECT_EQ(g->viewModel().summaryText(g->viewModel().groupIndexes().front(), g->columnIndex("ratio")), "");
+}
+
+// ---- counts ----
+
+TEST(GridSummaries, CountCountsRowsWhateverTheCellHolds)
+{
+    // A count on a column whose cells are partly empty (a line without a title, a cash row
+    // without a customer): the footer, the group rows and the group footers count the rows.
+    std::vector<GridColumn> cols(3);
+    cols[0].field = "book";
+    cols[0].caption = "장부";
+    cols[1].field = "title";
+    cols[1].caption = "항목";
+    cols[1].footer = {SummaryKind::Count, "Count=#,##0"};
+    cols[1].group = {SummaryKind::Count, "Count=#,##0"};
+    cols[2].field = "won";
+    cols[2].caption = "금액";
+    cols[2].kind = ColumnKind::Number;
+    cols[2].footer = {SummaryKind::Count, "#,##0건"};
+    cols[2].group = {SummaryKind::Count, "#,##0건"};
+    Grid g(cols);
+    g.setRows({
+        {"현금", "잡수입", 50000.0},
+        {"현금", QVariant(), 20000.0},
+        {"현금", QString(), QVariant()},
+        {"통장", QVariant(), -7000.0},
+        {"통장", "운반비", QVariant()},
+    });
+    g.setFooterVisible(true);
+    g.setGroupFootersVisible(true);
+    EXPECT_EQ(g.footerText("title"), "Count=5");
+    EXPECT_EQ(g.footerText("won"), "5건");
+
+    g.setGrouping({"book"});
+    g.expandAll();
+    const GridViewModel &vm = g.viewModel();
+    QStringList groups;
+    for (const QModelIndex &i : vm.groupIndexes())
+        groups << vm.groupValue(i).toString() + " " + vm.summaryText(i, g.columnIndex("title")) + " " +
+                      footerOf(vm, i, g.columnIndex("title")) + " " + footerOf(vm, i, g.columnIndex("won"));
+    EXPECT_EQ(groups, QStringList({"통장 Count=2 Count=2 2건", "현금 Count=3 Count=3 3건"}));
+
+    // A filter narrows the count to the rows it lets through, empty cells included.
+    g.setFilterText("book", "현금");
+    EXPECT_EQ(g.footerText("title"), "Count=3");
 }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace kovantu::test {
 namespace {
@@ -367,6 +368,32 @@ TEST_F(ItemMonths, TheListsHoldItemsOutOfTradeToo)
     products->itemPane->edt_find->setText(QStringLiteral("P001"));
     products->itemPane->btn_findClick();
     EXPECT_EQ(codes(*products), QStringList{QStringLiteral("P001")});
+}
+
+// The product window's search "코드" finds a product by its own code or by its group's.
+TEST_F(ItemMonths, TheProductCodeSearchTestsTheGroupCodeToo)
+{
+    const int group = db::insertReturningKey(db(), QStringLiteral("insert into pr_bunryu (pb_code, pb_name) values ('G7', 'PEN')"),
+                                             QStringLiteral("pb_no"));
+    db::execWrite(db(), QStringLiteral("update product set pr_pb_no = :g where pr_no = :p"),
+                  {{QStringLiteral("g"), group}, {QStringLiteral("p"), p2}});
+    auto w = open<TReportProduct21_f>();
+    reports::ItemListPane &pane = *w->itemPane;
+    ASSERT_EQ(pane.cmb_find->itemText(1), u("코드"));
+    const auto find = [&](const QString &text) {
+        pane.cmb_find->setCurrentIndex(1);
+        pane.edt_find->clear();
+        QTest::keyClicks(pane.edt_find, text);
+        QTest::mouseClick(pane.btn_find, Qt::LeftButton);
+        QStringList codes;
+        for (const reports::ItemCard &c : pane.cxGrid2TV1->cards())
+            codes << c.values.value(0);
+        return codes;
+    };
+    EXPECT_EQ(find(QStringLiteral("G7")), QStringList{QStringLiteral("P002")});
+    EXPECT_EQ(find(QStringLiteral("P001")), QStringList{QStringLiteral("P001")});
+    // The group's name is no code.
+    EXPECT_EQ(find(QStringLiteral("PEN")), QStringList());
 }
 
 TEST_F(ItemMonths, PrintAndExportFollowTheTwoLines)

@@ -7,6 +7,7 @@
 #include "reports/summaries/monthtotals.h"
 #include "reports/summaries/returnlists.h"
 #include "reports/summaries/totals.h"
+#include "stock/discountimport.h"
 #include "platform/report/pages.h"
 #include "support/screenshots.h"
 
@@ -120,13 +121,13 @@ TEST_F(PeriodTotals, ReturnExportWritesEachDealsRowsTogetherWhateverTheGridOrder
     EXPECT_FALSE(sheet.at(QStringLiteral("L2")).text) << "the quantity as a number";
 }
 
-TEST_F(PeriodTotals, DiscountListsUseTheirOwnKindWordsAndExportTheDiscountLayout)
+TEST_F(PeriodTotals, DiscountListsNameTheKindsAsTheDealEntryAndExportTheDiscountLayout)
 {
     // A kind outside 1 to 3: empty 종류, one empty group, an empty export cell.
     discount(QStringLiteral("2024-05-21"), c2, e1, "G", 70, "7");
     auto collection = open<TReportCommon12_f>();
     may(*collection);
-    EXPECT_EQ(column(*collection, "cxGrid1TV1jong"), (QStringList{u("지원금"), QString()}));
+    EXPECT_EQ(column(*collection, "cxGrid1TV1jong"), (QStringList{u("장려금"), QString()}));
     EXPECT_EQ(column(*collection, "cxGrid1TV1SUM"), (QStringList{QStringLiteral("300"), QStringLiteral("70")}));
     collection->subtotalAction(QStringLiteral("ac_GroupJong"))->trigger();
     QStringList groups;
@@ -134,7 +135,7 @@ TEST_F(PeriodTotals, DiscountListsUseTheirOwnKindWordsAndExportTheDiscountLayout
         if (r.kind == grid::RowKind::Group)
             groups << r.groupText;
     ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(groups.filter(u("지원금")).size(), 1);
+    EXPECT_EQ(groups.filter(u("장려금")).size(), 1);
 
     const QString path = desktopFile(QStringLiteral("discounts.xlsx"));
     {
@@ -146,7 +147,7 @@ TEST_F(PeriodTotals, DiscountListsUseTheirOwnKindWordsAndExportTheDiscountLayout
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], discountImportHeaders());
     const QStringList kinds{rows[1][7], rows[2][7]};
-    EXPECT_TRUE(kinds.contains(u("지원금")));
+    EXPECT_TRUE(kinds.contains(u("장려금")));
     EXPECT_TRUE(kinds.contains(QString()));
     EXPECT_EQ(rows[1][2], u("수할"));
     EXPECT_EQ(rows[1][9], u("할인 메모"));
@@ -155,7 +156,7 @@ TEST_F(PeriodTotals, DiscountListsUseTheirOwnKindWordsAndExportTheDiscountLayout
 
     auto payment = open<TReportCommon13_f>();
     may(*payment);
-    EXPECT_EQ(column(*payment, "cxGrid1TV1jong"), QStringList{u("장려금")});
+    EXPECT_EQ(column(*payment, "cxGrid1TV1jong"), QStringList{u("지원금")});
     EXPECT_EQ(column(*payment, "cxGrid1TV1SUM"), QStringList{QStringLiteral("500")});
     const QString paid = desktopFile(QStringLiteral("paid.xlsx"));
     {
@@ -165,8 +166,56 @@ TEST_F(PeriodTotals, DiscountListsUseTheirOwnKindWordsAndExportTheDiscountLayout
     const std::vector<QStringList> paidRows = sheetRowsOf(paid, 10);
     ASSERT_EQ(paidRows.size(), 2u);
     EXPECT_EQ(paidRows[1][2], u("지할"));
-    EXPECT_EQ(paidRows[1][7], u("장려금"));
+    EXPECT_EQ(paidRows[1][7], u("지원금"));
     EXPECT_EQ(paidRows[1][8], QStringLiteral("500"));
+}
+
+// Every kind exported by the lists imports back under its own code, and the lists, the deal
+// entry's table and the import name each stored code alike.
+TEST_F(PeriodTotals, ExportedDiscountsImportBackWithTheirKinds)
+{
+    discount(QStringLiteral("2024-05-22"), c1, e2, "G", 40, "1");
+    discount(QStringLiteral("2024-05-23"), c2, e1, "G", 60, "3");
+    discount(QStringLiteral("2024-05-24"), c1, e2, "H", 80, "2");
+    const auto storedKinds = [&] {
+        QSqlQuery q = db::exec(db(), QStringLiteral("select su_gbcode_first, su_gbcode_last, su_won from sugum where "
+                                                    "su_gbcode_first in ('G', 'H') order by 1, 2, 3"));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString() + q.value(1).toString() + QLatin1Char(':') + QString::number(q.value(2).toDouble());
+        return out.join(QLatin1Char(' '));
+    };
+    ASSERT_EQ(storedKinds(), QStringLiteral("G1:40 G2:300 G3:60 H2:80 H3:500"));
+
+    std::vector<std::unique_ptr<TReportFrame_f>> lists;
+    lists.push_back(open<TReportCommon12_f>());
+    lists.push_back(open<TReportCommon13_f>());
+    QStringList files;
+    for (auto &w : lists) {
+        may(*w);
+        const grid::GridModel &m = w->cxGrid1TV1->model();
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const QString code = db::scalarText(db(), QStringLiteral("select su_gbcode_last from sugum where su_no = :n"),
+                                                {{QStringLiteral("n"), w->cxGrid1TV1->value(r, QStringLiteral("cxGrid1TV1no"))}});
+            EXPECT_EQ(w->cxGrid1TV1->value(r, QStringLiteral("cxGrid1TV1jong")).toString(), app::discountKindWord(code))
+                << code.toStdString();
+        }
+        files << desktopFile(w->windowTitle() + QStringLiteral(".xlsx"));
+        ReportAnswerer answers(*main->SaveDialog1, files.back());
+        w->ac_excel->trigger();
+    }
+    for (const QString &file : files) {
+        app::TDiscountImport_f import(dm, *folder);
+        import.show();
+        ReportAnswerer answers(*main->SaveDialog1);
+        import.chooseWorkbook = [file](QWidget *) { return file; };
+        import.btn_call->click();
+        import.btn_import->click();
+        QApplication::processEvents();
+        EXPECT_EQ(answers.boxes, QStringList{app::kDiscountImportDone});
+    }
+    EXPECT_EQ(storedKinds(), QStringLiteral("G1:40 G1:40 G2:300 G2:300 G3:60 G3:60 H2:80 H2:80 H3:500 H3:500"));
+    EXPECT_EQ(presentValueMismatches(db()), QString());
 }
 
 TEST_F(PeriodTotals, DayTotalsAddTheDaysKindByKind)

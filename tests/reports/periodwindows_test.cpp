@@ -1,6 +1,6 @@
-// The twenty period-report windows through their real widgets: every statement runs, a start
-// after the end lists nothing, every subtotal action groups by its keys, and 반품 입고 내역 and
-// 업무집계 through the main menu with print and both exports.
+// The twenty period-report windows through their real widgets: every statement runs and its
+// footer counts its rows, a start after the end lists nothing, every subtotal action groups by
+// its keys, and 반품 입고 내역 and 업무집계 through the main menu with print and both exports.
 #include "periodfixture.h"
 
 #include "app/libmain.h"
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(PeriodWindows, EveryStatementRunsAndAStartAfterTheEndListsNothing)
+TEST_F(PeriodWindows, EveryStatementRunsCountsItsRowsAndAStartAfterTheEndListsNothing)
 {
     struct Case {
         const char *title;
@@ -69,6 +69,14 @@ TEST_F(PeriodWindows, EveryStatementRunsAndAStartAfterTheEndListsNothing)
         ReportAnswerer answers(*main->SaveDialog1);
         may(*w);
         EXPECT_EQ(w->cxGrid1TV1->recordCount(), c.mayRows);
+        if (c.countField) {
+            // Rows with an empty cell in the counted column count too (a transfer has no title).
+            EXPECT_EQ(footer(*w, c.countField), QStringLiteral("Count=%1").arg(c.mayRows));
+        }
+        if (w->windowTitle() == u("전체 입출금 내역")) {
+            QApplication::processEvents();
+            EXPECT_TRUE(w->grab().save(screenshotPath("report_cash_all.png")));
+        }
         w->startdate->setDate(QDate(2024, 5, 31));
         w->enddate->setDate(QDate(2024, 5, 1));
         w->ac_view->trigger();

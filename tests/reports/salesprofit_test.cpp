@@ -557,6 +557,56 @@ TEST_F(ProfitFixture, AFailingRunSaysWhyClosesTheGaugeAndShowsTheLinesDone)
     EXPECT_EQ(footer(w).last(), QStringLiteral("31.82%"));
 }
 
+TEST_F(ProfitFixture, AReadThatFailsKeepsTheFiguresOfTheRowsShown)
+{
+    const ProfitView views[] = {ProfitView::Lines, ProfitView::Customer, ProfitView::Product, ProfitView::Employee};
+    std::vector<std::unique_ptr<TSalesProfit_f>> windows;
+    std::vector<QStringList> shown;
+    const auto figuresOf = [](const TSalesProfit_f &w) {
+        QStringList out = footer(w);
+        for (int r = 0; r < w.cxGrid1TV1->recordCount(); ++r)
+            out += cells(w, r, kFigures);
+        return out;
+    };
+    for (ProfitView v : views) {
+        windows.push_back(open(v));
+        windows.back()->btn_view->click();
+        ASSERT_EQ(windows.back()->cxGrid1TV1->recordCount(), 2);
+        shown.push_back(figuresOf(*windows.back()));
+    }
+    EXPECT_EQ(shown[0].mid(0, 5), (QStringList{"2", "3,520", "2,400", "1,120", "31.82%"}));
+    EXPECT_EQ(shown[0].mid(5, 7), (QStringList{"3", "1,500", "4,950", "1,200", "3,600", "1,350", "27.27%"}));
+
+    // The sale lines cannot be read any more: the column of the group name is gone.
+    db::execWrite(db(), QStringLiteral("drop index IX_PR_BUNRYU_PB_NAME"));
+    db::execWrite(db(), QStringLiteral("alter table pr_bunryu drop pb_name"));
+    db().forgetPreparedStatements();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        TSalesProfit_f &w = *windows[i];
+        SCOPED_TRACE(w.objectName().toStdString());
+        {
+            ReportAnswerer answers(*main->SaveDialog1);
+            w.btn_view->click();
+            ASSERT_EQ(answers.boxes.size(), 1);
+            EXPECT_TRUE(answers.boxes.front().startsWith(u("조회하지 못했습니다."))) << answers.boxes.front().toStdString();
+        }
+        ASSERT_EQ(w.cxGrid1TV1->recordCount(), 2);
+        EXPECT_EQ(figuresOf(w), shown[i]) << "the rows keep their figures beside the footer of their sums";
+    }
+
+    // What the screen export writes of the rows kept.
+    const QString path = desktopFile(QStringLiteral("profit.xlsx"));
+    {
+        ReportAnswerer answers(*main->SaveDialog1, path);
+        windows[0]->ac_excelscreen->trigger();
+    }
+    QStringList written;
+    for (const auto &[ref, cell] : readSheet(path))
+        written << cell.value;
+    for (const char *figure : {"4950", "3600", "1350", "-1430"})
+        EXPECT_TRUE(written.contains(QLatin1String(figure))) << figure;
+}
+
 TEST_F(ProfitFixture, ThePrintNamesBothOptionsAndThePeriod)
 {
     auto w = open(ProfitView::Lines);

@@ -113,7 +113,6 @@ void GridDetail::build(Block &b) const
         g.first = first;
         g.count = count;
         g.sums.assign(slotCount, 0);
-        g.values.assign(slotCount, 0);
         g.numbers.assign(slotCount, 0);
         g.mins.assign(slotCount, 0);
         g.maxs.assign(slotCount, 0);
@@ -125,7 +124,6 @@ void GridDetail::build(Block &b) const
                 const QVariant v = model_->value(b.records_[size_t(i)], column);
                 if (v.isNull() || !v.isValid())
                     continue;
-                ++g.values[s];
                 bool ok = false;
                 const double d = numeric ? v.toDouble(&ok) : 0;
                 if (!ok)
@@ -194,8 +192,8 @@ QString GridDetail::summaryText(const Block &block, int group, int column, bool 
     case SummaryKind::None:
     case SummaryKind::Computed: // the detail level's groups work out no rule over other sums
         return {};
-    case SummaryKind::Count:
-        v = g.values[s];
+    case SummaryKind::Count: // the group's lines, empty cells included
+        v = g.count;
         break;
     case SummaryKind::Sum:
         v = g.sums[s];

@@ -57,7 +57,6 @@ public:
             QString value;              // the grouped column's text
             int first = 0, count = 0;   // range of records_
             std::vector<double> sums;   // per detail column with a group summary
-            std::vector<int> values;    // non-null values
             std::vector<int> numbers;   // numeric values
             std::vector<double> mins, maxs;
         };

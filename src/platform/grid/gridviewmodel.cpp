@@ -11,9 +11,9 @@ namespace kovantu::grid {
 
 void GridViewModel::Acc::add(const QVariant &v, bool numeric)
 {
+    ++rows; // a count counts rows, an empty cell too
     if (v.isNull() || !v.isValid())
         return;
-    ++values;
     if (!numeric)
         return; // a code "000123" in a text column is no number to sum
     bool ok = false;
@@ -42,13 +42,13 @@ void GridViewModel::Acc::merge(const Acc &o)
         }
     }
     sum += o.sum;
-    values += o.values;
+    rows += o.rows;
     numbers += o.numbers;
 }
 
 namespace {
 
-bool summaryValue(double sum, int values, int numbers, double min, double max, SummaryKind kind,
+bool summaryValue(double sum, int rows, int numbers, double min, double max, SummaryKind kind,
                   double *out)
 {
     switch (kind) {
@@ -56,7 +56,7 @@ bool summaryValue(double sum, int values, int numbers, double min, double max, S
     case SummaryKind::Computed: // the item's own rule, not the accumulator
         return false;
     case SummaryKind::Count:
-        *out = values;
+        *out = rows;
         return true;
     case SummaryKind::Sum:
         *out = sum;
@@ -103,7 +103,7 @@ public:
             return std::nullopt;
         const Acc &a = (*accs_)[size_t(at)];
         double v = 0;
-        if (!summaryValue(a.sum, a.values, a.numbers, a.min, a.max, kind, &v))
+        if (!summaryValue(a.sum, a.rows, a.numbers, a.min, a.max, kind, &v))
             return std::nullopt;
         return v;
     }
@@ -143,7 +143,7 @@ bool GridViewModel::itemValue(const Acc &acc, const Summary &summary, const Summ
         *out = *v;
         return true;
     }
-    return summaryValue(acc.sum, acc.values, acc.numbers, acc.min, acc.max, summary.kind, out);
+    return summaryValue(acc.sum, acc.rows, acc.numbers, acc.min, acc.max, summary.kind, out);
 }
 
 std::vector<GridViewModel::SummaryItem> GridViewModel::itemsOf(const Acc &acc, int column, const Summary &first,

@@ -128,7 +128,7 @@ signals:
 private:
     struct Acc {
         double sum = 0;
-        int values = 0;  // non-null values seen
+        int rows = 0;    // rows seen, empty cells included
         int numbers = 0; // numeric values seen
         double min = 0, max = 0;
         void add(const QVariant &v, bool numeric);

@@ -397,7 +397,7 @@ void TSalesProfit_f::showEvent(QShowEvent *event)
 
 db::RowSet TSalesProfit_f::readRows()
 {
-    figures_->clear();
+    // The figures stay until workOut replaces them: a read that fails leaves the rows shown whole.
     if (!profitPeriodAllowed(options().basis, startdate->date(), enddate->date())) {
         QMessageBox::critical(this, applicationTitle(), profitPeriodMessage());
         return {};
@@ -413,9 +413,12 @@ void TSalesProfit_f::computeFigures(const ProfitOptions &options, const db::RowS
 
 void TSalesProfit_f::workOut(const db::RowSet &rows, std::vector<double> &done)
 {
-    figures_->clear();
-    if (rows.rowCount() == 0)
+    if (rows.rowCount() == 0) {
+        figures_->clear();
         return;
+    }
+    // Worked out beside the figures of the rows still shown, which a repaint meanwhile reads.
+    std::vector<ProfitFigures> figures;
     QProgressDialog gauge(this);
     gauge.setObjectName(QStringLiteral("Tgauge_f"));
     gauge.setWindowTitle(applicationTitle());
@@ -435,13 +438,14 @@ void TSalesProfit_f::workOut(const db::RowSet &rows, std::vector<double> &done)
         }
     };
     try {
-        computeFigures(options(), rows, *figures_, step);
+        computeFigures(options(), rows, figures, step);
     } catch (const db::DbError &e) {
         gauge_ = nullptr;
         gauge.close();
         app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
     }
     gauge_ = nullptr;
+    *figures_ = std::move(figures);
     for (size_t i = 0; i < figures_->size() && i < done.size(); ++i)
         done[i] = 1;
 }

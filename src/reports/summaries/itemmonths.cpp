@@ -97,6 +97,7 @@ ReportDescription itemMonthsDescription(bool oneProduct, const QString &orderby)
         item.kind = ItemKind::Product;
         item.param = QStringLiteral("pr_no");
         item.everyRow = true;
+        item.codeWithGroup = true;
     } else {
         item.kind = ItemKind::Customer;
         item.param = QStringLiteral("cu_no");

@@ -1,5 +1,6 @@
 #include "reports/summaries/returnlists.h"
 
+#include "deals/entry/dealstate.h"
 #include "reports/details/detailparts.h"
 #include "reports/details/goodsdetail.h"
 
@@ -29,25 +30,15 @@ CellRule asRead(const QString &source)
     return CellRule{{}, {source}, {}};
 }
 
+// The deal entry's word of a stored kind: the discount import reads it back to the same code.
 CellRule discountWord(const QString &field, const QString &source)
 {
     return {field, {source}, [](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
-                return c[0] < 0 ? QString() : discountListWord(rows.string(row, c[0]));
+                return c[0] < 0 ? QString() : app::discountKindWord(rows.string(row, c[0]));
             }};
 }
 
 } // namespace
-
-QString discountListWord(const QString &code)
-{
-    if (code == QLatin1String("1"))
-        return s("에누리");
-    if (code == QLatin1String("2"))
-        return s("지원금");
-    if (code == QLatin1String("3"))
-        return s("장려금");
-    return {};
-}
 
 QStringList discountImportHeaders()
 {

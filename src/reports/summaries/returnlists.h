@@ -13,9 +13,6 @@ ReportDescription returnListDescription(const QString &kind);
 // Kind "G" (수금 할인 내역) or "H" (지불 할인 내역).
 ReportDescription discountListDescription(const QString &kind);
 
-// The word of a stored DiscountKind as these lists and the discount import read it: "1" 에누리,
-// "2" 지원금, "3" 장려금; empty for any other value.
-QString discountListWord(const QString &code);
 // The 10 headers of the discount import layout.
 QStringList discountImportHeaders();
 
