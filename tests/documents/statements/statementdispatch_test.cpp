@@ -240,18 +240,8 @@ TEST_F(Dispatch, APreviewOpensOnCommittedMarksAndHoldsNoRowOfAnotherComputerWhil
             transactionOpen = db().inTransaction();
             seenElsewhere = db::scalarText(other, QStringLiteral("select cs_myung from maechul_sum where cs_no = :h"),
                                            {{"h", deal}});
-            // Another computer edits the deal's memo meanwhile, giving up after its lock timeout.
-            try {
-                db::withPreparedTransaction(
-                    other,
-                    [&] {
-                        db::execWrite(other, QStringLiteral("update maechul_sum set cs_memo = '다른 컴퓨터' where cs_no = :h"),
-                                      {{"h", deal}});
-                    },
-                    1);
-                otherWrote = true;
-            } catch (const db::DbError &) {
-            }
+            // Another computer edits the deal's memo meanwhile.
+            otherWrote = test::otherComputerEditsDeal(other, deal);
         };
         c.issue(deal);
         ASSERT_EQ(output.shown.size(), 1u);

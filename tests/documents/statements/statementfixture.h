@@ -11,6 +11,8 @@
 #include "documents/statements/myungse.h"
 #include "documents/statements/statementdispatch.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "support/scenario.h"
 #include "support/testdb.h"
 
@@ -195,6 +197,23 @@ private:
     int customers_ = 0;
     int lines_ = 0;
 };
+
+// Another computer edits the deal's memo, giving up after its lock timeout; true when it wrote.
+inline bool otherComputerEditsDeal(db::Database &other, int deal)
+{
+    try {
+        db::withPreparedTransaction(
+            other,
+            [&] {
+                db::execWrite(other, QStringLiteral("update maechul_sum set cs_memo = '다른 컴퓨터' where cs_no = :h"),
+                              {{"h", deal}});
+            },
+            1);
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
 
 // The first item of that name (and copy) on a page; a default item when there is none.
 inline statements::DrawItem itemNamed(const std::vector<statements::DrawItem> &items, const QString &name, int copy = 0)

@@ -298,17 +298,7 @@ TEST_F(TemplateStatementWindow, ThePreviewOpensOnCommittedMarksAndItsSaveStandsW
         opened = true;
         pages = w->document().pageCount();
         markSeen = elsewhere(QStringLiteral("select cs_myung from maechul_sum where cs_no = :h"));
-        try {
-            db::withPreparedTransaction(
-                other,
-                [&] {
-                    db::execWrite(other, QStringLiteral("update maechul_sum set cs_memo = '다른 컴퓨터' where cs_no = :h"),
-                                  {{"h", deal}});
-                },
-                1);
-            otherWrote = true;
-        } catch (const db::DbError &) {
-        }
+        otherWrote = otherComputerEditsDeal(other, deal);
         w->spedt_newleft->setValue(3);
         {
             BoxAnswerer boxes;
