@@ -69,7 +69,8 @@ struct Env {
     app::Tdbmdl_f dm;
     int customer = 0;
     int lines = 0;
-    double sum = 0;
+    int ticked = 0;     // lines of deals not yet invoiced, which the window ticks
+    double tickedSum = 0;
 };
 std::unique_ptr<Env> env;
 
@@ -102,6 +103,7 @@ void BM_DealLineLoader(benchmark::State &state)
     for (const char *c : {"ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum"})
         numbers.push_back(select.column(c));
     const int dno = select.column("ch_dno");
+    const int issued = select.column("cs_tax");
     std::vector<PlainRow> rows;
     std::array<double, 3> bareSums{};
     Side bare{"bare", [&] {
@@ -117,9 +119,11 @@ void BM_DealLineLoader(benchmark::State &state)
                       for (std::size_t i = 0; i < r.numbers.size(); ++i)
                           r.numbers[i] = select.real(numbers[i]);
                       r.dno = select.integer(dno);
-                      bareSums[0] += r.numbers[2];
-                      bareSums[1] += r.numbers[3];
-                      bareSums[2] += r.numbers[4];
+                      if (select.bytes(issued) != "Y") {
+                          bareSums[0] += r.numbers[2];
+                          bareSums[1] += r.numbers[3];
+                          bareSums[2] += r.numbers[4];
+                      }
                   }
                   t.commit();
               }, {}};
@@ -127,15 +131,16 @@ void BM_DealLineLoader(benchmark::State &state)
     bench::alternate(state, {&program, &bare});
 
     const int count = window.cxGrid1TV1->recordCount();
-    const QString wantCount = QStringLiteral("%1/%1").arg(text::formatNumber(env->lines, 0));
-    if (count != env->lines || std::abs(shownSum - env->sum) > 0.5 || window.lab_count->text() != wantCount)
-        fail(state, "window", QStringLiteral("%1 rows, 합계 %2, \"%3\"; want %4 rows, %5")
+    const QString wantCount =
+        QStringLiteral("%1/%2").arg(text::formatNumber(env->ticked, 0), text::formatNumber(env->lines, 0));
+    if (count != env->lines || std::abs(shownSum - env->tickedSum) > 0.5 || window.lab_count->text() != wantCount)
+        fail(state, "window", QStringLiteral("%1 rows, 합계 %2, \"%3\"; want %4 rows, %5, \"%6\"")
                                   .arg(count).arg(shownSum, 0, 'f', 1).arg(window.lab_count->text())
-                                  .arg(env->lines).arg(env->sum, 0, 'f', 1));
+                                  .arg(env->lines).arg(env->tickedSum, 0, 'f', 1).arg(wantCount));
     bool same = int(rows.size()) == count;
     for (std::size_t i = 0; same && i < rows.size(); ++i)
         same = window.cxGrid1TV1->value(int(i), QStringLiteral("cxGrid1TV1DNO")).toLongLong() == rows[i].dno;
-    same = same && std::abs(bareSums[2] - env->sum) <= 0.5;
+    same = same && std::abs(bareSums[2] - env->tickedSum) <= 0.5;
     if (!same)
         fail(state, "bare", QStringLiteral("%1 rows or another order or other sums than the window's").arg(rows.size()));
     state.counters["rows"] = count;
@@ -147,14 +152,23 @@ void prepare()
     env->dm.FDConnection1.open(kovantu::bench::benchDatabase());
     env->dm.InfoSetting();
     QSqlQuery busiest = db::exec(env->dm.FDConnection1,
-                                 QStringLiteral("select first 1 ch_cu_no, count(*), sum(ch_salesum) from maechul"
+                                 QStringLiteral("select first 1 ch_cu_no, count(*) from maechul"
                                                 " where ch_vat in ('I', 'O') and ch_gbcode_first in ('A', 'D')"
                                                 " and ch_cu_no > 0 group by ch_cu_no order by 2 desc"));
     if (!busiest.next())
         throw std::runtime_error("deal line loader: no taxable sale lines in the data");
     env->customer = busiest.value(0).toInt();
     env->lines = busiest.value(1).toInt();
-    env->sum = busiest.value(2).toDouble();
+    // The window ticks only the lines of deals not marked invoiced.
+    QSqlQuery open = db::exec(env->dm.FDConnection1,
+                              QStringLiteral("select count(*), sum(ch_salesum) from maechul join maechul_sum on cs_no = ch_dno"
+                                             " where ch_cu_no = :cu and ch_vat in ('I', 'O') and ch_gbcode_first in ('A', 'D')"
+                                             " and cs_tax is distinct from 'Y'"),
+                              {{QStringLiteral("cu"), env->customer}});
+    if (open.next()) {
+        env->ticked = open.value(0).toInt();
+        env->tickedSum = open.value(1).toDouble();
+    }
     std::printf("data: customer %d has %d taxable sale lines of %d deal lines\n", env->customer, env->lines,
                 kovantu::bench::kDealLines);
 }

@@ -131,7 +131,7 @@ QString dealLinesStatement(const DealLineQuery &query)
 {
     QString sql = QStringLiteral("select ch_date, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_salesu, ch_saledan,"
                                  " ch_salegum, ch_salevat, ch_salesum, ch_vat, ch_dno,"
-                                 " (select cs_tax from maechul_sum where cs_no = ch_dno) from maechul"
+                                 " (select cs_tax from maechul_sum where cs_no = ch_dno) cs_tax from maechul"
                                  " where (ch_cu_no = :cu_no) and (ch_date between :startdate and :enddate)");
     // The classes and sides are fixed words of this program, never typed text.
     if (query.dataKind == u"IO")
