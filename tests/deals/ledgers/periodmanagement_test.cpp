@@ -464,6 +464,8 @@ TEST_F(PeriodLedger, BackFromEveryActionTheHighlightedRowIsTheClickedDealWithIts
         click(p.ViGrid1TV1, recordOf(first));
         host.whileOpen = saveNewDeal;
         QTest::mouseClick(p.btn_maechul, Qt::LeftButton);
+        p.resize(1200, 700);
+        EXPECT_TRUE(p.grab().save(test::screenshotPath("period_ledger_back_from_new_deal.png")));
         agrees(first, 1000);
     }
     {
