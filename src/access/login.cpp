@@ -635,6 +635,14 @@ void TLogin_f::information(const QString &text)
     QMessageBox::information(this, applicationTitle(), text);
 }
 
+void TLogin_f::refused(const QString &text)
+{
+    showSignInView();
+    edt_key->clear();
+    edt_key->setFocus();
+    information(text);
+}
+
 void TLogin_f::error(const QString &text)
 {
     QMessageBox::critical(this, applicationTitle(), text);

@@ -109,6 +109,7 @@ private:
 
     // SignInUi
     void information(const QString &text) override;
+    void refused(const QString &text) override;
     void error(const QString &text) override;
     bool question(const QString &text) override;
     void troubleshooting(const QString &reason) override;

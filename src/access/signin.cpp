@@ -302,7 +302,7 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
 {
     // An ID that damdang cannot hold would be stored cut and then never found again.
     if (const QString problem = loginInputProblem(loginId, password); !problem.isEmpty()) {
-        ui_.information(problem);
+        ui_.refused(problem);
         return SignInOutcome::PasswordRefused;
     }
     ini::IniFile userIni(folder_.userIniPath());
@@ -402,12 +402,12 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
         const QString stored = dm_.employee(QStringLiteral("da_bimil"));
         if (!verifyPassword(password, stored)) {
             dm_.FDConnection1.close();
-            ui_.information(kPasswordRefused);
+            ui_.refused(kPasswordRefused);
             return SignInOutcome::PasswordRefused;
         }
         if (dm_.employee(QStringLiteral("da_inout")) == QLatin1String("O")) {
             dm_.FDConnection1.close();
-            ui_.information(kRetiredRefused);
+            ui_.refused(kRetiredRefused);
             return SignInOutcome::PasswordRefused;
         }
         mustChoosePassword = password == install_.initialPassword;
@@ -479,7 +479,7 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
             }, 1);
         } catch (const db::DbError &) {
             dm_.FDConnection1.close();
-            ui_.information(kPasswordNotSaved);
+            ui_.refused(kPasswordNotSaved);
             return SignInOutcome::PasswordRefused;
         }
     }

@@ -22,6 +22,9 @@ class SignInUi {
 public:
     virtual ~SignInUi() = default;
     virtual void information(const QString &text) = 0;
+    // A refusal that sends the user back to type the password again: the sign-in panel is
+    // already behind the box.
+    virtual void refused(const QString &text) { information(text); }
     virtual void error(const QString &text) = 0;
     virtual bool question(const QString &text) = 0; // Yes/No; true on Yes
     // Tremote_f, with what the database said (empty when it said nothing) below its checklist.

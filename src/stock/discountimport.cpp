@@ -277,6 +277,7 @@ ImportDescription discountImportDescription(const ProgramFolder &folder)
         return importDiscounts(db, rows, step);
     };
     d.completed = kDiscountImportDone;
+    d.readCompleted = kDiscountListRead;
     return d;
 }
 

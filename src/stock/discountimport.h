@@ -10,6 +10,7 @@ namespace kovantu::app {
 // The template workbook in exceldata.
 inline const QString kDiscountTemplate = QStringLiteral("할인등록Ver7.0이상.xlsx");
 inline const QString kDiscountImportDone = QStringLiteral("할인 등록을 완료 하였습니다.");
+inline const QString kDiscountListRead = QStringLiteral("할인(수금할인, 지불할인) LIST 불러오기 완료.");
 
 // The preview columns, in the workbook's column order A to J.
 enum DiscountImportColumn {

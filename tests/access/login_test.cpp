@@ -262,11 +262,20 @@ TEST_F(LoginWindow, AWrongPasswordBringsBackTheSignInPanelAndTheWindowCannotBeCl
     login.edt_user->setText(QStringLiteral("kim"));
     login.edt_key->setText(QStringLiteral("wrong"));
     QString said;
+    // Behind the refusal the window is back on the password, not on the data location.
+    bool signInBehind = false, locationBehind = true;
+    const auto answerRefusal = [&](QWidget *w) {
+        signInBehind = login.pnl_login->isVisible() && login.edt_key->text().isEmpty();
+        locationBehind = login.pnl_database->isVisible() || login.pnl_enter->isVisible();
+        answerBox(w, QMessageBox::Ok, &said);
+    };
     {
-        ModalAnswers answers({[&](QWidget *w) { answerBox(w, QMessageBox::Ok, &said); }});
+        ModalAnswers answers({answerRefusal});
         login.btn_ok->click();
     }
     EXPECT_EQ(said, app::kPasswordRefused);
+    EXPECT_TRUE(signInBehind);
+    EXPECT_FALSE(locationBehind);
     EXPECT_TRUE(login.pnl_login->isVisible());
     EXPECT_FALSE(login.pnl_enter->isVisible());
     EXPECT_TRUE(login.edt_key->text().isEmpty());
@@ -285,6 +294,20 @@ TEST_F(LoginWindow, AWrongPasswordBringsBackTheSignInPanelAndTheWindowCannotBeCl
     }
     EXPECT_EQ(said, app::kEmptyLoginId);
     EXPECT_TRUE(login.pnl_login->isVisible());
+
+    // A retired employee's right password is refused the same way.
+    db::exec(t.db(), QStringLiteral("update damdang set da_inout = 'O' where da_code = 'kim'"));
+    login.edt_user->setText(QStringLiteral("kim"));
+    login.edt_key->setText(QStringLiteral("secret77"));
+    signInBehind = false;
+    locationBehind = true;
+    {
+        ModalAnswers answers({answerRefusal});
+        login.btn_ok->click();
+    }
+    EXPECT_EQ(said, app::kRetiredRefused);
+    EXPECT_TRUE(signInBehind);
+    EXPECT_FALSE(locationBehind);
 }
 
 TEST_F(LoginWindow, TheNetworkSearchFillsTheServerListAndTheLocationIsStored)

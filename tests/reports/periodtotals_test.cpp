@@ -212,7 +212,7 @@ TEST_F(PeriodTotals, ExportedDiscountsImportBackWithTheirKinds)
         import.btn_call->click();
         import.btn_import->click();
         QApplication::processEvents();
-        EXPECT_EQ(answers.boxes, QStringList{app::kDiscountImportDone});
+        EXPECT_EQ(answers.boxes, (QStringList{app::kDiscountListRead, app::kDiscountImportDone}));
     }
     EXPECT_EQ(storedKinds(), QStringLiteral("G1:40 G1:40 G2:300 G2:300 G3:60 G3:60 H2:80 H2:80 H3:500 H3:500"));
     EXPECT_EQ(presentValueMismatches(db()), QString());

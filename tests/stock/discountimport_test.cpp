@@ -215,7 +215,7 @@ TEST_F(DiscountImport, WindowReadsAWorkbookAndImportsItAfterAMend)
                          {"2", "2026-03-03", "지할", "C2", "나상사", "", "", "장려금", 300},
                          {"2", "2026-03-04", "지할", "C2", "나상사", "", "", "장려금", 400},
                          {"3", "2026-03-05", "수할", "C1", "가상사", "", "", "지원금", 5}}));
-    EXPECT_TRUE(boxes.shown.empty()) << boxes.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("할인(수금할인, 지불할인) LIST 불러오기 완료.")});
     ASSERT_EQ(w->grid->recordCount(), 5);
     EXPECT_EQ(w->previewRows()[0].at(app::DiscountCustomerCode).toString(), QStringLiteral("C1"));
     EXPECT_EQ(w->previewRows()[1].at(app::DiscountAmount).toDouble(), 2000);
@@ -224,15 +224,15 @@ TEST_F(DiscountImport, WindowReadsAWorkbookAndImportsItAfterAMend)
 
     w->grid->model().setValue(3, QStringLiteral("ctv1_date"), QStringLiteral("2026/3/3"));
     w->btn_import->click();
-    ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("그룹 = 2"))) << boxes.texts()[0].toStdString();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("그룹 = 2"))) << boxes.texts()[1].toStdString();
     EXPECT_EQ(w->grid->currentRecord(), 2);
     EXPECT_EQ(w->grid->recordCount(), 5);
     EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0);
 
     w->grid->model().setValue(3, QStringLiteral("ctv1_date"), QStringLiteral("2026-03-03"));
     w->btn_import->click();
-    EXPECT_EQ(boxes.texts().value(1), app::kDiscountImportDone);
+    EXPECT_EQ(boxes.texts().value(2), app::kDiscountImportDone);
     EXPECT_EQ(w->grid->recordCount(), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 3);
     EXPECT_EQ(db::scalarText(db(), QStringLiteral("select cs_detail from maechul_sum where cs_gbcode_first = 'H'")),
@@ -248,6 +248,7 @@ TEST_F(DiscountImport, ReadingStopsAtAnAmountThatIsNoNumberAndAnEmptySheetHasNot
     read(*w, writeSheet("words.xlsx", {{"1", "2026-03-01", "수할", "C1", "가", "", "", "에누리", 100},
                                        {"1", "2026-03-02", "수할", "C1", "가", "", "", "에누리", "백원"},
                                        {"2", "2026-03-03", "수할", "C1", "가", "", "", "에누리", 5}}));
+    // A refused cell stops the reading: its box only, no word of a completed one.
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("[오류 위치]\n엑셀 문서 3 열"))) << boxes.texts()[0].toStdString();
     EXPECT_EQ(w->grid->recordCount(), 2); // the row before and the refused one without its amount
@@ -255,8 +256,9 @@ TEST_F(DiscountImport, ReadingStopsAtAnAmountThatIsNoNumberAndAnEmptySheetHasNot
 
     read(*w, writeSheet("empty.xlsx", {}));
     EXPECT_EQ(w->grid->recordCount(), 0);
+    EXPECT_EQ(boxes.texts().value(1), app::kDiscountListRead);
     w->btn_import->click();
-    EXPECT_EQ(boxes.texts().value(1), app::kImportNothingToWrite);
+    EXPECT_EQ(boxes.texts().value(2), app::kImportNothingToWrite);
 }
 
 // The shipped template lands in exceldata and holds the layout's titles the import reads.

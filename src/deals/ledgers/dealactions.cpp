@@ -348,6 +348,7 @@ void DealActions::newDeal(DealAction action)
     if (!open(QStringLiteral("TDeal_f")))
         return;
     balancesChanged();
+    ledger_.refocus();
     if (byCustomer)
         ledger_.clearSearch();
 }
@@ -367,6 +368,7 @@ void DealActions::batch(DealAction action)
     if (!open(window))
         return;
     balancesChanged();
+    ledger_.refocus();
     ledger_.clearSearch();
 }
 
@@ -388,6 +390,7 @@ void DealActions::edit()
     if (!open(QStringLiteral("TDeal_f")))
         return;
     balancesChanged();
+    ledger_.refocus();
     ledger_.clearSearch();
 }
 
@@ -440,8 +443,11 @@ void DealActions::copy(DealAction action)
     } else {
         callerTags.DealOpenMode = mode;
     }
-    if (open(c.entry) && !c.document)
+    if (!open(c.entry))
+        return;
+    if (!c.document)
         balancesChanged();
+    ledger_.refocus();
 }
 
 void DealActions::invoice(DealAction action)
@@ -512,6 +518,7 @@ void DealActions::import(DealAction action)
     if (ledger_.ledgerKind() == LedgerKind::Period && action != DealAction::ExcelDiscountImport)
         ledger_.resetAndRefill();
     balancesChanged();
+    ledger_.refocus();
 }
 
 void DealActions::moveToTrash()
@@ -537,9 +544,11 @@ void DealActions::moveToTrash()
         ledger_.resetAndRefill();
         if (moved == TrashMove::Moved)
             balancesChanged();
+        ledger_.refocus();
     } else {
         // The list, the customer's 잔액 cell and LastJan as the database holds them now.
         ledger_.refreshBalances();
+        ledger_.refocus();
         ledger_.clearSearch();
     }
 }

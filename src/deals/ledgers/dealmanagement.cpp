@@ -1000,17 +1000,20 @@ void TDealManagement_f::WriteContentsToGrid()
     setSummaryRow(3, r.totals.screen);
     // The list's 잔액 of the customer shown is the balance just read.
     ShowSelectedCustomerBalance();
+    // The clicked deal follows its header, rows may have shifted under it, and keeps the focus:
+    // the highlighted row is the one the lines pane shows.
+    if (SelectNO != 0) {
+        const int record = MaeGrid1->model().findRecord(QStringLiteral("no"), SelectNO);
+        if (record >= 0) {
+            mae_SelLine = record;
+            MaeGrid1->focusRecord(record);
+            return;
+        }
+        forgetClickedDeal();
+    }
     const auto shown = MaeGrid1->filteredRecords();
     if (!shown.empty())
         MaeGrid1->focusRecord(shown.back());
-    // The clicked deal follows its header; rows may have shifted under it.
-    if (SelectNO != 0) {
-        const int record = MaeGrid1->model().findRecord(QStringLiteral("no"), SelectNO);
-        if (record >= 0)
-            mae_SelLine = record;
-        else
-            forgetClickedDeal();
-    }
 }
 
 void TDealManagement_f::setSummaryRow(int row, const KindAmounts &amounts)
@@ -1171,15 +1174,18 @@ void TDealManagement_f::clearSearch()
 
 void TDealManagement_f::refocus()
 {
-    const int record = SelectNO != 0 ? MaeGrid1->model().findRecord(QStringLiteral("no"), SelectNO) : -1;
-    if (record >= 0) {
-        mae_SelLine = record;
-        MaeGrid1->focusRecord(record);
+    int record = SelectNO != 0 ? MaeGrid1->model().findRecord(QStringLiteral("no"), SelectNO) : -1;
+    if (record < 0) {
+        const auto shown = MaeGrid1->filteredRecords();
+        record = shown.empty() ? -1 : shown.back();
+    }
+    if (record < 0) {
+        forgetClickedDeal();
         return;
     }
-    const auto shown = MaeGrid1->filteredRecords();
-    if (!shown.empty())
-        MaeGrid1->focusRecord(shown.back());
+    MaeGrid1->focusRecord(record);
+    // Read afresh: the window just closed may have changed its lines.
+    dealChosen(record);
 }
 
 void TDealManagement_f::resetAndRefill()

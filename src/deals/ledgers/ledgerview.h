@@ -102,7 +102,10 @@ public:
     // The ledger by period shows no balance.
     virtual void refreshBalances() {}
 
-    // Focus on the clicked deal's row (found by SelectNO), or on the last row when none.
+    // Focus on the clicked deal's row (found by SelectNO), or on the last row when none is
+    // clicked or it is gone; that row becomes the clicked deal, its details read afresh, so the
+    // highlighted row and the panes agree (an empty list forgets the click). Run after every
+    // window an action opened.
     virtual void refocus() = 0;
     // "조회": forgets the clicked deal (ResetDealSelection) and rebuilds the list.
     virtual void resetAndRefill() = 0;

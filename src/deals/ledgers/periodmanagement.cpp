@@ -825,6 +825,15 @@ void TPeriodManagement_f::showFailure(const QString &what, const QString &detail
 
 // ---------------------------------------------------------------- the list
 
+void TPeriodManagement_f::forgetClickedDeal()
+{
+    SelectNO = 0;
+    vi_SelLine = -1;
+    csmatch.clear();
+    for (grid::Grid *g : {mGrid1TV1, sGrid1TV1, hGrid1TV1})
+        g->model().clear();
+}
+
 void TPeriodManagement_f::ResetDealSelection()
 {
     SelectNO = 0;
@@ -863,18 +872,17 @@ void TPeriodManagement_f::WriteContentsToGrid()
     if (SelectNO != 0) {
         const int record = ViGrid1TV1->model().findRecord(QStringLiteral("no"), SelectNO);
         if (record < 0) {
-            SelectNO = 0;
-            vi_SelLine = -1;
-            csmatch.clear();
-            for (grid::Grid *g : {mGrid1TV1, sGrid1TV1, hGrid1TV1})
-                g->model().clear();
+            forgetClickedDeal();
         } else {
             vi_SelLine = record;
             cu_no = ViGrid1TV1->value(record, QStringLiteral("cu_no")).toInt();
             csmatch = ViGrid1TV1->value(record, QStringLiteral("match")).toString();
         }
     }
-    if (const std::vector<int> shown = ViGrid1TV1->filteredRecords(); !shown.empty())
+    // The highlighted row is the one the detail pane shows: the clicked deal while listed.
+    if (vi_SelLine >= 0 && SelectNO != 0)
+        ViGrid1TV1->focusRecord(vi_SelLine);
+    else if (const std::vector<int> shown = ViGrid1TV1->filteredRecords(); !shown.empty())
         ViGrid1TV1->focusRecord(shown.back());
     WriteKindTotals();
 }
@@ -961,13 +969,18 @@ bool TPeriodManagement_f::clickedDealHasDetails() const
 
 void TPeriodManagement_f::refocus()
 {
-    if (const std::optional<ledgers::ClickedDeal> d = clickedDeal()) {
-        vi_SelLine = d->record;
-        ViGrid1TV1->focusRecord(d->record);
+    int record = -1;
+    if (const std::optional<ledgers::ClickedDeal> d = clickedDeal())
+        record = d->record;
+    else if (const std::vector<int> shown = ViGrid1TV1->filteredRecords(); !shown.empty())
+        record = shown.back();
+    if (record < 0) {
+        forgetClickedDeal();
         return;
     }
-    if (const std::vector<int> shown = ViGrid1TV1->filteredRecords(); !shown.empty())
-        ViGrid1TV1->focusRecord(shown.back());
+    ViGrid1TV1->focusRecord(record);
+    // Read afresh: the window just closed may have changed its lines.
+    ViGrid1TV1CellClick(record);
 }
 
 } // namespace kovantu::app

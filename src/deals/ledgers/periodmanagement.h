@@ -149,6 +149,8 @@ private:
     QWidget *buildPeriodBar();
     void buildGrids();
     void fillDetails();
+    // SelectNO 0, vi_SelLine -1, the detail grids empty.
+    void forgetClickedDeal();
     void applyNumberFormats();
     void showFailure(const QString &what, const QString &detail);
     QDate today() const;

@@ -169,7 +169,7 @@ void TemplatePrintWindow::ac_saveExecute()
     dm_.InfoSetting();
 }
 
-QString TemplatePrintWindow::choosePrinter()
+QString TemplatePrintWindow::choosePrinter(const QString &missing)
 {
     const PrinterEnvironment &env = printerEnvironment();
     const QString name = printerBox_ ? printerBox_->currentText() : app::kDefaultPrinterWord;
@@ -179,13 +179,14 @@ QString TemplatePrintWindow::choosePrinter()
     for (const QString &printer : env.installed())
         if (printer.compare(name, Qt::CaseInsensitive) == 0)
             return printer;
-    QMessageBox::information(this, applicationTitle(), printerNotFoundMessage(printerGroup_));
+    QMessageBox::information(this, applicationTitle(),
+                             missing.isEmpty() ? printerNotFoundMessage(printerGroup_) : missing);
     return defaultPrinter;
 }
 
-void TemplatePrintWindow::takePrinter()
+void TemplatePrintWindow::takePrinter(const QString &missing)
 {
-    chosenPrinter_ = choosePrinter();
+    chosenPrinter_ = choosePrinter(missing);
     setPrinterName(chosenPrinter_);
 }
 

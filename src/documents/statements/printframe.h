@@ -73,9 +73,10 @@ public:
 
     // The printer a print goes to for the printer box's text: the default printer for
     // "기본프린터", the installed one of that name, else the message and the default.
-    QString choosePrinter();
+    // `missing` replaces the message when the panel it names is not on screen.
+    QString choosePrinter(const QString &missing = QString());
     // choosePrinter() becomes the printer of the next print.
-    void takePrinter();
+    void takePrinter(const QString &missing = QString());
     // The printer the last print went to.
     const QString &chosenPrinter() const { return chosenPrinter_; }
 

@@ -389,7 +389,7 @@ void TSpecification_frm::prepareDirectPrint()
 {
     // A template that cannot be used stops here, before any printer is chosen.
     prepareReport();
-    takePrinter();
+    takePrinter(kDirectPrinterNotFound);
 }
 
 void TSpecification_frm::printPrepared()

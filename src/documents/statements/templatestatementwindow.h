@@ -27,6 +27,10 @@ inline const QString kTemplateStatementSaveFailed = QStringLiteral(
     "예기치 않은 오류!!\r변경 내용을 저장하지 못했습니다.\r변경한 정보를 다시 한번 확인하고 저장하세요.");
 // The panel group the printer message names.
 inline const QString kTemplateStatementPrinterGroup = QStringLiteral("[2. 프린터]");
+// A direct print shows no panel: the message sends the user to the settings window instead.
+inline const QString kDirectPrinterNotFound =
+    QStringLiteral("지정된 프린터 정보를 찾을수 없습니다.\r상단 [P/G 관리]-[환경설정]창을 열어 [거래명세서]-[2. 프린터]항목에서 "
+                   "출력할 프린터를 변경하거나 프린터 설정을 살펴 보세요.");
 
 class TSpecification_frm : public TemplatePrintWindow {
     Q_OBJECT

@@ -267,6 +267,7 @@ ImportDescription employeeImportDescription(const ProgramFolder &folder, const Q
         return importEmployees(db, rows, initialPassword, step);
     };
     d.completed = QStringLiteral("사원 등록을 완료 하였습니다.");
+    d.readCompleted = kEmployeeListRead;
     return d;
 }
 

@@ -16,6 +16,9 @@ namespace kovantu::app {
 
 // The template workbook in exceldata.
 inline const QString kEmployeeTemplate = QStringLiteral("사원등록Ver7.0이상.xlsx");
+inline const QString kEmployeeListRead =
+    QStringLiteral("사원 LIST 불러오기 완료.\n\n표 끝에 빈 행이 있으면 [- 삭제] 버튼으로 지운 뒤 "
+                   "[3. 코반투로 넣기]를 진행하세요.");
 
 // The import layout, columns A to E; the register's 가져오기용 writes it, the import reads it.
 inline const QStringList kEmployeeImportHeaders{QStringLiteral("코드(아이디)"), QStringLiteral("사원명"),

@@ -314,8 +314,13 @@ void TEmployeeMerge_f::ac_rightExecute()
 
 void TEmployeeMerge_f::ac_extExecute()
 {
-    emit closing();
     reject();
+}
+
+void TEmployeeMerge_f::done(int result)
+{
+    emit closing();
+    QDialog::done(result);
 }
 
 // ---------------------------------------------------------------- TEmployeeDeleteMSG_f

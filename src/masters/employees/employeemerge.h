@@ -67,7 +67,7 @@ public:
     void callMethod(const QString &name) override;
 
 signals:
-    // 닫기: the register reads its list again.
+    // Any close (닫기, Esc, the title bar's box): the register reads its list again.
     void closing();
 
 public slots:
@@ -75,6 +75,8 @@ public slots:
     void ac_extExecute();
     void edt_dnamePropertiesButtonClick();
     void edt_rnamePropertiesButtonClick();
+
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -326,6 +326,89 @@ TEST_F(Ledger, EditAndCopiesHandOverTheClickedDealsCustomerAndRefuseAGoneDeal)
     EXPECT_EQ(l.SelectNO, 0);
 }
 
+// Back from every window a deal action opens, the highlighted row is the clicked deal and the
+// lines pane shows it as stored, so the edit and the statement take it without another click.
+TEST_F(Ledger, BackFromEveryActionTheHighlightedRowIsTheClickedDealWithItsLines)
+{
+    const int cu = customer(QStringLiteral("C1"), QStringLiteral("가"), 0);
+    const int product = test::addProduct(db(), QStringLiteral("P1"), 0);
+    const auto sale = [&](double amount, const QString &date) {
+        const int h = test::addDealHeader(db(), QStringLiteral("A"), cu, amount, date);
+        test::addGoodsLine(db(), h, QStringLiteral("A"), cu, product, 1, amount, date);
+        return h;
+    };
+    const int first = sale(1000, QStringLiteral("2024-03-01"));
+    const int second = sale(2000, QStringLiteral("2024-03-02"));
+    TDealManagement_f &l = window();
+    chooseCustomer(cu);
+    const auto shownLines = [&] {
+        double sum = 0;
+        for (int r = 0; r < l.mGrid1->recordCount(); ++r)
+            sum += l.mGrid1->value(r, QStringLiteral("sum")).toDouble();
+        return sum;
+    };
+    const auto agrees = [&](int header, double lines) {
+        ASSERT_GE(recordOf(header), 0);
+        EXPECT_EQ(l.MaeGrid1->currentRecord(), recordOf(header));
+        EXPECT_EQ(l.SelectNO, header);
+        EXPECT_TRUE(l.mGrid1->isVisible());
+        EXPECT_EQ(shownLines(), lines);
+        EXPECT_TRUE(l.clickedDealHasDetails()); // what the statement and the edit ask
+        host->whileOpen = nullptr;
+        host->opened.clear();
+        l.dealAction(QStringLiteral("ac_edt"))->trigger();
+        EXPECT_EQ(host->opened, QStringList{QStringLiteral("TDeal_f edt %1 %2").arg(header).arg(cu)});
+        EXPECT_EQ(host->messages, QStringList{});
+    };
+    int third = 0;
+    const auto saveNewDeal = [&](const QString &) {
+        third = sale(3000, QStringLiteral("2024-03-05"));
+        app::refreshOpener(QStringLiteral("DealManagement"));
+    };
+
+    {
+        SCOPED_TRACE("a new deal saved below the clicked one");
+        click(l.MaeGrid1, recordOf(first), QStringLiteral("supplyamt"));
+        host->whileOpen = saveNewDeal;
+        l.dealAction(QStringLiteral("ac_maechul"))->trigger();
+        agrees(first, 1000);
+    }
+    {
+        SCOPED_TRACE("an edit that adds a line");
+        host->whileOpen = [&](const QString &) {
+            test::addGoodsLine(db(), first, QStringLiteral("A"), cu, product, 1, 500, QStringLiteral("2024-03-01"));
+            app::refreshOpener(QStringLiteral("DealManagement"));
+        };
+        l.dealAction(QStringLiteral("ac_edt"))->trigger();
+        agrees(first, 1500);
+    }
+    {
+        SCOPED_TRACE("a copy saved as a new sale");
+        click(l.MaeGrid1, recordOf(second), QStringLiteral("supplyamt"));
+        host->whileOpen = [&](const QString &) {
+            sale(2000, QStringLiteral("2024-03-05"));
+            app::refreshOpener(QStringLiteral("DealSale"));
+        };
+        l.dealAction(QStringLiteral("ac_sale"))->trigger();
+        agrees(second, 2000);
+    }
+    {
+        SCOPED_TRACE("the clicked deal moved to the trash");
+        l.dealAction(QStringLiteral("ac_del"))->trigger();
+        ASSERT_EQ(recordOf(second), -1);
+        const std::vector<int> shown = l.MaeGrid1->filteredRecords();
+        agrees(l.MaeGrid1->value(shown.back(), QStringLiteral("no")).toInt(), 2000);
+    }
+    {
+        SCOPED_TRACE("a new deal with no row clicked");
+        chooseCustomer(cu); // chosen afresh: no deal clicked
+        ASSERT_EQ(l.SelectNO, 0);
+        host->whileOpen = saveNewDeal;
+        l.dealAction(QStringLiteral("ac_maechul"))->trigger();
+        agrees(third, 3000);
+    }
+}
+
 TEST_F(Ledger, AClickedRowShowsTheDetailGridOfItsKind)
 {
     const int cu = customer(QStringLiteral("C1"), QStringLiteral("가"), 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Stand-ins for the deal actions' surroundings: a ledger (FakeLedgerView) and the boxes and
 // windows (RecordingHost). The host's "windows" read the ledger the way the real ones do: the
 // deal entry, the batch and discount windows find the ledger their DealOpenMode names through
@@ -92,6 +94,8 @@ public:
     QStringList informed, errors, questions, lists, menuItems;
     std::vector<OpenedWindow> opened;
     int taxStateAsked = 0;
+    // What the opened window does before it closes (saves, refreshes its opener).
+    std::function<void(const QString &)> whileOpen;
     // Every step in order: "inform:…", "confirm:…", "list:…", "open:…", "tax", "menu:…".
     QStringList steps;
 
@@ -129,6 +133,8 @@ public:
         }
         opened.push_back(w);
         steps << QStringLiteral("open:") + className;
+        if (whileOpen)
+            whileOpen(className);
         return true;
     }
     void showList(const QString &className, QWidget *owner) override

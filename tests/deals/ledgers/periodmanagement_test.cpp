@@ -6,6 +6,7 @@
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/mainmenu.h"
+#include "deals/entry/dealcompletion.h"
 #include "deals/ledgers/balancewalk.h"
 #include "deals/ledgers/windows.h"
 #include "fakeledger.h"
@@ -423,6 +424,84 @@ TEST_F(PeriodLedger, EditAndCopiesHandOverTheClickedDealsCustomerAfterANewDealAn
     EXPECT_TRUE(host.opened.empty());
     EXPECT_EQ(p.SelectNO, 0);
     EXPECT_EQ(p.ViGrid1TV1->recordCount(), 0);
+}
+
+// Back from every window a deal action opens, the highlighted row is the clicked deal and the
+// lines pane shows it as stored, so the edit and the statement take it without another click.
+TEST_F(PeriodLedger, BackFromEveryActionTheHighlightedRowIsTheClickedDealWithItsLines)
+{
+    const int first = deal(QStringLiteral("A"), c1, 1000, QStringLiteral("2024-03-01"));
+    const int second = deal(QStringLiteral("B"), c2, 2000, QStringLiteral("2024-03-02"));
+    TPeriodManagement_f &p = window();
+    period("2024-03-01", "2024-03-05");
+    const auto shownLines = [&] {
+        double sum = 0;
+        for (int r = 0; r < p.mGrid1TV1->recordCount(); ++r)
+            sum += p.mGrid1TV1->value(r, "salesum").toDouble();
+        return sum;
+    };
+    const auto agrees = [&](int header, double lines) {
+        ASSERT_GE(recordOf(header), 0);
+        EXPECT_EQ(p.ViGrid1TV1->currentRecord(), recordOf(header));
+        EXPECT_EQ(p.SelectNO, header);
+        EXPECT_EQ(p.vi_SelLine, recordOf(header));
+        EXPECT_EQ(shownLines(), lines);
+        EXPECT_TRUE(p.clickedDealHasDetails()); // what the statement and the edit ask
+        host = test::RecordingHost{};
+        QTest::mouseClick(p.btn_edt, Qt::LeftButton);
+        ASSERT_EQ(host.opened.size(), 1u);
+        EXPECT_EQ(host.opened[0].SelectNO, header);
+        EXPECT_TRUE(host.informed.isEmpty());
+    };
+    int third = 0;
+    const auto saveNewDeal = [&](const QString &) {
+        third = deal(QStringLiteral("A"), c1, 3000, QStringLiteral("2024-03-05"));
+        app::refreshOpener(QStringLiteral("PeriodManagement"));
+    };
+
+    {
+        SCOPED_TRACE("a new deal saved below the clicked one");
+        click(p.ViGrid1TV1, recordOf(first));
+        host.whileOpen = saveNewDeal;
+        QTest::mouseClick(p.btn_maechul, Qt::LeftButton);
+        p.resize(1200, 700);
+        EXPECT_TRUE(p.grab().save(test::screenshotPath("period_ledger_back_from_new_deal.png")));
+        agrees(first, 1000);
+    }
+    {
+        SCOPED_TRACE("an edit that adds a line");
+        host.whileOpen = [&](const QString &) {
+            test::addGoodsLine(db(), first, QStringLiteral("A"), c1, product, 1, 500, QStringLiteral("2024-03-01"));
+            app::refreshOpener(QStringLiteral("PeriodManagement"));
+        };
+        QTest::mouseClick(p.btn_edt, Qt::LeftButton);
+        agrees(first, 1500);
+    }
+    {
+        SCOPED_TRACE("a copy saved as a new purchase");
+        click(p.ViGrid1TV1, recordOf(second));
+        host.whileOpen = [&](const QString &) {
+            deal(QStringLiteral("B"), c2, 2000, QStringLiteral("2024-03-05"));
+            app::refreshOpener(QStringLiteral("PeriodBuy"));
+        };
+        p.action(QStringLiteral("ac_buy"))->trigger();
+        agrees(second, 2000);
+    }
+    {
+        SCOPED_TRACE("the clicked deal moved to the trash");
+        QTest::mouseClick(p.btn_del, Qt::LeftButton);
+        ASSERT_EQ(recordOf(second), -1);
+        const std::vector<int> shown = p.ViGrid1TV1->filteredRecords();
+        agrees(p.ViGrid1TV1->value(shown.back(), "no").toInt(), 2000);
+    }
+    {
+        SCOPED_TRACE("a new deal with no row clicked");
+        QTest::mouseClick(p.btn_view, Qt::LeftButton);
+        ASSERT_EQ(p.SelectNO, 0);
+        host.whileOpen = saveNewDeal;
+        QTest::mouseClick(p.btn_maechul, Qt::LeftButton);
+        agrees(third, 3000);
+    }
 }
 
 TEST_F(PeriodLedger, TheButtonsAndKeysRunTheDealActions)

@@ -237,8 +237,11 @@ TEST_F(TemplateStatementWindow, TheDispatchPrintsTheDealAtOnceOnTheDefaultPrinte
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_EQ(printed[0].printer, QStringLiteral("Office Laser"));
         EXPECT_EQ(printed[0].pages, 2);
-        ASSERT_EQ(boxes.texts().size(), 1);
-        EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("[2. 프린터]")));
+        // No panel is on screen: the box sends the user to the settings window's printer.
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("지정된 프린터 정보를 찾을수 없습니다.\r상단 [P/G 관리]-[환경설정]창을 열어 "
+                                             "[거래명세서]-[2. 프린터]항목에서 출력할 프린터를 변경하거나 프린터 "
+                                             "설정을 살펴 보세요.")});
         EXPECT_EQ(myung(deal), QStringLiteral("Y"));
     }
 

@@ -502,6 +502,34 @@ TEST_F(MergeWindow, AnEmployeeDeletedMeanwhileIsNamedAndNothingIsMerged)
     }
 }
 
+// However the merge window closes, the register lists what the database holds then.
+TEST_F(MergeWindow, EveryWayOfClosingTheMergeReloadsTheRegister)
+{
+    const struct {
+        const char *name;
+        std::function<void(app::TEmployeeMerge_f *)> close;
+    } ways[] = {
+        {"the title bar's box", [](app::TEmployeeMerge_f *m) { m->close(); }},
+        {"닫기", [](app::TEmployeeMerge_f *m) { m->btn_ext->click(); }},
+        {"Esc", [](app::TEmployeeMerge_f *m) { QTest::keyClick(m, Qt::Key_Escape); }},
+    };
+    addEmployee(db(), QStringLiteral("K01"), QStringLiteral("김"));
+    auto w = open();
+    int round = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        const QString added = QStringLiteral("N0%1").arg(++round);
+        whenModal<app::TEmployeeMerge_f>([&](app::TEmployeeMerge_f *m) {
+            const auto elsewhere = t.openAnother();
+            addEmployee(*elsewhere, added, QStringLiteral("새 사원%1").arg(round));
+            way.close(m);
+        });
+        w->ad_EmployeeMerge->trigger();
+        EXPECT_FALSE(QApplication::activeModalWidget());
+        EXPECT_TRUE(listed(*w).contains(added)) << listed(*w).join(' ').toStdString();
+    }
+}
+
 TEST_F(EmployeeWindow, TheImportLayoutHoldsTheShownRowsAsTextCells)
 {
     signInAdmin();

@@ -96,7 +96,9 @@ TEST_F(EmployeeImport, ReadsTheActiveSheetAsTextWithoutBlanksOrApostrophes)
                                                 {QVariant(), "빈 코드는 건너뜀"},
                                                 {"   ", "공백 코드도"},
                                                 {"  E5", QString(16, QChar(0xAC00)), "1", "2", "3"}}));
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    // A reading that ran to its end says so, and nothing else.
+    EXPECT_EQ(boxes, QStringList{app::kEmployeeListRead});
+    EXPECT_TRUE(app::kEmployeeListRead.startsWith(QStringLiteral("사원 LIST 불러오기 완료.")));
     EXPECT_EQ(preview(*w), (QStringList{"123|김일이삼|02-123-4567|010-1|k@x.kr", "000045|박|||",
                                         "E5|" + QString(15, QChar(0xAC00)) + "|1|2|3"}));
     w->grab().save(screenshotPath("employee_import.png"));
@@ -271,7 +273,7 @@ TEST_F(EmployeeImport, ReadsAnOldXlsWorkbookAndShipsItsTemplate)
     f.write(xls.file());
     f.close();
     auto w = open();
-    EXPECT_TRUE(read(*w, path).isEmpty());
+    EXPECT_EQ(read(*w, path), QStringList{app::kEmployeeListRead});
     EXPECT_EQ(preview(*w), QStringList{"7|옛 사원||010-7|"});
 
     // The shipped template holds the layout the import reads.
