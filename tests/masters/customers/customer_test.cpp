@@ -1122,6 +1122,7 @@ TEST_F(CustomerWindow, TextBoxesStopAtTheirColumnsByteWidth)
     EXPECT_EQ(w->edt_nick->text(), syllables.left(20));
 
     w->edt_name->clear();
+    w->edt_name->setFocus(); // typed on from "ab", not stepped into again
     QTest::keyClicks(w->edt_name, QStringLiteral("ab"));
     typeIn(w->edt_name, syllables.left(20));
     EXPECT_EQ(w->edt_name->text(), QStringLiteral("ab") + syllables.left(19));
