@@ -1,6 +1,7 @@
 #include "allwindows.h"
 #include "app/dbmdl.h"
 #include "app/errorbox.h"
+#include "app/inputbehaviour.h"
 #include "app/libmain.h"
 #include "access/login.h"
 #include "app/main.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     QTranslator qtKorean;
     app::installKoreanLocale(qtKorean);
     app::installWindowRules();
+    app::installInputBehaviour();
     app::installTerminationHandler();
 
     const app::ProgramFolder folder;

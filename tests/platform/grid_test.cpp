@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,38 @@ TEST(Grid, TogglingHeaderTickKeepsItsStateAcrossLoads)
     clickCaption(g, "CHOICE");
     EXPECT_EQ(g.tickedRecords("CHOICE"), std::vector<int>({0, 1}));
     EXPECT_TRUE(g.headerTickState("CHOICE"));
+}
+
+// A cell editor opened from the keyboard (F2, after the arrows too) has its text selected, so what
+// is typed replaces it.
+TEST(Grid, CellEditorsOpenedFromTheKeyboardSelectTheirText)
+{
+    std::vector<GridColumn> cols(2);
+    cols[0].field = "name";
+    cols[1].field = "won";
+    cols[1].kind = ColumnKind::Number;
+    cols[1].editable = true;
+    Grid g(cols);
+    g.setRows({{"kim", 1500.0}, {"lee", 2500.0}});
+    g.resize(400, 200);
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    QTreeView *view = g.view();
+    view->setFocus();
+    view->setCurrentIndex(g.viewModel().indexOfRecord(0, GridViewModel::viewColumn(1)));
+    const auto editor = [&] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+    for (int record : {0, 1}) {
+        if (record > 0)
+            QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_F2);
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(editor()->selectedText(), editor()->text());
+        QTest::keyClicks(editor(), "700");
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QApplication::processEvents(); // the delegate commits on Enter by a queued call
+        EXPECT_EQ(g.value(record, "won").toDouble(), 700);
+    }
 }
 
 TEST(Grid, RowStylesByRuleAndHiddenKeys)

@@ -233,12 +233,15 @@ private:
     QWidget *customerSlot_ = nullptr; // where the customer block lies in the layout
     int suDelLine_ = 0; // the money row the editor was loaded from
     int haDelLine_ = 0; // the discount row the editor was loaded from
-    // Quantity, price and tax box of the line editor whose amounts were computed last: a change
-    // whose amounts no box can hold goes back to them.
+    // Quantity, price and tax box of the line editor whose amounts were computed last: a tax
+    // choice whose amounts no box can hold goes back to them.
     struct LineInputs {
         double su = 0, dan = 0;
         int tax = 0;
     } heldLine_;
+    // The quantity or price box holding a number typed whose amounts no box can hold, or null:
+    // the line is not saved until it is changed.
+    QDoubleSpinBox *refusedInput_ = nullptr;
 };
 
 } // namespace kovantu::app

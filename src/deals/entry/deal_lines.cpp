@@ -156,6 +156,7 @@ bool holds(const QDoubleSpinBox *box, double v)
 void TDeal_f::holdLineInputs()
 {
     heldLine_ = {ced_salesu->value(), ced_saledan->value(), cmb_tax->currentIndex()};
+    refusedInput_ = nullptr;
 }
 
 void TDeal_f::recalcLine()
@@ -172,13 +173,21 @@ void TDeal_f::recalcLine()
     const bool was = showing_;
     showing_ = true;
     if (!a || !holds(ced_salegum, a->supply) || !holds(ced_salevat, a->vat) || !holds(ced_salesum, a->total)) {
-        // The change that made the line too large is undone, so the line keeps amounts that
-        // belong to its quantity and price.
-        ced_salesu->setValue(heldLine_.su);
-        ced_saledan->setValue(heldLine_.dan);
-        cmb_tax->setCurrentIndex(heldLine_.tax);
+        // A typed quantity or price stays as typed, for the user to mend; the line keeps its
+        // last amounts and is not saved until then. A tax choice goes back.
+        const bool suTyped = ced_salesu->value() != heldLine_.su;
+        const bool danTyped = ced_saledan->value() != heldLine_.dan;
+        QDoubleSpinBox *typed = suTyped && (ced_salesu->hasFocus() || !danTyped) ? ced_salesu
+                                : danTyped                                       ? ced_saledan
+                                                                                 : nullptr;
+        if (typed)
+            refusedInput_ = typed;
+        else
+            cmb_tax->setCurrentIndex(heldLine_.tax);
         showing_ = was;
         inform(kLineAmountRefused);
+        if (typed)
+            typed->setFocus();
         return;
     }
     ced_salegum->setValue(a->supply);
@@ -385,6 +394,11 @@ void TDeal_f::ac_edt_maeExecute()
 void TDeal_f::ac_sav_maeExecute()
 {
     readLineEditor();
+    if (refusedInput_) {
+        inform(kLineAmountRefused);
+        refusedInput_->setFocus();
+        return;
+    }
     if (st.edt_pummyung.isEmpty() && st.ced_saledan == 0) {
         inform(QStringLiteral("입력방법에따라 정확히 입력하여야합니다.\n\n품목LIST에서 품목을 선택(마우스클릭)한 후 "
                               "수량을 입력하세요."));

@@ -399,7 +399,8 @@ TEST_F(DealWindow, CorrectedVatCarriesIntoTheTotal)
 }
 
 // 99,999 × 99,999,999 별도 gives a total of 10,999,889,890,001, more than the total box holds:
-// the recompute says so and the line stays as it was, never capped.
+// the recompute says so, the quantity stays as typed and the line is not saved until it fits,
+// never capped.
 TEST_F(DealWindow, ALineTooLargeForItsBoxesIsRefusedAndKeepsItsValues)
 {
     TDeal_f &d = open();
@@ -414,9 +415,22 @@ TEST_F(DealWindow, ALineTooLargeForItsBoxesIsRefusedAndKeepsItsValues)
         test::BoxAnswerer boxes;
         type(su, QStringLiteral("99999"));
         EXPECT_EQ(boxes.texts(), QStringList{app::kLineAmountRefused});
+        EXPECT_EQ(su->value(), 99999);
+        activate();
+        EXPECT_EQ(focused(), su);
+        // The amounts are never capped: they stay those of the last quantity that fitted.
+        EXPECT_EQ(gum->value(), 999899990001);
+        EXPECT_EQ(sum->value(), 1099889989001);
+        boxes.shown.clear();
+        enter(su);
+        enter(w("ced_saledan"));
+        EXPECT_EQ(boxes.texts(), QStringList{app::kLineAmountRefused});
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 0);
+        activate();
+        EXPECT_EQ(focused(), su);
     }
     // The last quantity whose amounts fit: 9,999 × 99,999,999.
-    EXPECT_EQ(su->value(), 9999);
+    type(su, QStringLiteral("9999"));
     EXPECT_EQ(gum->value(), 999899990001);
     EXPECT_EQ(vat->value(), 99989999000);
     EXPECT_EQ(sum->value(), 1099889989001);
@@ -427,6 +441,90 @@ TEST_F(DealWindow, ALineTooLargeForItsBoxesIsRefusedAndKeepsItsValues)
     EXPECT_EQ(value("maGrid1TV1SU"), 9999);
     EXPECT_EQ(value("maGrid1TV1GUM") + value("maGrid1TV1VAT"), value("maGrid1TV1SUM"));
     EXPECT_EQ(value("maGrid1TV1SUM"), 1099889989001);
+}
+
+// Enter hands on to the next box with its text selected, so what is typed replaces what the box
+// held: in the line editor and in the collection amount after the book picker.
+TEST_F(DealWindow, EnterStepsIntoTheNextBoxWithItsTextSelected)
+{
+    TDeal_f &d = open();
+    type(w("edt_pummyung"), QStringLiteral("P1"));
+    enter(w("edt_pummyung")); // 별도, quantity 1
+    type(w("ced_saledan"), QStringLiteral("500"));
+    type(w("ced_salesu"), QStringLiteral("2"));
+    enter(w("ced_salesu"));
+    auto *dan = w<QDoubleSpinBox>("ced_saledan");
+    ASSERT_EQ(focused(), dan);
+    auto *danText = dan->findChild<QLineEdit *>();
+    EXPECT_EQ(danText->selectedText(), QStringLiteral("500"));
+    EXPECT_TRUE(d.grab().save(test::screenshotPath("deal_price_selected.png")));
+    QTest::keyClicks(dan, QStringLiteral("600"));
+    EXPECT_EQ(dan->value(), 600);
+    enter(dan);
+    ASSERT_EQ(d.maGrid1TV1->recordCount(), 1);
+    EXPECT_EQ(d.maGrid1TV1->value(0, QStringLiteral("maGrid1TV1GUM")).toDouble(), 1200);
+    EXPECT_EQ(d.maGrid1TV1->value(0, QStringLiteral("maGrid1TV1SUM")).toDouble(), 1320);
+
+    // The tab proposes the 1,320 left; the picker hands on to the amount.
+    d.pcl_list->setCurrentWidget(d.Tab_Su);
+    chooseFirstBookWhenShown();
+    type(w("edt_books"), QStringLiteral("통장"));
+    enter(w("edt_books"));
+    activate();
+    auto *won = w<QDoubleSpinBox>("ced_won");
+    ASSERT_EQ(focused(), won);
+    EXPECT_EQ(won->findChild<QLineEdit *>()->selectedText(), QStringLiteral("1,320"));
+    QTest::keyClicks(won, QStringLiteral("1000"));
+    enter(won);
+    EXPECT_EQ(won->value(), 1000);
+
+    // A click puts the caret where it falls and selects nothing.
+    auto *su = w<QDoubleSpinBox>("ced_salesu");
+    d.pcl_list->setCurrentWidget(d.Tab_Mae);
+    type(su, QStringLiteral("3"));
+    w("edt_maememo")->setFocus();
+    QTest::mouseClick(su->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_EQ(focused(), su);
+    EXPECT_TRUE(su->findChild<QLineEdit *>()->selectedText().isEmpty());
+}
+
+// 10,000,000 × 10,000,000 is more than the line's boxes hold: the price typed stays in its box
+// with the focus, and saving the line neither stores it nor turns it into a line of price 0.
+TEST_F(DealWindow, ARefusedPriceStaysTypedAndNoLineOfPriceZeroIsAdded)
+{
+    TDeal_f &d = open();
+    type(w("edt_pummyung"), QStringLiteral("P1"));
+    enter(w("edt_pummyung"));
+    type(w("ced_salesu"), QStringLiteral("10000000"));
+    enter(w("ced_salesu"));
+    auto *dan = w<QDoubleSpinBox>("ced_saledan");
+    {
+        test::BoxAnswerer boxes(QMessageBox::Yes);
+        QTest::keyClicks(dan, QStringLiteral("10000000"));
+        activate();
+        ASSERT_FALSE(boxes.texts().isEmpty());
+        for (const QString &t : boxes.texts())
+            EXPECT_EQ(t, app::kLineAmountRefused);
+        EXPECT_EQ(dan->value(), 10000000);
+        EXPECT_EQ(focused(), dan);
+        boxes.shown.clear();
+        enter(dan);
+        activate();
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 0);
+        EXPECT_FALSE(boxes.texts().contains(
+            QStringLiteral("단가가 입력되지 않았습니다. 단가가 0원인 상태로 계속 작업을 하겠습니까?")));
+        EXPECT_EQ(dan->value(), 10000000);
+        EXPECT_EQ(focused(), dan);
+    }
+    // A price that fits makes the line; a 0 the user types asks first.
+    {
+        test::BoxAnswerer boxes(QMessageBox::Yes);
+        type(dan, QStringLiteral("100"));
+        enter(dan);
+        ASSERT_EQ(d.maGrid1TV1->recordCount(), 1);
+        EXPECT_EQ(d.maGrid1TV1->value(0, QStringLiteral("maGrid1TV1GUM")).toDouble(), 1000000000);
+        EXPECT_TRUE(boxes.texts().isEmpty());
+    }
 }
 
 TEST_F(DealWindow, UnknownBarcodeIsSaidAndEmptiesTheEditor)
@@ -961,15 +1059,22 @@ TEST_F(DealWindow, APriceOfFourteenDigitsIsRefused)
         ASSERT_EQ(w<QDoubleSpinBox>("ced_salesum")->value(), 1100);
         boxes.shown.clear();
         type(w("ced_saledan"), QStringLiteral("99999999999999"));
-        ASSERT_FALSE(boxes.texts().isEmpty());
+        // The line refuses the thirteenth digit's amounts, the box the fourteenth digit; the
+        // price keeps what the box holds and the amounts are never capped.
+        EXPECT_TRUE(boxes.texts().contains(app::kLineAmountRefused));
         for (const QString &t : boxes.texts())
-            EXPECT_EQ(t, app::kLineAmountRefused);
+            EXPECT_TRUE(t == app::kLineAmountRefused
+                        || t == app::amountRefusal(QStringLiteral("9,999,999,999,999"), false))
+                << t.toStdString();
+        EXPECT_EQ(w<QDoubleSpinBox>("ced_saledan")->value(), 9999999999999.0);
         const double gum = w<QDoubleSpinBox>("ced_salegum")->value();
         const double vat = w<QDoubleSpinBox>("ced_salevat")->value();
         const double sum = w<QDoubleSpinBox>("ced_salesum")->value();
         EXPECT_EQ(gum + vat, sum);
         EXPECT_LE(sum, app::kLargestAmount);
-        EXPECT_EQ(gum, w<QDoubleSpinBox>("ced_saledan")->value());
+        const int lines = window->maGrid1TV1->recordCount();
+        enter(w("ced_saledan"));
+        EXPECT_EQ(window->maGrid1TV1->recordCount(), lines);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/scenario.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
+#include "support/wheel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -181,6 +182,28 @@ TEST_F(CustomerWindow, RegistersANewCustomerThroughTheWidgets)
     EXPECT_FALSE(w->pnl_edit->isEnabled());
     EXPECT_TRUE(w->btn_new->isEnabled());
     EXPECT_FALSE(w->btn_sav->isEnabled());
+}
+
+// A wheel turned over the panel scrolls it, whatever date box or drop-down the pointer passes,
+// both before 수정 and while editing.
+TEST_F(CustomerWindow, TheWheelScrollsThePanelPastItsDateAndDropDownBoxes)
+{
+    addCustomer(QStringLiteral("W01"), QStringLiteral("휠상사"));
+    auto w = open();
+    w->resize(1006, 380);
+    QApplication::processEvents();
+    auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("scr_edit"));
+    ASSERT_NE(scroll, nullptr);
+    choose(*w, QStringLiteral("W01"));
+    for (bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing" : "chosen");
+        if (editing)
+            w->btn_edt->click();
+        if (!w->dte_date->isEnabled())
+            continue; // a locked panel takes no wheel at all
+        test::expectWheelScrollsPast(scroll, {w->dte_date, w->cmb_clas, w->cmb_gubun, w->cmb_tax},
+                                     w->cuGrid1->view());
+    }
 }
 
 TEST_F(CustomerWindow, EditingTheOpeningBalanceMovesThePresentBalanceByTheDifference)
@@ -1099,6 +1122,7 @@ TEST_F(CustomerWindow, TextBoxesStopAtTheirColumnsByteWidth)
     EXPECT_EQ(w->edt_nick->text(), syllables.left(20));
 
     w->edt_name->clear();
+    w->edt_name->setFocus(); // typed on from "ab", not stepped into again
     QTest::keyClicks(w->edt_name, QStringLiteral("ab"));
     typeIn(w->edt_name, syllables.left(20));
     EXPECT_EQ(w->edt_name->text(), QStringLiteral("ab") + syllables.left(19));

@@ -12,6 +12,7 @@
 #include "support/scenario.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
+#include "support/wheel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -232,6 +233,20 @@ TEST_F(ProductWindow, RegistersProductsThroughTheWidgetsWithProposedCodesAndAPic
 }
 
 // The refused saves write nothing and leave the panel as it was.
+// A wheel turned over the panel while editing scrolls it past the tax drop-down.
+TEST_F(ProductWindow, TheWheelScrollsThePanelPastItsDropDown)
+{
+    addProduct(QStringLiteral("W01"), QStringLiteral("휠"));
+    auto w = open();
+    w->resize(1040, 380);
+    QApplication::processEvents();
+    choose(*w, QStringLiteral("W01"));
+    w->btn_edt->click();
+    auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("scr_edit"));
+    ASSERT_NE(scroll, nullptr);
+    test::expectWheelScrollsPast(scroll, {w->cmb_tax}, w->prGrid1->view());
+}
+
 TEST_F(ProductWindow, SaveRefusesMissingFieldsAndDuplicatesComparedAsStored)
 {
     addProduct(QStringLiteral("가나다라마바사아자차"), QStringLiteral("첫째"), {{"pr_barcode", QStringLiteral("880")}});
