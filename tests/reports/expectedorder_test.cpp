@@ -125,7 +125,13 @@ TEST_F(ExpectedOrder, SubtotalByGroupPrintTitleAndAPeriodBackwards)
     EXPECT_EQ(w->cxGrid1TV1->value(rowOf(*w, "P10"), QStringLiteral("cxGrid1TV1productgroup")).toString(), QStringLiteral(" "));
     EXPECT_EQ(w->cxGrid1TV1->footerText(QStringLiteral("cxGrid1TV1expectationqty")), QStringLiteral("20"));
     EXPECT_EQ(w->cxGrid1TV1->footerText(QStringLiteral("cxGrid1TV1expectationmoney")), QStringLiteral("17,000"));
-    w->subtotalAction(QStringLiteral("ac_GroupProductGroup"))->trigger();
+    // The one subtotal is a plain button and a plain entry of the grid's menu.
+    EXPECT_EQ(subtotalButtons(*w), (QStringList{u("없음"), u("품목분류")}));
+    EXPECT_EQ(menuEntries(*w->Popup_grid1), (QStringList{u("형식 저장"), u("형식 제거"), "-", u("소계 없음"), u("소계 품목분류"),
+                                                         "-", u("그룹 펼침"), u("그룹 접기")}));
+    auto *byGroup = w->findChild<QAbstractButton *>(QStringLiteral("btn_productgroup"));
+    ASSERT_NE(byGroup, nullptr);
+    byGroup->click();
     EXPECT_EQ(w->cxGrid1TV1->grouping(), QStringList{QStringLiteral("cxGrid1TV1productgroup")});
     w->cxGrid1TV1->expandAll();
     QApplication::processEvents();

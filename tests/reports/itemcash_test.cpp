@@ -211,20 +211,24 @@ TEST_F(ItemCash, EveryWindowHasItsKindGroupingSubtotalsAndNoItemMessage)
         ItemKind kind;
         const char *groupCaption;
         QStringList grouping;
-        QStringList subtotalButtons;
+        QStringList subtotalButtons; // top to bottom, by caption
+        QStringList subtotalEntries; // of the grid's pop-up menu, between its separators
+        const char *lastButton;      // grouping by
+        const char *lastKey;
         const char *firstFocus;
         const char *noItem;
     };
     const std::vector<Case> cases = {
         {"MReportProduct22", "TReportProduct22_f", ItemKind::Product, "품목", {"cxGrid1TV1customer"},
-         {"btn_customer", "btn_dealdate", "btn_person"}, "cmb_gubun",
-         "조회할 품목이 선택되어있지 않습니다. 먼저 품목을 찾아 선택하세요."},
-        {"MReportCustomer4", "TReportCustomer4_f", ItemKind::Customer, "거래처", {}, {}, "edt_find",
-         "조회할 거래처가 선택되어있지 않습니다. 먼저 거래처를 찾아 선택하세요."},
+         {u("거래처"), u("거래사원"), u("일자")}, {u("소계 거래처"), u("소계 일자"), u("소계 담당사원")}, "btn_dealdate",
+         "cxGrid1TV1dealdate", "cmb_gubun", "조회할 품목이 선택되어있지 않습니다. 먼저 품목을 찾아 선택하세요."},
+        {"MReportCustomer4", "TReportCustomer4_f", ItemKind::Customer, "거래처", {}, {}, {}, nullptr, nullptr,
+         "edt_find", "조회할 거래처가 선택되어있지 않습니다. 먼저 거래처를 찾아 선택하세요."},
         {"MReportCommon15", "TReportCommon15_f", ItemKind::Title, "항목", {"cxGrid1TV1books"},
-         {"btn_books", "btn_yearmonth"}, "btn_prt", "조회할 항목이 선택되어있지 않습니다. 먼저 항목을 찾아 선택하세요."},
+         {u("장부"), u("년월")}, {u("소계 장부"), u("소계 년월")}, "btn_yearmonth", "cxGrid1TV1yearmonth", "btn_prt",
+         "조회할 항목이 선택되어있지 않습니다. 먼저 항목을 찾아 선택하세요."},
         {"MReportEmployee6", "TReportEmployee6_f", ItemKind::Employee, "담당사원", {"cxGrid1TV1books"},
-         {"btn_books", "btn_customer"}, "edt_find",
+         {u("장부"), u("거래처")}, {u("소계 장부"), u("소계 거래처")}, "btn_customer", "cxGrid1TV1customer", "edt_find",
          "조회할 담당사원이 선택되어있지 않습니다. 먼저 담당사원을 찾아 선택하세요."},
     };
     for (const Case &c : cases) {
@@ -242,8 +246,16 @@ TEST_F(ItemCash, EveryWindowHasItsKindGroupingSubtotalsAndNoItemMessage)
         EXPECT_EQ(w->cxGrid1TV1->grouping(), c.grouping);
         ASSERT_NE(w->focusWidget(), nullptr);
         EXPECT_EQ(w->focusWidget()->objectName(), QString::fromLatin1(c.firstFocus));
-        for (const QString &button : c.subtotalButtons)
-            EXPECT_NE(w->findChild<QToolButton *>(button), nullptr) << button.toStdString();
+        // Each subtotal is one action: a plain button and a plain entry of the grid's menu.
+        EXPECT_EQ(subtotalButtons(*w), c.subtotalButtons);
+        if (c.lastButton) {
+            EXPECT_EQ(menuEntries(*w->Popup_grid1), (QStringList{u("형식 저장"), u("형식 제거"), "-"} + c.subtotalEntries +
+                                                          QStringList{"-", u("그룹 펼침"), u("그룹 접기")}));
+            auto *button = w->findChild<QAbstractButton *>(QString::fromLatin1(c.lastButton));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(w->cxGrid1TV1->grouping(), QStringList{QString::fromLatin1(c.lastKey)});
+        }
         // No window offers "소계 없음".
         EXPECT_TRUE(!w->btn_empty || w->btn_empty->isHidden());
         for (QAction *a : w->Popup_grid1->actions())

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 #include <limits>
@@ -417,14 +418,15 @@ TEST_F(ItemLines, ThePrintCarriesSideItemAndPeriod)
 
 // ---- unit-price changes ----
 
-TEST(PriceChangeRate, FollowsTheExactPrices)
+TEST(PriceChangeRate, TestsTheWholePartsAndDividesTheExactPrices)
 {
     struct Case {
         double previous, present, rate;
     };
     const Case cases[] = {
-        {3, 4, 100.0 / 3},  {1000, 1100, 10}, {1000, 900, -10}, {1000, 0, -100}, {0, 0, 0},
-        {0, 5, 100},        {0.5, 2, 300},    {0.3, 0.5, 200.0 / 3},   {2, 0.5, -75},
+        {1000, 1000, 0}, {1000, 1200, 20}, {1200, 900, -25}, {3, 4, 100.0 / 3}, {1000, 0, -100},
+        {0, 0, 0},       {0, 5, 100},      {0.5, 2, 100},    {0.3, 0.5, 0},     {2, 0.5, -100},
+        {1.5, 3, 100},   {0.9, 0, 0},
     };
     for (const Case &c : cases)
         EXPECT_NEAR(reports::priceChangeRate(c.previous, c.present), c.rate, 1e-9) << c.previous << " → " << c.present;
@@ -468,6 +470,27 @@ TEST_F(ItemLines, PriceChangesOfMayCompareEachCustomersLinesAndStartEachAtZero)
     c->btn_view->click();
     EXPECT_EQ(column(*c, "cxGrid1TV1cpercent"), (QStringList{"0.00", "0.00%", "10.00%"}));
     EXPECT_EQ(column(*c, "cxGrid1TV1pbname"), (QStringList{u("문구"), u("문구"), u("문구")}));
+}
+
+TEST_F(ItemLines, PricesUnderOneCountAsNoneInTheRateButNotInTheChange)
+{
+    // 000200's sales of July: 0.3, 0.5, 2, 3, 4, 0.
+    const int dno = header("A", "2024-07-01");
+    const std::pair<const char *, double> prices[] = {{"2024-07-01", 0.3}, {"2024-07-02", 0.5}, {"2024-07-03", 2},
+                                                      {"2024-07-04", 3},   {"2024-07-05", 4},   {"2024-07-06", 0}};
+    for (const auto &[date, dan] : prices)
+        line(dno, {"A", date, c2, "000200", "다라상사", e1, "01", "이일", p1, "P001", "볼펜", "0.5", "EA", 1, dan, dan, 0, dan, "O"});
+    auto w = open<reports::TReportProduct4_f>();
+    w->startdate->setDate(QDate(2024, 7, 1));
+    w->enddate->setDate(QDate(2024, 7, 31));
+    QTest::mouseClick(w->btn_view, Qt::LeftButton);
+    EXPECT_EQ(column(*w, "cxGrid1TV1cpercent"),
+              (QStringList{"0.00", "0.00%", "100.00%", "50.00%", "33.33%", "-100.00%"}));
+    const grid::GridModel &m = w->cxGrid1TV1->model();
+    const int change = m.columnIndex(QStringLiteral("cxGrid1TV1cprice"));
+    const double changes[] = {0, 0.2, 1.5, 1, 1, -4};
+    for (int r = 0; r < m.recordCount(); ++r)
+        EXPECT_NEAR(m.value(r, change).toDouble(), changes[r], 1e-9) << r;
 }
 
 TEST_F(ItemLines, LinesTypedByHandAndTheFirstLineOfAllStartAtZero)

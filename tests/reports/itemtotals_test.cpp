@@ -94,7 +94,7 @@ TEST_F(ItemTotals, EveryWindowHasItsKindGroupingRightsAndEmptiesItsGrid)
         char pick;                   // the picked item: P1, C1 or E2
         int mayRows;
     };
-    const QStringList byGroup{QStringLiteral("btn_empty"), QStringLiteral("btn_productgroup")};
+    const QStringList byGroup{u("없음"), u("품목분류")};
     const Case cases[] = {
         {"품목 거래처별 거래 집계", make<TReportProduct1_f>(), ItemKind::Product, "da_rptproduct", {}, true, true, "edt_find", 'P', 2},
         {"거래처 품목별 거래 집계", make<TReportCustomer1_f>(), ItemKind::Customer, "da_rptcustomer", byGroup, true, false, "edt_find", 'C', 1},
@@ -122,11 +122,12 @@ TEST_F(ItemTotals, EveryWindowHasItsKindGroupingRightsAndEmptiesItsGrid)
 
         // No grouping when shown; the panel's subtotal buttons and group box.
         EXPECT_TRUE(w->cxGrid1TV1->grouping().isEmpty());
-        QStringList buttons;
-        if (auto *box = w->findChild<QGroupBox *>(QStringLiteral("grp_subtotal")))
-            for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
-                buttons << b->objectName();
-        EXPECT_EQ(buttons, c.subtotalButtons);
+        // The one subtotal is a plain button and a plain entry of the grid's menu.
+        EXPECT_EQ(subtotalButtons(*w), c.subtotalButtons);
+        if (!c.subtotalButtons.isEmpty()) {
+            EXPECT_EQ(menuEntries(*w->Popup_grid1), (QStringList{u("형식 저장"), u("형식 제거"), "-", u("소계 없음"),
+                                                                 u("소계 품목분류"), "-", u("그룹 펼침"), u("그룹 접기")}));
+        }
         EXPECT_EQ(w->btn_expend->isVisibleTo(w.get()), c.grouping);
         EXPECT_EQ(w->description().groupByBox, c.grouping);
         EXPECT_EQ(w->Popup_grid1->actions().contains(w->ac_GridExpand), c.grouping);
@@ -304,7 +305,9 @@ TEST_F(ItemTotals, LineCopiesMakeTheirOwnRowsAndTypedProductsShowGreyUnderABlank
         EXPECT_EQ(w->cxGrid1TV1->model().value(typed, w->cxGrid1TV1->model().columnIndex(QStringLiteral("cxGrid1TV1productgroup"))),
                   QStringLiteral(" "));
         // 소계 품목분류: one collapsed row per group, the typed line under a blank one.
-        w->subtotalAction(QStringLiteral("ac_GroupProductGroup"))->trigger();
+        auto *byGroup = w->findChild<QAbstractButton *>(QStringLiteral("btn_productgroup"));
+        ASSERT_NE(byGroup, nullptr);
+        byGroup->click();
         EXPECT_EQ(w->cxGrid1TV1->grouping(), QStringList{QStringLiteral("cxGrid1TV1productgroup")});
         w->ac_Groupempty->trigger();
         EXPECT_TRUE(w->cxGrid1TV1->grouping().isEmpty());

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace kovantu::test {
@@ -301,7 +302,7 @@ TEST_F(LatestPrice, EmptyListRightsPrintTitleAndMenus)
         popup << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(popup, QStringList({u("형식 저장"), u("형식 제거"), "-", u("소계 없음"), u("소계 거래사원"), "-", u("그룹 펼침"),
                                   u("그룹 접기")}));
-    auto *person = w->findChild<QToolButton *>(QStringLiteral("btn_person"));
+    auto *person = w->findChild<QAbstractButton *>(QStringLiteral("btn_person"));
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(person->text(), u("거래사원"));
     person->click();
@@ -327,6 +328,27 @@ TEST_F(LatestPrice, EmptyListRightsPrintTitleAndMenus)
     w->ac_view->trigger();
     EXPECT_EQ(boxes.texts(), QStringList{u("조회할 제품이 선택되어있지 않습니다. 먼저 제품을 찾아 선택한뒤 조회하세요.")});
     EXPECT_EQ(w->cxGrid1TV1->recordCount(), 0);
+}
+
+TEST_F(LatestPrice, EachWindowsSubtotalIsAPlainButtonWhoseKeyTheUserMayPlaceInABand)
+{
+    const auto check = [&](reports::TReportFrame_f &w, const char *key, const char *caption) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(subtotalButtons(w), (QStringList{u("없음"), u(caption)}));
+        EXPECT_EQ(menuEntries(*w.Popup_grid1), (QStringList{u("형식 저장"), u("형식 제거"), "-", u("소계 없음"),
+                                                            u("소계 ") + u(caption), "-", u("그룹 펼침"), u("그룹 접기")}));
+        const grid::GridModel &model = w.cxGrid1TV1->model();
+        EXPECT_TRUE(model.column(model.columnIndex(QString::fromLatin1(key))).customizable);
+        EXPECT_FALSE(model.column(model.columnIndex(QStringLiteral("cxGrid1TV1no"))).customizable);
+        auto *button = w.findChild<QAbstractButton *>(w.description().subtotals.front().button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(w.cxGrid1TV1->grouping(), QStringList{QString::fromLatin1(key)});
+    };
+    auto product = open<Product9>();
+    check(*product, "cxGrid1TV1Person", "거래사원");
+    auto customer = open<Product10>();
+    check(*customer, "cxGrid1TV1productgroup", "품목분류");
 }
 
 TEST_F(LatestPrice, PrintShowsTheThreeSummariesOneUnderAnother)

@@ -12,6 +12,7 @@
 #include "support/screenshots.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QProcess>
 #include <QSpinBox>
 
@@ -320,6 +321,14 @@ TEST_F(PeriodTotals, TitleTotalsAndLinesFollowTheViewChoice)
 TEST_F(PeriodTotals, BusinessSummaryGroupsSixReadsByKindAndPrintsThePeriodItShows)
 {
     auto w = open<TReportCommon14_f>(QDate(2024, 5, 25));
+    // The title bar tells what the window holds, and 닫기 says what it closes.
+    auto *caption = w->findChild<QLabel *>(QStringLiteral("lab_caption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), u("선택한 기간의 전체 업무 집계입니다."));
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_GT(caption->mapTo(w.get(), QPoint(0, 0)).y(), w->lab_title->mapTo(w.get(), QPoint(0, 0)).y());
+    EXPECT_LT(caption->mapTo(w.get(), QPoint(0, 0)).y(), w->startdate->mapTo(w.get(), QPoint(0, 0)).y());
+    EXPECT_EQ(w->btn_ext->toolTip(), u("일별 업무 집계 창을 닫습니다."));
     EXPECT_EQ(w->startdate->date(), QDate(2024, 5, 25));
     EXPECT_EQ(w->enddate->date(), QDate(2024, 5, 25));
     w->ac_view->trigger();

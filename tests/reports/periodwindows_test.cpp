@@ -163,19 +163,19 @@ TEST_F(PeriodWindows, EverySubtotalActionGroupsByItsKeys)
         {"12", "ac_GroupJongMonth", "종류 - 년월", "jong", "yearmonth"},
         {"12", "ac_GroupJongCustomer", "종류 - 거래처", "jong", "customer"},
         {"12", "ac_GroupJongPerson", "종류 - 거래사원", "jong", "person"},
-        {"23", "ac_GroupProductGroup", "품목분류", "productgroup", ""},
-        {"7", "ac_Groupdate", "년월", "yearmonth", ""},
-        {"9", "ac_Groupdate", "년월", "yearmonth", ""},
-        {"8", "ac_GroupGubun", "거래처구분", "gubun", ""},
-        {"8", "ac_GroupPerson", "담당사원", "person", ""},
-        {"5", "ac_Groupacgwamok", "항목", "account", ""},
-        {"5", "ac_Groupyearmonth", "년월", "yearmonth", ""},
-        {"5", "ac_Groupbooks", "장부", "books", ""},
-        {"20", "ac_Groupacgwamok", "항목", "account", ""},
-        {"20", "ac_Groupyearmonth", "년월", "yearmonth", ""},
-        {"20", "ac_Groupbooks", "장부", "books", ""},
-        {"c2", "ac_GroupPerson", "담당사원", "person", ""},
-        {"p13", "ac_GroupProductGroup", "품목분류", "productgroup", ""},
+        {"23", "ac_GroupProductGroup", "소계 품목분류", "productgroup", ""},
+        {"7", "ac_Groupdate", "소계 년월", "yearmonth", ""},
+        {"9", "ac_Groupdate", "소계 년월", "yearmonth", ""},
+        {"8", "ac_GroupGubun", "소계 거래처구분", "gubun", ""},
+        {"8", "ac_GroupPerson", "소계 담당사원", "person", ""},
+        {"5", "ac_Groupacgwamok", "소계 항목", "account", ""},
+        {"5", "ac_Groupyearmonth", "소계 년월", "yearmonth", ""},
+        {"5", "ac_Groupbooks", "소계 장부", "books", ""},
+        {"20", "ac_Groupacgwamok", "소계 항목", "account", ""},
+        {"20", "ac_Groupyearmonth", "소계 년월", "yearmonth", ""},
+        {"20", "ac_Groupbooks", "소계 장부", "books", ""},
+        {"c2", "ac_GroupPerson", "소계 담당사원", "person", ""},
+        {"p13", "ac_GroupProductGroup", "소계 품목분류", "productgroup", ""},
     };
     std::map<QString, std::unique_ptr<TReportFrame_f>> open;
     for (const Case &c : cases) {
@@ -193,7 +193,18 @@ TEST_F(PeriodWindows, EverySubtotalActionGroupsByItsKeys)
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->text(), u(c.caption));
         w->cxGrid1TV1->setGrouping({w->cxGrid1TV1->model().column(0).field}); // any grouping first goes
-        a->trigger();
+        // A key of its own is one click: a plain button, and the action itself in the grid's menu.
+        const auto menu = std::find_if(w->description().subtotals.begin(), w->description().subtotals.end(),
+                                       [&](const reports::SubtotalMenu &m) { return m.actions.front().name == a->objectName(); });
+        if (menu != w->description().subtotals.end() && menu->actions.size() == 1) {
+            auto *button = w->findChild<QPushButton *>(menu->button);
+            ASSERT_NE(button, nullptr) << "a plain button";
+            EXPECT_EQ(button->menu(), nullptr);
+            EXPECT_TRUE(w->Popup_grid1->actions().contains(a));
+            button->click();
+        } else {
+            a->trigger();
+        }
         QStringList expected{QStringLiteral("cxGrid1TV1") + QLatin1String(c.first)};
         if (*c.second)
             expected << QStringLiteral("cxGrid1TV1") + QLatin1String(c.second);

@@ -20,6 +20,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
+#include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,6 +50,34 @@ namespace kovantu::test {
 inline QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// A pop-up menu as the user reads it: a separator is "-", a submenu's title ends in " >".
+inline QStringList menuEntries(const QMenu &menu)
+{
+    QStringList entries;
+    for (const QAction *a : menu.actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->text() + QStringLiteral(" >") : a->text());
+    return entries;
+}
+
+// The buttons of the "소계" box from top to bottom by their captions; one that opens a menu ends in " >".
+inline QStringList subtotalButtons(const QWidget &window)
+{
+    QStringList buttons;
+    const auto *box = window.findChild<QWidget *>(QStringLiteral("grp_subtotal"));
+    if (!box || !box->layout())
+        return buttons;
+    for (int i = 0; i < box->layout()->count(); ++i) {
+        const auto *b = qobject_cast<QAbstractButton *>(box->layout()->itemAt(i)->widget());
+        if (!b || b->isHidden())
+            continue;
+        const auto *tool = qobject_cast<const QToolButton *>(b);
+        const auto *push = qobject_cast<const QPushButton *>(b);
+        const bool menu = (tool && tool->menu()) || (push && push->menu());
+        buttons << b->text() + (menu ? QStringLiteral(" >") : QString());
+    }
+    return buttons;
 }
 
 // Answers, on every turn of the event loop: the save dialog (the path, or cancelled when it is

@@ -71,7 +71,9 @@ reports::ReportDescription smallReport()
     d.numbers = {{QStringLiteral("cxGrid1TV1SU"), NumberRule::Quantity}};
     d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), {QStringLiteral("cxGrid1TV1CUNICK")}}};
     d.subtotals = {{QStringLiteral("btn_customer"), u("거래처"), QStringLiteral("PopupCustomer"),
-                    {{QStringLiteral("ac_GroupCustomer"), u("거래처"), QStringLiteral("cxGrid1TV1customer"), {}, {}}}}};
+                    {{QStringLiteral("ac_GroupCustomer"), u("거래처"), QStringLiteral("cxGrid1TV1customer"), {}, {}},
+                     {QStringLiteral("ac_GroupCustomerDate"), u("거래처 - 거래일자"), QStringLiteral("cxGrid1TV1customer"),
+                      QStringLiteral("cxGrid1TV1DATE"), {}}}}};
     ImportLayout l;
     l.select = QStringLiteral("select ch_no, ch_dno, ch_cucode, ch_salesum from maechul where ch_no in (%1)");
     l.groupSource = QStringLiteral("ch_dno");

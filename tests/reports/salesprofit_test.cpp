@@ -13,10 +13,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include <cmath>
 
@@ -507,6 +509,40 @@ TEST_F(ProfitFixture, TheFixedGroupingsShowTheSameFooter)
         w->btn_expend->click();
         EXPECT_EQ(int(w->cxGrid1TV1->displayedRows().size()), int(c.groups.size()) + 3);
     }
+}
+
+TEST_F(ProfitFixture, ACustomerOfReturnsAloneIsRedInTheFooterButNotInItsGroupRow)
+{
+    auto w = open(ProfitView::Customer);
+    w->startdate->setDate(QDate(2024, 5, 10)); // C2's return alone
+    w->enddate->setDate(QDate(2024, 5, 10));
+    w->btn_view->click();
+    const std::vector<QStringList> g = groups(*w);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].value(2), QStringLiteral("-1,430"));
+    EXPECT_EQ(w->cxGrid1TV1->footerText(QStringLiteral("cxGrid1TV1salesamount")), QStringLiteral("-1,430"));
+    QApplication::processEvents();
+
+    // Red ink in the footer, none in the group row's sums.
+    const auto reds = [](const QImage &image, const QRect &area) {
+        int n = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                n += p.red() > 180 && p.green() < 90 && p.blue() < 90;
+            }
+        return n;
+    };
+    QTreeView *view = w->cxGrid1TV1->view();
+    const QImage shot = w->cxGrid1TV1->grab().toImage();
+    const QPoint origin = view->viewport()->mapTo(w->cxGrid1TV1, QPoint(0, 0));
+    QRect groupRow = view->visualRect(view->model()->index(0, 0));
+    groupRow = QRect(origin.x(), origin.y() + groupRow.top(), view->viewport()->width(), groupRow.height());
+    const QRect footerArea(0, origin.y() + view->viewport()->height(), shot.width(),
+                           shot.height() - origin.y() - view->viewport()->height());
+    EXPECT_TRUE(shot.save(screenshotPath("report_profit_customer_returns.png")));
+    EXPECT_EQ(reds(shot, groupRow), 0) << "the group row keeps its usual colour";
+    EXPECT_GT(reds(shot, footerArea), 10) << "the footer's negative sums are red";
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -108,6 +109,26 @@ TEST_F(StockMovement, MayUnderBothCostsWithoutVat)
     w->cmb_tax->setCurrentIndex(0);
     w->btn_view->click();
     EXPECT_EQ(row(*w, 2).mid(5, 3), (QStringList{"-1", "1,300", "-1,430"})) << "the stored price and total";
+}
+
+TEST_F(StockMovement, CriteriaReadCostVatProductPeriodInOrderAndTabThatWay)
+{
+    auto w = open();
+    const auto left = [&](QWidget *c) { return c->mapTo(w.get(), QPoint(0, 0)).x(); };
+    EXPECT_LT(left(w->cmb_cost), left(w->cmb_tax));
+    EXPECT_LT(left(w->cmb_tax), left(w->itemPane->edt_find));
+    EXPECT_LT(left(w->itemPane->edt_find), left(w->startdate));
+    EXPECT_LT(left(w->enddate), left(w->btn_view));
+    EXPECT_EQ(w->cmb_cost->parentWidget()->property("title").toString(), u("원가"));
+    EXPECT_EQ(w->cmb_tax->parentWidget()->property("title").toString(), u("세액"));
+    w->cmb_cost->setFocus();
+    QTest::keyClick(w->cmb_cost, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->cmb_tax));
+    QTest::keyClick(w->cmb_tax, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(w->itemPane->edt_find));
+    QWidget *bar = w->cmb_cost->parentWidget()->parentWidget();
+    const QRect criteria = w->cmb_cost->parentWidget()->geometry().united(w->btn_view->geometry()).adjusted(-4, -4, 4, 4);
+    EXPECT_TRUE(bar->grab(criteria).save(screenshotPath("report_stock_movement_criteria.png")));
 }
 
 TEST_F(StockMovement, KindColoursEmptyBandsAndTheAdjustmentsPartnerCells)

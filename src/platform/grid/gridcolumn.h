@@ -118,6 +118,7 @@ struct GridColumn {
     // so the first click clears) and sets every record to it, filtered-out ones too.
     bool headerTickToggle = false;
     bool negativeSummaryRed = false; // negative footer and group summaries drawn in red
+    bool negativeGroupRed = true;    // false: with negativeSummaryRed, the footer alone turns red
     // Identifies a row in a print that runs to several pages side by side: repeated on each.
     // With no column of a grid marked, its leading text columns (at most two) are taken.
     bool printKey = false;

@@ -651,7 +651,7 @@ void GridTreeView::drawDetailRow(QPainter *painter, const QStyleOptionViewItem &
             const QRect cell = r.adjusted(4, 0, -4, 0);
             if (sum.isEmpty() || cell.right() - fm.horizontalAdvance(sum) < textRight)
                 continue; // would run into the group's own text
-            painter->setPen(negative && m.column(c).negativeSummaryRed ? QColor(Qt::red) : ink);
+            painter->setPen(negative && m.column(c).negativeSummaryRed && m.column(c).negativeGroupRed ? QColor(Qt::red) : ink);
             painter->drawText(cell, int(Qt::AlignRight | Qt::AlignVCenter), sum);
         }
         painter->setPen(GridPalette::lines());
@@ -705,7 +705,7 @@ void GridTreeView::drawSummaries(QPainter *painter, int y, int height, const QMo
                 int top = cell.top() + (cell.height() - step * int(items.size())) / 2;
                 const Qt::Alignment lineAlign = (c.effectiveAlignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
                 for (const auto &item : items) {
-                    painter->setPen(c.negativeSummaryRed && item.negative ? QColor(Qt::red) : pen);
+                    painter->setPen(c.negativeSummaryRed && c.negativeGroupRed && item.negative ? QColor(Qt::red) : pen);
                     painter->drawText(QRect(cell.left(), top, cell.width(), step), int(lineAlign),
                                       fm.elidedText(item.text, Qt::ElideLeft, cell.width()));
                     top += step;
@@ -729,7 +729,7 @@ void GridTreeView::drawSummaries(QPainter *painter, int y, int height, const QMo
                 if (left < fromX)
                     continue;
             }
-            const bool red = c.negativeSummaryRed && vm->summaryNegative(row, column);
+            const bool red = c.negativeSummaryRed && c.negativeGroupRed && vm->summaryNegative(row, column);
             painter->setPen(red ? QColor(Qt::red) : pen);
             painter->drawText(cell, int(align), fm.elidedText(text, Qt::ElideLeft, cell.width()));
         }

@@ -178,9 +178,23 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
             ac_excel->trigger();
     });
     btn_ext = app::actionButton(QStringLiteral("btn_ext"), ac_ext, titleBar);
+    if (!d_.closeHint.isEmpty()) {
+        ac_ext->setToolTip(d_.closeHint);
+        btn_ext->setToolTip(d_.closeHint);
+    }
     auto *titleLayout = new QHBoxLayout(titleBar);
     titleLayout->setContentsMargins(8, 4, 8, 4);
-    titleLayout->addWidget(lab_title);
+    if (d_.captionLine.isEmpty()) {
+        titleLayout->addWidget(lab_title);
+    } else {
+        lab_caption = new QLabel(d_.captionLine, titleBar);
+        lab_caption->setObjectName(QStringLiteral("lab_caption"));
+        auto *titles = new QVBoxLayout;
+        titles->setSpacing(2);
+        titles->addWidget(lab_title);
+        titles->addWidget(lab_caption);
+        titleLayout->addLayout(titles);
+    }
     titleLayout->addStretch();
     titleLayout->addWidget(btn_prt);
     titleLayout->addWidget(btn_excel);
@@ -362,19 +376,23 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
             subtotalLayout->addWidget(btn_empty);
         }
         for (const SubtotalMenu &menu : d_.subtotals) {
-            // ---- item line reports: a plain button of one action ----
-            if (menu.popup.isEmpty() && menu.actions.size() == 1) {
+            // A menu of one action would be one click too many: a plain button and a plain menu item.
+            if (menu.actions.size() == 1) {
                 const SubtotalAction &action = menu.actions.front();
                 QAction *a = makeAction(this, action.name, action.caption);
                 connect(a, &QAction::triggered, this, [this, action] { groupBy(action); });
                 subtotalActions_[action.name] = a;
-                Popup_grid1->addAction(a);
+                if (action.menuCaption.isEmpty() || action.menuCaption == action.caption) {
+                    Popup_grid1->addAction(a);
+                } else {
+                    QAction *twin = Popup_grid1->addAction(action.menuCaption);
+                    connect(twin, &QAction::triggered, a, &QAction::trigger);
+                }
                 QPushButton *button = app::actionButton(menu.button, a, subtotal);
                 button->setText(menu.caption);
                 subtotalLayout->addWidget(button);
                 continue;
             }
-            // ---- end of item line reports ----
             auto *popup = new QMenu(this);
             popup->setObjectName(menu.popup);
             QMenu *sub = Popup_grid1->addMenu(menu.gridMenu.isEmpty() ? QStringLiteral("소계 ") + menu.caption

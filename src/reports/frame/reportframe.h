@@ -103,13 +103,14 @@ struct SubtotalAction {
 };
 
 // One drop-down button of the "소계" box with its pop-up menu; the grid's pop-up menu holds the
-// same actions in the submenu "소계 " + caption.
+// same actions in the submenu "소계 " + caption. With one action the button is a plain button and
+// the grid's menu holds the action itself (its caption, or its menuCaption).
 struct SubtotalMenu {
     QString button;  // "btn_month"
     QString caption; // "년월"
-    QString popup;   // "PopupMonth"; empty with one action: a plain button, the action itself in the grid's menu
+    QString popup;   // "PopupMonth"; unused with one action
     std::vector<SubtotalAction> actions;
-    QString gridMenu = {}; // the grid's submenu where it is not "소계 " + caption
+    QString gridMenu = {}; // the grid's submenu where it is not "소계 " + caption; unused with one action
 };
 
 // A further criterion in the criteria bar: a choice box bound as the parameter `name`.
@@ -228,6 +229,8 @@ struct ReportDescription {
     QString unit;       // the layout file TableConf/<unit>.ini
     QString viewRight;  // tested by the menu before the window opens
     QString printRight; // tested by print and by every export
+    QString captionLine; // the line under the title (lab_caption); empty: none
+    QString closeHint;   // the hint of "닫기"; empty: none
 
     // The period and the further criteria; the query binds :startdate, :enddate and each
     // criterion's :name.
@@ -320,6 +323,7 @@ public:
 
     // The title bar.
     QLabel *lab_title;
+    QLabel *lab_caption = nullptr;
     QPushButton *btn_prt;
     QToolButton *btn_excel;
     QMenu *Popup_excel;

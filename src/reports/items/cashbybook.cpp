@@ -112,13 +112,10 @@ GridColumn money(const char *field, const char *caption, int band)
     return c;
 }
 
-SubtotalMenu subtotal(const char *button, const char *caption, const char *popup, const char *action,
-                      const char *field)
+SubtotalMenu subtotal(const char *button, const char *caption, const char *action, const char *field)
 {
-    const QString actionCaption = s("소계 ") + s(caption);
-    return {QString::fromLatin1(button), s(caption), QString::fromLatin1(popup),
-            {SubtotalAction{QString::fromLatin1(action), actionCaption, QString::fromLatin1(field), {}, {}}},
-            actionCaption};
+    return {QString::fromLatin1(button), s(caption), QString(),
+            {SubtotalAction{QString::fromLatin1(action), s("소계 ") + s(caption), QString::fromLatin1(field), {}, {}}}};
 }
 
 ReportDescription titleDescription()
@@ -180,8 +177,8 @@ ReportDescription titleDescription()
                  }});
     r.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("su_no")));
 
-    d.subtotals = {subtotal("btn_books", "장부", "PopupBooks", "ac_GroupBooks", "cxGrid1TV1books"),
-                   subtotal("btn_yearmonth", "년월", "PopupYearmonth", "ac_GroupYearmonth", "cxGrid1TV1yearmonth")};
+    d.subtotals = {subtotal("btn_books", "장부", "ac_GroupBooks", "cxGrid1TV1books"),
+                   subtotal("btn_yearmonth", "년월", "ac_GroupYearmonth", "cxGrid1TV1yearmonth")};
     d.openGrouping = {QStringLiteral("cxGrid1TV1books")};
     d.groupEmptyShown = false; // neither window offers "소계 없음"
     return d;
@@ -250,8 +247,8 @@ ReportDescription employeeDescription()
     r.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), QStringLiteral("su_cu_no")));
     r.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("su_no")));
 
-    d.subtotals = {subtotal("btn_books", "장부", "PopupBooks", "ac_GroupBooks", "cxGrid1TV1books"),
-                   subtotal("btn_customer", "거래처", "PopupCustomer", "ac_GroupCustomer", "cxGrid1TV1customer")};
+    d.subtotals = {subtotal("btn_books", "장부", "ac_GroupBooks", "cxGrid1TV1books"),
+                   subtotal("btn_customer", "거래처", "ac_GroupCustomer", "cxGrid1TV1customer")};
     d.openGrouping = {QStringLiteral("cxGrid1TV1books")};
     d.groupEmptyShown = false; // neither window offers "소계 없음"
     return d;

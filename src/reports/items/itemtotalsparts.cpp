@@ -69,8 +69,8 @@ void addProductWithGroup(ReportDescription &d, int firstBand, int codeWidth, con
                  detail::names({"cxGrid1TV1prcode", "cxGrid1TV1pummyung", "cxGrid1TV1gukuk", "cxGrid1TV1danwi"})}};
     d.groupLinked = detail::names({"cxGrid1TV1pbcode", "cxGrid1TV1pbname", "cxGrid1TV1prcode", "cxGrid1TV1pummyung",
                                    "cxGrid1TV1gukuk", "cxGrid1TV1danwi", "cxGrid1TV1productgroup"});
-    d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QStringLiteral("PopupProductGroup"),
-                    {{QString::fromLatin1(groupAction), s("품목분류"), QStringLiteral("cxGrid1TV1productgroup"), {}, {}}}}};
+    d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QString(),
+                    {{QString::fromLatin1(groupAction), s("소계 품목분류"), QStringLiteral("cxGrid1TV1productgroup"), {}, {}}}}};
     d.groupEmptyName = QString::fromLatin1(groupEmptyName);
 }
 

@@ -13,8 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
-#include <QToolButton>
 
 namespace kovantu::reports {
 
@@ -132,7 +130,10 @@ ReportDescription customerDescription(const QString &decimals)
     c.push_back(detail::column("cxGrid1TV1daname", s("사원명"), PersonBand, 100));
     addLineColumns(c, PriceBand, 70, decimals);
     // The grouping key of "소계 거래사원"; in no band.
-    c.push_back(detail::hiddenColumn("cxGrid1TV1Person", s("거래사원"), false));
+    // The grouping key of "소계 거래사원", in no band; the user may place it in one.
+    GridColumn person = detail::hiddenColumn("cxGrid1TV1Person", s("거래사원"), false);
+    person.customizable = true;
+    c.push_back(person);
     c.push_back(detail::hiddenColumn("cxGrid1TV1cuno", QString(), true));
     c.push_back(detail::hiddenColumn("cxGrid1TV1dano", QString(), true));
     c.push_back(detail::hiddenColumn("cxGrid1TV1no", QStringLiteral("no"), true));
@@ -154,7 +155,7 @@ ReportDescription customerDescription(const QString &decimals)
                                    "cxGrid1TV1dacode", "cxGrid1TV1daname", "cxGrid1TV1Person"});
     d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), {QStringLiteral("cxGrid1TV1cucode"), QStringLiteral("cxGrid1TV1cunick")}},
                 {QStringLiteral("cxGrid1TV1dano"), {QStringLiteral("cxGrid1TV1dacode"), QStringLiteral("cxGrid1TV1daname")}}};
-    d.subtotals = {SubtotalMenu{QStringLiteral("btn_person"), s("거래사원"), QStringLiteral("PopupPerson"),
+    d.subtotals = {SubtotalMenu{QStringLiteral("btn_person"), s("거래사원"), QString(),
                                 {{QStringLiteral("ac_GroupPerson"), s("소계 거래사원"), QStringLiteral("cxGrid1TV1Person"), {}, {}}}}};
 
     ItemReport item;
@@ -186,8 +187,10 @@ ReportDescription productDescription(const QString &decimals)
     c.push_back(detail::column("cxGrid1TV1gukuk", s("규격"), ProductBand, 120));
     c.push_back(detail::column("cxGrid1TV1danwi", s("단위"), ProductBand, 40));
     addLineColumns(c, PriceBand, 90, decimals);
-    // The grouping key of "소계 품목분류"; in no band.
-    c.push_back(detail::hiddenColumn("cxGrid1TV1productgroup", s("품목분류"), false));
+    // The grouping key of "소계 품목분류", in no band; the user may place it in one.
+    GridColumn group = detail::hiddenColumn("cxGrid1TV1productgroup", s("품목분류"), false);
+    group.customizable = true;
+    c.push_back(group);
     c.push_back(detail::hiddenColumn("cxGrid1TV1no", QStringLiteral("no"), true));
     d.columns = std::move(c);
 
@@ -204,7 +207,7 @@ ReportDescription productDescription(const QString &decimals)
     d.groupLinked = detail::names({"cxGrid1TV1date", "cxGrid1TV1gubun", "cxGrid1TV1pb_code", "cxGrid1TV1pb_name",
                                    "cxGrid1TV1prcode", "cxGrid1TV1pummyung", "cxGrid1TV1gukuk", "cxGrid1TV1danwi",
                                    "cxGrid1TV1productgroup"});
-    d.subtotals = {SubtotalMenu{QStringLiteral("btn_productgroup"), s("품목분류"), QStringLiteral("PopupProductGroup"),
+    d.subtotals = {SubtotalMenu{QStringLiteral("btn_productgroup"), s("품목분류"), QString(),
                                 {{QStringLiteral("ac_GroupProductGroup"), s("소계 품목분류"),
                                   QStringLiteral("cxGrid1TV1productgroup"), {}, {}}}}};
 
@@ -286,21 +289,6 @@ TLatestPriceReport_f::TLatestPriceReport_f(LatestPriceItem item, app::Tdbmdl_f &
         QWidget::setTabOrder(cmb_gubun, itemPane->edt_find);
     cxGrid1TV1->setGroupFootersVisible(true);
 
-    // The single subtotal is a plain button and a plain item of the grid's pop-up menu.
-    const SubtotalMenu &menu = description().subtotals.front();
-    QAction *group = subtotalAction(menu.actions.front().name);
-    if (auto *button = findChild<QToolButton *>(menu.button)) {
-        button->setMenu(nullptr);
-        button->setPopupMode(QToolButton::DelayedPopup);
-        connect(button, &QToolButton::clicked, group, &QAction::trigger);
-    }
-    for (QAction *a : Popup_grid1->actions()) {
-        if (a->menu() && a->menu()->actions().contains(group)) {
-            Popup_grid1->insertAction(a, group);
-            Popup_grid1->removeAction(a);
-            break;
-        }
-    }
 }
 
 void TLatestPriceReport_f::showEvent(QShowEvent *event)

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -124,8 +125,12 @@ void productColumns(ReportDescription &d)
 
 double priceChangeRate(double previous, double present)
 {
-    if (previous == 0)
-        return present == 0 ? 0 : 100;
+    // The rate tests the whole parts: a price under 1 counts as none (변동액 keeps the exact step).
+    const double before = std::trunc(previous), now = std::trunc(present);
+    if (before == 0)
+        return now == 0 ? 0 : 100;
+    if (now == 0)
+        return -100;
     return present / previous * 100 - 100;
 }
 

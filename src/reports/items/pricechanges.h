@@ -18,8 +18,8 @@ enum class PriceReport {
     CustomerByProduct, // TReportProduct5_f 거래처 품목별 단가 변동 내역
 };
 
-// The change in percent from the previous price to the present one: 0 when both are 0, 100 from
-// a previous 0, otherwise present ÷ previous × 100 − 100 (−100 down to 0).
+// The change in percent from the previous price to the present one, by their whole parts: 0 when
+// both are 0, 100 from a previous 0, −100 down to 0, otherwise present ÷ previous × 100 − 100.
 double priceChangeRate(double previous, double present);
 
 // One line's change: the difference and the rate; a first line of its key has neither.

@@ -172,12 +172,12 @@ ReportDescription repeatDescription(const Self &self)
     const auto a = [](const char *name, const char *caption, const char *field) {
         return SubtotalAction{QString::fromLatin1(name), s(caption), QString::fromLatin1(field), {}, {}};
     };
-    d.subtotals = {{QStringLiteral("btn_customer"), s("거래처"), QStringLiteral("PopupCustomer"),
-                    {a("ac_GroupCustomer", "소계 거래처", "cxGrid1TV1customer")}, s("소계 거래처")},
-                   {QStringLiteral("btn_dealdate"), s("일자"), QStringLiteral("PopupDealdate"),
-                    {a("ac_GroupDealdate", "소계 일자", "cxGrid1TV1dealdate")}, s("소계 일자")},
-                   {QStringLiteral("btn_person"), s("거래사원"), QStringLiteral("PopupPerson"),
-                    {a("ac_GroupPerson", "소계 담당사원", "cxGrid1TV1person")}, s("소계 담당사원")}};
+    d.subtotals = {{QStringLiteral("btn_customer"), s("거래처"), QString(),
+                    {a("ac_GroupCustomer", "소계 거래처", "cxGrid1TV1customer")}},
+                   {QStringLiteral("btn_dealdate"), s("일자"), QString(),
+                    {a("ac_GroupDealdate", "소계 일자", "cxGrid1TV1dealdate")}},
+                   {QStringLiteral("btn_person"), s("거래사원"), QString(),
+                    {a("ac_GroupPerson", "소계 담당사원", "cxGrid1TV1person")}}};
     d.openGrouping = {QStringLiteral("cxGrid1TV1customer")};
     d.groupEmptyShown = false; // the subtotal box and the grid menu offer no "소계 없음"
     return d;
@@ -240,6 +240,15 @@ TReportProduct22_f::TReportProduct22_f(app::Tdbmdl_f &dm, const app::ProgramFold
     setTabOrder(enddate, startdate2);
     setTabOrder(startdate2, enddate2);
     setTabOrder(enddate2, btn_view);
+
+    // The box reads 거래처, 거래사원, 일자 while the grid's menu keeps 일자 before 담당사원.
+    auto *person = findChild<QPushButton *>(QStringLiteral("btn_person"));
+    auto *day = findChild<QPushButton *>(QStringLiteral("btn_dealdate"));
+    if (person && day)
+        if (auto *box = qobject_cast<QBoxLayout *>(day->parentWidget()->layout())) {
+            box->removeWidget(person);
+            box->insertWidget(box->indexOf(day), person);
+        }
 }
 
 QString TReportProduct22_f::printTitle() const

@@ -128,7 +128,7 @@ ReportDescription expectedOrderDescription(const Self &self)
     d.rowRule = rule;
 
     d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
-    d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QStringLiteral("PopupProductGroup"),
+    d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QString(),
                     {SubtotalAction{QStringLiteral("ac_GroupProductGroup"), s("소계 품목분류"),
                                     QStringLiteral("cxGrid1TV1productgroup"), {}, {}}},
                     s("소계 품목분류")}};

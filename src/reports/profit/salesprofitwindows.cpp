@@ -69,7 +69,9 @@ GridColumn number(const char *field, const QString &caption, int band, int width
     GridColumn c = detail::column(field, caption, band, width, ColumnKind::Number);
     if (summed)
         c.footer = c.group = kSum;
+    // Red in the footer only: the group rows keep their own colour.
     c.negativeSummaryRed = true;
+    c.negativeGroupRed = false;
     return c;
 }
 

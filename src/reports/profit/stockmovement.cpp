@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -248,6 +250,17 @@ TReportProduct7_f::TReportProduct7_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     setObjectName(QStringLiteral("TReportProduct7_f"));
     cmb_cost = criteria.at(QStringLiteral("cmb_cost"));
     cmb_tax = criteria.at(QStringLiteral("cmb_tax"));
+    // The two options lead the criteria bar, before the product search and the period.
+    int at = 0;
+    for (QComboBox *option : {cmb_cost, cmb_tax}) {
+        QWidget *box = option->parentWidget();
+        criteriaBar->removeWidget(box);
+        criteriaBar->insertWidget(at++, box);
+    }
+    QWidget *chain[] = {cmb_cost, cmb_tax,    itemPane->edt_find, itemPane->cmb_find, itemPane->btn_find,
+                        itemPane->btn_all, itemPane->cxGrid2TV1, startdate, btn_date, enddate, btn_view};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
     // The bands' cells of other kinds are empty: they show nothing (the number formats show an
     // empty cell as 0), so neither print nor export carries a stray 0.
     grid::GridModel &model = cxGrid1TV1->model();

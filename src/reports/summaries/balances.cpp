@@ -201,10 +201,10 @@ ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::Progr
             return SubtotalAction{QString::fromLatin1(name), s(caption), QString::fromLatin1(field), {}, {}};
         };
         d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
-        d.subtotals = {{QStringLiteral("btn_customer"), s("거래처구분"), QStringLiteral("PopupGubun"),
-                        {a("ac_GroupGubun", "소계 거래처구분", "cxGrid1TV1gubun")}, s("소계 거래처구분")},
-                       {QStringLiteral("btn_person"), s("담당사원"), QStringLiteral("PopupPerson"),
-                        {a("ac_GroupPerson", "소계 담당사원", "cxGrid1TV1person")}, s("소계 담당사원")}};
+        d.subtotals = {{QStringLiteral("btn_customer"), s("거래처구분"), QString(),
+                        {a("ac_GroupGubun", "소계 거래처구분", "cxGrid1TV1gubun")}},
+                       {QStringLiteral("btn_person"), s("담당사원"), QString(),
+                        {a("ac_GroupPerson", "소계 담당사원", "cxGrid1TV1person")}}};
     }
 
     CodeRange range;
@@ -389,9 +389,8 @@ ReportDescription bookBalanceDescription(const Self &self)
     rule.keep = [self](const double *v) { return balanceKept(comboIndex(self), v[0]); };
     d.rowRule = rule;
     d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
-    d.subtotals = {{QStringLiteral("btn_type"), s("장부구분"), QStringLiteral("PopupType"),
-                    {SubtotalAction{QStringLiteral("ac_GroupType"), s("소계 장부구분"), QStringLiteral("cxGrid1TV1type"), {}, {}}},
-                    s("소계 장부구분")}};
+    d.subtotals = {{QStringLiteral("btn_type"), s("장부구분"), QString(),
+                    {SubtotalAction{QStringLiteral("ac_GroupType"), s("소계 장부구분"), QStringLiteral("cxGrid1TV1type"), {}, {}}}}};
     d.reportTitle = [self](const QString &start, const QString &end) {
         return s("잔액 여부 : ") + comboText(self) + QLatin1Char('\r') + s("기간 : ") + start + QStringLiteral(" ~ ") + end;
     };

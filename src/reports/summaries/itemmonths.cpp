@@ -239,7 +239,7 @@ ReportDescription itemMonthsDescription(bool oneProduct, const QString &orderby)
         d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), QStringLiteral("ch_cu_no")));
         d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1dano"), QStringLiteral("ch_da_no")));
         d.zeroNo = {{QStringLiteral("cxGrid1TV1dano"), detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})}};
-        d.subtotals = {{QStringLiteral("btn_person"), s("거래사원"), QStringLiteral("PopupPerson"),
+        d.subtotals = {{QStringLiteral("btn_person"), s("거래사원"), QString(),
                         {{QStringLiteral("ac_GroupPerson"), s("소계 거래사원"), QStringLiteral("cxGrid1TV1person"), {}, {}}}}};
     } else {
         d.columns.push_back(detail::hiddenColumn("cxGrid1TV1productgroup", s("품목분류"), false));
@@ -252,7 +252,7 @@ ReportDescription itemMonthsDescription(bool oneProduct, const QString &orderby)
                                          QStringLiteral("ch_pr_gukuk"), QStringLiteral("ch_pr_danwi")}));
         d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1pbno"), QStringLiteral("pb_no")));
         d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1prno"), QStringLiteral("ch_pr_no")));
-        d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QStringLiteral("PopupProductGroup"),
+        d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QString(),
                         {{QStringLiteral("ac_GroupProductGroup"), s("소계 : 품목분류"),
                           QStringLiteral("cxGrid1TV1productgroup"), {}, {}}}}};
     }

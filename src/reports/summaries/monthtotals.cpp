@@ -166,8 +166,8 @@ ReportDescription monthTotalsDescription(bool perProduct, const QString &orderby
         d.groupLinked = detail::names({"cxGrid1TV1code", "cxGrid1TV1pummyung", "cxGrid1TV1gukuk", "cxGrid1TV1danwi",
                                        "cxGrid1TV1pbcode", "cxGrid1TV1pbname", "cxGrid1TV1productgroup",
                                        "cxGrid1TV1product"});
-        d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QStringLiteral("PopupProductGroup"),
-                        {{QStringLiteral("ac_GroupProductGroup"), s("품목분류"), QStringLiteral("cxGrid1TV1productgroup"), {}, {}}}}};
+        d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QString(),
+                        {{QStringLiteral("ac_GroupProductGroup"), s("소계 품목분류"), QStringLiteral("cxGrid1TV1productgroup"), {}, {}}}}};
     } else {
         d.columns.push_back(detail::hiddenColumn("cxGrid1TV1person", s("담당사원"), false));
         d.columns.push_back(detail::hiddenColumn("cxGrid1TV1cuno", QString(), true));
@@ -179,8 +179,8 @@ ReportDescription monthTotalsDescription(bool perProduct, const QString &orderby
                     {QStringLiteral("cxGrid1TV1dano"), detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})}};
         d.groupLinked = detail::names({"cxGrid1TV1code", "cxGrid1TV1nick", "cxGrid1TV1dacode", "cxGrid1TV1daname",
                                        "cxGrid1TV1person"});
-        d.subtotals = {{QStringLiteral("btn_person"), s("담당사원"), QStringLiteral("PopupPerson"),
-                        {{QStringLiteral("ac_GroupPerson"), s("담당사원"), QStringLiteral("cxGrid1TV1person"), {}, {}}}}};
+        d.subtotals = {{QStringLiteral("btn_person"), s("담당사원"), QString(),
+                        {{QStringLiteral("ac_GroupPerson"), s("소계 담당사원"), QStringLiteral("cxGrid1TV1person"), {}, {}}}}};
     }
     d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
 

@@ -111,7 +111,7 @@ ReportDescription productDetailDescription(app::Tdbmdl_f &dm, const app::Program
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1PB_NO"), QStringLiteral("pb_no")));
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1PR_NO"), QStringLiteral("pr_no")));
     d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
-    d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QStringLiteral("PopupProductGroup"),
+    d.subtotals = {{QStringLiteral("btn_productgroup"), s("품목분류"), QString(),
                     {SubtotalAction{QStringLiteral("ac_GroupProductGroup"), s("소계 품목분류"),
                                     QStringLiteral("cxGrid1TV1productgroup"), {}, {}}},
                     s("소계 품목분류")}};

@@ -112,11 +112,10 @@ void addDateSplit(ReportDescription &d, const QString &source, int extBand, int 
         d.cells.push_back(std::move(rule));
 }
 
-SubtotalMenu oneKeyMenu(const char *button, const char *caption, const char *popup, const char *action,
-                        const char *field)
+SubtotalMenu oneKeyMenu(const char *button, const char *caption, const char *action, const char *field)
 {
-    return {QString::fromLatin1(button), s(caption), QString::fromLatin1(popup),
-            {{QString::fromLatin1(action), s(caption), QString::fromLatin1(field), {}, {}}}};
+    return {QString::fromLatin1(button), s(caption), QString(),
+            {{QString::fromLatin1(action), s("소계 ") + s(caption), QString::fromLatin1(field), {}, {}}}};
 }
 
 QString orderBy(const QString &orderby, const QString &byCode, const QString &byName)
@@ -255,7 +254,7 @@ ReportDescription productTotalsDescription(bool perProduct, const QString &order
                             detail::names({"cxGrid1TV1code", "cxGrid1TV1pummyung", "cxGrid1TV1gukuk", "cxGrid1TV1danwi"})});
         d.groupLinked << detail::names({"cxGrid1TV1code", "cxGrid1TV1pummyung", "cxGrid1TV1gukuk", "cxGrid1TV1danwi",
                                         "cxGrid1TV1productgroup"});
-        d.subtotals = {oneKeyMenu("btn_productgroup", "품목분류", "PopupProductGroup", "ac_GroupProductGroup",
+        d.subtotals = {oneKeyMenu("btn_productgroup", "품목분류", "ac_GroupProductGroup",
                                   "cxGrid1TV1productgroup")};
         d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
     } else {
@@ -286,7 +285,7 @@ ReportDescription dailyDealTotalsDescription()
     addDealKindColumns(d, 2, true);
     d.groupLinked = detail::names({"cxGrid1TV1year", "cxGrid1TV1month", "cxGrid1TV1day", "cxGrid1TV1weekday",
                                    "cxGrid1TV1weeknum", "cxGrid1TV1yearmonth"});
-    d.subtotals = {oneKeyMenu("btn_groupdate", "년월", "PopupDate", "ac_Groupdate", "cxGrid1TV1yearmonth")};
+    d.subtotals = {oneKeyMenu("btn_groupdate", "년월", "ac_Groupdate", "cxGrid1TV1yearmonth")};
     d.groupEmptyName = QStringLiteral("ac_groupempty");
     return d;
 }
@@ -320,7 +319,7 @@ ReportDescription dailyCashTotalsDescription()
     }
     d.groupLinked = detail::names({"cxGrid1TV1year", "cxGrid1TV1month", "cxGrid1TV1day", "cxGrid1TV1week",
                                    "cxGrid1TV1weeknum", "cxGrid1TV1yearmonth"});
-    d.subtotals = {oneKeyMenu("btn_groupdate", "년월", "PopupDate", "ac_Groupdate", "cxGrid1TV1yearmonth")};
+    d.subtotals = {oneKeyMenu("btn_groupdate", "년월", "ac_Groupdate", "cxGrid1TV1yearmonth")};
     d.groupEmptyName = QStringLiteral("ac_groupempty");
     return d;
 }
@@ -366,8 +365,8 @@ ReportDescription customerDealTotalsDescription()
     d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})}};
     d.groupLinked = detail::names({"cxGrid1TV1gubun", "cxGrid1TV1cucode", "cxGrid1TV1cunick", "cxGrid1TV1dacode",
                                    "cxGrid1TV1daname", "cxGrid1TV1person"});
-    d.subtotals = {oneKeyMenu("btn_customer", "거래처구분", "PopupCustomer", "ac_GroupGubun", "cxGrid1TV1gubun"),
-                   oneKeyMenu("btn_person", "담당사원", "PopupPerson", "ac_GroupPerson", "cxGrid1TV1person")};
+    d.subtotals = {oneKeyMenu("btn_customer", "거래처구분", "ac_GroupGubun", "cxGrid1TV1gubun"),
+                   oneKeyMenu("btn_person", "담당사원", "ac_GroupPerson", "cxGrid1TV1person")};
     d.groupEmptyName = QStringLiteral("ac_GroupEmpty");
     // Never shown, enters no statement: only the first line of the print title.
     Criterion scope;
@@ -612,9 +611,9 @@ ReportDescription cashLines(bool perTitle)
     d.columns.push_back(detail::hiddenColumn("cxGrid1TV1books", s("장부"), false));
     d.columns.push_back(detail::hiddenColumn("cxGrid1TV1bono", QString(), true));
     d.zeroNo = {{QStringLiteral("cxGrid1TV1bono"), detail::names({"cxGrid1TV1botype", "cxGrid1TV1bocode", "cxGrid1TV1boname"})}};
-    const SubtotalMenu account = oneKeyMenu("btn_account", "항목", "PopupAccount", "ac_Groupacgwamok", "cxGrid1TV1account");
-    const SubtotalMenu month = oneKeyMenu("btn_yearmonth", "년월", "PopupYearmonth", "ac_Groupyearmonth", "cxGrid1TV1yearmonth");
-    const SubtotalMenu books = oneKeyMenu("btn_books", "장부", "PopupBooks", "ac_Groupbooks", "cxGrid1TV1books");
+    const SubtotalMenu account = oneKeyMenu("btn_account", "항목", "ac_Groupacgwamok", "cxGrid1TV1account");
+    const SubtotalMenu month = oneKeyMenu("btn_yearmonth", "년월", "ac_Groupyearmonth", "cxGrid1TV1yearmonth");
+    const SubtotalMenu books = oneKeyMenu("btn_books", "장부", "ac_Groupbooks", "cxGrid1TV1books");
     d.subtotals = {account, month, books};
     d.groupEmptyName = QStringLiteral("ac_groupempty");
     d.enterKeys = EnterKeys::PeriodOnly;
@@ -876,6 +875,8 @@ ReportDescription businessSummaryDescription()
 {
     ReportDescription d;
     d.title = s("업무집계");
+    d.captionLine = s("선택한 기간의 전체 업무 집계입니다.");
+    d.closeHint = s("일별 업무 집계 창을 닫습니다.");
     d.unit = QStringLiteral("ReportCommon14");
     d.viewRight = QStringLiteral("da_rptdaily");
     d.printRight = QStringLiteral("da_rptdaily_p");
