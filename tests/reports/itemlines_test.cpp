@@ -515,24 +515,27 @@ TEST_F(ItemLines, LinesTypedByHandAndTheFirstLineOfAllStartAtZero)
     EXPECT_EQ(got, (QStringList{"X1 first ", "Y1 first ", "X1 100 20", "000123 first ", "000123 0 0", "000123 100 10",
                                 "000200 first "}));
 
-    // Every line of the product, whatever its customer: only the very first starts at 0.
+    // Every line of the product, whatever its customer, against the line before it: the very
+    // first against a price of 0, so it shows its whole price and 100.
     const db::RowSet all = reports::readPriceChanges(db(), PriceReport::Product, p1, QStringLiteral("2024-05-01"),
                                                      QStringLiteral("2024-05-31"), InOutSide::Out);
     const std::vector<reports::PriceStep> each = reports::priceSteps(all, PriceReport::Product);
     ASSERT_EQ(each.size(), 7u);
-    EXPECT_TRUE(each[0].first);
     QStringList changes;
-    for (std::size_t i = 1; i < each.size(); ++i)
-        changes << QString::number(each[i].change);
+    for (const reports::PriceStep &step : each) {
+        EXPECT_FALSE(step.first);
+        changes << QString::number(step.change);
+    }
     // 05-03 1000, 05-04 500, 05-05 2000, 05-06 600, 05-10 1000, 05-17 1100, 05-24 1200.
-    EXPECT_EQ(changes, (QStringList{"-500", "1500", "-1400", "400", "100", "100"}));
+    EXPECT_EQ(changes, (QStringList{"1000", "-500", "1500", "-1400", "400", "100", "100"}));
+    EXPECT_NEAR(each[0].rate, 100, 1e-9);
     EXPECT_NEAR(each[2].rate, 300, 1e-9);
 
     auto w = open<reports::TReportProduct17_f>();
     w->startdate->setDate(QDate(2024, 5, 1));
     w->btn_view->click();
-    EXPECT_EQ(column(*w, "cxGrid1TV1cpercent").value(0), QStringLiteral("0.00"));
-    EXPECT_EQ(column(*w, "cxGrid1TV1cprice").value(0), QStringLiteral("0"));
+    EXPECT_EQ(column(*w, "cxGrid1TV1cpercent").value(0), QStringLiteral("100.00%"));
+    EXPECT_EQ(column(*w, "cxGrid1TV1cprice").value(0), QStringLiteral("1,000"));
     EXPECT_TRUE(w->cxGrid1TV1->grouping().isEmpty());
     // The lines typed by hand show their customer and employee copies in the grey of key 0.
     const grid::GridModel &m = w->cxGrid1TV1->model();

@@ -148,16 +148,14 @@ std::vector<PriceStep> priceSteps(const db::RowSet &rows, PriceReport report)
         copies.push_back(rows.columnIndex(c));
     std::vector<PriceStep> steps(std::size_t(rows.rowCount()));
     std::unordered_map<QString, double> previous;
-    bool any = false;
     double last = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const double present = price < 0 ? 0 : rows.real(r, price);
         PriceStep &step = steps[std::size_t(r)];
         std::optional<double> before;
         if (report == PriceReport::Product) {
-            if (any)
-                before = last;
-            any = true;
+            // Every line against the one before it, the first against a price of 0.
+            before = last;
             last = present;
         } else {
             const qint64 k = key < 0 ? 0 : rows.integer(r, key);
