@@ -24,8 +24,9 @@ struct SmileEdiAccount {
     QString channel, companyNumber, userId, password;
 };
 
-// Raises UserError naming the box when a text of the document holds a control character other
-// than tab and line breaks: no document may carry one to a service.
+// Raises UserError naming the box when a text of the document holds a character no markup may
+// carry (a control other than tab and line breaks, U+FFFE, U+FFFF, a lone surrogate): no document
+// may take one to a service.
 void checkSendable(const ElectronicInvoice &doc);
 
 // The SmileEDI tag text of the document in CP949, element by element in the service's order,
