@@ -125,11 +125,22 @@ void checkSendable(const ElectronicInvoice &doc)
     eachText(doc, refuseControls);
 }
 
+void checkSmileEdiSendable(const ElectronicInvoice &doc)
+{
+    checkSendable(doc);
+    // The service takes CP949: a character it lacks would arrive as '?'.
+    eachText(doc, [](const QString &value, const char *box) {
+        if (const auto cp = text::firstWithoutCp949(value))
+            throw UserError(QStringLiteral("SmileEDI로 보낼 수 없는 문자 \"%1\"(%2)가 들어 있습니다: %3")
+                                .arg(QString::fromUcs4(&*cp, 1), text::codePointName(*cp), QString::fromUtf8(box)));
+    });
+}
+
 // ---- SmileEDI ----
 
 QByteArray smileEdiDocumentText(const ElectronicInvoice &doc, const SmileEdiAccount &account)
 {
-    checkSendable(doc);
+    checkSmileEdiSendable(doc);
     const bool bill = doc.type == DocumentType::Bill;
     const bool normal = doc.side == InvoiceSide::Sale;
     QString t = QStringLiteral("<TaxInvoice>\r\n");

@@ -248,6 +248,10 @@ TEST(EtaxDocuments, NoncharactersAreRefusedByBothServicesAndCharactersWithoutCp9
          "보낼 수 없는 문자(U+FFFE)가 들어 있습니다: 상호", "보낼 수 없는 문자(U+FFFE)가 들어 있습니다: 상호"},
         {"a lone surrogate", [](ElectronicInvoice &d) { d.rows[0].size = QStringLiteral("10") + QChar(0xD83D); },
          "보낼 수 없는 문자(U+D83D)가 들어 있습니다: 규격", "보낼 수 없는 문자(U+D83D)가 들어 있습니다: 규격"},
+        {"an ideograph CP949 lacks", [](ElectronicInvoice &d) { d.rows[0].name = QStringLiteral("\u9FD5 세트"); },
+         nullptr, "SmileEDI로 보낼 수 없는 문자 \"\u9FD5\"(U+9FD5)가 들어 있습니다: 품목"},
+        {"an emoji", [](ElectronicInvoice &d) { d.partner.contact1.name = QStringLiteral("김😀"); }, nullptr,
+         "SmileEDI로 보낼 수 없는 문자 \"😀\"(U+1F600)가 들어 있습니다: 담당자1"},
         {"Hanja and symbols CP949 holds", [](ElectronicInvoice &d) { d.memo = QStringLiteral("漢字 ㈜ ① ※"); },
          nullptr, nullptr},
     };
