@@ -36,9 +36,13 @@ QString unwritableText(const HomeTaxKind &kind, const std::vector<UploadRecord> 
             if (const auto cp = text::firstNonXmlCharacter(r.fields[c])) {
                 QString field = headers.value(c);
                 field = field.left(field.indexOf(QLatin1Char('\n'))); // its first line names it
-                return QStringLiteral("일련번호 %1 %2의 \"%3\" 항목에 엑셀 파일에 쓸 수 없는 문자(%4)가 들어 있어 "
+                const QString which = r.serial.isEmpty()
+                                          ? QStringLiteral("일련번호 없는 %1(작성일자 %2)")
+                                                .arg(kind.invoice->word, r.fields.value(1))
+                                          : QStringLiteral("일련번호 %1 %2").arg(r.serial, kind.invoice->word);
+                return QStringLiteral("%1의 \"%2\" 항목에 엑셀 파일에 쓸 수 없는 문자(%3)가 들어 있어 "
                                       "홈택스 파일을 만들지 않습니다.")
-                    .arg(r.serial, kind.invoice->word, field, text::codePointName(*cp));
+                    .arg(which, field, text::codePointName(*cp));
             }
     return {};
 }

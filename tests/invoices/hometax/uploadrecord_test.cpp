@@ -627,6 +627,14 @@ TEST_F(HomeTaxRun, ADocumentWithACharacterNoWorkbookCarriesIsRefusedByItsSerialA
     EXPECT_TRUE(prompts.warned[0].startsWith(QStringLiteral("일련번호 24030009 세금계산서의 \"비고\" 항목에")))
         << prompts.warned[0].toStdString();
     EXPECT_TRUE(prompts.warned[0].contains(QStringLiteral("(U+DC00)")));
+    // Without a serial the document is named by its date.
+    held[1].serial.clear();
+    held[1].fields[1] = QStringLiteral("20240305");
+    ScriptedPrompts unnumbered(dir.path());
+    runExport(request(), held, unnumbered, [](const QStringList &) { ADD_FAILURE() << "marked"; });
+    EXPECT_EQ(unnumbered.warned, QStringList{QStringLiteral("일련번호 없는 세금계산서(작성일자 20240305)의 \"비고\" 항목에 "
+                                                           "엑셀 파일에 쓸 수 없는 문자(U+DC00)가 들어 있어 홈택스 "
+                                                           "파일을 만들지 않습니다.")});
 
     // Mended, the same documents are written, open in openpyxl and are marked.
     for (ExportWay way : {ExportWay::Template, ExportWay::Build}) {
