@@ -83,7 +83,7 @@ using etax::escaped;
 
 QByteArray batchSmileEdiText(const ElectronicInvoice &doc, const etax::SmileEdiAccount &account)
 {
-    etax::checkSendable(doc);
+    etax::checkSmileEdiSendable(doc);
     const bool bill = doc.type == etax::DocumentType::Bill;
     const bool sale = doc.side == etax::InvoiceSide::Sale;
     QString t = QStringLiteral("<TaxInvoice>\r\n");

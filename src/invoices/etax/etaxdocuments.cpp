@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
+#include "platform/text/xmlchars.h"
 
 #include <cmath>
 
@@ -38,8 +39,12 @@ void refuseControls(const QString &value, const char *box)
     for (const QChar c : value) {
         const ushort u = c.unicode();
         if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7f)
-            throw UserError(QStringLiteral("보낼 수 없는 제어 문자가 들어 있습니다: ") + QLatin1String(box));
+            throw UserError(QStringLiteral("보낼 수 없는 제어 문자가 들어 있습니다: ") + QString::fromUtf8(box));
     }
+    // A noncharacter or a lone surrogate would make the document ill-formed.
+    if (const auto cp = text::firstNonXmlCharacter(value))
+        throw UserError(QStringLiteral("보낼 수 없는 문자(%1)가 들어 있습니다: %2")
+                            .arg(text::codePointName(*cp), QString::fromUtf8(box)));
 }
 
 QString orEmpty(const std::optional<QString> &cell)
@@ -81,7 +86,11 @@ QString digitsOnly(const QString &text)
     return out;
 }
 
-void checkSendable(const ElectronicInvoice &doc)
+namespace {
+
+// Every text of the document that a service gets, with the box it was typed into.
+template<typename Check>
+void eachText(const ElectronicInvoice &doc, Check check)
 {
     const std::pair<const QString *, const char *> boxes[] = {
         {&doc.serial1, "일련번호"},          {&doc.serial2, "일련번호"},
@@ -99,21 +108,39 @@ void checkSendable(const ElectronicInvoice &doc)
         {&doc.partner.contact2.email, "이메일2"}, {&doc.memo, "비고"},
     };
     for (const auto &[value, box] : boxes)
-        refuseControls(*value, box);
+        check(*value, box);
     for (const InvoiceRow &row : doc.rows) {
-        refuseControls(orEmpty(row.month), "월");
-        refuseControls(orEmpty(row.day), "일");
-        refuseControls(orEmpty(row.name), "품목");
-        refuseControls(orEmpty(row.size), "규격");
-        refuseControls(orEmpty(row.remark), "비고");
+        check(orEmpty(row.month), "월");
+        check(orEmpty(row.day), "일");
+        check(orEmpty(row.name), "품목");
+        check(orEmpty(row.size), "규격");
+        check(orEmpty(row.remark), "비고");
     }
+}
+
+} // namespace
+
+void checkSendable(const ElectronicInvoice &doc)
+{
+    eachText(doc, refuseControls);
+}
+
+void checkSmileEdiSendable(const ElectronicInvoice &doc)
+{
+    checkSendable(doc);
+    // The service takes CP949: a character it lacks would arrive as '?'.
+    eachText(doc, [](const QString &value, const char *box) {
+        if (const auto cp = text::firstWithoutCp949(value))
+            throw UserError(QStringLiteral("SmileEDI로 보낼 수 없는 문자 \"%1\"(%2)가 들어 있습니다: %3")
+                                .arg(QString::fromUcs4(&*cp, 1), text::codePointName(*cp), QString::fromUtf8(box)));
+    });
 }
 
 // ---- SmileEDI ----
 
 QByteArray smileEdiDocumentText(const ElectronicInvoice &doc, const SmileEdiAccount &account)
 {
-    checkSendable(doc);
+    checkSmileEdiSendable(doc);
     const bool bill = doc.type == DocumentType::Bill;
     const bool normal = doc.side == InvoiceSide::Sale;
     QString t = QStringLiteral("<TaxInvoice>\r\n");

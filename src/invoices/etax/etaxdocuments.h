@@ -24,12 +24,15 @@ struct SmileEdiAccount {
     QString channel, companyNumber, userId, password;
 };
 
-// Raises UserError naming the box when a text of the document holds a control character other
-// than tab and line breaks: no document may carry one to a service.
+// Raises UserError naming the box when a text of the document holds a character no markup may
+// carry (a control other than tab and line breaks, U+FFFE, U+FFFF, a lone surrogate): no document
+// may take one to a service.
 void checkSendable(const ElectronicInvoice &doc);
+// checkSendable, and a character CP949 has no form for refused naming the box and the character.
+void checkSmileEdiSendable(const ElectronicInvoice &doc);
 
 // The SmileEDI tag text of the document in CP949, element by element in the service's order,
-// with "&", "<" and ">" of every value written as entities. Calls checkSendable first.
+// with "&", "<" and ">" of every value written as entities. Calls checkSmileEdiSendable first.
 QByteArray smileEdiDocumentText(const ElectronicInvoice &doc, const SmileEdiAccount &account);
 
 // The HiworksBillData XML, declared and written as UTF-8, on one line. Bare values are escaped;

@@ -5,8 +5,10 @@
 #include "invoices/hometax/uploadworkbook.h"
 #include "platform/db/database.h"
 #include "platform/errors.h"
+#include "platform/text/xmlchars.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -24,6 +26,27 @@ QString reasonOf(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// The first document with a text the workbook's XML cannot carry, named by its serial and field:
+// written, it would leave a file no spreadsheet opens.
+QString unwritableText(const HomeTaxKind &kind, const std::vector<UploadRecord> &records)
+{
+    const QStringList headers = uploadHeaders(kind);
+    for (const UploadRecord &r : records)
+        for (int c = 0; c < r.fields.size(); ++c)
+            if (const auto cp = text::firstNonXmlCharacter(r.fields[c])) {
+                QString field = headers.value(c);
+                field = field.left(field.indexOf(QLatin1Char('\n'))); // its first line names it
+                const QString which = r.serial.isEmpty()
+                                          ? QStringLiteral("일련번호 없는 %1(작성일자 %2)")
+                                                .arg(kind.invoice->word, r.fields.value(1))
+                                          : QStringLiteral("일련번호 %1 %2").arg(r.serial, kind.invoice->word);
+                return QStringLiteral("%1의 \"%2\" 항목에 엑셀 파일에 쓸 수 없는 문자(%3)가 들어 있어 "
+                                      "홈택스 파일을 만들지 않습니다.")
+                    .arg(which, field, text::codePointName(*cp));
+            }
+    return {};
+}
+
 } // namespace
 
 QString markFailedMessage(const HomeTaxKind &kind, const QString &path, const QString &reason)
@@ -39,6 +62,11 @@ ExportOutcome runExport(const ExportRequest &request, const std::vector<UploadRe
     const HomeTaxKind &kind = *request.kind;
     if (records.empty()) {
         prompts.inform(kNothingChosen);
+        return outcome;
+    }
+    if (const QString refused = unwritableText(kind, records); !refused.isEmpty()) {
+        prompts.warn(refused);
+        outcome.stopped = true;
         return outcome;
     }
     const FilePlan plan = FilePlan::of(int(records.size()));
@@ -77,6 +105,14 @@ ExportOutcome runExport(const ExportRequest &request, const std::vector<UploadRe
                                  : writeUploadWorkbook(path, kind, block, &error);
         if (!written) {
             prompts.warn(error);
+            outcome.stopped = true;
+            return outcome;
+        }
+        // Only a file that reads back as written may mark its documents.
+        if (!readsBackWhole(path, block, &error)) {
+            QFile::remove(path);
+            prompts.warn(QStringLiteral("%1 파일을 다시 읽어 확인하지 못해 지우고 작업을 멈춥니다 (%2).")
+                             .arg(QDir::toNativeSeparators(path), error));
             outcome.stopped = true;
             return outcome;
         }

@@ -178,7 +178,7 @@ std::vector<ExportDoc> loadExportList(db::Database &db, const InvoiceKind &kind,
         db,
         QStringLiteral("select %1no, %1date, %1method, %1doctype, %1saup, %1subcode, %1name, %1captain, %1add1,"
                        " %1add2, %1uptae, %1jongmok, %1email, %1email2, %2 as gum, %3 as vat, %1bigo, %1money,"
-                       " %1moneycheck, %1bill, %1uncollect, %1yc from %4")
+                       " %1moneycheck, %1bill, %1uncollect, %1yc, %1bun1, %1bun2 from %4")
                 .arg(h, gumColumn, vatColumn, kind.headerTable)
             + where + QStringLiteral(" order by %1date, %1no").arg(h),
         params);
@@ -236,6 +236,7 @@ std::vector<ExportDoc> loadExportList(db::Database &db, const InvoiceKind &kind,
         d.uncollect = docs.real(r, 20);
         d.yc = ycText(docs.string(r, 21));
         d.no = int(docs.integer(r, 0));
+        d.serial = docs.string(r, 22) + docs.string(r, 23);
 
         const auto [from, to] = rangeOf(d.no);
         std::vector<ItemSlot> items;
@@ -327,7 +328,7 @@ std::vector<UploadRecord> fillHomeTaxData(const std::vector<ExportDoc> &docs, co
         Q_ASSERT(f.size() == int(widths.size()));
         for (int i = 0; i < f.size(); ++i)
             f[i] = text::cutCp949(f[i], widths[std::size_t(i)]);
-        out.push_back({std::move(f), d.no});
+        out.push_back({std::move(f), d.no, d.serial});
     }
     return out;
 }

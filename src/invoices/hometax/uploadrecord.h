@@ -63,6 +63,7 @@ struct ExportDoc {
     double money = 0, moneycheck = 0, bill = 0, uncollect = 0; // NULL read as 0
     QString yc; // 영수/청구: "영수", "청구" or empty
     int no = 0;
+    QString serial; // 일련번호: year-month and number, "24030001"
 };
 
 // The period's sales documents ordered by date and key, each with its item slots; one
@@ -93,6 +94,7 @@ struct Supplier {
 struct UploadRecord {
     QStringList fields;
     int teno = 0;
+    QString serial; // named when the document cannot be written
 };
 
 // Field names (the upload keys) and CP949 widths in column order.

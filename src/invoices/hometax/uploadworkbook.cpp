@@ -341,4 +341,28 @@ bool writeFromTemplate(const QString &templatePath, const QString &path, const s
     return true;
 }
 
+bool readsBackWhole(const QString &path, const std::vector<QStringList> &block, QString *error)
+{
+    xlsx::WorkbookReader reader;
+    QString reason;
+    if (!reader.open(path, &reason)) {
+        *error = reason;
+        return false;
+    }
+    // An XML reader turns every line end into a line feed; the cell still holds its lines.
+    const auto lines = [](QString text) {
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    };
+    for (int r = 0; r < int(block.size()); ++r) {
+        const QStringList &row = block[std::size_t(r)];
+        for (int c = 0; c < row.size(); ++c) {
+            if (lines(reader.cell(r, c).text) != lines(row[c])) {
+                *error = QStringLiteral("%1 셀이 쓴 대로 읽히지 않습니다.").arg(xlsx::cellName(r, c));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace kovantu::invoices::hometax

@@ -22,4 +22,8 @@ bool writeUploadWorkbook(const QString &path, const HomeTaxKind &kind, const std
 bool writeFromTemplate(const QString &templatePath, const QString &path, const std::vector<QStringList> &block,
                        QString *error);
 
+// Whether the workbook at path reads back (the sheet it opens on) with every cell of the block
+// holding the block's text; false with the reason, the first cell that differs.
+bool readsBackWhole(const QString &path, const std::vector<QStringList> &block, QString *error);
+
 } // namespace kovantu::invoices::hometax

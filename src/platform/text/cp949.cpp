@@ -115,6 +115,19 @@ QByteArray toCp949(const QString &text)
     return result;
 }
 
+std::optional<char32_t> firstWithoutCp949(const QString &text)
+{
+    QByteArray out;
+    for (char32_t cp : text.toUcs4()) {
+        if (cp < 0x80 || (cp >= 0xAC00 && cp <= 0xD7A3))
+            continue;
+        // A lone surrogate comes out of toUcs4 as U+FFFD, which CP949 lacks too.
+        if (!toCp949Converter().convert(QString::fromUcs4(&cp, 1).toUtf8(), out))
+            return cp;
+    }
+    return std::nullopt;
+}
+
 QString fromCp949(const QByteArray &bytes)
 {
     QByteArray out;

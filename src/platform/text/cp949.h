@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace kovantu::text {
 
 // Column widths of the business database are counted in bytes of the Korean ANSI code page
@@ -22,5 +24,8 @@ QString cutCp949(const QString &text, int maxBytes);
 // CP949 bytes of text; characters without a CP949 form become '?'.
 QByteArray toCp949(const QString &text);
 QString fromCp949(const QByteArray &bytes);
+
+// The first character of text that CP949 has no form for (toCp949 would send it as '?').
+std::optional<char32_t> firstWithoutCp949(const QString &text);
 
 } // namespace kovantu::text

@@ -492,5 +492,20 @@ TEST_F(BatchThroughServices, HiworksStoresWhatTheServiceAcceptedByItsResultCode)
               u("전자세금계산서 전송에 실패하였습니다.\r\r실패 message : "));
 }
 
+TEST_F(BatchThroughServices, ANameCp949LacksEndsTheSmileEdiRunNamingItBeforeAnythingIsSentOrStored)
+{
+    db::execWrite(db(), "update customer set cu_name = :n where cu_code = 'C2'", {{"n", u("다라\u9FD5상사")}});
+    std::vector<BatchRow> r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    issue(r, BatchSide::Sale, "SmileEDI");
+    EXPECT_EQ(server.issuedCount(), 1u); // the row before it went out
+    EXPECT_EQ(host.texts("error"),
+              QStringList{u("SmileEDI로 보낼 수 없는 문자 \"\u9FD5\"(U+9FD5)가 들어 있습니다: 상호")});
+    EXPECT_EQ(count("select count(*) from tex"), 1);
+    EXPECT_EQ(count("select count(*) from tex where te_name = :n", {{"n", u("다라\u9FD5상사")}}), 0);
+    EXPECT_TRUE(r[1].bun2.isEmpty());
+    EXPECT_TRUE(r[2].bun2.isEmpty());
+}
+
 } // namespace
 } // namespace kovantu::test

@@ -233,3 +233,52 @@ TEST(EtaxDocuments, MarkupInValuesStaysTextAndControlCharactersAreRefused)
     bad.memo = QStringLiteral("two\r\nlines\tand a tab");
     EXPECT_NO_THROW(hiworksBillData(bad));
 }
+
+TEST(EtaxDocuments, NoncharactersAreRefusedByBothServicesAndCharactersWithoutCp949BySmileEdiAlone)
+{
+    const struct {
+        const char *what;
+        void (*set)(ElectronicInvoice &);
+        const char *hiworks; // the refusal, or nullptr when the document goes out
+        const char *smileEdi;
+    } cases[] = {
+        {"U+FFFF in the note", [](ElectronicInvoice &d) { d.memo = QStringLiteral("끝\uFFFF"); },
+         "보낼 수 없는 문자(U+FFFF)가 들어 있습니다: 비고", "보낼 수 없는 문자(U+FFFF)가 들어 있습니다: 비고"},
+        {"U+FFFE in the name", [](ElectronicInvoice &d) { d.partner.name = QStringLiteral("\uFFFE상사"); },
+         "보낼 수 없는 문자(U+FFFE)가 들어 있습니다: 상호", "보낼 수 없는 문자(U+FFFE)가 들어 있습니다: 상호"},
+        {"a lone surrogate", [](ElectronicInvoice &d) { d.rows[0].size = QStringLiteral("10") + QChar(0xD83D); },
+         "보낼 수 없는 문자(U+D83D)가 들어 있습니다: 규격", "보낼 수 없는 문자(U+D83D)가 들어 있습니다: 규격"},
+        {"an ideograph CP949 lacks", [](ElectronicInvoice &d) { d.rows[0].name = QStringLiteral("\u9FD5 세트"); },
+         nullptr, "SmileEDI로 보낼 수 없는 문자 \"\u9FD5\"(U+9FD5)가 들어 있습니다: 품목"},
+        {"an emoji", [](ElectronicInvoice &d) { d.partner.contact1.name = QStringLiteral("김😀"); }, nullptr,
+         "SmileEDI로 보낼 수 없는 문자 \"😀\"(U+1F600)가 들어 있습니다: 담당자1"},
+        {"Hanja and symbols CP949 holds", [](ElectronicInvoice &d) { d.memo = QStringLiteral("漢字 ㈜ ① ※"); },
+         nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        ElectronicInvoice d = saleInvoice();
+        c.set(d);
+        if (c.hiworks) {
+            try {
+                hiworksBillData(d);
+                ADD_FAILURE() << c.what << ": Hiworks took it";
+            } catch (const UserError &e) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.hiworks)) << c.what;
+            }
+        } else {
+            parsed(hiworksBillData(d));
+        }
+        if (c.smileEdi) {
+            try {
+                smileEdiDocumentText(d, account());
+                ADD_FAILURE() << c.what << ": SmileEDI took it";
+            } catch (const UserError &e) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.smileEdi)) << c.what;
+            }
+        } else {
+            EXPECT_EQ(etax::tagTextFields(smileEdiDocumentText(d, account())).at(QStringLiteral("Description")),
+                      d.memo)
+                << c.what;
+        }
+    }
+}

@@ -125,16 +125,20 @@ TEST(SendSmileEdi, NoServiceAddressOrABadValueSendsNothing)
     EXPECT_TRUE(out.message.contains(QStringLiteral("SmileEdiAddress"))) << out.message.toStdString();
 
     etax::SmileEdiClient client(server.base(), trusting(server));
-    ElectronicInvoice bad = saleInvoice();
-    bad.rows[0].name = QStringLiteral("a\x02");
-    const SmileEdiOutcome refused = SendSmileEDI(bad, account(), client);
-    EXPECT_FALSE(refused.issued);
-    EXPECT_TRUE(refused.message.startsWith(u("전송 Exception:"))) << refused.message.toStdString();
-    EXPECT_EQ(refused.box, BoxKind::Plain);
-    EXPECT_FALSE(client.inSequence());
-    EXPECT_EQ(server.issuedCount(), 0u);
-    for (const HttpRequest &r : server.requests())
-        EXPECT_FALSE(r.target().startsWith("/tax/issue"));
+    // A control character, and one CP949 lacks that would otherwise arrive as "?".
+    for (const QString &name : {QStringLiteral("a\x02"), QStringLiteral("\u9FD5 세트")}) {
+        ElectronicInvoice bad = saleInvoice();
+        bad.rows[0].name = name;
+        const SmileEdiOutcome refused = SendSmileEDI(bad, account(), client);
+        EXPECT_FALSE(refused.issued);
+        EXPECT_TRUE(refused.message.startsWith(u("전송 Exception:"))) << refused.message.toStdString();
+        EXPECT_TRUE(refused.message.endsWith(u(": 품목"))) << refused.message.toStdString();
+        EXPECT_EQ(refused.box, BoxKind::Plain);
+        EXPECT_FALSE(client.inSequence());
+        EXPECT_EQ(server.issuedCount(), 0u);
+        for (const HttpRequest &r : server.requests())
+            EXPECT_FALSE(r.target().startsWith("/tax/issue"));
+    }
 }
 
 TEST(SendHiworks, AnAcceptedBillArrivesAsUtf8WithTheKeyOnlyInItsHeader)

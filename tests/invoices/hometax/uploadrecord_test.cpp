@@ -579,3 +579,101 @@ TEST_F(HomeTaxRun, AFailureNamesWhatFailedMarksNothingOfItsFileAndEndsTheRun)
     }
     EXPECT_EQ(exported(), 0);
 }
+
+TEST_F(HomeTaxRun, ADocumentWithACharacterNoWorkbookCarriesIsRefusedByItsSerialAndFieldAndNothingIsWrittenOrMarked)
+{
+    StoredDoc d;
+    std::vector<int> keys;
+    db::withTransaction(db(), [&] {
+        for (int i = 0; i < 3; ++i)
+            keys.push_back(addDoc(d));
+    });
+    db::execWrite(db(), QStringLiteral("update tex set te_bun1 = '2403', te_bun2 = '0002' where te_no = :n"),
+                  {{"n", keys[1]}});
+    const auto records = [&](const QString &name) {
+        db::execWrite(db(), QStringLiteral("update tex set te_name = :name where te_no = :n"),
+                      {{"name", name}, {"n", keys[1]}});
+        return fillHomeTaxData(loadExportList(db(), taxInvoiceKind(), "2024-03-01", "2024-03-31"), supplier(),
+                               taxHomeTax());
+    };
+    const QString sentence = QStringLiteral("일련번호 24030002 세금계산서의 \"공급받는자 상호\" 항목에 엑셀 파일에 쓸 수 "
+                                            "없는 문자(%1)가 들어 있어 홈택스 파일을 만들지 않습니다.");
+    const struct {
+        ExportWay way;
+        QString name;
+        const char *code;
+    } cases[] = {
+        {ExportWay::Build, QStringLiteral("받는\uFFFF상사"), "U+FFFF"},
+        {ExportWay::Template, QStringLiteral("받는\uFFFF상사"), "U+FFFF"},
+        {ExportWay::Template, QStringLiteral("받는\x01상사"), "U+0001"},
+        {ExportWay::Build, QStringLiteral("받는\uFFFE상사"), "U+FFFE"},
+    };
+    for (const auto &c : cases) {
+        ScriptedPrompts prompts(dir.path());
+        const ExportOutcome out = runExport(request(c.way), records(c.name), prompts, marker());
+        EXPECT_EQ(prompts.warned, QStringList{sentence.arg(QLatin1String(c.code))}) << c.code;
+        EXPECT_TRUE(prompts.proposedNames.isEmpty()) << c.code;
+        EXPECT_TRUE(out.saved.isEmpty()) << c.code;
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << c.code;
+        EXPECT_EQ(exported(), 0) << c.code;
+    }
+    // A lone surrogate never reaches the database; a record holding one is refused all the same.
+    std::vector<UploadRecord> held = numberedRecords(taxHomeTax(), 2);
+    held[1].fields[21] = QStringLiteral("메모") + QChar(0xDC00);
+    held[1].serial = QStringLiteral("24030009");
+    ScriptedPrompts prompts(dir.path());
+    runExport(request(), held, prompts, [](const QStringList &) { ADD_FAILURE() << "marked"; });
+    ASSERT_EQ(prompts.warned.size(), 1);
+    EXPECT_TRUE(prompts.warned[0].startsWith(QStringLiteral("일련번호 24030009 세금계산서의 \"비고\" 항목에")))
+        << prompts.warned[0].toStdString();
+    EXPECT_TRUE(prompts.warned[0].contains(QStringLiteral("(U+DC00)")));
+    // Without a serial the document is named by its date.
+    held[1].serial.clear();
+    held[1].fields[1] = QStringLiteral("20240305");
+    ScriptedPrompts unnumbered(dir.path());
+    runExport(request(), held, unnumbered, [](const QStringList &) { ADD_FAILURE() << "marked"; });
+    EXPECT_EQ(unnumbered.warned, QStringList{QStringLiteral("일련번호 없는 세금계산서(작성일자 20240305)의 \"비고\" 항목에 "
+                                                           "엑셀 파일에 쓸 수 없는 문자(U+DC00)가 들어 있어 홈택스 "
+                                                           "파일을 만들지 않습니다.")});
+
+    // Mended, the same documents are written, open in openpyxl and are marked.
+    for (ExportWay way : {ExportWay::Template, ExportWay::Build}) {
+        ScriptedPrompts fine(dir.path());
+        const ExportOutcome out = runExport(request(way), records(QStringLiteral("받는\t상사")), fine, marker());
+        EXPECT_TRUE(fine.warned.isEmpty()) << fine.warned.join('|').toStdString();
+        ASSERT_EQ(out.saved.size(), 1);
+        EXPECT_EQ(uploadSheet(out.saved[0])["cells"].toObject()["M8"].toObject()["v"].toString(),
+                  QStringLiteral("받는\t상사"));
+        EXPECT_EQ(exported(), 3);
+        db::execWrite(db(), QStringLiteral("update tex set te_method = 'N'"));
+        QFile::remove(out.saved[0]);
+    }
+}
+
+TEST_F(HomeTaxWorkbook, AWrittenWorkbookReadsBackWholeAndTheFirstCellThatDiffersIsNamed)
+{
+    const HomeTaxKind &k = taxHomeTax();
+    std::vector<UploadRecord> records = numberedRecords(k, 3);
+    records[1].fields[21] = QStringLiteral("첫 줄\r\n둘째 줄");
+    const std::vector<QStringList> block = uploadBlock(k, records, 0, 3);
+    const QString shipped = QStringLiteral(KOVANTU_SOURCE_DIR "/resources/") + kTemplateFolder + "/" + k.templateFile;
+    for (ExportWay way : {ExportWay::Build, ExportWay::Template}) {
+        const QString path = dir.filePath(way == ExportWay::Build ? "b.xlsx" : "a.xlsx");
+        QString error;
+        ASSERT_TRUE(way == ExportWay::Build ? writeUploadWorkbook(path, k, block, &error)
+                                            : writeFromTemplate(shipped, path, block, &error))
+            << error.toStdString();
+        EXPECT_TRUE(readsBackWhole(path, block, &error)) << error.toStdString();
+        std::vector<QStringList> other = block;
+        other[7][12] = QStringLiteral("딴상사");
+        EXPECT_FALSE(readsBackWhole(path, other, &error));
+        EXPECT_EQ(error, QStringLiteral("M8 셀이 쓴 대로 읽히지 않습니다."));
+        other = block;
+        other.push_back(QStringList{QStringLiteral("없는 줄")});
+        EXPECT_FALSE(readsBackWhole(path, other, &error));
+        EXPECT_EQ(error, QStringLiteral("A10 셀이 쓴 대로 읽히지 않습니다."));
+    }
+    QString error;
+    EXPECT_FALSE(readsBackWhole(dir.filePath("없는.xlsx"), block, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
