@@ -147,7 +147,9 @@ int databaseStep(db::Database &db)
 
 std::optional<SchemaObject> firstMissingObject(db::Database &db, const std::vector<UpgradeStep> &steps, int step)
 {
+    // The first column is the object's kind as the enum numbers it.
     using Kind = SchemaObject::Kind;
+    static_assert(int(Kind::Table) == 0 && int(Kind::Index) == 1 && int(Kind::Trigger) == 2 && int(Kind::Generator) == 3);
     QSqlQuery q = db::exec(db, QStringLiteral(
         "select 0, rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
         "union all select 1, rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 "
@@ -159,7 +161,6 @@ std::optional<SchemaObject> firstMissingObject(db::Database &db, const std::vect
     for (const SchemaObject &o : schemaObjects(steps, step))
         if (!present.contains({int(o.kind), o.name}))
             return o;
-    static_assert(int(Kind::Table) == 0 && int(Kind::Index) == 1 && int(Kind::Trigger) == 2 && int(Kind::Generator) == 3);
     return std::nullopt;
 }
 

@@ -19,9 +19,11 @@
 #include "support/testdb.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -709,6 +711,45 @@ TEST_F(SignInUpgrade, ARecordedStepWhoseObjectsAreMissingIsRefusedUntouched)
                              "인덱스: IX_MAECHUL_CU_PR).\n데이터는 바꾸지 않았습니다. 백업한 데이터를 복원하거나 "
                              "관리자에게 문의하세요.")
                   .arg(n));
+}
+
+TEST_F(SignInUpgrade, TheSignInWindowShowsWhichObjectARecordedStepLacks)
+{
+    place({QStringLiteral("base files only"), 0, true, {}});
+    {
+        const auto d = openAt(path);
+        db::exec(*d, QStringLiteral("update schema_step set ss_step = :s"), {{"s", schema::programStep()}});
+    }
+    app::TLogin_f login(dm, folder, &form);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    QStringList boxes;
+    QTimer answer;
+    answer.setInterval(30);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            EXPECT_TRUE(box->grab().save(test::screenshotPath("missing_object_refused.png")));
+            box->buttons().front()->click();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            boxes << dialog->objectName(); // a signed-in user's next question
+            dialog->reject();
+        }
+    });
+    answer.start();
+    QTest::keyClicks(login.edt_user, QStringLiteral("kim"));
+    QTest::keyClicks(login.edt_key, QStringLiteral("4321"));
+    login.btn_ok->click();
+    answer.stop();
+
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes.front(), app::missingObjectMessage(schema::programStep(), {schema::SchemaObject::Kind::Index,
+                                                                               QStringLiteral("IX_MAECHUL_CU_PR")}));
+    EXPECT_FALSE(login.lab_hello->isVisible()); // nobody signed in
+    EXPECT_FALSE(dm.FDConnection1.isOpen());
+    const auto d = openAt(path);
+    EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(*) from damdang")), 0);
 }
 
 TEST_F(SignInUpgrade, TheSignInWindowShowsTheGaugeWhileItBacksUpAndUpgrades)
