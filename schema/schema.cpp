@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "platform/db/sqlscript.h"
+
 #include <algorithm>
 
 namespace kovantu::schema {
@@ -41,6 +43,43 @@ QString withRecord(const UpgradeStep &step)
     return step.script + QStringLiteral("\n;\n") + stepRecordUpdate(step.number);
 }
 
+// Adds what a script creates to `out` and takes away what it drops. A statement run through
+// EXECUTE STATEMENT is found as well: the pattern is looked for anywhere in a statement.
+void collectObjects(const QString &script, std::vector<SchemaObject> &out)
+{
+    static const QRegularExpression made(
+        QStringLiteral("\\b(?:(?:RE)?CREATE(?:\\s+OR\\s+ALTER)?|(DROP))\\s+(?:GLOBAL\\s+TEMPORARY\\s+)?(?:UNIQUE\\s+)?"
+                       "(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?(TABLE|INDEX|TRIGGER|SEQUENCE|GENERATOR)\\s+"
+                       "(\"[^\"]+\"|[A-Za-z][\\w$]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // A named key or unique constraint gets an index of its name.
+    static const QRegularExpression keyed(
+        QStringLiteral("\\bCONSTRAINT\\s+([A-Za-z][\\w$]*)\\s+(?:PRIMARY\\s+KEY|UNIQUE|FOREIGN\\s+KEY)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto add = [&](SchemaObject::Kind k, const QString &name) {
+        if (std::none_of(out.begin(), out.end(), [&](const SchemaObject &o) { return o.kind == k && o.name == name; }))
+            out.push_back({k, name});
+    };
+    for (const QString &statement : db::splitSqlScript(script)) {
+        for (auto it = keyed.globalMatch(statement); it.hasNext();)
+            add(SchemaObject::Kind::Index, it.next().captured(1).toUpper());
+        for (auto it = made.globalMatch(statement); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString kind = m.captured(2).toUpper();
+            const SchemaObject::Kind k = kind == QLatin1String("TABLE")     ? SchemaObject::Kind::Table
+                                         : kind == QLatin1String("INDEX")   ? SchemaObject::Kind::Index
+                                         : kind == QLatin1String("TRIGGER") ? SchemaObject::Kind::Trigger
+                                                                            : SchemaObject::Kind::Generator;
+            QString name = m.captured(3);
+            name = name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2) : name.toUpper();
+            if (m.captured(1).isEmpty())
+                add(k, name);
+            else
+                std::erase_if(out, [&](const SchemaObject &o) { return o.kind == k && o.name == name; });
+        }
+    }
+}
+
 } // namespace
 
 std::vector<UpgradeStep> upgradeSteps()
@@ -69,6 +108,22 @@ int lastStep(const std::vector<UpgradeStep> &steps)
 int programStep()
 {
     return lastStep(upgradeSteps());
+}
+
+std::vector<SchemaObject> schemaObjects(const std::vector<UpgradeStep> &steps, int step)
+{
+    std::vector<SchemaObject> out;
+    for (const QString &script : baseScripts())
+        collectObjects(script, out);
+    std::vector<const UpgradeStep *> upTo;
+    for (const UpgradeStep &s : steps)
+        if (s.number <= step)
+            upTo.push_back(&s);
+    std::stable_sort(upTo.begin(), upTo.end(),
+                     [](const UpgradeStep *a, const UpgradeStep *b) { return a->number < b->number; });
+    for (const UpgradeStep *s : upTo)
+        collectObjects(s->script, out);
+    return out;
 }
 
 QString stepRecordScript()

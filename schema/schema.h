@@ -24,6 +24,18 @@ std::vector<UpgradeStep> upgradeSteps();
 int lastStep(const std::vector<UpgradeStep> &steps);
 int programStep();
 
+// A named object a script makes, as the catalogue spells its name.
+struct SchemaObject {
+    enum class Kind { Table, Index, Trigger, Generator };
+    Kind kind = Kind::Table;
+    QString name;
+};
+
+// The tables, indexes, triggers and generators the base files and the `steps` up to `step`
+// leave behind, in the order they are made; read from the scripts themselves so the list cannot
+// fall behind them. Names the engine makes up (keys, constraints) are not among them.
+std::vector<SchemaObject> schemaObjects(const std::vector<UpgradeStep> &steps, int step);
+
 // The DDL of the table that records a database's step.
 QString stepRecordScript();
 // Moves the record on to `step`; run with the step's own statements.

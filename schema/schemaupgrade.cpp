@@ -5,7 +5,9 @@
 #include "platform/db/sqlscript.h"
 #include "platform/db/transaction.h"
 
+#include <QSet>
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cstdlib>
@@ -141,6 +143,25 @@ void applyStep(db::Database &db, const UpgradeStep &step, int before)
 int databaseStep(db::Database &db)
 {
     return hasRecord(db) ? recordedStep(db) : 0;
+}
+
+std::optional<SchemaObject> firstMissingObject(db::Database &db, const std::vector<UpgradeStep> &steps, int step)
+{
+    // The first column is the object's kind as the enum numbers it.
+    using Kind = SchemaObject::Kind;
+    static_assert(int(Kind::Table) == 0 && int(Kind::Index) == 1 && int(Kind::Trigger) == 2 && int(Kind::Generator) == 3);
+    QSqlQuery q = db::exec(db, QStringLiteral(
+        "select 0, rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+        "union all select 1, rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 "
+        "union all select 2, rdb$trigger_name from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
+        "union all select 3, rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0"));
+    QSet<std::pair<int, QString>> present;
+    while (q.next())
+        present.insert({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    for (const SchemaObject &o : schemaObjects(steps, step))
+        if (!present.contains({int(o.kind), o.name}))
+            return o;
+    return std::nullopt;
 }
 
 UpgradeOutcome upgradeDatabase(db::Database &db, const std::vector<UpgradeStep> &steps,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kovantu::schema {
@@ -13,6 +14,10 @@ namespace kovantu::schema {
 // The step recorded in the database; 0 for a database of a build before the record. Throws
 // DbError when the catalogue or the record cannot be read.
 int databaseStep(db::Database &db);
+
+// The first of schemaObjects(steps, step) the database lacks; none when it has them all. One
+// read of the catalogue. Throws DbError when the catalogue cannot be read.
+std::optional<SchemaObject> firstMissingObject(db::Database &db, const std::vector<UpgradeStep> &steps, int step);
 
 struct UpgradeOutcome {
     int from = 0;       // the database's step when the upgrade began

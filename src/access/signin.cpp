@@ -140,6 +140,19 @@ QString newerDatabaseMessage(int databaseStep, int programStep)
         .arg(programStep);
 }
 
+QString missingObjectMessage(int databaseStep, const schema::SchemaObject &missing)
+{
+    using Kind = schema::SchemaObject::Kind;
+    const QString kind = missing.kind == Kind::Table     ? QStringLiteral("테이블")
+                         : missing.kind == Kind::Index   ? QStringLiteral("인덱스")
+                         : missing.kind == Kind::Trigger ? QStringLiteral("트리거")
+                                                         : QStringLiteral("시퀀스");
+    return QStringLiteral("이 데이터는 기록된 %1단계의 데이터 구조를 다 갖추지 못하여 로그인을 중단합니다(없는 %2: %3).\n"
+                          "데이터는 바꾸지 않았습니다. 백업한 데이터를 복원하거나 관리자에게 문의하세요.")
+        .arg(databaseStep)
+        .arg(kind, missing.name);
+}
+
 QString upgradeBackupFailedMessage(const QString &why)
 {
     return QStringLiteral("데이터 구조를 업그레이드하기 전에 데이터를 백업하지 못하여 업그레이드하지 않고 로그인을 "
@@ -348,14 +361,24 @@ SignInOutcome SignIn::run(const QString &loginId, const QString &password)
     // Upgrade steps of our own, after the generation gate: a database of a newer program is
     // refused as it is; an older one is backed up and brought up to the program's step.
     int step = 0;
+    std::optional<schema::SchemaObject> missing;
+    const int programStep = schema::lastStep(upgradeSteps);
     try {
         step = schema::databaseStep(db);
+        // A record ahead of what the database holds (a file put together by hand, a restore
+        // cut short) would otherwise sign in and fail later on a missing table.
+        if (step <= programStep)
+            missing = schema::firstMissingObject(db, upgradeSteps, step);
     } catch (const db::DbError &e) {
         throw Damaged{file, e.text()};
     }
-    if (const int programStep = schema::lastStep(upgradeSteps); step > programStep) {
+    if (step > programStep) {
         dm_.FDConnection1.close();
         ui_.error(newerDatabaseMessage(step, programStep));
+        return SignInOutcome::Stopped;
+    } else if (missing) {
+        dm_.FDConnection1.close();
+        ui_.error(missingObjectMessage(step, *missing));
         return SignInOutcome::Stopped;
     } else if (step < programStep && !upgradeSchema(step)) {
         return SignInOutcome::Stopped;

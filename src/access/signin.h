@@ -89,6 +89,8 @@ inline const QString kUpgrading =
 // The upgrade steps of our own: a database above the program's step, a backup that failed (the
 // database is unchanged), a step that failed (the database stays at the last step done), done.
 QString newerDatabaseMessage(int databaseStep, int programStep);
+// The stop for a database that records a step but lacks an object of it or of the base files.
+QString missingObjectMessage(int databaseStep, const schema::SchemaObject &missing);
 QString upgradeBackupFailedMessage(const QString &why);
 QString upgradeFailedMessage(int failedStep, int reached, const QString &backup, const QString &why);
 QString upgradeDoneMessage(int from, int reached, const QString &backup);

@@ -19,9 +19,11 @@
 #include "support/testdb.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -338,6 +340,63 @@ TEST(UpgradeSteps, TheMetadataComparisonSeesEveryKindOfChange)
     }
 }
 
+// The named tables, indexes, triggers and generators of a database, as "kind|NAME".
+QStringList namedObjects(db::Database &db)
+{
+    QStringList out;
+    QSqlQuery q = db::exec(db, QStringLiteral(
+        "select 'table', rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+        "union all select 'index', rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 "
+        "union all select 'trigger', rdb$trigger_name from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
+        "union all select 'generator', rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0"));
+    while (q.next()) {
+        const QString name = q.value(1).toString().trimmed();
+        if (stable(name) == name && name != QLatin1String("SCHEMA_STEP"))
+            out << q.value(0).toString().trimmed() + QLatin1Char('|') + name;
+    }
+    out.sort();
+    return out;
+}
+
+QStringList listed(const std::vector<schema::SchemaObject> &objects)
+{
+    static const char *kinds[] = {"table", "index", "trigger", "generator"};
+    QStringList out;
+    for (const schema::SchemaObject &o : objects)
+        out << QString::fromLatin1(kinds[int(o.kind)]) + QLatin1Char('|') + o.name;
+    out.sort();
+    return out;
+}
+
+TEST(UpgradeSteps, TheObjectListReadFromTheScriptsIsWhatTheyMake)
+{
+    // Every object a new database has, the one step 0001 makes through EXECUTE STATEMENT too.
+    const std::vector<schema::UpgradeStep> steps = schema::upgradeSteps();
+    test::TestDatabase fresh;
+    const QStringList made = namedObjects(fresh.db());
+    const QStringList all = listed(schema::schemaObjects(steps, schema::programStep()));
+    EXPECT_TRUE(all == made) << difference(all, made);
+    EXPECT_TRUE(all.contains(QStringLiteral("index|IX_MAECHUL_CU_PR")));
+
+    // An earlier step's list is that step's database.
+    QTemporaryDir dir;
+    const auto d = openAt(makeEarlier(dir, {QStringLiteral("step 8"), 8, true, {}}));
+    const QStringList at8 = listed(schema::schemaObjects(steps, 8));
+    EXPECT_TRUE(at8 == namedObjects(*d)) << difference(at8, namedObjects(*d));
+    EXPECT_FALSE(at8.contains(QStringLiteral("table|MAECHUL_TEXT")));
+
+    // What a later step drops is no longer expected; a quoted name keeps its case.
+    const int n = schema::programStep();
+    const auto extra = withExtraSteps({QStringLiteral("CREATE INDEX \"ix_Up\" ON log(log_time);\n"
+                                                      "CREATE GENERATOR GE_UP;\n"
+                                                      "CREATE TABLE up_t (a INTEGER NOT NULL, CONSTRAINT PK_UP_T PRIMARY KEY (a));"),
+                                       QStringLiteral("DROP INDEX \"ix_Up\";")});
+    EXPECT_TRUE(listed(schema::schemaObjects(extra, n + 1)).contains(QStringLiteral("index|ix_Up")));
+    EXPECT_TRUE(listed(schema::schemaObjects(extra, n + 1)).contains(QStringLiteral("generator|GE_UP")));
+    EXPECT_TRUE(listed(schema::schemaObjects(extra, n + 1)).contains(QStringLiteral("index|PK_UP_T")));
+    EXPECT_FALSE(listed(schema::schemaObjects(extra, n + 2)).contains(QStringLiteral("index|ix_Up")));
+}
+
 TEST(UpgradeSteps, AFailingStepIsRolledBackAndLeavesTheDatabaseAtTheStepBefore)
 {
     const int n = schema::programStep();
@@ -600,6 +659,97 @@ TEST_F(SignInUpgrade, ADatabaseOfANewerProgramIsRefusedUntouched)
     EXPECT_EQ(schema::databaseStep(*d), n + 1);
     EXPECT_EQ(metadata(*d), before);
     EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(*) from damdang")), 0); // nobody was added
+}
+
+TEST_F(SignInUpgrade, ARecordedStepWhoseObjectsAreMissingIsRefusedUntouched)
+{
+    const int n = schema::programStep();
+    struct Case {
+        const char *what;
+        int step;
+        const char *change;   // run on a database made at `step`; empty: the base files alone
+        QString missing;      // the name the message gives
+    };
+    const Case cases[] = {
+        {"the base files only, recording the last step", n, "", QStringLiteral("IX_MAECHUL_CU_PR")},
+        {"a step's trigger gone", n, "DROP TRIGGER MAECHUL_TEXT_AIU", QStringLiteral("MAECHUL_TEXT_AIU")},
+        {"a base index gone", n, "DROP INDEX IX_LOG_LOG_DATE", QStringLiteral("IX_LOG_LOG_DATE")},
+        // Older than the program: refused before the backup and the upgrade.
+        {"an older step's table gone", 10, "DROP TABLE BUSINESS_KEY", QStringLiteral("BUSINESS_KEY")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool baseOnly = !*c.change;
+        place({QString::fromLatin1(c.what), baseOnly ? 0 : c.step, true, {}});
+        QStringList before;
+        {
+            const auto d = openAt(path);
+            if (baseOnly)
+                db::exec(*d, QStringLiteral("update schema_step set ss_step = :s"), {{"s", c.step}});
+            else
+                db::execDirect(*d, QString::fromLatin1(c.change));
+            before = metadata(*d);
+        }
+        FakeUi ui;
+        EXPECT_EQ(signIn(ui), app::SignInOutcome::Stopped);
+        ASSERT_EQ(ui.said.size(), 1);
+        EXPECT_TRUE(ui.said.front().startsWith(QStringLiteral("error:")));
+        EXPECT_TRUE(ui.said.front().contains(QStringLiteral("없는 ")));
+        EXPECT_TRUE(ui.said.front().contains(QStringLiteral(": ") + c.missing + QLatin1Char(')')))
+            << ui.said.front().toStdString();
+        EXPECT_TRUE(ui.gauge.empty());
+        EXPECT_FALSE(dm.FDConnection1.isOpen());
+        EXPECT_FALSE(QFileInfo::exists(backupFile()));
+        const auto d = openAt(path);
+        EXPECT_EQ(schema::databaseStep(*d), c.step);
+        EXPECT_EQ(metadata(*d), before) << difference(metadata(*d), before);
+        EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(*) from damdang")), 0);
+        EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(*) from log")), 0);
+    }
+    EXPECT_EQ(app::missingObjectMessage(n, {schema::SchemaObject::Kind::Index, QStringLiteral("IX_MAECHUL_CU_PR")}),
+              QStringLiteral("이 데이터는 기록된 %1단계의 데이터 구조를 다 갖추지 못하여 로그인을 중단합니다(없는 "
+                             "인덱스: IX_MAECHUL_CU_PR).\n데이터는 바꾸지 않았습니다. 백업한 데이터를 복원하거나 "
+                             "관리자에게 문의하세요.")
+                  .arg(n));
+}
+
+TEST_F(SignInUpgrade, TheSignInWindowShowsWhichObjectARecordedStepLacks)
+{
+    place({QStringLiteral("base files only"), 0, true, {}});
+    {
+        const auto d = openAt(path);
+        db::exec(*d, QStringLiteral("update schema_step set ss_step = :s"), {{"s", schema::programStep()}});
+    }
+    app::TLogin_f login(dm, folder, &form);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    QStringList boxes;
+    QTimer answer;
+    answer.setInterval(30);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            EXPECT_TRUE(box->grab().save(test::screenshotPath("missing_object_refused.png")));
+            box->buttons().front()->click();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            boxes << dialog->objectName(); // a signed-in user's next question
+            dialog->reject();
+        }
+    });
+    answer.start();
+    QTest::keyClicks(login.edt_user, QStringLiteral("kim"));
+    QTest::keyClicks(login.edt_key, QStringLiteral("4321"));
+    login.btn_ok->click();
+    answer.stop();
+
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes.front(), app::missingObjectMessage(schema::programStep(), {schema::SchemaObject::Kind::Index,
+                                                                               QStringLiteral("IX_MAECHUL_CU_PR")}));
+    EXPECT_FALSE(login.lab_hello->isVisible()); // nobody signed in
+    EXPECT_FALSE(dm.FDConnection1.isOpen());
+    const auto d = openAt(path);
+    EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(*) from damdang")), 0);
 }
 
 TEST_F(SignInUpgrade, TheSignInWindowShowsTheGaugeWhileItBacksUpAndUpgrades)
