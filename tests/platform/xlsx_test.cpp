@@ -671,3 +671,40 @@ TEST(Xlsx, AnOldWorkbookReadsItsDatesAsTheNewOneDoes)
         EXPECT_EQ(old.cell(0, 3).kind, Cell::Text);
     }
 }
+
+// An error value and a formula whose result was never stored are neither text nor empty: a
+// number read from them would be made up.
+TEST(Xlsx, ErrorValuesAndUncachedFormulasAreNotEmptyCells)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("formulas.xlsx"));
+    writeZip(path, {
+        {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+        {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1">
+  <c r="A1" t="e"><f>1/0</f><v>#DIV/0!</v></c>
+  <c r="B1" t="e"><v>#VALUE!</v></c>
+  <c r="C1"><f>A1+B1</f></c>
+  <c r="D1" t="str"><f>A1&amp;B1</f></c>
+  <c r="E1" s="2"/>
+  <c r="F1"><f>2*3</f><v>6</v></c>
+</row></sheetData></worksheet>)"},
+    });
+    WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    const struct {
+        int column;
+        Cell::Kind kind;
+        const char *text;
+    } expected[] = {
+        {0, Cell::Error, "#DIV/0!"}, {1, Cell::Error, "#VALUE!"}, {2, Cell::Formula, ""},
+        {3, Cell::Formula, ""},      {4, Cell::Empty, ""},        {5, Cell::Number, "6"},
+    };
+    for (const auto &e : expected) {
+        const Cell c = reader.cell(0, e.column);
+        EXPECT_EQ(c.kind, e.kind) << cellName(0, e.column).toStdString();
+        EXPECT_EQ(c.text, QString::fromUtf8(e.text)) << cellName(0, e.column).toStdString();
+    }
+    EXPECT_EQ(reader.columnCount(), 6);
+}

@@ -64,8 +64,9 @@ private:
 
 // One cell of a read sheet.
 struct Cell {
-    // Date: a number cell whose number format shows a date.
-    enum Kind { Empty, Text, Number, Boolean, Date };
+    // Date: a number cell whose number format shows a date. Error: an error value ("#DIV/0!",
+    // its text). Formula: a formula whose result the workbook does not hold (no text).
+    enum Kind { Empty, Text, Number, Boolean, Date, Error, Formula };
     Kind kind = Empty;
     QString text;     // the shown text for Text; the number's text for Number; "yyyy-mm-dd" for Date
     double number = 0; // a Date's serial in the workbook's date system

@@ -577,7 +577,10 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
                 cell.kind = Cell::Text;
                 cell.text = stringItem(child(c, "is"));
             } else if (!v) {
-                continue; // a styled cell with no value, or a formula without a cached result
+                // A styled cell with no value is empty; a formula without a cached result is not.
+                if (!child(c, "f"))
+                    continue;
+                cell.kind = Cell::Formula;
             } else if (type == "s") {
                 size_t i = 0;
                 if (!parseValue(value, &i) || i >= shared.size())
@@ -592,7 +595,7 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
                 cell.text = cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             } else if (type == "str" || type == "e" || type == "d") {
                 // A formula's text result, an error value ("#N/A") or an ISO date: shown as is.
-                cell.kind = Cell::Text;
+                cell.kind = type == "e" ? Cell::Error : Cell::Text;
                 cell.text = decodeEscapes(value);
             } else if (type.empty() || type == "n") {
                 if (!parseValue(value, &cell.number))
