@@ -136,6 +136,10 @@ QString checkSaleRow(const std::vector<ImportRow> &rows, const std::vector<DealI
                 return dealImportRefusal(QStringLiteral("합계액"), SaleTotal, at,
                                          QStringLiteral("입력 조건 : [거래의 합계가 1,000조보다 작은 숫자]."));
     }
+    // Every row's word signs its own amounts, so every row's word must be one of the four.
+    if (!kindLetters().contains(text(row, SaleKind)))
+        return dealImportRefusal(QStringLiteral("구분"), SaleKind, at,
+                                 QStringLiteral("입력 조건 : [필수입력], [매출, 매입, 반출, 반입 중 선택]."));
     for (int c = SaleQuantity; c <= SaleTotal; ++c) {
         const QVariant v = row.at(size_t(c));
         bool ok = false;

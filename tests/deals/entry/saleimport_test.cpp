@@ -223,6 +223,9 @@ TEST_F(SaleImport, ABadCellRefusesTheRunBeforeAnyWrite)
         {app::SaleCustomerCode, "", "거래처코드 가져오기 중 오류가 발생했습니다.\n오류 위치 : D열 3행."},
         {app::SaleTotal, QVariant(), "합계액 가져오기 중 오류가 발생했습니다.\n오류 위치 : P열 3행."},
         {app::SaleQuantity, "다섯", "수량 가져오기 중 오류가 발생했습니다.\n오류 위치 : L열 3행."},
+        // A group's later row signs its amounts by its own word, which must be one of the four.
+        {app::SaleKind, "매출 ", "구분 가져오기 중 오류가 발생했습니다.\n오류 위치 : C열 2행.", 1},
+        {app::SaleKind, "환불", "구분 가져오기 중 오류가 발생했습니다.\n오류 위치 : C열 2행.", 1},
     };
     for (const auto &c : cases) {
         std::vector<app::ImportRow> rows{previewRow(sheetLine("1", "매출", "C1", "P1", "볼트", 1, 10, 10, 1, 11)),
