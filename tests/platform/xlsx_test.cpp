@@ -708,3 +708,34 @@ TEST(Xlsx, ErrorValuesAndUncachedFormulasAreNotEmptyCells)
     }
     EXPECT_EQ(reader.columnCount(), 6);
 }
+
+// Characters XML cannot hold come as "_xHHHH_"; a text rule after the reader must see the
+// character itself, and an escaped underscore ("_x005F_") keeps the rest as it is.
+TEST(Xlsx, EscapedCharactersReadAsThemselves)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("escapes.xlsx"));
+    writeZip(path, {
+        {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+        {"xl/sharedStrings.xml", R"(<sst><si><t>_x0001_</t></si><si><r><t>A_x0009_</t></r><r><t>B</t></r></si></sst>)"},
+        {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1">
+  <c r="A1" t="s"><v>0</v></c>
+  <c r="B1" t="s"><v>1</v></c>
+  <c r="C1" t="inlineStr"><is><t>x_x000d__x000A_y</t></is></c>
+  <c r="D1" t="str"><f>"a"</f><v>_x005F_x0001_</v></c>
+  <c r="E1" t="inlineStr"><is><t>_xZZZZ_ _x12_ _x0x41_ _x+041_ _x 41 _ _x0041</t></is></c>
+  <c r="F1" t="inlineStr"><is><t>_xD83D__xDE00_</t></is></c>
+</row></sheetData></worksheet>)"},
+    });
+    WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    const QString expected[] = {QString(QChar(1)),          QStringLiteral("A\tB"),
+                                QStringLiteral("x\r\ny"),   QStringLiteral("_x0001_"),
+                                QStringLiteral("_xZZZZ_ _x12_ _x0x41_ _x+041_ _x 41 _ _x0041"), QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(reader.cell(0, c).kind, Cell::Text) << c;
+        EXPECT_EQ(reader.cell(0, c).text, expected[c]) << c;
+    }
+}

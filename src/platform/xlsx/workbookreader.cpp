@@ -9,6 +9,8 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <cstring>
@@ -62,10 +64,12 @@ QString decodeEscapes(const char *utf8)
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && s[i + 6] == u'_') {
-            bool ok = false;
-            const ushort code = s.mid(i + 2, 4).toUShort(&ok, 16);
+            // Exactly four hex digits: Qt's number reading would also take "0x41", "+041", " 41 ".
+            const QStringView digits = QStringView(s).mid(i + 2, 4);
+            const bool ok = std::all_of(digits.begin(), digits.end(),
+                                        [](QChar ch) { return ch.unicode() < 128 && std::isxdigit(ch.unicode()); });
             if (ok) {
-                out += QChar(code);
+                out += QChar(digits.toUShort(nullptr, 16));
                 i += 6;
                 continue;
             }
