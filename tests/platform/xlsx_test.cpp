@@ -14,6 +14,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include <map>
 
 using namespace kovantu::xlsx;
@@ -738,4 +740,46 @@ TEST(Xlsx, EscapedCharactersReadAsThemselves)
         EXPECT_EQ(reader.cell(0, c).kind, Cell::Text) << c;
         EXPECT_EQ(reader.cell(0, c).text, expected[c]) << c;
     }
+}
+
+// A row keeps only the cells it holds: a cell in the last column costs what one in the first
+// does. A sheet holding more cells than the reader keeps is refused in a sentence.
+TEST(Xlsx, ARowCostsTheCellsItHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray sheet = "<worksheet><sheetData>";
+    for (int r = 1; r <= 400; ++r)
+        sheet += QStringLiteral(R"(<row r="%1"><c r="XFD%1"><v>%1</v></c></row>)").arg(r).toUtf8();
+    sheet += R"(<row r="401"><c r="C401"><v>3</v></c><c r="A401"><v>1</v></c><c r="B401"><v>2</v></c></row>)";
+    sheet += "</sheetData></worksheet>";
+    const QString path = dir.filePath(QStringLiteral("far.xlsx"));
+    writeZip(path, {{"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+                    {"xl/worksheets/sheet1.xml", sheet}});
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 20 * 1024) << "kilobytes grown reading 403 cells";
+
+    EXPECT_EQ(reader.rowCount(), 401);
+    EXPECT_EQ(reader.columnCount(), 16384);
+    EXPECT_EQ(reader.cell(399, 16383).number, 400);
+    EXPECT_EQ(reader.cell(399, 16383).text, QStringLiteral("400"));
+    EXPECT_EQ(reader.cell(399, 16382).kind, Cell::Empty);
+    EXPECT_EQ(reader.cell(399, 0).kind, Cell::Empty);
+    // Cells given out of their order are found by their column.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(reader.cell(400, c).number, c + 1) << c;
+
+    WorkbookReader small(kMaxWorkbookPartBytes, 402);
+    EXPECT_FALSE(small.open(path, &error));
+    EXPECT_EQ(error, QStringLiteral("시트에 값이 있는 셀이 402개보다 많아 읽을 수 없습니다."));
+    EXPECT_EQ(small.rowCount(), 0);
+    WorkbookReader enough(kMaxWorkbookPartBytes, 403);
+    EXPECT_TRUE(enough.open(path, &error)) << error.toStdString();
 }
