@@ -215,6 +215,13 @@ QString checkImportLayoutRow(const ImportRow &row, int index, const std::vector<
             refused = !isAllowedLetter(text, l.letters);
         else if (l.kind == ImportLayoutColumn::Text)
             refused = (l.required || c == 0) && text.trimmed().isEmpty();
+        else if (fromSheet && (c >= row.size() || row[c].isNull())) {
+            // The reading gives every number cell of a sheet row a number, or stops at it.
+            ImportLayoutColumn number = l;
+            if (number.condition.isEmpty())
+                number.condition = kImportNumberCondition;
+            return importCellRefusal(number, int(c), sheetRow);
+        }
         if (refused)
             return importCellRefusal(l, int(c), shown);
     }
