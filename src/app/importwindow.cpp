@@ -95,6 +95,9 @@ std::optional<double> importCellNumber(const xlsx::WorkbookReader &reader, int r
     // A date is the number of its day, as in Excel.
     if (c.kind == xlsx::Cell::Number || c.kind == xlsx::Cell::Date)
         return std::isfinite(c.number) ? std::optional<double>(c.number) : std::nullopt;
+    // An error value or a result the workbook never stored is no amount, not an empty cell.
+    if (c.kind == xlsx::Cell::Error || c.kind == xlsx::Cell::Formula)
+        return std::nullopt;
     // The preview's number column takes a text that reads as a number, and 0 for any other.
     QString t = c.text;
     t.remove(QLatin1Char(','));
@@ -144,10 +147,11 @@ bool isAllowedLetter(const QString &cell, const QString &letters)
     return cell.size() == 1 && letters.contains(cell.toUpper());
 }
 
-double layoutNumber(const xlsx::WorkbookReader &reader, int row, int column, ImportLayoutColumn::Kind kind)
+std::optional<double> layoutNumber(const xlsx::WorkbookReader &reader, int row, int column,
+                                   ImportLayoutColumn::Kind kind)
 {
-    const double v = importCellNumber(reader, row, column).value_or(0);
-    return kind == ImportLayoutColumn::Whole ? std::round(v) : v;
+    const std::optional<double> v = importCellNumber(reader, row, column);
+    return v && kind == ImportLayoutColumn::Whole ? std::round(*v) : v;
 }
 
 } // namespace
@@ -179,7 +183,19 @@ ImportRowReading readImportLayoutRow(const xlsx::WorkbookReader &reader, int row
             break;
         }
         case ImportLayoutColumn::Whole:
-        case ImportLayoutColumn::Real: read.row[c] = layoutNumber(reader, row, int(c), l.kind); break;
+        case ImportLayoutColumn::Real: {
+            const std::optional<double> v = layoutNumber(reader, row, int(c), l.kind);
+            if (!v) {
+                ImportLayoutColumn shown = l;
+                if (shown.condition.isEmpty())
+                    shown.condition = kImportNumberCondition;
+                read.outcome = ImportRowReading::Stop;
+                read.message = importCellRefusal(shown, int(c), row + 1);
+                return read;
+            }
+            read.row[c] = *v;
+            break;
+        }
         }
     }
     read.outcome = ImportRowReading::Row;
@@ -199,6 +215,13 @@ QString checkImportLayoutRow(const ImportRow &row, int index, const std::vector<
             refused = !isAllowedLetter(text, l.letters);
         else if (l.kind == ImportLayoutColumn::Text)
             refused = (l.required || c == 0) && text.trimmed().isEmpty();
+        else if (fromSheet && (c >= row.size() || row[c].isNull())) {
+            // The reading gives every number cell of a sheet row a number, or stops at it.
+            ImportLayoutColumn number = l;
+            if (number.condition.isEmpty())
+                number.condition = kImportNumberCondition;
+            return importCellRefusal(number, int(c), sheetRow);
+        }
         if (refused)
             return importCellRefusal(l, int(c), shown);
     }

@@ -100,9 +100,11 @@ inline const QString kImportNothingToWrite = QStringLiteral("입력할 데이터
 // ones stay), cut to `bytes` CP949 bytes.
 QString importCellText(const xlsx::WorkbookReader &reader, int row, int column, int bytes);
 // The cell as an amount: a number as itself, a text that reads as a number as that number,
-// anything else (empty, words) 0. Nothing for a value no amount can be ("NaN", "inf", "1e400"):
-// the import refuses that cell.
+// anything else (empty, words) 0. Nothing for a value no amount can be ("NaN", "inf", "1e400",
+// an error value, a formula without its result): the import refuses that cell.
 std::optional<double> importCellNumber(const xlsx::WorkbookReader &reader, int row, int column);
+// The last line of the refusal of a cell importCellNumber gives nothing for.
+inline const QString kImportNumberCondition = QStringLiteral("입력 조건 : [숫자].");
 
 // A code as the database compares and indexes it: trailing blanks do not count there ("B1 " is
 // "B1"), so they are cut before a code is looked up or written.
@@ -123,8 +125,8 @@ struct ImportLayoutColumn {
     enum Kind {
         Text,    // the cell text rule, cut to `bytes`
         Letter,  // one letter of `letters`, any case, kept in capitals
-        Whole,   // the cell number rule, rounded to a whole number; anything but a number is 0
-        Real,    // the cell number rule; anything but a number is 0
+        Whole,   // the cell number rule, rounded to a whole number; words are 0
+        Real,    // the cell number rule; words are 0
     };
     QString field;   // the preview column's name
     QString caption;

@@ -56,7 +56,7 @@ ImportRowReading readDiscountRow(const xlsx::WorkbookReader &sheet, int r)
             read.row[size_t(c)] = importCellText(sheet, r, c, kAnyText);
     // An empty amount stays empty for the write to refuse; words are no amount at all.
     const xlsx::Cell amount = sheet.cell(r, DiscountAmount);
-    if (amount.kind != xlsx::Cell::Number && amount.text.trimmed().isEmpty()) {
+    if (amount.kind != xlsx::Cell::Number && amount.kind != xlsx::Cell::Formula && amount.text.trimmed().isEmpty()) {
         read.outcome = ImportRowReading::Row;
         return read;
     }

@@ -14,6 +14,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include <map>
 
 using namespace kovantu::xlsx;
@@ -670,4 +672,114 @@ TEST(Xlsx, AnOldWorkbookReadsItsDatesAsTheNewOneDoes)
         // A typed date is text, whatever it looks like.
         EXPECT_EQ(old.cell(0, 3).kind, Cell::Text);
     }
+}
+
+// An error value and a formula whose result was never stored are neither text nor empty: a
+// number read from them would be made up.
+TEST(Xlsx, ErrorValuesAndUncachedFormulasAreNotEmptyCells)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("formulas.xlsx"));
+    writeZip(path, {
+        {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+        {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1">
+  <c r="A1" t="e"><f>1/0</f><v>#DIV/0!</v></c>
+  <c r="B1" t="e"><v>#VALUE!</v></c>
+  <c r="C1"><f>A1+B1</f></c>
+  <c r="D1" t="str"><f>A1&amp;B1</f></c>
+  <c r="E1" s="2"/>
+  <c r="F1"><f>2*3</f><v>6</v></c>
+</row></sheetData></worksheet>)"},
+    });
+    WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    const struct {
+        int column;
+        Cell::Kind kind;
+        const char *text;
+    } expected[] = {
+        {0, Cell::Error, "#DIV/0!"}, {1, Cell::Error, "#VALUE!"}, {2, Cell::Formula, ""},
+        {3, Cell::Formula, ""},      {4, Cell::Empty, ""},        {5, Cell::Number, "6"},
+    };
+    for (const auto &e : expected) {
+        const Cell c = reader.cell(0, e.column);
+        EXPECT_EQ(c.kind, e.kind) << cellName(0, e.column).toStdString();
+        EXPECT_EQ(c.text, QString::fromUtf8(e.text)) << cellName(0, e.column).toStdString();
+    }
+    EXPECT_EQ(reader.columnCount(), 6);
+}
+
+// Characters XML cannot hold come as "_xHHHH_"; a text rule after the reader must see the
+// character itself, and an escaped underscore ("_x005F_") keeps the rest as it is.
+TEST(Xlsx, EscapedCharactersReadAsThemselves)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("escapes.xlsx"));
+    writeZip(path, {
+        {"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+        {"xl/sharedStrings.xml", R"(<sst><si><t>_x0001_</t></si><si><r><t>A_x0009_</t></r><r><t>B</t></r></si></sst>)"},
+        {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1">
+  <c r="A1" t="s"><v>0</v></c>
+  <c r="B1" t="s"><v>1</v></c>
+  <c r="C1" t="inlineStr"><is><t>x_x000d__x000A_y</t></is></c>
+  <c r="D1" t="str"><f>"a"</f><v>_x005F_x0001_</v></c>
+  <c r="E1" t="inlineStr"><is><t>_xZZZZ_ _x12_ _x0x41_ _x+041_ _x 41 _ _x0041</t></is></c>
+  <c r="F1" t="inlineStr"><is><t>_xD83D__xDE00_</t></is></c>
+</row></sheetData></worksheet>)"},
+    });
+    WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    const QString expected[] = {QString(QChar(1)),          QStringLiteral("A\tB"),
+                                QStringLiteral("x\r\ny"),   QStringLiteral("_x0001_"),
+                                QStringLiteral("_xZZZZ_ _x12_ _x0x41_ _x+041_ _x 41 _ _x0041"), QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(reader.cell(0, c).kind, Cell::Text) << c;
+        EXPECT_EQ(reader.cell(0, c).text, expected[c]) << c;
+    }
+}
+
+// A row keeps only the cells it holds: a cell in the last column costs what one in the first
+// does. A sheet holding more cells than the reader keeps is refused in a sentence.
+TEST(Xlsx, ARowCostsTheCellsItHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray sheet = "<worksheet><sheetData>";
+    for (int r = 1; r <= 400; ++r)
+        sheet += QStringLiteral(R"(<row r="%1"><c r="XFD%1"><v>%1</v></c></row>)").arg(r).toUtf8();
+    sheet += R"(<row r="401"><c r="C401"><v>3</v></c><c r="A401"><v>1</v></c><c r="B401"><v>2</v></c></row>)";
+    sheet += "</sheetData></worksheet>";
+    const QString path = dir.filePath(QStringLiteral("far.xlsx"));
+    writeZip(path, {{"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+                    {"xl/worksheets/sheet1.xml", sheet}});
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    WorkbookReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 20 * 1024) << "kilobytes grown reading 403 cells";
+
+    EXPECT_EQ(reader.rowCount(), 401);
+    EXPECT_EQ(reader.columnCount(), 16384);
+    EXPECT_EQ(reader.cell(399, 16383).number, 400);
+    EXPECT_EQ(reader.cell(399, 16383).text, QStringLiteral("400"));
+    EXPECT_EQ(reader.cell(399, 16382).kind, Cell::Empty);
+    EXPECT_EQ(reader.cell(399, 0).kind, Cell::Empty);
+    // Cells given out of their order are found by their column.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(reader.cell(400, c).number, c + 1) << c;
+
+    WorkbookReader small(kMaxWorkbookPartBytes, 402);
+    EXPECT_FALSE(small.open(path, &error));
+    EXPECT_EQ(error, QStringLiteral("시트에 값이 있는 셀이 402개보다 많아 읽을 수 없습니다."));
+    EXPECT_EQ(small.rowCount(), 0);
+    WorkbookReader enough(kMaxWorkbookPartBytes, 403);
+    EXPECT_TRUE(enough.open(path, &error)) << error.toStdString();
 }

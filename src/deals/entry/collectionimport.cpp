@@ -62,18 +62,22 @@ ImportRowReading readCollectionRow(const xlsx::WorkbookReader &sheet, int r)
         QString t = cell.text.trimmed();
         t.remove(QLatin1Char(','));
         bool ok = cell.kind == xlsx::Cell::Number || cell.kind == xlsx::Cell::Date;
-        double v = cell.number;
         if (!ok && cell.kind == xlsx::Cell::Text)
-            v = t.toDouble(&ok);
-        if (!ok || !std::isfinite(v)) {
+            t.toDouble(&ok);
+        const std::optional<double> v = ok ? importCellNumber(sheet, r, c) : std::nullopt;
+        if (!v) {
             read.row.resize(CollectionAmount);
             read.row.resize(CollectionSheetRow + 1);
             read.row[CollectionSheetRow] = r + 1;
             read.outcome = ImportRowReading::Stop;
-            read.message = readFailure(r + 1);
+            // An error value or a formula without its result is told by its cell; an empty or
+            // worded amount keeps the reading's own box.
+            read.message = cell.kind == xlsx::Cell::Error || cell.kind == xlsx::Cell::Formula || ok
+                               ? dealImportRefusal(kHeaders.at(c), c, r + 1, kImportNumberCondition)
+                               : readFailure(r + 1);
             return read;
         }
-        read.row[size_t(c)] = v;
+        read.row[size_t(c)] = *v;
     }
     read.outcome = ImportRowReading::Row;
     return read;

@@ -66,19 +66,14 @@ QString text(const ImportRow &row, SaleImportColumn c)
     return row.at(size_t(c)).toString();
 }
 
-// A number cell: empty is 0, a number (or a text that reads as one) itself, anything else none.
-std::optional<double> sheetNumber(const xlsx::WorkbookReader &sheet, int r, int c)
+// Words in a number cell, which the import cell rule reads as 0.
+bool isWords(const xlsx::Cell &cell)
 {
-    const xlsx::Cell cell = sheet.cell(r, c);
-    if (cell.kind == xlsx::Cell::Number || cell.kind == xlsx::Cell::Date)
-        return std::isfinite(cell.number) ? std::optional<double>(cell.number) : std::nullopt;
     QString t = cell.text.trimmed();
-    if (cell.kind == xlsx::Cell::Empty || t.isEmpty())
-        return 0.0;
     t.remove(QLatin1Char(','));
     bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    t.toDouble(&ok);
+    return cell.kind == xlsx::Cell::Text && !ok && !t.isEmpty();
 }
 
 ImportRowReading readSaleRow(const xlsx::WorkbookReader &sheet, int r)
@@ -94,10 +89,10 @@ ImportRowReading readSaleRow(const xlsx::WorkbookReader &sheet, int r)
     const QString word = text(read.row, SaleKind);
     const bool back = word == u"반입" || word == u"반출";
     for (int c = SaleQuantity; c <= SaleTotal; ++c) {
-        const std::optional<double> v = sheetNumber(sheet, r, c);
-        if (!v) {
+        const std::optional<double> v = importCellNumber(sheet, r, c);
+        if (!v || isWords(sheet.cell(r, c))) {
             read.outcome = ImportRowReading::Stop;
-            read.message = readFailure(r + 1);
+            read.message = v ? readFailure(r + 1) : dealImportRefusal(kHeaders.at(c), c, r + 1, kImportNumberCondition);
             return read;
         }
         read.row[size_t(c)] = c == SalePrice ? std::abs(*v) : back ? -std::abs(*v) : *v;
@@ -141,6 +136,10 @@ QString checkSaleRow(const std::vector<ImportRow> &rows, const std::vector<DealI
                 return dealImportRefusal(QStringLiteral("합계액"), SaleTotal, at,
                                          QStringLiteral("입력 조건 : [거래의 합계가 1,000조보다 작은 숫자]."));
     }
+    // Every row's word signs its own amounts, so every row's word must be one of the four.
+    if (!kindLetters().contains(text(row, SaleKind)))
+        return dealImportRefusal(QStringLiteral("구분"), SaleKind, at,
+                                 QStringLiteral("입력 조건 : [필수입력], [매출, 매입, 반출, 반입 중 선택]."));
     for (int c = SaleQuantity; c <= SaleTotal; ++c) {
         const QVariant v = row.at(size_t(c));
         bool ok = false;

@@ -64,8 +64,9 @@ private:
 
 // One cell of a read sheet.
 struct Cell {
-    // Date: a number cell whose number format shows a date.
-    enum Kind { Empty, Text, Number, Boolean, Date };
+    // Date: a number cell whose number format shows a date. Error: an error value ("#DIV/0!",
+    // its text). Formula: a formula whose result the workbook does not hold (no text).
+    enum Kind { Empty, Text, Number, Boolean, Date, Error, Formula };
     Kind kind = Empty;
     QString text;     // the shown text for Text; the number's text for Number; "yyyy-mm-dd" for Date
     double number = 0; // a Date's serial in the workbook's date system
@@ -79,8 +80,12 @@ QString serialDateText(double serial, bool date1904);
 // cells. A workbook is a zip archive, and a file of one megabyte can hold a part that inflates to
 // gigabytes; such a workbook is refused before it fills the memory.
 inline constexpr qint64 kMaxWorkbookPartBytes = qint64(256) << 20;
+// The most cells with a value the reader keeps of a sheet: ten million, some 500 MB. A row holds
+// only its cells with a value, so a cell far out (column XFD) costs no more than one in column A.
+inline constexpr qint64 kMaxWorkbookCells = 10'000'000;
 
-// Reads the active sheet of an .xlsx workbook (libzip + pugixml): shared and inline strings,
+// Reads the active sheet of an .xlsx workbook (libzip + pugixml, the sheet itself streamed through
+// QXmlStreamReader a chunk at a time): shared and inline strings,
 // numbers, booleans, dates (numbers in a date format); formulas read as their cached values. An old .xls workbook (told by its
 // content, not its name) is read through freexl, which does not tell the active sheet: its
 // first sheet is read.
@@ -88,7 +93,10 @@ class WorkbookReader {
 public:
     // A part larger than `maxPartBytes` once inflated refuses the workbook, whatever the archive
     // says of its size.
-    explicit WorkbookReader(qint64 maxPartBytes = kMaxWorkbookPartBytes) : maxPartBytes_(maxPartBytes) {}
+    explicit WorkbookReader(qint64 maxPartBytes = kMaxWorkbookPartBytes, qint64 maxCells = kMaxWorkbookCells)
+        : maxPartBytes_(maxPartBytes), maxCells_(maxCells)
+    {
+    }
     bool open(const QString &path, QString *error = nullptr);
     QStringList sheetNames() const { return sheetNames_; }
     int rowCount() const { return int(rows_.size()); }
@@ -97,10 +105,20 @@ public:
     Cell cell(int row, int column) const;
 
 private:
+    // A cell with a value and its column; a row keeps them by column.
+    struct StoredCell {
+        int column = 0;
+        Cell cell;
+    };
     bool openXls(const QString &path, QString *error);
+    // False when the sheet already holds maxCells_ cells.
+    bool put(int row, int column, Cell cell);
+    QString tooManyCells() const;
     qint64 maxPartBytes_;
+    qint64 maxCells_;
+    qint64 cells_ = 0;
     QStringList sheetNames_;
-    std::vector<std::vector<Cell>> rows_;
+    std::vector<std::vector<StoredCell>> rows_;
 };
 
 // "A1" style reference of a 0-based cell, for messages about bad cells ("B7").

@@ -4,19 +4,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QXmlStreamReader>
 
 #include <freexl.h>
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 namespace kovantu::xlsx {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -53,19 +60,20 @@ const char *attr(const pugi::xml_node &n, const char *name)
 }
 
 // Excel writes characters XML cannot hold as "_xHHHH_" (a line feed as "_x000A_").
-QString decodeEscapes(const char *utf8)
+QString decodeEscapes(QString s)
 {
-    QString s = QString::fromUtf8(utf8);
     if (!s.contains(u"_x"))
         return s;
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && s[i + 6] == u'_') {
-            bool ok = false;
-            const ushort code = s.mid(i + 2, 4).toUShort(&ok, 16);
+            // Exactly four hex digits: Qt's number reading would also take "0x41", "+041", " 41 ".
+            const QStringView digits = QStringView(s).mid(i + 2, 4);
+            const bool ok = std::all_of(digits.begin(), digits.end(),
+                                        [](QChar ch) { return ch.unicode() < 128 && std::isxdigit(ch.unicode()); });
             if (ok) {
-                out += QChar(code);
+                out += QChar(digits.toUShort(nullptr, 16));
                 i += 6;
                 continue;
             }
@@ -82,11 +90,11 @@ QString stringItem(const pugi::xml_node &si)
     QString text;
     for (pugi::xml_node c : si.children()) {
         if (is(c, "t")) {
-            text += decodeEscapes(c.text().get());
+            text += decodeEscapes(QString::fromUtf8(c.text().get()));
         } else if (is(c, "r")) {
             for (pugi::xml_node t : c.children())
                 if (is(t, "t"))
-                    text += decodeEscapes(t.text().get());
+                    text += decodeEscapes(QString::fromUtf8(t.text().get()));
         }
     }
     return text;
@@ -116,6 +124,22 @@ bool parseValue(const char *text, T *out)
     return b < e && ec == std::errc() && end == e;
 }
 
+// The same for a value the sheet scan hands over; no value of a number is this long.
+template<typename T>
+bool parseValue(QStringView text, T *out)
+{
+    char buf[64];
+    if (text.size() >= qsizetype(sizeof buf))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() >= 128)
+            return false;
+        buf[i] = char(text[i].unicode());
+    }
+    buf[text.size()] = '\0';
+    return parseValue(static_cast<const char *>(buf), out);
+}
+
 // "AB12" -> column 27, row 11. The row part is optional for our use but must be sane if there.
 bool parseReference(const char *ref, int *row, int *column)
 {
@@ -142,6 +166,20 @@ bool parseReference(const char *ref, int *row, int *column)
     *column = c - 1;
     *row = int(r - 1);
     return true;
+}
+
+bool parseReference(QStringView ref, int *row, int *column)
+{
+    char buf[16];
+    if (ref.size() >= qsizetype(sizeof buf))
+        return false;
+    for (qsizetype i = 0; i < ref.size(); ++i) {
+        if (ref[i].unicode() >= 128)
+            return false;
+        buf[i] = char(ref[i].unicode());
+    }
+    buf[ref.size()] = '\0';
+    return parseReference(static_cast<const char *>(buf), row, column);
 }
 
 class Archive {
@@ -178,6 +216,22 @@ public:
     // package compare without regard to case.
     std::optional<QByteArray> read(const QString &name, QString *error)
     {
+        QByteArray data;
+        const std::optional<bool> found = stream(name, error, [&](const char *bytes, qsizetype size) {
+            data.append(bytes, size);
+            return true;
+        });
+        if (!found || !*found)
+            return std::nullopt;
+        return data;
+    }
+
+    // Hands the entry's bytes to `sink` a chunk at a time, so that a large part never stands in
+    // memory whole. Nothing when there is no such entry; false when it could not be read, is
+    // too large or `sink` stopped (an error set by whoever stopped).
+    std::optional<bool> stream(const QString &name, QString *error,
+                               const std::function<bool(const char *, qsizetype)> &sink)
+    {
         const QByteArray n = name.toUtf8();
         const zip_int64_t index = zip_name_locate(zip_, n.constData(), ZIP_FL_NOCASE);
         if (index < 0)
@@ -190,38 +244,35 @@ public:
         if (!f) {
             *error = QStringLiteral("통합문서의 %1을(를) 읽을 수 없습니다 (%2).")
                          .arg(name, QString::fromUtf8(zip_strerror(zip_)));
-            return std::nullopt;
+            return false;
         }
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> closer(f, zip_fclose);
         const QString tooLarge = QStringLiteral("통합문서의 %1은(는) 압축을 풀면 %2MB보다 커서 읽을 수 없습니다.")
                                      .arg(name)
                                      .arg(limit_ >> 20);
         if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(limit_)) {
             *error = tooLarge;
-            zip_fclose(f);
-            return std::nullopt;
+            return false;
         }
-        QByteArray data;
-        if (st.valid & ZIP_STAT_SIZE)
-            data.reserve(qsizetype(st.size));
         char buf[65536];
         zip_int64_t got = 0;
+        qint64 total = 0;
         while ((got = zip_fread(f, buf, sizeof buf)) > 0) {
             // The archive's own word on the size may be a lie: what inflates is what counts.
-            if (data.size() + got > limit_) {
+            total += got;
+            if (total > limit_) {
                 *error = tooLarge;
-                zip_fclose(f);
-                return std::nullopt;
+                return false;
             }
-            data.append(buf, qsizetype(got));
+            if (!sink(buf, qsizetype(got)))
+                return false;
         }
         if (got < 0) {
             *error = QStringLiteral("통합문서의 %1을(를) 읽을 수 없습니다 (%2).")
                          .arg(name, QString::fromUtf8(zip_file_strerror(f)));
-            zip_fclose(f);
-            return std::nullopt;
+            return false;
         }
-        zip_fclose(f);
-        return data;
+        return true;
     }
 
 private:
@@ -404,12 +455,8 @@ bool WorkbookReader::openXls(const QString &path, QString *errorOut)
             }
             if (cell.kind == Cell::Text && cell.text.isEmpty())
                 continue;
-            if (size_t(r) >= rows_.size())
-                rows_.resize(size_t(r) + 1);
-            std::vector<Cell> &cells = rows_[size_t(r)];
-            if (size_t(c) >= cells.size())
-                cells.resize(size_t(c) + 1);
-            cells[size_t(c)] = std::move(cell);
+            if (!put(int(r), c, std::move(cell)))
+                return failed(tooManyCells());
         }
     }
     return true;
@@ -419,6 +466,7 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
 {
     sheetNames_.clear();
     rows_.clear();
+    cells_ = 0;
     QString error;
     auto failed = [&](const QString &message) {
         if (errorOut)
@@ -538,109 +586,254 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
         }
     }
 
-    pugi::xml_document sheet;
-    if (!load(sheetPart, sheet, true))
-        return failed(error);
-
+    // The sheet, the one part that may be large, is scanned as it inflates: only the cells with
+    // a value are kept, never the XML.
+    QXmlStreamReader xml;
+    QString failure; // why the scan stopped
     int nextRow = 0;
-    for (pugi::xml_node rowNode : child(child(sheet, "worksheet"), "sheetData").children()) {
-        if (!is(rowNode, "row"))
-            continue;
-        int rowIndex = nextRow;
-        if (const char *r = attr(rowNode, "r"); *r) {
-            bool ok = false;
-            rowIndex = QByteArray(r).toInt(&ok) - 1;
-            if (!ok || rowIndex < 0 || rowIndex >= kMaxRows)
-                return failed(QStringLiteral("시트의 행 번호 \"%1\"이(가) 잘못되었습니다.").arg(QString::fromUtf8(r)));
-        }
-        nextRow = rowIndex + 1;
-
-        int nextColumn = 0;
-        for (pugi::xml_node c : rowNode.children()) {
-            if (!is(c, "c"))
-                continue;
-            int column = nextColumn;
-            if (const char *ref = attr(c, "r"); *ref) {
-                int refRow = 0;
-                if (!parseReference(ref, &refRow, &column))
-                    return failed(QStringLiteral("셀 주소 \"%1\"이(가) 잘못되었습니다.").arg(QString::fromUtf8(ref)));
+    int rowIndex = 0;
+    int nextColumn = 0;
+    bool inSheetData = false;
+    bool inCell = false, inValue = false, inInline = false, inText = false;
+    int phonetic = 0; // depth of <rPh>, whose text is not shown
+    struct {
+        int column = 0;
+        QString type;
+        size_t style = 0;
+        bool styled = false, formula = false, hasValue = false;
+        QString value, inlineText;
+    } c;
+    auto attribute = [&](QLatin1StringView name) {
+        for (const QXmlStreamAttribute &a : xml.attributes())
+            if (a.name() == name)
+                return a.value();
+        return QStringView();
+    };
+    auto finishCell = [&]() -> bool {
+        Cell cell;
+        if (c.type == u"inlineStr") {
+            cell.kind = Cell::Text;
+            cell.text = decodeEscapes(c.inlineText);
+        } else if (!c.hasValue) {
+            // A styled cell with no value is empty; a formula without a cached result is not.
+            if (!c.formula)
+                return true;
+            cell.kind = Cell::Formula;
+        } else if (c.type == u"s") {
+            size_t i = 0;
+            if (!parseValue(c.value, &i) || i >= shared.size()) {
+                failure = QStringLiteral("셀 %1의 문자열 번호 \"%2\"이(가) 잘못되었습니다.")
+                              .arg(cellName(rowIndex, c.column), c.value);
+                return false;
             }
-            if (column >= kMaxColumns)
-                return failed(QStringLiteral("셀 %1이(가) 시트의 범위를 벗어났습니다.").arg(cellName(rowIndex, column)));
-            nextColumn = column + 1;
-
-            const std::string_view type = attr(c, "t");
-            const pugi::xml_node v = child(c, "v");
-            const char *value = v.text().get();
-            Cell cell;
-            if (type == "inlineStr") {
-                cell.kind = Cell::Text;
-                cell.text = stringItem(child(c, "is"));
-            } else if (!v) {
-                continue; // a styled cell with no value, or a formula without a cached result
-            } else if (type == "s") {
-                size_t i = 0;
-                if (!parseValue(value, &i) || i >= shared.size())
-                    return failed(QStringLiteral("셀 %1의 문자열 번호 \"%2\"이(가) 잘못되었습니다.")
-                                      .arg(cellName(rowIndex, column), QString::fromUtf8(value)));
-                cell.kind = Cell::Text;
-                cell.text = shared[i];
-            } else if (type == "b") {
-                cell.kind = Cell::Boolean;
-                int b = 0;
-                cell.number = parseValue(value, &b) && b != 0 ? 1 : 0;
-                cell.text = cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            } else if (type == "str" || type == "e" || type == "d") {
-                // A formula's text result, an error value ("#N/A") or an ISO date: shown as is.
-                cell.kind = Cell::Text;
-                cell.text = decodeEscapes(value);
-            } else if (type.empty() || type == "n") {
-                if (!parseValue(value, &cell.number))
-                    return failed(QStringLiteral("셀 %1의 숫자 \"%2\"을(를) 읽을 수 없습니다.")
-                                      .arg(cellName(rowIndex, column), QString::fromUtf8(value)));
-                cell.kind = Cell::Number;
-                cell.text = numberText(cell.number);
-                size_t style = 0;
-                if (parseValue(attr(c, "s"), &style) && style < dateStyles.size() && dateStyles[style]) {
-                    if (const QString day = serialDateText(cell.number, date1904); !day.isEmpty()) {
-                        cell.kind = Cell::Date;
-                        cell.text = day;
-                    }
+            cell.kind = Cell::Text;
+            cell.text = shared[i];
+        } else if (c.type == u"b") {
+            cell.kind = Cell::Boolean;
+            int b = 0;
+            cell.number = parseValue(c.value, &b) && b != 0 ? 1 : 0;
+            cell.text = cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (c.type == u"str" || c.type == u"e" || c.type == u"d") {
+            // A formula's text result, an error value ("#N/A") or an ISO date: shown as is.
+            cell.kind = c.type == u"e" ? Cell::Error : Cell::Text;
+            cell.text = decodeEscapes(c.value);
+        } else if (c.type.isEmpty() || c.type == u"n") {
+            if (!parseValue(c.value, &cell.number)) {
+                failure = QStringLiteral("셀 %1의 숫자 \"%2\"을(를) 읽을 수 없습니다.")
+                              .arg(cellName(rowIndex, c.column), c.value);
+                return false;
+            }
+            // The number's text is made when the cell is asked for: a sheet of numbers keeps none.
+            cell.kind = Cell::Number;
+            if (c.styled && c.style < dateStyles.size() && dateStyles[c.style]) {
+                if (const QString day = serialDateText(cell.number, date1904); !day.isEmpty()) {
+                    cell.kind = Cell::Date;
+                    cell.text = day;
                 }
-            } else {
-                return failed(QStringLiteral("셀 %1의 형식 \"%2\"을(를) 알 수 없습니다.")
-                                  .arg(cellName(rowIndex, column), QString::fromUtf8(type.data())));
             }
-            if (cell.kind == Cell::Text && cell.text.isEmpty())
-                continue;
+        } else {
+            failure = QStringLiteral("셀 %1의 형식 \"%2\"을(를) 알 수 없습니다.").arg(cellName(rowIndex, c.column), c.type);
+            return false;
+        }
+        if (cell.kind == Cell::Text && cell.text.isEmpty())
+            return true;
+        if (!put(rowIndex, c.column, std::move(cell))) {
+            failure = tooManyCells();
+            return false;
+        }
+        return true;
+    };
+    auto start = [&]() -> bool {
+        const QStringView name = xml.name();
+        if (name == u"sheetData") {
+            inSheetData = true;
+        } else if (!inSheetData) {
+        } else if (name == u"row") {
+            rowIndex = nextRow;
+            if (const QStringView r = attribute("r"_L1); !r.isEmpty()) {
+                bool ok = false;
+                rowIndex = r.toInt(&ok) - 1;
+                if (!ok || rowIndex < 0 || rowIndex >= kMaxRows) {
+                    failure = QStringLiteral("시트의 행 번호 \"%1\"이(가) 잘못되었습니다.").arg(r);
+                    return false;
+                }
+            }
+            nextRow = rowIndex + 1;
+            nextColumn = 0;
+        } else if (name == u"c") {
+            inCell = true;
+            c.column = nextColumn;
+            if (const QStringView ref = attribute("r"_L1); !ref.isEmpty()) {
+                int refRow = 0;
+                if (!parseReference(ref, &refRow, &c.column)) {
+                    failure = QStringLiteral("셀 주소 \"%1\"이(가) 잘못되었습니다.").arg(ref);
+                    return false;
+                }
+            }
+            if (c.column >= kMaxColumns) {
+                failure = QStringLiteral("셀 %1이(가) 시트의 범위를 벗어났습니다.").arg(cellName(rowIndex, c.column));
+                return false;
+            }
+            nextColumn = c.column + 1;
+            c.type = attribute("t"_L1).toString();
+            c.styled = parseValue(attribute("s"_L1), &c.style);
+            c.formula = c.hasValue = false;
+            c.value.clear();
+            c.inlineText.clear();
+        } else if (!inCell) {
+        } else if (name == u"v" && !inInline) {
+            inValue = true;
+        } else if (name == u"f") {
+            c.formula = true;
+        } else if (name == u"is") {
+            inInline = true;
+        } else if (inInline && name == u"rPh") {
+            ++phonetic;
+        } else if (inInline && name == u"t" && phonetic == 0) {
+            inText = true;
+        }
+        return true;
+    };
+    auto end = [&]() -> bool {
+        const QStringView name = xml.name();
+        if (name == u"sheetData") {
+            inSheetData = false;
+        } else if (!inSheetData) {
+        } else if (name == u"row") {
+            // A row's cells came one by one; what it keeps is what it holds.
+            if (size_t(rowIndex) < rows_.size())
+                rows_[size_t(rowIndex)].shrink_to_fit();
+        } else if (name == u"c" && inCell) {
+            inCell = inValue = inInline = inText = false;
+            phonetic = 0;
+            return finishCell();
+        } else if (name == u"v" && inValue) {
+            inValue = false;
+            c.hasValue = true;
+        } else if (name == u"t") {
+            inText = false;
+        } else if (name == u"rPh" && phonetic > 0) {
+            --phonetic;
+        } else if (name == u"is") {
+            inInline = false;
+        }
+        return true;
+    };
+    auto scan = [&]() -> bool {
+        while (!xml.atEnd() && failure.isEmpty()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (!start())
+                    return false;
+                break;
+            case QXmlStreamReader::EndElement:
+                if (!end())
+                    return false;
+                break;
+            case QXmlStreamReader::Characters:
+                if (inValue)
+                    c.value += xml.text();
+                else if (inText)
+                    c.inlineText += xml.text();
+                break;
+            default: break;
+            }
+        }
+        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+            failure = QStringLiteral("통합문서의 %1이(가) 손상되었습니다 (%2).").arg(sheetPart, xml.errorString());
+            return false;
+        }
+        return true;
+    };
+    // After a refusal the part still inflates to its end unread: a bomb of zeros is damaged XML
+    // from its first byte, and is told as what it is.
+    const std::optional<bool> streamed = zip.stream(sheetPart, &error, [&](const char *bytes, qsizetype size) {
+        if (failure.isEmpty()) {
+            xml.addData(QByteArray(bytes, size));
+            scan();
+        }
+        return true;
+    });
+    if (!streamed)
+        return failed(QStringLiteral("엑셀 통합문서(.xlsx)가 아닙니다: %1에 %2이(가) 없습니다.")
+                          .arg(QDir::toNativeSeparators(path), sheetPart));
+    if (!*streamed || !failure.isEmpty())
+        return failed(!*streamed ? error : failure);
+    if (xml.hasError() || !xml.atEnd() || xml.tokenType() != QXmlStreamReader::EndDocument)
+        return failed(QStringLiteral("통합문서의 %1이(가) 손상되었습니다 (%2).")
+                          .arg(sheetPart, xml.hasError() ? xml.errorString() : QStringLiteral("문서가 끝나지 않았습니다")));
+    return true;
+}
 
-            if (size_t(rowIndex) >= rows_.size())
-                rows_.resize(size_t(rowIndex) + 1);
-            std::vector<Cell> &cells = rows_[size_t(rowIndex)];
-            if (size_t(column) >= cells.size())
-                cells.resize(size_t(column) + 1);
-            cells[size_t(column)] = std::move(cell);
+bool WorkbookReader::put(int row, int column, Cell cell)
+{
+    if (size_t(row) >= rows_.size())
+        rows_.resize(size_t(row) + 1);
+    std::vector<StoredCell> &cells = rows_[size_t(row)];
+    auto at = cells.end();
+    if (!cells.empty() && cells.back().column >= column) {
+        at = std::lower_bound(cells.begin(), cells.end(), column,
+                              [](const StoredCell &s, int c) { return s.column < c; });
+        if (at->column == column) {
+            at->cell = std::move(cell);
+            return true;
         }
     }
+    if (cells_ >= maxCells_)
+        return false;
+    cells.insert(at, StoredCell{column, std::move(cell)});
+    ++cells_;
     return true;
+}
+
+QString WorkbookReader::tooManyCells() const
+{
+    return QStringLiteral("시트에 값이 있는 셀이 %1개보다 많아 읽을 수 없습니다.")
+        .arg(QLocale(QLocale::Korean).toString(maxCells_));
 }
 
 int WorkbookReader::columnCount() const
 {
-    size_t n = 0;
-    for (const std::vector<Cell> &row : rows_)
-        n = std::max(n, row.size());
-    return int(n);
+    int n = 0;
+    for (const std::vector<StoredCell> &row : rows_)
+        if (!row.empty())
+            n = std::max(n, row.back().column + 1);
+    return n;
 }
 
 Cell WorkbookReader::cell(int row, int column) const
 {
     if (row < 0 || column < 0 || size_t(row) >= rows_.size())
         return {};
-    const std::vector<Cell> &cells = rows_[size_t(row)];
-    if (size_t(column) >= cells.size())
+    const std::vector<StoredCell> &cells = rows_[size_t(row)];
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const StoredCell &s, int c) { return s.column < c; });
+    if (at == cells.end() || at->column != column)
         return {};
-    return cells[size_t(column)];
+    Cell c = at->cell;
+    if (c.kind == Cell::Number && c.text.isEmpty())
+        c.text = numberText(c.number);
+    return c;
 }
 
 } // namespace kovantu::xlsx

@@ -12,6 +12,7 @@
 #include "support/scenario.h"
 #include "support/testdb.h"
 #include "support/importsheet.h"
+#include "support/zipentry.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -165,6 +166,17 @@ TEST_F(CollectionImport, WindowReadsDeletesARowAndWrites)
         read(writeSheet("words.xlsx", {sheetRow("1", "2024-01-05", "수금", "C1", "01", "현금", 1000),
                                        sheetRow("1", "2024-01-05", "수금", "C1", "01", "현금", amount)}));
         EXPECT_TRUE(boxes.texts().back().startsWith(QStringLiteral("[오류 위치]\n엑셀 문서 3 열\n\n"))) << boxes.texts().back();
+        EXPECT_EQ(w.grid->recordCount(), 2);
+    }
+    // An amount the workbook holds no number for is named by its cell.
+    for (const QString &cell : {QStringLiteral(R"(<c r="J3"><f>J2*2</f></c>)"),
+                               QStringLiteral(R"(<c r="J3" t="e"><f>1/0</f><v>#DIV/0!</v></c>)")}) {
+        const QString path = writeSheet("formula.xlsx", {sheetRow("1", "2024-01-05", "수금", "C1", "01", "현금", 1000),
+                                                         sheetRow("1", "2024-01-05", "수금", "C1", "01", "현금", 5)});
+        ASSERT_TRUE(test::replaceSheetCells(path, {{QStringLiteral("J3"), cell}}));
+        read(path);
+        EXPECT_EQ(boxes.texts().back(),
+                  QStringLiteral("결제액 가져오기 중 오류가 발생했습니다.\n오류 위치 : J열 3행.\n입력 조건 : [숫자]."));
         EXPECT_EQ(w.grid->recordCount(), 2);
     }
     read(writeSheet("window.xlsx", {sheetRow("1", "2024-01-05", "수금", "C1", "01", "현금", 10000),

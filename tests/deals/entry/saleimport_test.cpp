@@ -15,6 +15,7 @@
 #include "support/testdb.h"
 #include "support/xlsbuilder.h"
 #include "support/importsheet.h"
+#include "support/zipentry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -210,6 +211,7 @@ TEST_F(SaleImport, ABadCellRefusesTheRunBeforeAnyWrite)
         int column;
         QVariant value;
         const char *message;
+        int row = 2; // the preview row given the value: the first of its group, or the one before
     } cases[] = {
         {app::SaleTax, "영세율", "과세구분 가져오기 중 오류가 발생했습니다.\n오류 위치 : Q열 3행."},
         {app::SaleKind, "매출 ", "구분 가져오기 중 오류가 발생했습니다.\n오류 위치 : C열 3행."},
@@ -221,16 +223,19 @@ TEST_F(SaleImport, ABadCellRefusesTheRunBeforeAnyWrite)
         {app::SaleCustomerCode, "", "거래처코드 가져오기 중 오류가 발생했습니다.\n오류 위치 : D열 3행."},
         {app::SaleTotal, QVariant(), "합계액 가져오기 중 오류가 발생했습니다.\n오류 위치 : P열 3행."},
         {app::SaleQuantity, "다섯", "수량 가져오기 중 오류가 발생했습니다.\n오류 위치 : L열 3행."},
+        // A group's later row signs its amounts by its own word, which must be one of the four.
+        {app::SaleKind, "매출 ", "구분 가져오기 중 오류가 발생했습니다.\n오류 위치 : C열 2행.", 1},
+        {app::SaleKind, "환불", "구분 가져오기 중 오류가 발생했습니다.\n오류 위치 : C열 2행.", 1},
     };
     for (const auto &c : cases) {
         std::vector<app::ImportRow> rows{previewRow(sheetLine("1", "매출", "C1", "P1", "볼트", 1, 10, 10, 1, 11)),
                                          previewRow(sheetLine("1", "매출", "C1", "P1", "볼트", 1, 10, 10, 1, 11)),
                                          previewRow(sheetLine("2", "매출", "C2", "P1", "볼트", 1, 10, 10, 1, 11))};
-        rows[2][size_t(c.column)] = c.value;
-        rows[2][app::SaleSheetRow] = 3;
+        rows[size_t(c.row)][size_t(c.column)] = c.value;
+        rows[size_t(c.row)][app::SaleSheetRow] = c.row + 1;
         const app::ImportWriteResult r = app::importSales(db(), rows, {}, kStamp);
         EXPECT_FALSE(r.written);
-        EXPECT_EQ(r.failedRow, 2);
+        EXPECT_EQ(r.failedRow, c.row);
         EXPECT_TRUE(r.failure.startsWith(QString::fromUtf8(c.message))) << r.failure;
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0);
@@ -289,6 +294,33 @@ TEST_F(SaleImport, ReadingTurnsReturnsNegativeAndStopsAtAWordInANumberColumn)
     ASSERT_EQ(w->grid->recordCount(), 2);
     EXPECT_EQ(w->previewRows()[1][app::SaleUnit].toString(), QStringLiteral("EA"));
     EXPECT_TRUE(w->previewRows()[1][app::SaleQuantity].isNull());
+}
+
+// A number cell holding an error value or a formula whose result the workbook never stored stops
+// the reading at that cell, which the box names: a total of 0 is never made up for it.
+TEST_F(SaleImport, ReadingStopsAtANumberCellWithoutAValue)
+{
+    auto w = open();
+    const std::vector<std::pair<const char *, QString>> cases{
+        {"formula without its result", QStringLiteral(R"(<c r="P3"><f>N3+O3</f></c>)")},
+        {"#DIV/0!", QStringLiteral(R"(<c r="P3" t="e"><f>N3/0</f><v>#DIV/0!</v></c>)")},
+        {"#VALUE!", QStringLiteral(R"(<c r="P3" t="e"><v>#VALUE!</v></c>)")},
+        {"text 1e400", QStringLiteral(R"(<c r="P3" t="inlineStr"><is><t>1e400</t></is></c>)")},
+        {"text NaN", QStringLiteral(R"(<c r="P3" t="inlineStr"><is><t>NaN</t></is></c>)")},
+    };
+    for (const auto &[what, cell] : cases) {
+        SCOPED_TRACE(what);
+        const QString path = writeSheet("formula.xlsx", {sheetLine("1", "매출", "C1", "P1", "볼트", 1, 10, 10, 1, 11),
+                                                         sheetLine("1", "매출", "C1", "P1", "볼트", 2, 10, 20, 2, 22)});
+        ASSERT_TRUE(test::replaceSheetCells(path, {{QStringLiteral("P3"), cell}}));
+        BoxAnswerer boxes;
+        read(*w, path);
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_EQ(boxes.texts()[0],
+                  QStringLiteral("합계액 가져오기 중 오류가 발생했습니다.\n오류 위치 : P열 3행.\n입력 조건 : [숫자]."));
+        ASSERT_EQ(w->grid->recordCount(), 2);
+        EXPECT_TRUE(w->previewRows()[1][app::SaleTotal].isNull());
+    }
 }
 
 // A database error in the second deal and a refused commit leave nothing written and no

@@ -13,6 +13,7 @@
 #include "support/screenshots.h"
 #include "support/testdb.h"
 #include "support/importsheet.h"
+#include "support/zipentry.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -172,6 +173,24 @@ TEST_F(CustomerImport, ReadingKeepsWhatPassedAndStopsAtTheFirstRefusedCell)
     read(*w, writeSheet("title.xlsx", {}));
     EXPECT_EQ(w->grid->recordCount(), 0);
     EXPECT_EQ(boxes.shown.size(), shown);
+}
+
+// An opening balance the workbook holds no number for stops the reading at its cell, and the row
+// it leaves half read in the preview is refused again by the write: no made-up 0 is written.
+TEST_F(CustomerImport, ABalanceWithoutANumberIsNeverWrittenAsZero)
+{
+    auto w = open();
+    BoxAnswerer boxes;
+    const QString path = writeSheet("formula.xlsx", {sheetRow("C1", "하나"), sheetRow("C2", "둘", "O", "A", "I", 7)});
+    ASSERT_TRUE(test::replaceSheetCells(path, {{QStringLiteral("O3"), QStringLiteral(R"(<c r="O3"><f>O2+1</f></c>)")}}));
+    read(*w, path);
+    const QString refusal =
+        QStringLiteral("기초잔액 가져오기 중 오류가 발생했습니다.\n오류 위치 : O열 3행.\n입력 조건 : [숫자].");
+    ASSERT_EQ(boxes.texts(), QStringList{refusal});
+    ASSERT_EQ(w->grid->recordCount(), 2);
+    w->btn_import->click();
+    EXPECT_EQ(boxes.texts().value(1), refusal);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from customer where cu_code in ('C1', 'C2')")), 0);
 }
 
 // A stored code updates every sheet column but the code, and the database keeps the present

@@ -14,6 +14,7 @@
 #include "support/screenshots.h"
 #include "support/testdb.h"
 #include "support/importsheet.h"
+#include "support/zipentry.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -126,6 +127,34 @@ TEST_F(ProductImport, ReadingChecksTheNameAndTheTaxLetter)
     EXPECT_EQ(w->grid->recordCount(), 2);
     read(*w, writeSheet("name.xlsx", {productRow("P1", {})}, 18));
     EXPECT_TRUE(boxes.texts().value(1).startsWith(QStringLiteral("품명 가져오기 중 오류가 발생했습니다.\n오류 위치 : B열 2행.")));
+}
+
+// A price the sheet cannot give as a number stops the reading at its cell: no made-up 0 reaches
+// the write. A word is still 0, as the preview's number columns take it.
+TEST_F(ProductImport, APriceNoNumberCanBeStopsTheReadingAtItsCell)
+{
+    auto w = open<app::Tproduct_import_f>();
+    const std::vector<std::pair<const char *, QString>> cases{
+        {"text 1e400", QStringLiteral(R"(<c r="E3" t="inlineStr"><is><t>1e400</t></is></c>)")},
+        {"text NaN", QStringLiteral(R"(<c r="E3" t="inlineStr"><is><t>NaN</t></is></c>)")},
+        {"text inf", QStringLiteral(R"(<c r="E3" t="inlineStr"><is><t>inf</t></is></c>)")},
+        {"#DIV/0!", QStringLiteral(R"(<c r="E3" t="e"><f>1/0</f><v>#DIV/0!</v></c>)")},
+        {"#VALUE!", QStringLiteral(R"(<c r="E3" t="e"><v>#VALUE!</v></c>)")},
+        {"formula without its result", QStringLiteral(R"(<c r="E3"><f>F3+G3</f></c>)")},
+    };
+    for (const auto &[what, cell] : cases) {
+        SCOPED_TRACE(what);
+        const QString path = writeSheet("bad.xlsx", {productRow("P1", "볼트"), productRow("P2", "너트", 7)}, 18);
+        ASSERT_TRUE(test::replaceSheetCells(path, {{QStringLiteral("E3"), cell}}));
+        BoxAnswerer boxes;
+        read(*w, path);
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_EQ(boxes.texts()[0], QStringLiteral("입고가 가져오기 중 오류가 발생했습니다.\n오류 위치 : E열 3행.\n"
+                                                   "입력 조건 : [숫자]."));
+        const std::vector<app::ImportRow> rows = w->previewRows();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_TRUE(rows[1][4].isNull());
+    }
 }
 
 // A new code's present stock is its opening stock; a later import of the code moves the opening
