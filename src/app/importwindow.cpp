@@ -353,7 +353,15 @@ ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow>
     std::vector<QHash<QString, int>> lookedUp(how.lookups.size());
     ImportSteps steps;
     steps.prepared = true;
-    steps.check = [&layout](const ImportRow &row, int index) { return checkImportLayoutRow(row, index, layout); };
+    steps.check = [&layout](const ImportRow &row, int index) {
+        if (QString refused = checkImportLayoutRow(row, index, layout); !refused.isEmpty())
+            return refused;
+        for (size_t c = 0; c < layout.size(); ++c)
+            if ((layout[c].kind == ImportLayoutColumn::Whole || layout[c].kind == ImportLayoutColumn::Real)
+                && !storableAmount(importLayoutValue(row, c, layout).toDouble()))
+                return kDealAmountRefused;
+        return QString();
+    };
     steps.writeRow = [&](db::Database &db, const ImportRow &row) {
         std::vector<QVariant> wanted;
         for (size_t c = 1; c < layout.size(); ++c)

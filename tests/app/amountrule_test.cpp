@@ -163,6 +163,29 @@ TEST_F(AmountRule, EveryImportRefusesTheWholeRunForOneAmount)
     }
 }
 
+// The write of a master import, called without its window, refuses a cell edited to no number
+// or to a number too large, naming nothing written.
+TEST_F(AmountRule, MasterImportWriteRefusesWithoutItsWindow)
+{
+    const int before = count(QStringLiteral("product"));
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), -1e300}) {
+        app::ImportRow good(19), bad;
+        const QVariantList cells = productRow(QStringLiteral("P1"), 100, 110);
+        for (int c = 0; c < cells.size(); ++c)
+            good[size_t(c)] = cells[c].isNull() ? QVariant(QString()) : cells[c];
+        for (size_t c : {size_t(4), size_t(5), size_t(11), size_t(12), size_t(13)})
+            good[c] = 0.0;
+        bad = good;
+        bad[0] = QStringLiteral("P2");
+        bad[5] = v;
+        const app::ImportWriteResult r = app::importProducts(dm.FDConnection1, {good, bad});
+        EXPECT_FALSE(r.written) << v;
+        EXPECT_EQ(r.failure, app::kDealAmountRefused) << v;
+        EXPECT_EQ(r.failedRow, 1) << v;
+    }
+    EXPECT_EQ(count(QStringLiteral("product")), before);
+}
+
 // The binding table refuses a number box or a numeric form variable beyond the limit in the
 // values an insert writes and in the changes an update writes; a text column is no amount.
 TEST(AmountBinding, ValuesAndChangesRefuseAnUnstorableFigure)
