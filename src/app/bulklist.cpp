@@ -5,6 +5,7 @@
 #include "platform/apptitle.h"
 #include "platform/db/database.h"
 #include "platform/db/recordupdate.h"
+#include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
 
@@ -251,6 +252,9 @@ bool runOrShowFailure(QWidget *parent, const std::function<void()> &run, const Q
         run();
     } catch (const db::DbError &e) {
         showFailure(parent, QMessageBox::Warning, db::failureMessage(e, failed), e.text());
+        return false;
+    } catch (const UserError &e) {
+        QMessageBox::warning(parent, applicationTitle(), e.message());
         return false;
     }
     return true;

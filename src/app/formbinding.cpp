@@ -1,5 +1,7 @@
 #include "app/formbinding.h"
 
+#include "app/amountrule.h"
+#include "platform/errors.h"
 #include "platform/text/cp949.h"
 
 #include <QComboBox>
@@ -13,7 +15,16 @@ namespace kovantu::app {
 
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// A number box or a form variable holding a number writes an amount, a price or a balance.
+void refuseUnstorable(const FieldBinding &f, const QVariant &v)
+{
+    const bool figure = f.kind == FieldBinding::Kind::Number
+                        || (f.kind == FieldBinding::Kind::Value && v.typeId() == QMetaType::Double);
+    if (figure && !storableAmount(v.toDouble()))
+        throw UserError(kDealAmountRefused);
 }
+} // namespace
 
 Cp949LimitValidator::Cp949LimitValidator(int maxBytes, QObject *parent) : QValidator(parent), max_(maxBytes) {}
 
@@ -179,8 +190,10 @@ void FormBinding::forget()
 db::Params FormBinding::values() const
 {
     db::Params p;
-    for (const FieldBinding &f : fields_)
+    for (const FieldBinding &f : fields_) {
         p.emplace_back(f.column, current(f));
+        refuseUnstorable(f, p.back().second);
+    }
     return p;
 }
 
@@ -198,8 +211,10 @@ std::vector<db::ColumnChange> FormBinding::changes() const
     for (size_t i = 0; i < fields_.size(); ++i) {
         const QVariant now = current(fields_[i]);
         const QVariant shown = i < shown_.size() ? shown_[i] : QVariant();
-        if (!db::sameColumnValue(now, shown))
-            out.push_back({fields_[i].column, i < stored_.size() ? stored_[i] : QVariant(), now});
+        if (db::sameColumnValue(now, shown))
+            continue;
+        refuseUnstorable(fields_[i], now);
+        out.push_back({fields_[i].column, i < stored_.size() ? stored_[i] : QVariant(), now});
     }
     return out;
 }

@@ -76,6 +76,8 @@ public:
     bool hasRead() const { return !stored_.empty(); }
 
     // Column and present value of every control, texts cut to their widths, in table order.
+    // Throws UserError(kDealAmountRefused) for a number no amount may be (storableAmount), so a
+    // save refuses it inside its transaction; changes() the same for a changed one.
     db::Params values() const;
     QVariant value(const QString &column) const;
     // The columns whose control no longer shows what loading put there, with the stored value

@@ -1,5 +1,6 @@
 #include "app/importwindow.h"
 
+#include "app/amountrule.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/main.h"
@@ -375,7 +376,15 @@ ImportWriteResult runImportByCode(db::Database &db, const std::vector<ImportRow>
     std::vector<QHash<QString, int>> lookedUp(how.lookups.size());
     ImportSteps steps;
     steps.prepared = true;
-    steps.check = [&layout](const ImportRow &row, int index) { return checkImportLayoutRow(row, index, layout); };
+    steps.check = [&layout](const ImportRow &row, int index) {
+        if (QString refused = checkImportLayoutRow(row, index, layout); !refused.isEmpty())
+            return refused;
+        for (size_t c = 0; c < layout.size(); ++c)
+            if ((layout[c].kind == ImportLayoutColumn::Whole || layout[c].kind == ImportLayoutColumn::Real)
+                && !storableAmount(importLayoutValue(row, c, layout).toDouble()))
+                return kDealAmountRefused;
+        return QString();
+    };
     steps.writeRow = [&](db::Database &db, const ImportRow &row) {
         std::vector<QVariant> wanted;
         for (size_t c = 1; c < layout.size(); ++c)
@@ -595,6 +604,19 @@ void ImportWindow::readWorkbook(const QString &path)
         QMessageBox::information(this, applicationTitle(), desc_.readCompleted);
 }
 
+int firstUnstorableAmountRow(const std::vector<ImportRow> &rows, const std::vector<ImportColumn> &columns)
+{
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < columns.size() && c < rows[r].size(); ++c) {
+            bool ok = false;
+            const double v = rows[r][c].toDouble(&ok);
+            // A cell that is no number at all ("nan") is the import's own check to name.
+            if (columns[c].number && ok && std::isfinite(v) && !storableAmount(v))
+                return int(r);
+        }
+    return -1;
+}
+
 std::vector<ImportRow> ImportWindow::previewRows() const
 {
     std::vector<ImportRow> rows;
@@ -613,6 +635,11 @@ void ImportWindow::AcImportExecute()
     const std::vector<ImportRow> rows = previewRows();
     if (rows.empty()) {
         QMessageBox::information(this, applicationTitle(), kImportNothingToWrite);
+        return;
+    }
+    if (const int bad = firstUnstorableAmountRow(rows, desc_.columns); bad >= 0) {
+        QMessageBox::information(this, applicationTitle(), kDealAmountRefused);
+        grid->focusRecord(bad);
         return;
     }
     ImportWriteResult result;

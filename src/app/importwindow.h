@@ -119,6 +119,11 @@ std::vector<int> importKeysWithCode(db::Database &db, const QString &table, cons
 // from; empty for a row added in the preview.
 inline const QString kImportSheetRowField = QStringLiteral("sheetRow");
 
+// The first row whose amount column holds a number of kAmountLimit or more in magnitude; -1 for
+// none. The window refuses the whole write for it before anything is written; a value that is no
+// finite number is left to the import's own checks, which name it.
+int firstUnstorableAmountRow(const std::vector<ImportRow> &rows, const std::vector<ImportColumn> &columns);
+
 // One sheet column of a master import: how it is read into the preview, checked while reading
 // and again before writing, and where it is written.
 struct ImportLayoutColumn {

@@ -489,6 +489,9 @@ void RegisterWindow::saveRecord(bool insert, int &key, const std::function<int()
     } catch (const db::DbError &e) {
         failed(e);
         return;
+    } catch (const UserError &e) {
+        QMessageBox::warning(this, applicationTitle(), e.message());
+        return;
     }
     if (insert)
         key = newKey;

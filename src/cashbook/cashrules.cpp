@@ -1,5 +1,6 @@
 #include "cashbook/cashrules.h"
 
+#include "app/amountrule.h"
 #include "books/bookrecord.h"
 #include "deals/ledgers/balancewalk.h"
 #include "platform/db/query.h"
@@ -188,9 +189,12 @@ const QString kInsertRow = QStringLiteral(
 
 int writeCashEntry(db::Database &db, const CashEntry &entry, int oldKey)
 {
-    for (const CashLine &line : entry.lines)
+    for (const CashLine &line : entry.lines) {
         if (line.gubun == 1 && line.acbono == 0)
             throw UserError(kNoTransferTarget);
+        if (!app::storableAmount(line.won))
+            throw UserError(app::kDealAmountRefused);
+    }
     if (oldKey != 0)
         db::execWrite(db, QStringLiteral("delete from sugum where su_skey = :k"), {{"k", oldKey}});
     if (entry.lines.empty())

@@ -141,7 +141,8 @@ QString lineRefusal(const CashLine &line, const CashEntry &entry);
 
 // Deletes the rows of `oldKey` (when not 0) and inserts the entry's lines under a new key from
 // GE_SUGUM_SKEY; returns that key, or 0 when there was no line to insert. Texts are cut to
-// their widths. Throws UserError for a transfer line without a target book. Runs inside the
+// their widths. Throws UserError for a transfer line without a target book, and
+// UserError(app::kDealAmountRefused) for an amount that is not app::storableAmount. Runs inside the
 // caller's transaction.
 int writeCashEntry(db::Database &db, const CashEntry &entry, int oldKey);
 

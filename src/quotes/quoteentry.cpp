@@ -14,6 +14,7 @@
 #include "masters/customers/customerfind.h"
 #include "platform/apptitle.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
 #include "platform/text/cp949.h"
@@ -1260,6 +1261,8 @@ bool TQuoteEntry::save(Closing action)
             showing_ = was;
         }
         return true;
+    } catch (const UserError &e) {
+        fail(e.message());
     } catch (const db::StaleRecord &) {
         fail(kStaleDocument.arg(side_.word));
     } catch (const db::DbError &e) {

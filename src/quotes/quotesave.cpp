@@ -1,6 +1,8 @@
 #include "quotes/quotesave.h"
 
+#include "app/amountrule.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "platform/text/cp949.h"
 
 #include <QStringList>
@@ -112,6 +114,14 @@ QuoteSaveResult SaveDocument(db::Database &db, const QuoteSide &side, const Quot
     r.SelectNO = in.SelectNO;
     if (r.effect == SaveEffect::Nothing)
         return r;
+    if (r.effect != SaveEffect::Delete) {
+        bool storable = app::storableAmount(in.total);
+        for (const QuoteLineRow &l : in.lines)
+            for (double v : {l.su, l.dan, l.gum, l.vat, l.sum})
+                storable = storable && app::storableAmount(v);
+        if (!storable)
+            throw UserError(app::kDealAmountRefused);
+    }
     int key = in.SelectNO;
     db::withTransaction(db, [&] {
         key = in.SelectNO;

@@ -65,7 +65,8 @@ struct QuoteSaveResult {
 // changed columns, and every line's date). The new key is the one the insert assigned. A stored
 // header that another computer deleted, rewrote or changed in a column this save changes
 // throws db::StaleRecord and nothing is written; a database error throws db::DbError and
-// nothing is written either.
+// nothing is written either. A total or a line's number that is not app::storableAmount throws
+// UserError(app::kDealAmountRefused) before anything is written.
 QuoteSaveResult SaveDocument(db::Database &db, const QuoteSide &side, const QuoteSaveInput &in);
 
 } // namespace kovantu::quotes

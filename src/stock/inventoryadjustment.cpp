@@ -7,6 +7,7 @@
 #include "app/styles.h"
 #include "platform/apptitle.h"
 #include "platform/db/database.h"
+#include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/text/datetext.h"
 #include "platform/text/numberformat.h"
@@ -346,6 +347,9 @@ void TInventoryAdjustment_f::ac_extExecute()
         rows.push_back(adjustmentRow(r));
     try {
         writeStockAdjustments(dm_.FDConnection1, text::dateText(dte_date->date()), rows);
+    } catch (const UserError &e) {
+        QMessageBox::warning(this, applicationTitle(), e.message());
+        return;
     } catch (const std::exception &e) {
         // Nothing was written; the counts stay for another try.
         const auto *dbError = dynamic_cast<const db::DbError *>(&e);

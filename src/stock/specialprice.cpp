@@ -1,8 +1,10 @@
 #include "stock/specialprice.h"
 
+#include "app/amountrule.h"
 #include "app/settings.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "masters/products/productrecord.h"
 
 namespace kovantu::stock {
@@ -64,6 +66,9 @@ std::vector<SpecialPrice> readSpecialPrices(db::Database &db, int cu_no, const a
 
 std::vector<int> saveSpecialPrices(db::Database &db, int cu_no, const std::vector<SpecialPrice> &rows)
 {
+    for (const SpecialPrice &r : rows)
+        if (!app::storableAmount(r.qty) || !app::storableAmount(r.price))
+            throw UserError(app::kDealAmountRefused);
     std::vector<int> keys;
     db::withTransaction(db, [&] {
         keys.clear();

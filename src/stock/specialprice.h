@@ -34,7 +34,8 @@ std::vector<SpecialPrice> readSpecialPrices(db::Database &db, int cu_no, const a
 
 // Writes the rows for the customer in one transaction: a row with a key updates it, a row
 // without one is inserted. Gives every row's key in row order, new keys as the database
-// assigned them. Any error rolls every row back and throws.
+// assigned them. Any error rolls every row back and throws; a quantity or price that is not
+// app::storableAmount throws UserError(app::kDealAmountRefused) before anything is written.
 std::vector<int> saveSpecialPrices(db::Database &db, int cu_no, const std::vector<SpecialPrice> &rows);
 
 // Deletes the rows of those keys in one transaction (0 and below name none).

@@ -1,9 +1,11 @@
 #include "stock/stockcount.h"
 
+#include "app/amountrule.h"
 #include "app/settings.h"
 #include "masters/products/productrecord.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/errors.h"
 #include "platform/text/cp949.h"
 
 namespace kovantu::stock {
@@ -57,6 +59,9 @@ db::RowSet readStockAtDate(db::Database &db, const QString &date, const app::Set
 std::vector<int> writeStockAdjustments(db::Database &db, const QString &date,
                                        const std::vector<StockAdjustment> &rows)
 {
+    for (const StockAdjustment &r : rows)
+        if (!app::storableAmount(r.su))
+            throw UserError(app::kDealAmountRefused);
     std::vector<int> keys;
     db::withTransaction(db, [&] {
         keys.clear();

@@ -32,7 +32,8 @@ struct StockAdjustment {
 
 // Writes one adjustment per row dated `date`, in one transaction, and gives their keys in
 // row order. The database moves each product's present stock. Any error rolls every row back
-// and throws.
+// and throws; a difference that is not app::storableAmount throws UserError(app::kDealAmountRefused)
+// before anything is written.
 std::vector<int> writeStockAdjustments(db::Database &db, const QString &date,
                                        const std::vector<StockAdjustment> &rows);
 

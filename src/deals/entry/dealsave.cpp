@@ -18,9 +18,6 @@
 
 namespace kovantu::app {
 
-const QString kDealAmountRefused = QStringLiteral(
-    "저장할 수 없는 금액이 있어 거래를 저장하지 않았습니다. 금액은 1,000조보다 작은 숫자로 입력하세요.");
-
 using db::Params;
 using text::cutCp949;
 

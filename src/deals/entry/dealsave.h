@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/amountrule.h"
 #include "deals/entry/dealstate.h"
 #include "platform/db/database.h"
 #include "platform/errors.h"
@@ -75,10 +76,9 @@ void UpdateOrderState(db::Database &db, int ba_no);
 // The message of a save refused because all three grids are empty while a stored deal is open:
 // the rewrite would remove the stored deal without passing it to the trash.
 extern const QString kDealSaveEmptyRefused;
-// The message of a save refused because a number is none or an amount is too large to store:
-// a quantity, price or amount that is not a finite number, or a line's supply, VAT or total, a
-// part's total or a money or discount row of kAmountLimit or more in magnitude.
-extern const QString kDealAmountRefused;
+// A save is refused with kDealAmountRefused when a number is none or an amount is too large to
+// store: a quantity, price or amount that is not a finite number, or a line's supply, VAT or
+// total, a part's total or a money or discount row of kAmountLimit or more in magnitude.
 
 // What a save whose connection broke tells the user, as the next connection found it.
 extern const QString kDealStoredDespiteLostConnection; // stored: the save went through

@@ -136,11 +136,6 @@ LineAmounts extendedAmounts(long double a, TaxType tax, LineRounding amount, Rou
 
 } // namespace
 
-bool storableAmount(double v)
-{
-    return std::isfinite(v) && std::fabs(v) < kAmountLimit;
-}
-
 TaxType taxTypeOfLetter(const QString &letter)
 {
     const int i = kTaxTypeLetters.indexOf(letter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/amountrule.h"
 #include "app/settings.h"
 
 #include <QString>
@@ -7,12 +8,6 @@
 #include <optional>
 
 namespace kovantu::app {
-
-// Amounts the balances can sum exactly are below this in magnitude: beyond it the sums of
-// DOUBLE PRECISION drop the units of small balances.
-inline constexpr double kAmountLimit = 1e15;
-// A finite number below kAmountLimit in magnitude.
-bool storableAmount(double v);
 
 // The refusal of a recompute whose amounts no box can hold.
 extern const QString kLineAmountRefused;
