@@ -1,6 +1,7 @@
 #include "app/formbinding.h"
 
 #include "app/amountrule.h"
+#include "app/textrule.h"
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 
@@ -8,6 +9,9 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
 
@@ -23,6 +27,70 @@ void refuseUnstorable(const FieldBinding &f, const QVariant &v)
                         || (f.kind == FieldBinding::Kind::Value && v.typeId() == QMetaType::Double);
     if (figure && !storableAmount(v.toDouble()))
         throw UserError(kDealAmountRefused);
+}
+
+bool holds(QLayoutItem *item, const QWidget *w)
+{
+    if (item->widget() == w)
+        return true;
+    if (QLayout *l = item->layout())
+        for (int i = 0; i < l->count(); ++i)
+            if (holds(l->itemAt(i), w))
+                return true;
+    return false;
+}
+
+// The label before the box in the grid or form row holding it, however deep the box sits.
+QString labelBefore(QLayout *layout, const QWidget *w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (!holds(item, w))
+            continue;
+        QWidget *label = nullptr;
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            if (QLayoutItem *before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr)
+                label = before->widget();
+        } else if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+            int row = 0;
+            QFormLayout::ItemRole role{};
+            form->getItemPosition(i, &row, &role);
+            if (QLayoutItem *before = role == QFormLayout::FieldRole ? form->itemAt(row, QFormLayout::LabelRole) : nullptr)
+                label = before->widget();
+        }
+        if (auto *l = qobject_cast<QLabel *>(label))
+            return l->text();
+        if (item->layout())
+            return labelBefore(item->layout(), w);
+        return {};
+    }
+    return {};
+}
+
+// The name a box goes by on its form: its label, without the star of a required box; the column
+// where the form has none.
+QString boxName(const FieldBinding &f)
+{
+    QString name;
+    for (QWidget *p = f.widget->parentWidget(); p && name.isEmpty(); p = p->parentWidget())
+        if (p->layout())
+            name = labelBefore(p->layout(), f.widget);
+    name.remove(QLatin1Char('*')).remove(QLatin1Char('&'));
+    name = name.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.isEmpty() ? f.column : name.trimmed();
+}
+
+// A text box holding a control character: the save is refused naming the box.
+void refuseControl(const FieldBinding &f, const QVariant &v)
+{
+    if (f.kind != FieldBinding::Kind::Text)
+        return;
+    if (const std::optional<char32_t> cp = firstControlCharacter(v.toString()))
+        throw UserError(controlCharacterRefusal(boxName(f), *cp));
 }
 } // namespace
 
@@ -192,6 +260,7 @@ db::Params FormBinding::values() const
     db::Params p;
     for (const FieldBinding &f : fields_) {
         p.emplace_back(f.column, current(f));
+        refuseControl(f, p.back().second);
         refuseUnstorable(f, p.back().second);
     }
     return p;
@@ -213,6 +282,7 @@ std::vector<db::ColumnChange> FormBinding::changes() const
         const QVariant shown = i < shown_.size() ? shown_[i] : QVariant();
         if (db::sameColumnValue(now, shown))
             continue;
+        refuseControl(fields_[i], now);
         refuseUnstorable(fields_[i], now);
         out.push_back({fields_[i].column, i < stored_.size() ? stored_[i] : QVariant(), now});
     }

@@ -77,7 +77,8 @@ public:
 
     // Column and present value of every control, texts cut to their widths, in table order.
     // Throws UserError(kDealAmountRefused) for a number no amount may be (storableAmount), so a
-    // save refuses it inside its transaction; changes() the same for a changed one.
+    // save refuses it inside its transaction; changes() the same for a changed one. A text box
+    // holding a control character is refused the same way, with a sentence naming the box.
     db::Params values() const;
     QVariant value(const QString &column) const;
     // The columns whose control no longer shows what loading put there, with the stored value

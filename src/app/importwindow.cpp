@@ -1,6 +1,7 @@
 #include "app/importwindow.h"
 
 #include "app/amountrule.h"
+#include "app/textrule.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/main.h"
@@ -225,6 +226,12 @@ QString checkImportLayoutRow(const ImportRow &row, int index, const std::vector<
         }
         if (refused)
             return importCellRefusal(l, int(c), shown);
+        if (const std::optional<char32_t> cp = l.kind == ImportLayoutColumn::Text ? firstControlCharacter(text)
+                                                                                   : std::nullopt) {
+            ImportLayoutColumn control = l;
+            control.condition = controlCharacterCondition(*cp);
+            return importCellRefusal(control, int(c), shown);
+        }
     }
     return {};
 }
@@ -617,6 +624,32 @@ int firstUnstorableAmountRow(const std::vector<ImportRow> &rows, const std::vect
     return -1;
 }
 
+ImportControlRefusal firstControlCharacterCell(const std::vector<ImportRow> &rows,
+                                               const std::vector<ImportColumn> &columns)
+{
+    qsizetype sheetRowColumn = -1;
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].field == kImportSheetRowField)
+            sheetRowColumn = qsizetype(c);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < columns.size() && c < rows[r].size(); ++c) {
+            if (columns[c].number || columns[c].hidden || rows[r][c].typeId() != QMetaType::QString)
+                continue;
+            const std::optional<char32_t> cp = firstControlCharacter(rows[r][c].toString());
+            if (!cp)
+                continue;
+            bool fromSheet = false;
+            const int sheetRow = sheetRowColumn >= 0 && size_t(sheetRowColumn) < rows[r].size()
+                                     ? rows[r][size_t(sheetRowColumn)].toInt(&fromSheet)
+                                     : 0;
+            ImportLayoutColumn named;
+            named.caption = columns[c].caption;
+            named.condition = controlCharacterCondition(*cp);
+            return {int(r), importCellRefusal(named, int(c), fromSheet && sheetRow > 0 ? sheetRow : int(r) + 1)};
+        }
+    return {};
+}
+
 std::vector<ImportRow> ImportWindow::previewRows() const
 {
     std::vector<ImportRow> rows;
@@ -640,6 +673,11 @@ void ImportWindow::AcImportExecute()
     if (const int bad = firstUnstorableAmountRow(rows, desc_.columns); bad >= 0) {
         QMessageBox::information(this, applicationTitle(), kDealAmountRefused);
         grid->focusRecord(bad);
+        return;
+    }
+    if (const ImportControlRefusal bad = firstControlCharacterCell(rows, desc_.columns); bad.row >= 0) {
+        QMessageBox::information(this, applicationTitle(), bad.message);
+        grid->focusRecord(bad.row);
         return;
     }
     ImportWriteResult result;

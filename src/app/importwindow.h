@@ -124,6 +124,15 @@ inline const QString kImportSheetRowField = QStringLiteral("sheetRow");
 // finite number is left to the import's own checks, which name it.
 int firstUnstorableAmountRow(const std::vector<ImportRow> &rows, const std::vector<ImportColumn> &columns);
 
+// The first text cell of the preview holding a control character, and its refusal naming the
+// column letter and the sheet row (the preview place of an added row); row -1 for none.
+struct ImportControlRefusal {
+    int row = -1;
+    QString message;
+};
+ImportControlRefusal firstControlCharacterCell(const std::vector<ImportRow> &rows,
+                                               const std::vector<ImportColumn> &columns);
+
 // One sheet column of a master import: how it is read into the preview, checked while reading
 // and again before writing, and where it is written.
 struct ImportLayoutColumn {
