@@ -1,5 +1,6 @@
 #include "invoices/paper/paperform.h"
 
+#include "app/textrule.h"
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/main.h"
@@ -1328,6 +1329,28 @@ bool PaperInvoiceForm::save(bool closing)
         inform(kTotalTooLong);
         return false;
     }
+    // What is typed is stored and printed: a control character in a box refuses the save.
+    struct Typed {
+        QString text, box;
+        bool multiLine = false;
+    };
+    std::vector<Typed> typed = {{edt_name->text(), QStringLiteral("상호(법인명)")},
+                                {edt_captain->text(), QStringLiteral("성명")},
+                                {edt_add1->text(), QStringLiteral("사업장 주소")},
+                                {edt_add2->text(), QStringLiteral("사업장 주소")},
+                                {edt_uptae->text(), QStringLiteral("업태")},
+                                {edt_jongmok->text(), QStringLiteral("종목")},
+                                {memo_bigo->toPlainText(), QStringLiteral("비고"), true}};
+    for (const Line &l : lines) {
+        typed.push_back({l.jaepum->text(), kind_.bill ? QStringLiteral("제품") : QStringLiteral("품목")});
+        typed.push_back({l.gukuk->text(), QStringLiteral("규격")});
+        typed.push_back({l.bigo->text(), QStringLiteral("비고")});
+    }
+    for (const Typed &t : typed)
+        if (const std::optional<char32_t> cp = app::firstControlCharacter(t.text, t.multiLine)) {
+            inform(app::controlCharacterRefusal(t.box, *cp));
+            return false;
+        }
     const bool edit = callerTags.InvoiceEntryMode == QLatin1String("grid") && updateKey_ != 0;
     const InvoiceDocument doc = document();
     if (!edit && doc.bun2.isEmpty()) {

@@ -242,6 +242,25 @@ TEST_F(PaperWindow, ATotalLongerThanItsBoxesIsRefused)
     EXPECT_EQ(rows("select count(*) from tex"), 0);
 }
 
+// A control character typed into a box refuses the save naming the box; line breaks pass in the
+// memo.
+TEST_F(PaperWindow, AControlCharacterInABoxIsRefusedNamingIt)
+{
+    BoxAnswerer boxes;
+    RecordingInvoiceOutput output;
+    invoices::PaperInvoiceForm &w = open(false, "TaxManagement");
+    type("edt_name", "받는상사");
+    type("ced_won1", "12000");
+    type("ced_tax1", "1200");
+    w.findChild<QPlainTextEdit *>(QStringLiteral("memo_bigo"))->setPlainText(QStringLiteral("첫 줄\n둘째 줄"));
+    w.findChild<QLineEdit *>(QStringLiteral("edt_uptae"))->setText(QStringLiteral("도매") + QChar(0x1F));
+    w.ac_extExecute();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("'업태'에 입력할 수 없는 제어 문자(U+001F)가 있으므로 저장하지 않았습니다.")});
+    EXPECT_TRUE(output.shown.empty());
+    EXPECT_EQ(rows("select count(*) from tex"), 0);
+}
+
 TEST_F(PaperWindow, AnEditKeepsMemoKindSerialAndSide)
 {
     BoxAnswerer boxes;
