@@ -226,7 +226,8 @@ QString checkImportLayoutRow(const ImportRow &row, int index, const std::vector<
         }
         if (refused)
             return importCellRefusal(l, int(c), shown);
-        if (const std::optional<char32_t> cp = l.kind == ImportLayoutColumn::Text ? firstControlCharacter(text)
+        // A workbook cell may hold line breaks (Alt+Enter) and did before: only other controls refuse.
+        if (const std::optional<char32_t> cp = l.kind == ImportLayoutColumn::Text ? firstControlCharacter(text, true)
                                                                                    : std::nullopt) {
             ImportLayoutColumn control = l;
             control.condition = controlCharacterCondition(*cp);
@@ -635,7 +636,8 @@ ImportControlRefusal firstControlCharacterCell(const std::vector<ImportRow> &row
         for (size_t c = 0; c < columns.size() && c < rows[r].size(); ++c) {
             if (columns[c].number || columns[c].hidden || rows[r][c].typeId() != QMetaType::QString)
                 continue;
-            const std::optional<char32_t> cp = firstControlCharacter(rows[r][c].toString());
+            // Line breaks in a cell stay as the imports always took them; other controls refuse.
+            const std::optional<char32_t> cp = firstControlCharacter(rows[r][c].toString(), true);
             if (!cp)
                 continue;
             bool fromSheet = false;

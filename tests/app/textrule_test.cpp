@@ -170,4 +170,12 @@ TEST_F(ControlCharacters, MasterImportWriteRefusesWithoutItsWindow)
     EXPECT_TRUE(r.failure.contains(QStringLiteral("오류 위치 : C열 3행."))) << r.failure.toStdString();
     EXPECT_TRUE(r.failure.contains(QStringLiteral("U+007F"))) << r.failure.toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from product")), before);
+
+    // A cell's line breaks (Alt+Enter) were always taken and still are.
+    app::ImportRow broken = good;
+    broken[0] = QStringLiteral("P3");
+    broken[2] = QStringLiteral("M\nL");
+    const app::ImportWriteResult taken = app::importProducts(dm.FDConnection1, {broken});
+    EXPECT_TRUE(taken.written) << taken.failure.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from product")), before + 1);
 }
