@@ -1,5 +1,6 @@
 #include "invoices/etax/etaxdocuments.h"
 
+#include "app/textrule.h"
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 #include "platform/text/xmlchars.h"
@@ -36,15 +37,15 @@ namespace {
 
 void refuseControls(const QString &value, const char *box)
 {
-    for (const QChar c : value) {
-        const ushort u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7f)
-            throw UserError(QStringLiteral("보낼 수 없는 제어 문자가 들어 있습니다: ") + QString::fromUtf8(box));
-    }
+    // The program's one text rule; a memo's line breaks may go out.
+    const std::optional<char32_t> cp = app::firstControlCharacter(value, true);
+    if (!cp)
+        return;
+    if (*cp < 0x20 || *cp == 0x7F)
+        throw UserError(QStringLiteral("보낼 수 없는 제어 문자가 들어 있습니다: ") + QString::fromUtf8(box));
     // A noncharacter or a lone surrogate would make the document ill-formed.
-    if (const auto cp = text::firstNonXmlCharacter(value))
-        throw UserError(QStringLiteral("보낼 수 없는 문자(%1)가 들어 있습니다: %2")
-                            .arg(text::codePointName(*cp), QString::fromUtf8(box)));
+    throw UserError(
+        QStringLiteral("보낼 수 없는 문자(%1)가 들어 있습니다: %2").arg(text::codePointName(*cp), QString::fromUtf8(box)));
 }
 
 QString orEmpty(const std::optional<QString> &cell)
