@@ -189,6 +189,7 @@ void prepare()
 {
     env = std::make_unique<Env>();
     env->database.open(kovantu::bench::benchDatabase());
+    kovantu::bench::raw::measureOnePass(env->database);
     env->today = kovantu::bench::lastDataDay();
     env->start = env->today.addYears(-3);
     env->book = db::scalarInt(env->database, QStringLiteral("select first 1 su_bo_no from sugum group by su_bo_no"

@@ -172,6 +172,7 @@ void prepare()
 {
     env = std::make_unique<Env>();
     env->dm.FDConnection1.open(kovantu::bench::benchDatabase());
+    kovantu::bench::raw::measureOnePass(env->dm.FDConnection1);
     env->dm.InfoSetting();
     env->folder = std::make_unique<app::ProgramFolder>(env->home.path());
     env->end = kovantu::bench::lastDataDay();

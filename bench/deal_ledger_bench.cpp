@@ -396,6 +396,7 @@ void prepare()
 {
     env = std::make_unique<Env>();
     database().open(kovantu::bench::benchDatabase());
+    kovantu::bench::raw::measureOnePass(database());
     db::Database &d = database();
     Expected &w = env->want;
     w.today = kovantu::bench::lastDataDay();

@@ -1,8 +1,11 @@
 #include "rawclient.h"
+#include "passunit.h"
 
 #include <QSqlDriver>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -366,6 +369,28 @@ std::string_view Statement::bytes(int i) const
     default:
         throw std::logic_error("bare statement: column " + std::to_string(i) + " is no text");
     }
+}
+
+double measureOnePass(db::Database &d, int runs)
+{
+    const isc_db_handle attachment = attachmentOf(d);
+    Statement pass(attachment, QStringLiteral("select count(*), sum(ch_salesum) from maechul"));
+    std::vector<double> ms;
+    for (int i = 0; i < std::max(runs, 1); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        Transaction t(attachment);
+        pass.execute(t);
+        if (!pass.next() || pass.integer(0) <= 0)
+            throw std::runtime_error("one pass over the lines: no lines");
+        while (pass.next()) {
+        }
+        t.commit();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    passUnitMs = ms[ms.size() / 2];
+    std::printf("S (one pass over the lines: select count(*), sum(ch_salesum) from maechul): %.1f ms\n", passUnitMs);
+    return passUnitMs;
 }
 
 } // namespace kovantu::bench::raw

@@ -93,4 +93,9 @@ private:
     bool cursor_ = false;
 };
 
+// S, the unit of the report benchmarks: the median of `runs` passes of
+// `select count(*), sum(ch_salesum) from maechul` through the engine's client on `d`'s data,
+// in milliseconds. Also kept in bench::passUnitMs for the summaries.
+double measureOnePass(db::Database &d, int runs = 5);
+
 } // namespace kovantu::bench::raw

@@ -5,6 +5,8 @@
 // check, and the summary of the pairs. A side's time counts only when the side checked what it
 // produced and did not fail.
 
+#include "passunit.h"
+
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -55,7 +57,21 @@ inline bool measured(const char *name)
 struct Pair {
     const char *title, *window, *bare;
     double target; // the window may take at most this many times the bare side; 0: none set
+    double targetS = 0; // the window may take at most this many S (passUnitMs); 0: none set
 };
+
+// After a pair's line: both sides in S, and the window's S target, once S was measured.
+inline void printInS(const Pair &p)
+{
+    if (passUnitMs <= 0)
+        return;
+    const double w = perIteration[p.window] / passUnitMs, b = perIteration[p.bare] / passUnitMs;
+    if (p.targetS > 0)
+        std::printf("         in S: window %6.2f S  bare %6.2f S  (target <= %.1f S) %s\n", w, b, p.targetS,
+                    w <= p.targetS ? "ok" : "OVER");
+    else
+        std::printf("         in S: window %6.2f S  bare %6.2f S\n", w, b);
+}
 
 // One line per pair; `note` follows the bare time (say "(medians)" when the times are medians).
 inline void printPairs(std::initializer_list<Pair> pairs, const char *note = "")
@@ -67,13 +83,13 @@ inline void printPairs(std::initializer_list<Pair> pairs, const char *note = "")
             continue;
         }
         const double w = perIteration[p.window], b = perIteration[p.bare];
-        if (p.target <= 0) {
+        if (p.target <= 0)
             std::printf("  window %9.3f ms  bare %9.3f ms %s ratio %5.2f (no target)       %s\n", w, b, note, w / b,
                         p.title);
-            continue;
-        }
-        std::printf("  window %9.3f ms  bare %9.3f ms %s ratio %5.2f (target <= %.1f) %-4s  %s\n", w, b, note, w / b,
-                    p.target, w / b <= p.target ? "ok" : "OVER", p.title);
+        else
+            std::printf("  window %9.3f ms  bare %9.3f ms %s ratio %5.2f (target <= %.1f) %-4s  %s\n", w, b, note,
+                        w / b, p.target, w / b <= p.target ? "ok" : "OVER", p.title);
+        printInS(p);
     }
 }
 
