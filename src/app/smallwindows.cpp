@@ -2,6 +2,7 @@
 
 #include "app/dbmdl.h"
 #include "app/programfolder.h"
+#include "platform/db/backgroundread.h"
 #include "platform/errors.h"
 #include "platform/text/numberformat.h"
 
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -127,22 +129,40 @@ void GaugeControl::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("%1%").arg(percent()));
 }
 
-Tgauge_f::Tgauge_f(QWidget *over)
+Tgauge_f::Tgauge_f(QWidget *over, bool cancellable)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("gauge_f"));
     setWindowTitle(applicationTitle());
-    setFixedSize(120, 120);
+    setFixedSize(120, cancellable ? 150 : 120);
     setStyleSheet(QStringLiteral("background: white"));
     Gauge1 = new GaugeControl(this);
     Gauge1->setGeometry(0, 0, 120, 120);
-    // Only a circle a little larger than the client area shows.
-    setMask(QRegion(QRect(-1, -1, 123, 123), QRegion::Ellipse));
+    // Only a circle a little larger than the client area shows, and the button under it.
+    QRegion shape(QRect(-1, -1, 123, 123), QRegion::Ellipse);
+    if (cancellable) {
+        btn_cancel = new QPushButton(QStringLiteral("취소"), this);
+        btn_cancel->setObjectName(QStringLiteral("btn_cancel"));
+        btn_cancel->setAutoDefault(false);
+        btn_cancel->setGeometry(25, 123, 70, 25);
+        btn_cancel->setStyleSheet(QString());
+        shape += QRegion(btn_cancel->geometry());
+    }
+    setMask(shape);
     centreOver(this, over);
 }
 
-GaugeScope::GaugeScope(int maxValue, QWidget *over) : gauge_(new Tgauge_f(over))
+GaugeScope::GaugeScope(int maxValue, QWidget *over)
 {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        read_ = db::ReadProgress::current();
+        if (read_) {
+            read_->setTotal(maxValue);
+            read_->setDone(0);
+        }
+        return;
+    }
+    gauge_ = new Tgauge_f(over);
     gauge_->Gauge1->Progress = 0;
     gauge_->Gauge1->MaxValue = maxValue;
     gauge_->show();
@@ -154,12 +174,21 @@ GaugeScope::GaugeScope(int maxValue, QWidget *over) : gauge_(new Tgauge_f(over))
 
 GaugeScope::~GaugeScope()
 {
+    if (!gauge_)
+        return;
     gauge_->close();
     delete gauge_;
 }
 
 void GaugeScope::step()
 {
+    if (!gauge_) {
+        if (read_) {
+            read_->setDone(read_->done() + 1);
+            read_->throwIfCancelled();
+        }
+        return;
+    }
     ++gauge_->Gauge1->Progress;
     gauge_->Gauge1->update();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -167,6 +196,13 @@ void GaugeScope::step()
 
 void GaugeScope::setProgress(int value)
 {
+    if (!gauge_) {
+        if (read_) {
+            read_->setDone(value);
+            read_->throwIfCancelled();
+        }
+        return;
+    }
     gauge_->Gauge1->Progress = value;
     gauge_->Gauge1->repaint();
     painted_.restart();
@@ -174,6 +210,10 @@ void GaugeScope::setProgress(int value)
 
 void GaugeScope::advance(int value)
 {
+    if (!gauge_) {
+        setProgress(value);
+        return;
+    }
     gauge_->Gauge1->Progress = value;
     if (painted_.elapsed() >= 100)
         setProgress(value);

@@ -11,6 +11,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QAction;
 
+namespace kovantu::db {
+class ReadProgress;
+}
+
 namespace kovantu::app {
 
 class Tdbmdl_f;
@@ -48,17 +52,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// The round, always-on-top progress window.
+// The round, always-on-top progress window; a cancellable one has "취소" under the pie.
 class Tgauge_f : public QWidget {
     Q_OBJECT
 public:
-    explicit Tgauge_f(QWidget *over = nullptr);
+    explicit Tgauge_f(QWidget *over = nullptr, bool cancellable = false);
     GaugeControl *Gauge1;
+    QPushButton *btn_cancel = nullptr;
 };
 
 // Shows the gauge for one loop: step() after each item repaints the windows, and clicks and
 // keys wait until the loop is over; the gauge goes away when the scope ends, also when the
 // loop throws. A loop that must not hand window messages on sets the progress itself.
+// Off the screen thread, inside a background read, the scope shows nothing: it gives the read
+// its progress, which the window's own gauge shows, and its steps throw db::ReadCancelled once
+// the read is cancelled.
 class GaugeScope {
 public:
     GaugeScope(int maxValue, QWidget *over = nullptr);
@@ -74,7 +82,8 @@ public:
     Tgauge_f *window() const { return gauge_; }
 
 private:
-    Tgauge_f *gauge_;
+    Tgauge_f *gauge_ = nullptr;
+    db::ReadProgress *read_ = nullptr; // off the screen thread
     QElapsedTimer painted_;
 };
 

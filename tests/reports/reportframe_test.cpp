@@ -376,10 +376,10 @@ public:
     bool fail = false;
 
 protected:
-    db::RowSet readRows() override
+    reports::RowRead readRows() override
     {
         if (fail)
-            throw db::DbError(u("연결이 끊어졌습니다."));
+            return [](db::Database &) -> db::RowSet { throw db::DbError(u("연결이 끊어졌습니다.")); };
         return TReportFrame_f::readRows();
     }
 };

@@ -7,6 +7,8 @@
 #include "deals/entry/dealsave.h"
 #include "deals/entry/dealstate.h"
 #include "reports/profit/salesprofitwindows.h"
+#include "app/smallwindows.h"
+#include "platform/db/backgroundread.h"
 #include "platform/text/datetext.h"
 #include "support/scenario.h"
 #include "support/screenshots.h"
@@ -15,11 +17,12 @@
 #include <QDateEdit>
 #include <QImage>
 #include <QMenu>
-#include <QProgressDialog>
+#include <QThread>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 
+#include <atomic>
 #include <cmath>
 
 using namespace kovantu;
@@ -552,15 +555,19 @@ class FailingProfit : public TSalesProfit_f {
 public:
     using TSalesProfit_f::TSalesProfit_f;
     bool fail = true;
-    bool gaugeShown = false;
+    mutable std::atomic<bool> gaugeGiven{false};
+    mutable std::atomic<bool> onScreenThread{true};
 
 protected:
-    void computeFigures(const reports::ProfitOptions &options, const db::RowSet &lines,
-                        std::vector<reports::ProfitFigures> &out, const std::function<void()> &step) override
+    void computeFigures(db::Database &db, const reports::ProfitOptions &options, const db::RowSet &lines,
+                        const QDate &start, const QDate &end, std::vector<reports::ProfitFigures> &out,
+                        const std::function<void()> &step) const override
     {
-        gaugeShown = gauge() && gauge()->isVisible() && gauge()->maximum() == lines.rowCount();
+        const db::ReadProgress *progress = db::ReadProgress::current();
+        gaugeGiven = progress && progress->total() == lines.rowCount();
+        onScreenThread = QThread::currentThread() == qApp->thread();
         if (!fail)
-            return TSalesProfit_f::computeFigures(options, lines, out, step);
+            return TSalesProfit_f::computeFigures(db, options, lines, start, end, out, step);
         out.push_back(reports::profitFigures(options.tax, {3, 1500, 4500, 4950}, 1200));
         step();
         throw db::DbError(QStringLiteral("connection lost"));
@@ -569,7 +576,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProfitFixture, AFailingRunSaysWhyClosesTheGaugeAndShowsTheLinesDone)
+TEST_F(ProfitFixture, AFailingRunOffTheScreenThreadSaysWhyAndKeepsTheRowsShown)
 {
     FailingProfit w(ProfitView::Lines, dm, *folder, QDate(2024, 5, 31));
     w.show();
@@ -582,11 +589,11 @@ TEST_F(ProfitFixture, AFailingRunSaysWhyClosesTheGaugeAndShowsTheLinesDone)
         ASSERT_EQ(answers.boxes.size(), 1);
         EXPECT_TRUE(answers.boxes.front().contains(QStringLiteral("connection lost"))) << answers.boxes.front().toStdString();
     }
-    EXPECT_TRUE(w.gaugeShown);
-    EXPECT_EQ(w.gauge(), nullptr);
+    EXPECT_TRUE(w.gaugeGiven) << "the walk gives the window's gauge its lines";
+    EXPECT_FALSE(w.onScreenThread);
     for (QWidget *top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<QProgressDialog *>(top) && top->isVisible());
-    EXPECT_EQ(w.cxGrid1TV1->recordCount(), 1) << "the line done before the failure";
+        EXPECT_FALSE(qobject_cast<app::Tgauge_f *>(top) && top->isVisible());
+    EXPECT_EQ(w.cxGrid1TV1->recordCount(), 0) << "the rows shown before the run stay";
     w.fail = false;
     w.btn_view->click();
     EXPECT_EQ(w.cxGrid1TV1->recordCount(), 2);
@@ -617,6 +624,10 @@ TEST_F(ProfitFixture, AReadThatFailsKeepsTheFiguresOfTheRowsShown)
     db::execWrite(db(), QStringLiteral("drop index IX_PR_BUNRYU_PB_NAME"));
     db::execWrite(db(), QStringLiteral("alter table pr_bunryu drop pb_name"));
     db().forgetPreparedStatements();
+    // The windows read on connections of their own, whose statements stay prepared: ended, they
+    // open fresh ones that meet the missing column.
+    db::execWrite(db(), QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"
+                                       " and mon$system_flag = 0"));
     for (size_t i = 0; i < windows.size(); ++i) {
         TSalesProfit_f &w = *windows[i];
         SCOPED_TRACE(w.objectName().toStdString());

@@ -10,6 +10,7 @@
 #include "app/registerwindow.h"
 #include "app/settings.h"
 #include "app/smallwindows.h"
+#include "app/windowread.h"
 #include "platform/errors.h"
 #include "platform/grid/gridlayout.h"
 #include "platform/text/datetext.h"
@@ -74,12 +75,30 @@ QString saveCopy(const QString &from, const QString &to)
 
 TReportFrame_f::TReportFrame_f(ReportDescription description, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
                                const QDate &nowdate, QWidget *parent)
-    : QWidget(parent), dm_(dm), d_(std::move(description)), folder_(folder)
+    : QWidget(parent), dm_(dm), d_(std::move(description)), folder_(folder),
+      viewRead_(new app::WindowRead(dm.FDConnection1, this))
 {
     FormCreate(nowdate);
 }
 
-TReportFrame_f::~TReportFrame_f() = default;
+TReportFrame_f::~TReportFrame_f()
+{
+    viewRead_->stop();
+}
+
+void TReportFrame_f::emptyGrid()
+{
+    // The rows of a read still running belong to what was chosen before.
+    viewRead_->cancel();
+    cxGrid1TV1->model().clear();
+}
+
+void TReportFrame_f::closeEvent(QCloseEvent *event)
+{
+    // Before the window's parts go: the read may not outlive what it was made of.
+    viewRead_->stop();
+    QWidget::closeEvent(event);
+}
 
 QString TReportFrame_f::layoutPath() const
 {
@@ -211,7 +230,7 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         if (d_.dateChangeEmpties)
-            connect(e, &QDateEdit::dateChanged, this, [this] { cxGrid1TV1->model().clear(); });
+            connect(e, &QDateEdit::dateChanged, this, [this] { emptyGrid(); });
     }
     btn_date = new QPushButton(QStringLiteral("..."), period);
     btn_date->setObjectName(QStringLiteral("btn_date"));
@@ -236,7 +255,7 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         itemPane->setEveryRow(d_.item->everyRow);
         itemPane->setCodeWithGroup(d_.item->codeWithGroup);
         criteriaBar->addWidget(itemPane->grp_find);
-        connect(itemPane, &ItemListPane::itemChanged, this, [this] { cxGrid1TV1->model().clear(); });
+        connect(itemPane, &ItemListPane::itemChanged, this, [this] { emptyGrid(); });
         connect(itemPane, &ItemListPane::cardsEntered, this, [this] { startdate->setFocus(); });
     }
     // ---- end of item reports ----
@@ -254,7 +273,7 @@ void TReportFrame_f::FormCreate(const QDate &nowdate)
         criteriaBar->addWidget(box);
         criteria[c.name] = combo;
         if (c.emptiesGrid)
-            connect(combo, &QComboBox::currentIndexChanged, this, [this] { cxGrid1TV1->model().clear(); });
+            connect(combo, &QComboBox::currentIndexChanged, this, [this] { emptyGrid(); });
         // ---- period totals: hidden criteria and band captions by the choice ----
         box->setVisible(c.shown);
         if (!c.bandCaptions.empty()) {
@@ -609,9 +628,11 @@ db::Params TReportFrame_f::queryParams() const
     return params;
 }
 
-db::RowSet TReportFrame_f::readRows()
+RowRead TReportFrame_f::readRows()
 {
-    return db::readRows(dm_.FDConnection1, statement(d_.query), queryParams());
+    return [sql = statement(d_.query), params = queryParams()](db::Database &db) {
+        return db::readRows(db, sql, params);
+    };
 }
 
 // ---- period totals: fragments, appended statements, the share, the print title ----
@@ -695,34 +716,57 @@ void TReportFrame_f::ac_viewExecute()
 {
     if (!itemPicked())
         return;
-    std::shared_ptr<db::RowSet> rows;
-    // ---- period totals: the whole of the share ----
-    double whole = 0;
+    RowRead read = readRows();
+    if (!read)
+        return;
+    // Everything the read needs is taken here, on the screen thread.
+    const QString start = text::dateText(startdate->date()), end = text::dateText(enddate->date());
+    struct Read {
+        std::shared_ptr<db::RowSet> rows;
+        std::shared_ptr<std::vector<double>> values;
+        double whole = 0;
+    };
+    QString shareSql;
+    db::Params shareParams;
+    if (d_.share) {
+        shareSql = statement(d_.share->query);
+        shareParams = queryParams();
+    }
+    const auto make = d_.rowRule ? d_.rowRule->make : nullptr;
+    const std::size_t width = d_.rowRule ? std::size_t(d_.rowRule->outputs.size()) : 0;
+    std::optional<Read> got;
     try {
-        if (d_.share) {
-            const db::RowSet total = db::readRows(dm_.FDConnection1, statement(d_.share->query), queryParams());
-            whole = total.rowCount() > 0 && total.columnCount() > 0 ? total.real(0, 0) : 0;
-        }
-        rows = std::make_shared<db::RowSet>(readRows());
+        got = viewRead_->run<Read>([read = std::move(read), shareSql, shareParams, make, width](db::Database &db) {
+            Read r;
+            // ---- period totals: the whole of the share ----
+            if (!shareSql.isEmpty()) {
+                const db::RowSet total = db::readRows(db, shareSql, shareParams);
+                r.whole = total.rowCount() > 0 && total.columnCount() > 0 ? total.real(0, 0) : 0;
+            }
+            r.rows = std::make_shared<db::RowSet>(read(db));
+            if (width > 0) {
+                r.values = std::make_shared<std::vector<double>>(std::size_t(r.rows->rowCount()) * width);
+                if (make)
+                    make(db, *r.rows, *r.values);
+            }
+            return r;
+        });
     } catch (const db::DbError &e) {
         app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
         return;
     }
-    runStart_ = text::dateText(startdate->date());
-    runEnd_ = text::dateText(enddate->date());
+    if (!got)
+        return; // cancelled or replaced: the rows shown stay
+    readShown();
+    runStart_ = start;
+    runEnd_ = end;
     const grid::GridModel &m = cxGrid1TV1->model();
-    std::vector<grid::ReadColumn> columns = readColumns(m, *rows, d_.cells, d_.share, whole);
+    std::vector<grid::ReadColumn> columns = readColumns(m, *got->rows, d_.cells, d_.share, got->whole);
     // ---- end of period totals ----
     int kept = -1;
-    if (d_.rowRule) {
-        try {
-            kept = applyRowRule(*rows, columns);
-        } catch (const db::DbError &e) {
-            app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
-            return;
-        }
-    }
-    cxGrid1TV1->model().fillFrom(std::move(rows), std::move(columns), 0, kept);
+    if (d_.rowRule)
+        kept = applyRowRule(*got->rows, std::move(got->values), columns);
+    cxGrid1TV1->model().fillFrom(std::move(got->rows), std::move(columns), 0, kept);
     if (d_.collapseAfterView)
         app::CollapseToLevel(*cxGrid1TV1, int(cxGrid1TV1->grouping().size()) - 2);
 }
@@ -842,13 +886,11 @@ void TReportFrame_f::closeWindow()
 
 // ---- row rule, row filter and code range ----
 
-int TReportFrame_f::applyRowRule(const db::RowSet &rows, std::vector<grid::ReadColumn> &columns)
+int TReportFrame_f::applyRowRule(const db::RowSet &rows, std::shared_ptr<std::vector<double>> values,
+                                 std::vector<grid::ReadColumn> &columns)
 {
     const RowRule &rule = *d_.rowRule;
     const int width = int(rule.outputs.size());
-    auto values = std::make_shared<std::vector<double>>(size_t(rows.rowCount()) * size_t(width));
-    if (rule.make)
-        rule.make(rows, *values);
     // The kept rows, in read order; every cell then reads its row through them.
     auto kept = std::make_shared<std::vector<int>>();
     kept->reserve(size_t(rows.rowCount()));

@@ -39,6 +39,7 @@ namespace kovantu::app {
 class Tdbmdl_f;
 class ProgramFolder;
 class TPublicDate1_f;
+class WindowRead;
 } // namespace kovantu::app
 
 namespace kovantu::grid {
@@ -176,9 +177,11 @@ struct ImportLayout {
 // them as the source "=name" (a double). The filter keeps a row by its numbers.
 struct RowRule {
     QStringList outputs;
-    // Fills values: rows × outputs, row after row. Throws db::DbError.
-    std::function<void(const db::RowSet &rows, std::vector<double> &values)> make;
-    std::function<bool(const double *values)> keep; // null: every row
+    // Fills values: rows × outputs, row after row, off the screen thread after the read, on the
+    // read's connection: it touches no widget. Throws db::DbError.
+    std::function<void(db::Database &db, const db::RowSet &rows, std::vector<double> &values)> make;
+    // On the screen thread; null: every row.
+    std::function<bool(const double *values)> keep;
 };
 
 // A range of codes in the criteria bar: two name boxes ("부터" between them) whose Enter opens
@@ -310,6 +313,10 @@ QString skippedRowsNotice(int skipped);
 
 // ---- the window ----
 
+// One 조회's read: made on the screen thread of what the widgets hold, run off it on the
+// window's own connection. Throws db::DbError.
+using RowRead = std::function<db::RowSet(db::Database &db)>;
+
 class TReportFrame_f : public QWidget, public app::PickTarget {
     Q_OBJECT
 public:
@@ -360,8 +367,13 @@ public:
     // The item list, where the description has one.
     ItemListPane *itemPane = nullptr;
 
+    // The reads of 조회, off the screen thread.
+    app::WindowRead *viewRead() const { return viewRead_; }
+
 public slots:
-    // Runs the query and fills the grid; a failing query leaves the rows and says why.
+    // Runs the query off the screen thread and fills the grid; the window answers meanwhile,
+    // and after 300 ms the gauge offers 취소. A failing query leaves the rows and says why; a
+    // cancelled one, or one a second 조회 replaced, leaves them and says nothing.
     void ac_viewExecute();
     void ac_printExecute();
     void ac_excelscreenExecute();
@@ -370,10 +382,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Empties the grid after a change of what is asked; a read still running gives no rows.
+    void emptyGrid();
 
-    // The rows a window shows; the frame's read by default. Throws db::DbError.
-    virtual db::RowSet readRows();
+    // The read of the rows a window shows, made of the widgets now; the frame's by default.
+    // An empty read: nothing is read and the grid stays.
+    virtual RowRead readRows();
+    // On the screen thread after a read came back whole, before the grid is filled.
+    virtual void readShown() {}
     // The parameters of the query: the period texts and the criteria.
     db::Params queryParams() const;
     // ---- period totals: hooks ----
@@ -398,8 +416,9 @@ private:
     void FormCreate(const QDate &nowdate);
     void FormShow();
     void buildCodeRange(QBoxLayout *bar);
-    // The rule's numbers of every row and the kept rows; the columns then read through them.
-    int applyRowRule(const db::RowSet &rows, std::vector<grid::ReadColumn> &columns);
+    // The kept rows by the rule's numbers of every row; the columns then read through them.
+    int applyRowRule(const db::RowSet &rows, std::shared_ptr<std::vector<double>> values,
+                     std::vector<grid::ReadColumn> &columns);
     void defaultCodeRange();
     void buildColumns(std::vector<grid::GridColumn> &columns);
     void groupBy(const SubtotalAction &action);
@@ -410,6 +429,7 @@ private:
     const app::ProgramFolder &folder_;
     grid::ReportLayout *layout_ = nullptr;
     std::map<QString, QAction *> subtotalActions_;
+    app::WindowRead *viewRead_;
     bool shown_ = false;
 };
 

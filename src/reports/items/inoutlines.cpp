@@ -443,11 +443,11 @@ TInOutLines_f::TInOutLines_f(InOutReport report, app::Tdbmdl_f &dm, const app::P
     }
 }
 
-db::RowSet TInOutLines_f::readRows()
+RowRead TInOutLines_f::readRows()
 {
     const InOutSide side = cmb_gubun->currentIndex() == 1 ? InOutSide::In : InOutSide::Out;
-    return db::readRows(dm_.FDConnection1, inOutLineSql(report_, side, app::Settings(dm_.InfoData1).listOrder()),
-                        queryParams());
+    return [sql = inOutLineSql(report_, side, app::Settings(dm_.InfoData1).listOrder()),
+            params = queryParams()](db::Database &db) { return db::readRows(db, sql, params); };
 }
 
 QString TInOutLines_f::printTitle() const

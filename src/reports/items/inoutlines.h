@@ -48,7 +48,7 @@ public:
     QComboBox *cmb_gubun = nullptr;
 
 protected:
-    db::RowSet readRows() override;
+    RowRead readRows() override;
     // "구분 : 출고", the item line, the period.
     QString printTitle() const override;
 

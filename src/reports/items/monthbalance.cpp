@@ -175,7 +175,7 @@ ReportDescription monthDescription()
 
     RowRule rule;
     rule.outputs = {QStringLiteral("balance"), QStringLiteral("month")};
-    rule.make = [](const db::RowSet &rows, std::vector<double> &values) {
+    rule.make = [](db::Database &, const db::RowSet &rows, std::vector<double> &values) {
         const std::vector<double> balances = monthEndBalances(rows);
         for (int r = 0; r < rows.rowCount(); ++r) {
             values[size_t(r) * 2] = balances[size_t(r)];

@@ -259,7 +259,7 @@ ReportDescription priceChangeDescription(PriceReport report)
     d.footerShown = false;
     d.collapseAfterView = false;
     d.rowRule = RowRule{{QStringLiteral("cprice"), QStringLiteral("cpercent")},
-                        [report](const db::RowSet &rows, std::vector<double> &values) {
+                        [report](db::Database &, const db::RowSet &rows, std::vector<double> &values) {
                             const std::vector<PriceStep> steps = priceSteps(rows, report);
                             for (std::size_t r = 0; r < steps.size(); ++r) {
                                 values[2 * r] = steps[r].change;
@@ -299,10 +299,12 @@ void TPriceChanges_f::showEvent(QShowEvent *event)
     cxGrid1TV1->setSortingEnabled(false);
 }
 
-db::RowSet TPriceChanges_f::readRows()
+RowRead TPriceChanges_f::readRows()
 {
     const InOutSide side = cmb_gubun->currentIndex() == 1 ? InOutSide::In : InOutSide::Out;
-    return db::readRows(dm_.FDConnection1, priceChangeSql(report_, side), queryParams());
+    return [sql = priceChangeSql(report_, side), params = queryParams()](db::Database &db) {
+        return db::readRows(db, sql, params);
+    };
 }
 
 QString TPriceChanges_f::printTitle() const

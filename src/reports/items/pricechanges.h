@@ -55,7 +55,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    db::RowSet readRows() override;
+    RowRead readRows() override;
     QString printTitle() const override;
 
 private:

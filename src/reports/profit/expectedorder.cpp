@@ -2,6 +2,7 @@
 
 #include "app/dbmdl.h"
 #include "app/smallwindows.h"
+#include "app/windowread.h"
 #include "platform/text/datetext.h"
 #include "reports/details/detailparts.h"
 #include "reports/summaries/inventory.h"
@@ -122,8 +123,8 @@ ReportDescription expectedOrderDescription(const Self &self)
     d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1productgroup"), {QStringLiteral("pb_code"), QStringLiteral("pb_name")}));
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1pbno"), QStringLiteral("pb_no")));
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1prno"), QStringLiteral("pr_no")));
-    rule.make = [self](const db::RowSet &rows, std::vector<double> &out) {
-        static_cast<TReportProduct8_f *>(*self)->workOut(rows, out);
+    rule.make = [self](db::Database &db, const db::RowSet &rows, std::vector<double> &out) {
+        static_cast<TReportProduct8_f *>(*self)->workOut(db, rows, out);
     };
     d.rowRule = rule;
 
@@ -186,10 +187,11 @@ CostOptions TReportProduct8_f::costOptions() const
     return o;
 }
 
-db::RowSet TReportProduct8_f::readRows()
+RowRead TReportProduct8_f::readRows()
 {
     if (startdate->date() > enddate->date())
-        return {};
+        return [](db::Database &) { return db::RowSet(); };
+    run_ = {costOptions(), movingAverage(), startdate->date(), enddate->date()};
     db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
                  {QStringLiteral("enddate"), dateText(enddate->date())}};
     if (movingAverage()) {
@@ -199,20 +201,25 @@ db::RowSet TReportProduct8_f::readRows()
         p.emplace_back(QStringLiteral("linedate"), dateText(enddate->date()));
         p.emplace_back(QStringLiteral("editdate"), dateText(enddate->date()));
     }
-    return db::readRows(dm_.FDConnection1, expectedOrderSql(movingAverage()), p);
+    return [sql = expectedOrderSql(movingAverage()), p](db::Database &db) { return db::readRows(db, sql, p); };
 }
 
-void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out)
+TReportProduct8_f::~TReportProduct8_f()
+{
+    viewRead()->stop(); // the walk reads run_
+}
+
+void TReportProduct8_f::workOut(db::Database &db, const db::RowSet &rows, std::vector<double> &out) const
 {
     if (rows.rowCount() == 0)
         return;
     const auto col = [&](const char *name) { return rows.columnIndex(QLatin1String(name)); };
     const int no = col("pr_no"), su = col("pr_su"), safe = col("pr_safesu"), base = col("pr_baseprice"),
               inprice = col("pr_inprice"), tex = col("pr_tex"), mc = col("period_mcsu");
-    const CostOptions options = costOptions();
-    const bool moving = movingAverage();
+    const CostOptions options = run_.options;
+    const bool moving = run_.moving;
     // Shown over the movements' read too; closed on every way out, an error's included.
-    app::GaugeScope gauge(rows.rowCount(), this);
+    app::GaugeScope gauge(rows.rowCount());
     db::RowSet movements;
     int before[7] = {};
     if (moving) {
@@ -220,10 +227,9 @@ void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out
                                  "before_bcsu", "before_bisu",  "before_jjsu"};
         for (int i = 0; i < 7; ++i)
             before[i] = col(opening[i]);
-        movements = db::readRows(dm_.FDConnection1, expectedOrderMovementsSql(),
-                                 {{QStringLiteral("limitdate"),
-                                   dateText(limitDate(startdate->date(), enddate->date(), options.limitSpan))},
-                                  {QStringLiteral("cutoff"), dateText(enddate->date())}});
+        movements = db::readRows(db, expectedOrderMovementsSql(),
+                                 {{QStringLiteral("limitdate"), dateText(limitDate(run_.start, run_.end, options.limitSpan))},
+                                  {QStringLiteral("cutoff"), dateText(run_.end)}});
     }
     const int endsu = moving ? -1 : col("endsu");
     int next = 0;

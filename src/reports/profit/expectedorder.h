@@ -37,16 +37,25 @@ public:
     // The walk's options: the VAT choice, a year walked before the start, the zero test rounded
     // to the quantity decimals.
     CostOptions costOptions() const;
-    // The rows' numbers (OrderFigures' seven, in order). Throws db::DbError.
-    void workOut(const db::RowSet &rows, std::vector<double> &out);
+    // The rows' numbers (OrderFigures' seven, in order) by the criteria the last 조회 took; off
+    // the screen thread on the read's connection. Throws db::DbError.
+    void workOut(db::Database &db, const db::RowSet &rows, std::vector<double> &out) const;
+    ~TReportProduct8_f() override;
 
 protected:
-    db::RowSet readRows() override;
+    RowRead readRows() override;
 
 private:
     TReportProduct8_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
                       std::shared_ptr<TReportFrame_f *> self);
     bool movingAverage() const;
+
+    // What the running 조회 took of the criteria, for its walk.
+    struct Run {
+        CostOptions options;
+        bool moving = false;
+        QDate start, end;
+    } run_;
 };
 
 } // namespace kovantu::reports

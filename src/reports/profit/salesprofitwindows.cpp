@@ -4,6 +4,8 @@
 #include "app/main.h"
 #include "app/mainmenu.h"
 #include "app/registerwindow.h"
+#include "app/smallwindows.h"
+#include "app/windowread.h"
 #include "platform/apptitle.h"
 #include "reports/details/detailparts.h"
 
@@ -14,7 +16,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QMessageBox>
-#include <QProgressDialog>
 
 namespace kovantu::reports {
 
@@ -295,7 +296,9 @@ ReportDescription describe(ProfitView view, const Self &self, const Figures &f)
 
     RowRule rule;
     rule.outputs = {QStringLiteral("done")};
-    rule.make = [self](const db::RowSet &rows, std::vector<double> &done) { (*self)->workOut(rows, done); };
+    rule.make = [self](db::Database &db, const db::RowSet &rows, std::vector<double> &done) {
+        (*self)->workOut(db, rows, done);
+    };
     rule.keep = [](const double *v) { return v[0] != 0; };
     d.rowRule = rule;
     d.reportTitle = [self](const QString &start, const QString &end) {
@@ -376,8 +379,6 @@ TSalesProfit_f::TSalesProfit_f(ProfitView view, app::Tdbmdl_f &dm, const app::Pr
     setTabOrder(enddate, btn_view);
 }
 
-TSalesProfit_f::~TSalesProfit_f() = default;
-
 ProfitOptions TSalesProfit_f::options() const
 {
     ProfitOptions o;
@@ -397,59 +398,48 @@ void TSalesProfit_f::showEvent(QShowEvent *event)
     }
 }
 
-db::RowSet TSalesProfit_f::readRows()
+RowRead TSalesProfit_f::readRows()
 {
-    // The figures stay until workOut replaces them: a read that fails leaves the rows shown whole.
+    // The figures stay until the rows are shown: a read that fails leaves the rows shown whole.
     if (!profitPeriodAllowed(options().basis, startdate->date(), enddate->date())) {
         QMessageBox::critical(this, applicationTitle(), profitPeriodMessage());
-        return {};
+        pending_ = std::make_shared<Run>();
+        return [](db::Database &) { return db::RowSet(); };
     }
-    return readSalesProfitLines(dm_.FDConnection1, startdate->date(), enddate->date());
-}
-
-void TSalesProfit_f::computeFigures(const ProfitOptions &options, const db::RowSet &lines,
-                                    std::vector<ProfitFigures> &out, const std::function<void()> &step)
-{
-    workOutProfit(dm_.FDConnection1, options, lines, startdate->date(), enddate->date(), out, step);
-}
-
-void TSalesProfit_f::workOut(const db::RowSet &rows, std::vector<double> &done)
-{
-    if (rows.rowCount() == 0) {
-        figures_->clear();
-        return;
-    }
-    // Worked out beside the figures of the rows still shown, which a repaint meanwhile reads.
-    std::vector<ProfitFigures> figures;
-    QProgressDialog gauge(this);
-    gauge.setObjectName(QStringLiteral("Tgauge_f"));
-    gauge.setWindowTitle(applicationTitle());
-    gauge.setCancelButton(nullptr);
-    gauge.setMinimumDuration(0);
-    gauge.setRange(0, rows.rowCount());
-    gauge.show();
-    gauge_ = &gauge;
-    QCoreApplication::processEvents(); // once, so that the gauge shows before the run holds on
-    int n = 0, shown = -1;
-    const auto step = [&] {
-        gauge.setValue(++n);
-        // Repaint on each new percent only: the run does not return to the event loop.
-        if (const int percent = int(qint64(n) * 100 / rows.rowCount()); percent != shown) {
-            shown = percent;
-            gauge.repaint();
-        }
+    pending_ = std::make_shared<Run>(Run{options(), startdate->date(), enddate->date(), {}});
+    return [start = startdate->date(), end = enddate->date()](db::Database &db) {
+        return readSalesProfitLines(db, start, end);
     };
-    try {
-        computeFigures(options(), rows, figures, step);
-    } catch (const db::DbError &e) {
-        gauge_ = nullptr;
-        gauge.close();
-        app::showReadFailure(this, QStringLiteral("조회하지 못했습니다."), e);
-    }
-    gauge_ = nullptr;
-    *figures_ = std::move(figures);
-    for (size_t i = 0; i < figures_->size() && i < done.size(); ++i)
+}
+
+void TSalesProfit_f::computeFigures(db::Database &db, const ProfitOptions &options, const db::RowSet &lines,
+                                    const QDate &start, const QDate &end, std::vector<ProfitFigures> &out,
+                                    const std::function<void()> &step) const
+{
+    workOutProfit(db, options, lines, start, end, out, step);
+}
+
+TSalesProfit_f::~TSalesProfit_f()
+{
+    viewRead()->stop(); // the walk reads pending_
+}
+
+void TSalesProfit_f::workOut(db::Database &db, const db::RowSet &rows, std::vector<double> &done) const
+{
+    Run &run = *pending_;
+    if (rows.rowCount() == 0)
+        return;
+    // The window's gauge shows how many lines are done.
+    app::GaugeScope gauge(rows.rowCount());
+    computeFigures(db, run.options, rows, run.start, run.end, run.figures, [&] { gauge.step(); });
+    for (size_t i = 0; i < run.figures.size() && i < done.size(); ++i)
         done[i] = 1;
+}
+
+void TSalesProfit_f::readShown()
+{
+    // Worked out beside the figures of the rows still shown, which a repaint meanwhile read.
+    *figures_ = std::move(pending_->figures);
 }
 
 void registerProfitWindows()

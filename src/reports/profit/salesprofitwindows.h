@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class QProgressDialog;
 
 namespace kovantu::reports {
 
@@ -42,19 +41,21 @@ public:
 
     ProfitView view() const { return view_; }
     QComboBox *cmb_cost, *cmb_tax;
-    // The gauge of the run under way (null between runs).
-    QProgressDialog *gauge() const { return gauge_; }
 
-    // The figures of the lines read; a run that failed holds those done before the failure.
-    void workOut(const db::RowSet &rows, std::vector<double> &done);
+    // The figures of the lines read, by the options the last 조회 took; off the screen thread on
+    // the read's connection. Throws db::DbError.
+    void workOut(db::Database &db, const db::RowSet &rows, std::vector<double> &done) const;
+    // The figures of the rows shown.
     const std::vector<ProfitFigures> &figures() const { return *figures_; }
 
 protected:
-    db::RowSet readRows() override;
+    RowRead readRows() override;
+    void readShown() override;
     void showEvent(QShowEvent *event) override;
-    // The figures of the lines, as workOutProfit gives them. Throws db::DbError.
-    virtual void computeFigures(const ProfitOptions &options, const db::RowSet &lines, std::vector<ProfitFigures> &out,
-                                const std::function<void()> &step);
+    // The figures of the lines, as workOutProfit gives them, off the screen thread. Throws db::DbError.
+    virtual void computeFigures(db::Database &db, const ProfitOptions &options, const db::RowSet &lines,
+                                const QDate &start, const QDate &end, std::vector<ProfitFigures> &out,
+                                const std::function<void()> &step) const;
 
 private:
     TSalesProfit_f(ProfitView view, app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
@@ -64,7 +65,13 @@ private:
 
     ProfitView view_;
     std::shared_ptr<std::vector<ProfitFigures>> figures_;
-    QProgressDialog *gauge_ = nullptr;
+    // What a 조회 took of the criteria, and the figures its walk works out.
+    struct Run {
+        ProfitOptions options;
+        QDate start, end;
+        std::vector<ProfitFigures> figures;
+    };
+    std::shared_ptr<Run> pending_ = std::make_shared<Run>();
     bool focused_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "reports/profit/stockmovement.h"
 
 #include "app/dbmdl.h"
+#include "app/windowread.h"
 #include "platform/text/datetext.h"
 #include "platform/text/numberformat.h"
 #include "reports/details/detailparts.h"
@@ -225,7 +226,7 @@ ReportDescription stockMovementDescription(const Self &self)
 
     RowRule rule;
     rule.outputs = {QStringLiteral("qty"), QStringLiteral("cost"), QStringLiteral("value"), QStringLiteral("shown")};
-    rule.make = [self](const db::RowSet &rows, std::vector<double> &out) {
+    rule.make = [self](db::Database &, const db::RowSet &rows, std::vector<double> &out) {
         static_cast<const TReportProduct7_f *>(*self)->workOut(rows, out);
     };
     rule.keep = [](const double *v) { return v[Shown] != 0; };
@@ -292,68 +293,82 @@ CostOptions TReportProduct7_f::costOptions() const
     return o;
 }
 
-db::RowSet TReportProduct7_f::readRows()
+RowRead TReportProduct7_f::readRows()
 {
     const ItemCard *card = focusedItem();
     const qint64 prno = card ? card->key : 0;
     const CostOptions options = costOptions();
-    runMoving_ = cmb_cost->currentIndex() == 1;
-    runTax_ = options.tax;
-    runFrom_ = dateText(startdate->date());
-    opening_ = OpeningSums();
-    fixedCost_ = 0;
-    QString from = runFrom_;
-    if (runMoving_) {
+    auto run = std::make_shared<Run>();
+    run->options = options;
+    run->moving = cmb_cost->currentIndex() == 1;
+    run->from = dateText(startdate->date());
+    pending_ = run;
+    QString from = run->from;
+    if (run->moving)
         from = dateText(limitDate(startdate->date(), enddate->date(), options.limitSpan));
-        const db::RowSet o = db::readRows(dm_.FDConnection1, movingOpeningSql(),
-                                          {{QStringLiteral("prno"), prno}, {QStringLiteral("limitdate"), from}});
-        if (o.rowCount() > 0) {
-            const auto real = [&](const char *name) { return o.real(0, o.columnIndex(QLatin1String(name))); };
-            opening_.su = real("pr_su");
-            opening_.baseprice = real("pr_baseprice");
-            opening_.tex = o.string(0, o.columnIndex(QLatin1String("pr_tex")));
-            opening_.misu = real("before_misu");
-            opening_.migum = real("before_migum");
-            opening_.misum = real("before_misum");
-            opening_.mcsu = real("before_mcsu");
-            opening_.bcsu = real("before_bcsu");
-            opening_.bisu = real("before_bisu");
-            opening_.jjsu = real("before_jjsu");
+    // The stock at the end of the day before the period, counted as the stock count counts it.
+    const QString dayBefore = dateText(startdate->date().addDays(-1));
+    const QString end = dateText(enddate->date());
+    return [run, prno, from, dayBefore, end](db::Database &db) {
+        if (run->moving) {
+            const db::RowSet o = db::readRows(db, movingOpeningSql(),
+                                              {{QStringLiteral("prno"), prno}, {QStringLiteral("limitdate"), from}});
+            if (o.rowCount() > 0) {
+                const auto real = [&](const char *name) { return o.real(0, o.columnIndex(QLatin1String(name))); };
+                run->opening.su = real("pr_su");
+                run->opening.baseprice = real("pr_baseprice");
+                run->opening.tex = o.string(0, o.columnIndex(QLatin1String("pr_tex")));
+                run->opening.misu = real("before_misu");
+                run->opening.migum = real("before_migum");
+                run->opening.misum = real("before_misum");
+                run->opening.mcsu = real("before_mcsu");
+                run->opening.bcsu = real("before_bcsu");
+                run->opening.bisu = real("before_bisu");
+                run->opening.jjsu = real("before_jjsu");
+            }
+        } else {
+            const db::RowSet o = db::readRows(db, registeredOpeningSql(),
+                                              {{QStringLiteral("prno"), prno},
+                                               {QStringLiteral("linedate"), dayBefore},
+                                               {QStringLiteral("editdate"), dayBefore}});
+            if (o.rowCount() > 0) {
+                run->opening.su = o.real(0, o.columnIndex(QLatin1String("nowsu")));
+                run->fixedCost = ConvertPriceByTaxType(o.real(0, o.columnIndex(QLatin1String("pr_inprice"))),
+                                                       o.text(0, o.columnIndex(QLatin1String("pr_tex"))),
+                                                       run->options.tax);
+            }
         }
-    } else {
-        // The stock at the end of the day before the period, counted as the stock count counts it.
-        const QString dayBefore = dateText(startdate->date().addDays(-1));
-        const db::RowSet o = db::readRows(dm_.FDConnection1, registeredOpeningSql(),
-                                          {{QStringLiteral("prno"), prno},
-                                           {QStringLiteral("linedate"), dayBefore},
-                                           {QStringLiteral("editdate"), dayBefore}});
-        if (o.rowCount() > 0) {
-            opening_.su = o.real(0, o.columnIndex(QLatin1String("nowsu")));
-            fixedCost_ = ConvertPriceByTaxType(o.real(0, o.columnIndex(QLatin1String("pr_inprice"))),
-                                               o.text(0, o.columnIndex(QLatin1String("pr_tex"))), options.tax);
-        }
-    }
-    return db::readRows(dm_.FDConnection1, productMovementsSql(),
-                        {{QStringLiteral("prno"), prno},
-                         {QStringLiteral("fromdate"), from},
-                         {QStringLiteral("enddate"), dateText(enddate->date())}});
+        return db::readRows(db, productMovementsSql(),
+                            {{QStringLiteral("prno"), prno},
+                             {QStringLiteral("fromdate"), from},
+                             {QStringLiteral("enddate"), end}});
+    };
+}
+
+void TReportProduct7_f::readShown()
+{
+    runTax_ = pending_->options.tax;
+}
+
+TReportProduct7_f::~TReportProduct7_f()
+{
+    viewRead()->stop(); // the walk reads pending_
 }
 
 void TReportProduct7_f::workOut(const db::RowSet &rows, std::vector<double> &out) const
 {
     // One walk for both costs: under the registered price only its quantity is read.
-    CostOptions options = costOptions();
-    options.tax = runTax_;
-    MovingAverageCost walk(options, opening_);
+    const Run &run = *pending_;
+    MovingAverageCost walk(run.options, run.opening);
     for (int r = 0; r < rows.rowCount(); ++r) {
         const Movement m = movementOf(rows, r);
         walk.apply(m);
         const StockCost now = walk.state();
         double *v = out.data() + size_t(r) * kOutputs;
         v[Qty] = now.quantity;
-        v[Cost] = runMoving_ ? now.cost : fixedCost_;
+        v[Cost] = run.moving ? now.cost : run.fixedCost;
         v[Value] = v[Qty] * v[Cost];
-        v[Shown] = m.date >= runFrom_ ? 1 : 0;
+        v[Shown] = m.date >= run.from ? 1 : 0;
     }
 }
 

@@ -37,25 +37,32 @@ public:
     // rounded to the quantity decimals.
     CostOptions costOptions() const;
     // The running stock, cost and value after every movement, and whether it is shown (dated in
-    // the period).
+    // the period), by what the last 조회 took and read of the opening.
     void workOut(const db::RowSet &rows, std::vector<double> &out) const;
     TaxChoice runTax() const { return runTax_; }
     // "매출 원가 : " and the cost, the product line, the period; the VAT choice is not printed.
     QString printTitle() const override;
+    ~TReportProduct7_f() override;
 
 protected:
-    db::RowSet readRows() override;
+    RowRead readRows() override;
+    void readShown() override;
 
 private:
     TReportProduct7_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
                       std::shared_ptr<TReportFrame_f *> self);
 
-    // What readRows read for the walk of its movements.
-    bool runMoving_ = false;
+    // What a 조회 took of the criteria and read for the walk of its movements.
+    struct Run {
+        CostOptions options;
+        bool moving = false;
+        QString from;
+        OpeningSums opening;
+        double fixedCost = 0;
+    };
+    std::shared_ptr<Run> pending_ = std::make_shared<Run>();
+    // The VAT choice of the rows shown, which their cells read.
     TaxChoice runTax_ = TaxChoice::None;
-    QString runFrom_;
-    OpeningSums opening_;
-    double fixedCost_ = 0;
 };
 
 } // namespace kovantu::reports

@@ -173,7 +173,7 @@ ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::Progr
     // The balances of each row from the walk's range columns, then the 잔액 filter on the end one.
     RowRule rule;
     rule.outputs = {QStringLiteral("present"), QStringLiteral("last"), QStringLiteral("less")};
-    rule.make = [](const db::RowSet &rows, std::vector<double> &out) {
+    rule.make = [](db::Database &, const db::RowSet &rows, std::vector<double> &out) {
         const int now = rows.columnIndex("cu_nowwon"), safe = rows.columnIndex("cu_safewon"),
                   later = rows.columnIndex("later");
         int sums[8];
@@ -310,7 +310,7 @@ TPresentBalance_f::TPresentBalance_f(app::Tdbmdl_f &dm, const app::ProgramFolder
         cxGrid1TV1->setGrouping({QStringLiteral("cxGrid1TV1person")});
 }
 
-db::RowSet TPresentBalance_f::readRows()
+RowRead TPresentBalance_f::readRows()
 {
     const bool ownOnly = dm_.employee(QStringLiteral("da_view")) == QLatin1String("N");
     db::Params p = ledgers::rangeParams(startdate->date(), enddate->date());
@@ -318,7 +318,7 @@ db::RowSet TPresentBalance_f::readRows()
     p.emplace_back(QStringLiteral("endcode"), EndCode);
     if (ownOnly)
         p.emplace_back(QStringLiteral("own"), dm_.EmployeeData1.integer(QStringLiteral("da_no")));
-    return db::readRows(dm_.FDConnection1, customerBalanceSql(byEmployee_, ownOnly), p);
+    return [sql = customerBalanceSql(byEmployee_, ownOnly), p](db::Database &db) { return db::readRows(db, sql, p); };
 }
 
 TReportEmployee8_f::TReportEmployee8_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
@@ -374,7 +374,7 @@ ReportDescription bookBalanceDescription(const Self &self)
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("bo_no")));
     RowRule rule;
     rule.outputs = {QStringLiteral("present"), QStringLiteral("last")};
-    rule.make = [](const db::RowSet &rows, std::vector<double> &out) {
+    rule.make = [](db::Database &, const db::RowSet &rows, std::vector<double> &out) {
         const int pr = rows.columnIndex("bo_prbalance"), li = rows.columnIndex("later_in"),
                   lo = rows.columnIndex("later_out"), ni = rows.columnIndex("now_in"), no = rows.columnIndex("now_out");
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -414,13 +414,15 @@ TBooksBalance_f::TBooksBalance_f(app::Tdbmdl_f &dm, const app::ProgramFolder &fo
     cmb_jango = criteria.at(QStringLiteral("cmb_jango"));
 }
 
-db::RowSet TBooksBalance_f::readRows()
+RowRead TBooksBalance_f::readRows()
 {
     const QString order = dm_.setting(QStringLiteral("ki_orderby"));
     const QString by = order == s("코드순") ? QStringLiteral(" order by b.bo_code")
                      : order == s("제품순") ? QStringLiteral(" order by b.bo_name")
                                              : QString();
-    return db::readRows(dm_.FDConnection1, bookBalanceSql(by), ledgers::rangeParams(startdate->date(), enddate->date()));
+    return [sql = bookBalanceSql(by), p = ledgers::rangeParams(startdate->date(), enddate->date())](db::Database &db) {
+        return db::readRows(db, sql, p);
+    };
 }
 
 } // namespace kovantu::reports

@@ -34,7 +34,7 @@ public:
     QLabel *lab_notice1;
 
 protected:
-    db::RowSet readRows() override;
+    RowRead readRows() override;
 
 private:
     TPresentBalance_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
@@ -57,7 +57,7 @@ public:
     QComboBox *cmb_jango;
 
 protected:
-    db::RowSet readRows() override;
+    RowRead readRows() override;
 
 private:
     TBooksBalance_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,

@@ -1,7 +1,9 @@
 #include "reports/summaries/inventory.h"
 
+
 #include "app/dbmdl.h"
 #include "app/libmain.h"
+#include "app/windowread.h"
 #include "masters/products/productfind.h"
 #include "platform/text/datetext.h"
 #include "reports/details/detailparts.h"
@@ -186,8 +188,8 @@ ReportDescription inventoryDescription(app::Tdbmdl_f &dm, const app::ProgramFold
     RowRule rule;
     rule.outputs = {QStringLiteral("qty"), QStringLiteral("cost"), QStringLiteral("value"),
                     QStringLiteral("last"), QStringLiteral("less"), QStringLiteral("lessmoney")};
-    rule.make = [self](const db::RowSet &rows, std::vector<double> &out) {
-        static_cast<TPresentInventory_f *>(*self)->workOut(rows, out);
+    rule.make = [self](db::Database &db, const db::RowSet &rows, std::vector<double> &out) {
+        static_cast<TPresentInventory_f *>(*self)->workOut(db, rows, out);
     };
     rule.keep = [self](const double *v) {
         const double q = v[Qty];
@@ -244,6 +246,11 @@ TPresentInventory_f::TPresentInventory_f(app::Tdbmdl_f &dm, const app::ProgramFo
     lab_notice->setObjectName(QStringLiteral("lab_notice"));
     if (auto *top = qobject_cast<QVBoxLayout *>(layout()))
         top->insertWidget(1, lab_notice);
+}
+
+TPresentInventory_f::~TPresentInventory_f()
+{
+    viewRead()->stop(); // the walk reads run_
 }
 
 bool TPresentInventory_f::movingAverage() const
@@ -303,8 +310,9 @@ QString inventoryMovementsSql()
     return movementsSql(kProductCondition, QStringLiteral("p.pr_code"));
 }
 
-db::RowSet TPresentInventory_f::readRows()
+RowRead TPresentInventory_f::readRows()
 {
+    run_ = {costOptions(), movingAverage(), startdate->date(), enddate->date(), StartCode, EndCode};
     db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
                  {QStringLiteral("enddate"), dateText(enddate->date())},
                  {QStringLiteral("startcode"), StartCode},
@@ -316,25 +324,25 @@ db::RowSet TPresentInventory_f::readRows()
         p.emplace_back(QStringLiteral("linedate"), dateText(enddate->date()));
         p.emplace_back(QStringLiteral("editdate"), dateText(enddate->date()));
     }
-    return db::readRows(dm_.FDConnection1, inventorySql(movingAverage()), p);
+    return [sql = inventorySql(movingAverage()), p](db::Database &db) { return db::readRows(db, sql, p); };
 }
 
-void TPresentInventory_f::workOut(const db::RowSet &rows, std::vector<double> &out)
+void TPresentInventory_f::workOut(db::Database &db, const db::RowSet &rows, std::vector<double> &out) const
 {
     const auto col = [&](const char *name) { return rows.columnIndex(QLatin1String(name)); };
     const int no = col("pr_no"), su = col("pr_su"), safe = col("pr_safesu"), base = col("pr_baseprice"),
               inprice = col("pr_inprice"), tex = col("pr_tex"), mc = col("period_mcsu"), mi = col("period_misu"),
               bc = col("period_bcsu"), bi = col("period_bisu"), jj = col("period_jjsu");
-    const CostOptions options = costOptions();
-    const bool moving = movingAverage();
+    const CostOptions options = run_.options;
+    const bool moving = run_.moving;
     db::RowSet movements;
     if (moving) {
-        const QDate limit = limitDate(startdate->date(), enddate->date(), options.limitSpan);
-        movements = db::readRows(dm_.FDConnection1, inventoryMovementsSql(),
+        const QDate limit = limitDate(run_.start, run_.end, options.limitSpan);
+        movements = db::readRows(db, inventoryMovementsSql(),
                                  {{QStringLiteral("limitdate"), dateText(limit)},
-                                  {QStringLiteral("cutoff"), dateText(enddate->date())},
-                                  {QStringLiteral("startcode"), StartCode},
-                                  {QStringLiteral("endcode"), EndCode}});
+                                  {QStringLiteral("cutoff"), dateText(run_.end)},
+                                  {QStringLiteral("startcode"), run_.startCode},
+                                  {QStringLiteral("endcode"), run_.endCode}});
     }
     int next = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {

@@ -55,17 +55,27 @@ public:
     QComboBox *cmb_cost, *cmb_tax, *cmb_jango;
     QLabel *lab_notice;
 
-    // The rows' numbers: quantity, cost, value, last stock, shortage and its value. Throws db::DbError.
-    void workOut(const db::RowSet &rows, std::vector<double> &out);
+    // The rows' numbers: quantity, cost, value, last stock, shortage and its value, by the
+    // criteria the last 조회 took; off the screen thread on the read's connection. Throws db::DbError.
+    void workOut(db::Database &db, const db::RowSet &rows, std::vector<double> &out) const;
+    ~TPresentInventory_f() override;
 
 protected:
-    db::RowSet readRows() override;
+    RowRead readRows() override;
 
 private:
     TPresentInventory_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
                         std::shared_ptr<TReportFrame_f *> self);
     bool movingAverage() const;
     CostOptions costOptions() const;
+
+    // What the running 조회 took of the criteria, for its walk.
+    struct Run {
+        CostOptions options;
+        bool moving = false;
+        QDate start, end;
+        QString startCode, endCode;
+    } run_;
 };
 
 } // namespace kovantu::reports

@@ -205,15 +205,24 @@ QString productLinesSql()
         .arg(kProductRange);
 }
 
-db::RowSet TReportProduct6_f::readRows()
+RowRead TReportProduct6_f::readRows()
 {
     db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
                  {QStringLiteral("enddate"), dateText(enddate->date())},
                  {QStringLiteral("startcode"), StartCode},
                  {QStringLiteral("endcode"), EndCode}};
-    db::RowSet products = db::readRows(dm_.FDConnection1, productDetailSql(cmb_list->currentIndex() != 1), p);
-    // The lines of the listed products' range, once for every product of the run.
-    const auto lines = std::make_shared<db::RowSet>(db::readRows(dm_.FDConnection1, productLinesSql(), p));
+    lines_ = std::make_shared<std::shared_ptr<db::RowSet>>();
+    return [p, traded = cmb_list->currentIndex() != 1, slot = lines_](db::Database &db) {
+        db::RowSet products = db::readRows(db, productDetailSql(traded), p);
+        // The lines of the listed products' range, once for every product of the run.
+        *slot = std::make_shared<db::RowSet>(db::readRows(db, productLinesSql(), p));
+        return products;
+    };
+}
+
+void TReportProduct6_f::readShown()
+{
+    const std::shared_ptr<db::RowSet> lines = *lines_;
     const grid::GridModel &m = cxGrid1TV2->model();
     std::vector<grid::ReadColumn> cols(size_t(m.columnCount()));
     const auto read = [&](const char *field, const char *source) {
@@ -235,7 +244,6 @@ db::RowSet TReportProduct6_f::readRows()
         return QVariant(goodsKindWord(r.text(row, kind)));
     };
     cxGrid1TV2->model().fillFrom(lines, std::move(cols));
-    return products;
 }
 
 } // namespace kovantu::reports

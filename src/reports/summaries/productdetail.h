@@ -27,7 +27,12 @@ public:
     grid::GridDetail *cxGrid1TV2; // the products' lines, the detail level of cxGrid1TV1
 
 protected:
-    db::RowSet readRows() override;
+    RowRead readRows() override;
+    void readShown() override;
+
+private:
+    // The lines the running read gives, for the detail level once it is shown.
+    std::shared_ptr<std::shared_ptr<db::RowSet>> lines_;
 };
 
 } // namespace kovantu::reports
