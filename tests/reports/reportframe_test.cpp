@@ -4,7 +4,10 @@
 #include "reports/frame/reportframe.h"
 #include "reports/reportfixture.h"
 
+#include "app/smallwindows.h"
 #include "app/styles.h"
+#include "app/windowread.h"
+#include "platform/db/query.h"
 #include "platform/grid/gridlayout.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"
@@ -19,7 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
 
 using namespace kovantu;
 using namespace kovantu::test;
@@ -374,12 +381,16 @@ class FailingReport : public TReportFrame_f {
 public:
     using TReportFrame_f::TReportFrame_f;
     bool fail = false;
+    std::atomic<bool> failedOffScreen{false};
 
 protected:
     reports::RowRead readRows() override
     {
         if (fail)
-            return [](db::Database &) -> db::RowSet { throw db::DbError(u("연결이 끊어졌습니다.")); };
+            return [this](db::Database &) -> db::RowSet {
+                failedOffScreen = QThread::currentThread() != qApp->thread();
+                throw db::DbError(u("연결이 끊어졌습니다."));
+            };
         return TReportFrame_f::readRows();
     }
 };
@@ -395,7 +406,156 @@ TEST_F(SmallReport, AFailingQueryKeepsTheRowsAndSaysWhy)
     w.ac_view->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(u("연결이 끊어졌습니다."))) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(u("조회하지 못했습니다.\n")));
+    EXPECT_TRUE(w.failedOffScreen);
     EXPECT_EQ(w.cxGrid1TV1->recordCount(), 4);
+}
+
+// A report whose read can be made to run in the engine until it is stopped, or to read only the
+// purchase lines.
+class SlowReport : public TReportFrame_f {
+public:
+    using TReportFrame_f::TReportFrame_f;
+    bool endless = false;
+    bool purchasesOnly = false;
+
+protected:
+    reports::RowRead readRows() override
+    {
+        if (endless)
+            return [](db::Database &db) {
+                return db::readRows(db, QStringLiteral("execute block returns (n bigint) as begin n = 0;"
+                                                       " while (n < 4000000000) do n = n + 1; suspend; end"));
+            };
+        if (purchasesOnly)
+            return [](db::Database &db) {
+                return db::readRows(db, QStringLiteral("select ch_no, ch_date, ch_cunick, ch_salesu from maechul"
+                                                       " where ch_gbcode_first = 'B'"));
+            };
+        return TReportFrame_f::readRows();
+    }
+};
+
+app::Tgauge_f *shownGauge()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<app::Tgauge_f *>(top); g && g->isVisible())
+            return g;
+    return nullptr;
+}
+
+// Counts the gauges shown while it lives.
+class GaugeWatch : public QObject {
+public:
+    GaugeWatch() { qApp->installEventFilter(this); }
+    ~GaugeWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<app::Tgauge_f *>(watched))
+            ++shown;
+        return false;
+    }
+};
+
+int attachments(db::Database &db)
+{
+    return db::scalarInt(db, QStringLiteral("select count(*) from mon$attachments where mon$system_flag = 0"));
+}
+
+TEST_F(SmallReport, ALongReadShowsTheGaugeLateAndItsCancelLeavesTheGridAndTheWindowReadingOn)
+{
+    SlowReport w(smallReport(), dm, *folder, QDate(2024, 3, 20));
+    w.show();
+    period(w, "2024-03-01", "2024-03-31");
+    GaugeWatch watch;
+    w.btn_view->click();
+    ASSERT_EQ(column(w, "cxGrid1TV1SU"), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(watch.shown, 0) << "a quick read shows no gauge";
+
+    w.endless = true;
+    BoxAnswerer boxes;
+    QElapsedTimer clock;
+    qint64 gaugeAt = -1;
+    QString cancelText;
+    int rowsMeanwhile = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        app::Tgauge_f *g = shownGauge();
+        if (!g || gaugeAt >= 0)
+            return;
+        gaugeAt = clock.elapsed();
+        rowsMeanwhile = w.cxGrid1TV1->recordCount();
+        ASSERT_NE(g->btn_cancel, nullptr);
+        cancelText = g->btn_cancel->text();
+        QTest::mouseClick(g->btn_cancel, Qt::LeftButton);
+    });
+    poll.start();
+    clock.start();
+    w.btn_view->click();
+    const qint64 ended = clock.elapsed();
+    poll.stop();
+    EXPECT_GE(gaugeAt, app::WindowRead::kGaugeDelayMs);
+    EXPECT_LT(gaugeAt, 3000);
+    EXPECT_EQ(cancelText, u("취소"));
+    EXPECT_EQ(rowsMeanwhile, 4) << "the window paints its rows while it reads";
+    EXPECT_LT(ended, gaugeAt + 3000) << "취소 stops the statement";
+    EXPECT_TRUE(boxes.shown.empty()) << "a cancel says nothing";
+    EXPECT_EQ(shownGauge(), nullptr);
+    EXPECT_EQ(column(w, "cxGrid1TV1SU"), (QStringList{"1", "2", "3", "4"}));
+
+    // Both the worker and the window's own connection read on.
+    w.endless = false;
+    w.purchasesOnly = true;
+    w.btn_view->click();
+    EXPECT_EQ(column(w, "cxGrid1TV1SU"), QStringList{"9"});
+    EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from maechul")), 5);
+}
+
+TEST_F(SmallReport, ASecondViewDuringTheFirstShowsOnlyItsOwnRows)
+{
+    SlowReport w(smallReport(), dm, *folder, QDate(2024, 3, 20));
+    w.show();
+    period(w, "2024-03-01", "2024-03-31");
+    w.endless = true;
+    bool second = false;
+    QTimer::singleShot(100, &w, [&] {
+        w.endless = false;
+        w.purchasesOnly = true;
+        w.btn_view->click();
+        second = w.cxGrid1TV1->recordCount() == 1;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    BoxAnswerer boxes;
+    w.btn_view->click();
+    EXPECT_LT(clock.elapsed(), 5000) << "the first read gave way";
+    EXPECT_TRUE(second);
+    EXPECT_EQ(column(w, "cxGrid1TV1SU"), QStringList{"9"});
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SmallReport, AWindowClosedDuringItsReadGoesAndTakesItsConnection)
+{
+    const int before = attachments(db());
+    auto *w = new SlowReport(smallReport(), dm, *folder, QDate(2024, 3, 20));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    QPointer<SlowReport> alive(w);
+    w->btn_view->click();
+    EXPECT_EQ(attachments(db()), before + 1) << "its reads have a connection of their own";
+    w->endless = true;
+    QTimer::singleShot(200, w, [w] { w->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    w->ac_view->trigger();
+    EXPECT_LT(clock.elapsed(), 5000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(attachments(db()), before);
 }
 
 // A report about one customer: the card list above the grid drives the item parameter and the

@@ -1,0 +1,1 @@
+kovantu_test(test_backgroundread platform/db/backgroundread_test.cpp)
