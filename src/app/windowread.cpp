@@ -47,6 +47,12 @@ void WindowRead::stop()
         reader_->abandon();
 }
 
+WindowRead &WindowRead::of(QWidget *window, db::Database &windowConnection)
+{
+    auto *read = window->findChild<WindowRead *>(QString(), Qt::FindDirectChildrenOnly);
+    return read ? *read : *new WindowRead(windowConnection, window);
+}
+
 db::BackgroundRead &WindowRead::reader()
 {
     if (!reader_)

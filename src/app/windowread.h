@@ -31,6 +31,8 @@ public:
 
     WindowRead(db::Database &windowConnection, QWidget *window);
     ~WindowRead() override;
+    // The window's reads, made on first use.
+    static WindowRead &of(QWidget *window, db::Database &windowConnection);
 
     // Runs `work` off the screen thread and waits for it, the window's events going on
     // meanwhile. Its result; none when it was cancelled (취소, the window closed) or a later run
@@ -39,6 +41,9 @@ public:
     template <class T>
     std::optional<T> run(std::function<T(db::Database &)> work)
     {
+        // What the window's open transaction wrote is seen on its own connection only.
+        if (connection_.inTransaction())
+            return work(connection_);
         std::optional<T> result;
         std::optional<db::DbError> error;
         Waiting me;

@@ -11,6 +11,7 @@
 #include "app/registerwindow.h"
 #include "app/settings.h"
 #include "app/styles.h"
+#include "app/windowread.h"
 #include "platform/db/query.h"
 #include "platform/db/recordupdate.h"
 #include "platform/db/transaction.h"
@@ -540,8 +541,16 @@ bool TExpenseManagement_f::WriteContentsToGrid()
     cashbook::CashBook read;
     cashbook::CashTotals totals;
     try {
-        read = cashbook::readCashBook(dm_.FDConnection1, bo_no, startdate->date());
-        totals = cashbook::readCashTotals(dm_.FDConnection1, bo_no, today_);
+        using Read = std::pair<cashbook::CashBook, cashbook::CashTotals>;
+        std::optional<Read> got = app::WindowRead::of(this, dm_.FDConnection1).run<Read>(
+            [no = bo_no, start = startdate->date(), today = today_](db::Database &db) {
+                cashbook::CashBook b = cashbook::readCashBook(db, no, start);
+                return Read(std::move(b), cashbook::readCashTotals(db, no, today));
+            });
+        if (!got)
+            return false; // cancelled or replaced: what is on screen stays
+        read = std::move(got->first);
+        totals = got->second;
     } catch (const db::DbError &e) {
         // The rows, balances and totals on screen stay those of the last read.
         showReadFailure(this, cashbook::kCashBookReadFailed, e);

@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/smallwindows.h"
 #include "app/styles.h"
+#include "app/windowread.h"
 #include "deals/ledgers/dealactions.h"
 #include "platform/apptitle.h"
 #include "platform/errors.h"
@@ -557,8 +558,13 @@ void QuoteListWindow::db_refresh()
 {
     std::shared_ptr<db::RowSet> rows;
     try {
-        rows = readQuoteHeaders(dm_.FDConnection1, list_, text::dateText(startdate->date()),
-                                text::dateText(enddate->date()));
+        std::optional<std::shared_ptr<db::RowSet>> read = app::WindowRead::of(this, dm_.FDConnection1).run<std::shared_ptr<db::RowSet>>(
+            [list = list_, start = text::dateText(startdate->date()), end = text::dateText(enddate->date())](db::Database &db) {
+                return readQuoteHeaders(db, list, start, end);
+            });
+        if (!read)
+            return; // cancelled or replaced: the list stays
+        rows = std::move(*read);
     } catch (const db::DbError &e) {
         app::showReadFailure(this, word() + QStringLiteral(" 목록을 읽지 못했습니다."), e);
         return;

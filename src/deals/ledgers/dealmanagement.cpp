@@ -3,6 +3,7 @@
 #include "app/dbmdl.h"
 #include "app/libmain.h"
 #include "app/main.h"
+#include "app/windowread.h"
 #include "deals/ledgers/dealactions.h"
 #include "deals/ledgers/ledgerexportframe.h"
 #include "deals/ledgers/ledgerprint.h"
@@ -989,8 +990,15 @@ QDate TDealManagement_f::dateOf(const QDateEdit *box) const
 void TDealManagement_f::WriteContentsToGrid()
 {
     const bool showTotals = dm_.employee(QStringLiteral("da_total")) != QLatin1String("N");
-    CustomerLedgerRefresh r = refreshCustomerLedger(dm_.FDConnection1, MaeGrid1->viewModel(), cu_no, dateOf(startdate),
-                                                    dateOf(enddate), today_, showTotals);
+    const QDate start = dateOf(startdate), end = dateOf(enddate);
+    std::optional<CustomerLedgerRefresh> read = app::WindowRead::of(this, dm_.FDConnection1).run<CustomerLedgerRefresh>(
+        [customer = cu_no, start, today = today_, showTotals](db::Database &db) {
+            return readCustomerLedgerRefresh(db, customer, start, today, showTotals);
+        });
+    if (!read)
+        return; // cancelled or replaced: the ledger shown stays
+    CustomerLedgerRefresh &r = *read;
+    showCustomerLedger(r, MaeGrid1->viewModel(), start, end, showTotals);
     LastJan = r.ledger.lastJan;
     dxMemData1 = std::move(r.ledger);
     ZeroSummaryGrid();

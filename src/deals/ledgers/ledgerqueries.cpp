@@ -89,21 +89,40 @@ std::vector<grid::ReadColumn> customerDealColumns(const CustomerLedger &ledger)
 CustomerLedgerRefresh refreshCustomerLedger(db::Database &db, grid::GridViewModel &view, int customer,
                                             const QDate &start, const QDate &end, const QDate &today, bool showTotals)
 {
+    CustomerLedgerRefresh out = readCustomerLedgerRefresh(db, customer, start, today, showTotals);
+    showCustomerLedger(out, view, start, end, showTotals);
+    return out;
+}
+
+CustomerLedgerRefresh readCustomerLedgerRefresh(db::Database &db, int customer, const QDate &start,
+                                                const QDate &today, bool showTotals)
+{
     CustomerLedgerRefresh out;
     out.ledger = readCustomerLedger(db, customer, start);
-    const LedgerSpan shown = rowsInPeriod(out.ledger, start, end);
-    out.shownRows = shown.count;
-    view.source()->fillFrom(out.ledger.headers, customerDealColumns(out.ledger), shown.first, shown.count);
-    if (showTotals) {
+    if (showTotals)
         out.totals = start <= QDate(today.year(), 1, 1) ? totalsOfLedger(out.ledger, today)
                                                         : readCustomerTotals(db, customer, today, true);
-        out.totals.screen = shownKindTotals(view, true).sums;
-    }
     return out;
+}
+
+void showCustomerLedger(CustomerLedgerRefresh &read, grid::GridViewModel &view, const QDate &start, const QDate &end,
+                        bool showTotals)
+{
+    const LedgerSpan shown = rowsInPeriod(read.ledger, start, end);
+    read.shownRows = shown.count;
+    view.source()->fillFrom(read.ledger.headers, customerDealColumns(read.ledger), shown.first, shown.count);
+    if (showTotals)
+        read.totals.screen = shownKindTotals(view, true).sums;
 }
 
 int refreshPeriodLedger(db::Database &db, grid::GridViewModel &view, const QDate &start, const QDate &end,
                         int onlyEmployee)
+{
+    return showPeriodLedger(view, readPeriodLedger(db, start, end, onlyEmployee));
+}
+
+std::shared_ptr<const db::RowSet> readPeriodLedger(db::Database &db, const QDate &start, const QDate &end,
+                                                   int onlyEmployee)
 {
     QString sql = QStringLiteral("select cs_myung, cs_tax, cs_date, cs_gbcode_first, cs_cucode, cs_cunick, cs_dacode,"
                                  " cs_daname, cs_detail, cs_supplyamt, cs_vatamt, cs_salesum, cs_memo, cs_insdate,"
@@ -115,9 +134,13 @@ int refreshPeriodLedger(db::Database &db, grid::GridViewModel &view, const QDate
         params.emplace_back(QStringLiteral(":da_no"), onlyEmployee);
     }
     sql += QStringLiteral(" order by cs_date, cs_no");
+    return std::make_shared<const db::RowSet>(db::readRows(db, sql, params));
+}
+
+int showPeriodLedger(grid::GridViewModel &view, std::shared_ptr<const db::RowSet> rows)
+{
     enum { Myung, Tax, Date, Kind, CuCode, CuNick, DaCode, DaName, Detail, Supply, Vat, Salesum, Memo, InsDate, InsId,
            EdtDate, EdtId, Business, No, Maech, CuNo, DaNo };
-    auto rows = std::make_shared<const db::RowSet>(db::readRows(db, sql, params));
     auto asRead = [](int column) { return grid::ReadColumn{column, {}}; };
     view.source()->fillFrom(rows, {flag(Myung),           flag(Tax),           asRead(Date),       label(Kind),
                                    asRead(CuCode),        asRead(CuNick),      asRead(DaCode),     asRead(DaName),

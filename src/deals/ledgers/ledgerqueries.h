@@ -57,6 +57,12 @@ struct CustomerLedgerRefresh {
 CustomerLedgerRefresh refreshCustomerLedger(db::Database &db, grid::GridViewModel &view, int customer,
                                             const QDate &start, const QDate &end, const QDate &today,
                                             bool showTotals);
+// Its two halves: what it reads (no widget touched, so off the screen thread), then what it puts
+// into the view.
+CustomerLedgerRefresh readCustomerLedgerRefresh(db::Database &db, int customer, const QDate &start,
+                                                const QDate &today, bool showTotals);
+void showCustomerLedger(CustomerLedgerRefresh &read, grid::GridViewModel &view, const QDate &start, const QDate &end,
+                        bool showTotals);
 
 // The deal grid's columns over the ledger's headers as read, kCustomerDealFields order: the
 // grid keeps the read and makes a cell when it shows it.
@@ -67,6 +73,10 @@ std::vector<grid::ReadColumn> customerDealColumns(const CustomerLedger &ledger);
 // keeps the headers recorded under that employee (cs_da_no). Returns the number of rows.
 int refreshPeriodLedger(db::Database &db, grid::GridViewModel &view, const QDate &start, const QDate &end,
                         int onlyEmployee = 0);
+// Its two halves: the headers read (off the screen thread), then put into the view.
+std::shared_ptr<const db::RowSet> readPeriodLedger(db::Database &db, const QDate &start, const QDate &end,
+                                                   int onlyEmployee = 0);
+int showPeriodLedger(grid::GridViewModel &view, std::shared_ptr<const db::RowSet> rows);
 
 // Counts and sums per kind over the rows the view's filter lets through (column filters and the
 // find panel): "화면 계" of the ledger by customer (SumScreenRows) and WriteKindTotals of the ledger

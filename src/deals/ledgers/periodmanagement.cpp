@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "app/registerwindow.h"
 #include "app/settings.h"
+#include "app/windowread.h"
 #include "deals/entry/dealstate.h"
 #include "deals/ledgers/ledgerexportframe.h"
 #include "deals/ledgers/ledgerprint.h"
@@ -859,11 +860,19 @@ void TPeriodManagement_f::WriteContentsToGrid()
     const int own = dm_.EmployeeData1.integer(QStringLiteral("da_no"));
     try {
         // Own deals only, and no key to own them by: nothing is anyone's.
-        if (ownOnly && own <= 0)
+        if (ownOnly && own <= 0) {
             ViGrid1TV1->model().clear();
-        else
-            ledgers::refreshPeriodLedger(dm_.FDConnection1, ViGrid1TV1->viewModel(), startdate->date(),
-                                         enddate->date(), ownOnly ? own : 0);
+        } else {
+            std::optional<std::shared_ptr<const db::RowSet>> rows =
+                app::WindowRead::of(this, dm_.FDConnection1)
+                    .run<std::shared_ptr<const db::RowSet>>(
+                        [start = startdate->date(), end = enddate->date(), who = ownOnly ? own : 0](db::Database &db) {
+                            return ledgers::readPeriodLedger(db, start, end, who);
+                        });
+            if (!rows)
+                return; // cancelled or replaced: the list stays
+            ledgers::showPeriodLedger(ViGrid1TV1->viewModel(), std::move(*rows));
+        }
     } catch (const db::DbError &e) {
         showFailure(QStringLiteral("거래 목록을 읽지 못했습니다."), e.text());
         return;

@@ -11,6 +11,7 @@
 #include "app/mainmenu.h"
 #include "app/programfolder.h"
 #include "app/registerwindow.h"
+#include "app/windowread.h"
 #include "platform/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/gridlayout.h"
@@ -567,9 +568,13 @@ void TaxRegisterWindow::dbRefresh()
 {
     std::shared_ptr<db::RowSet> rows;
     try {
-        rows = std::make_shared<db::RowSet>(readRegisterDocuments(dm_.FDConnection1, k_.kind,
-                                                                  text::dateText(startdate->date()),
-                                                                  text::dateText(enddate->date())));
+        std::optional<db::RowSet> read = app::WindowRead::of(this, dm_.FDConnection1).run<db::RowSet>(
+            [kind = k_.kind, start = text::dateText(startdate->date()), end = text::dateText(enddate->date())](db::Database &db) {
+                return readRegisterDocuments(db, kind, start, end);
+            });
+        if (!read)
+            return; // cancelled or replaced: the list stays
+        rows = std::make_shared<db::RowSet>(std::move(*read));
     } catch (const db::DbError &e) {
         app::showReadFailure(this, k_.kind.word + s(" 목록을 읽지 못했습니다."), e);
         return;

@@ -8,6 +8,7 @@
 #include "app/mainmenu.h"
 #include "app/registerwindow.h"
 #include "app/smallwindows.h"
+#include "app/windowread.h"
 #include "platform/apptitle.h"
 #include "platform/db/database.h"
 #include "platform/errors.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace kovantu::reports {
 
@@ -54,7 +56,7 @@ struct SectionRow {
 
 TDailyTrialBalance_f::TDailyTrialBalance_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &today,
                                            QWidget *parent)
-    : QWidget(parent), dm_(dm), folder_(folder), today_(today)
+    : QWidget(parent), dm_(dm), folder_(folder), viewRead_(new app::WindowRead(dm.FDConnection1, this)), today_(today)
 {
     setObjectName(QStringLiteral("TDailyTrialBalance_f"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -325,19 +327,40 @@ void TDailyTrialBalance_f::showFigures(const DailyFigures &f)
 
 void TDailyTrialBalance_f::ac_viewExecute()
 {
-    DailyReportReader reader(dm_.FDConnection1, startdate->date(), enddate->date());
-    app::GaugeScope gauge(DailyReportReader::kSteps, this);
-    for (int step = 1; step <= DailyReportReader::kSteps; ++step) {
-        try {
-            reader.run(step);
-        } catch (const db::DbError &e) {
-            showFigures(reader.figures());
-            app::showReadFailure(this, u8("업무일보를 읽지 못했습니다."), e);
-            return;
-        }
-        gauge.step();
+    // The steps read before a failing one are shown with it.
+    struct Read {
+        DailyFigures figures;
+        std::optional<db::DbError> failure;
+    };
+    std::optional<Read> read;
+    try {
+        read = viewRead_->run<Read>([start = startdate->date(), end = enddate->date()](db::Database &db) {
+            DailyReportReader reader(db, start, end);
+            app::GaugeScope gauge(DailyReportReader::kSteps);
+            Read r;
+            for (int step = 1; step <= DailyReportReader::kSteps; ++step) {
+                try {
+                    reader.run(step);
+                } catch (const db::ReadCancelled &) {
+                    throw;
+                } catch (const db::DbError &e) {
+                    r.failure = e;
+                    break;
+                }
+                gauge.step();
+            }
+            r.figures = reader.figures();
+            return r;
+        });
+    } catch (const db::DbError &e) {
+        app::showReadFailure(this, u8("업무일보를 읽지 못했습니다."), e);
+        return;
     }
-    showFigures(reader.figures());
+    if (!read)
+        return; // cancelled or replaced: the boxes stay
+    showFigures(read->figures);
+    if (read->failure)
+        app::showReadFailure(this, u8("업무일보를 읽지 못했습니다."), *read->failure);
 }
 
 void TDailyTrialBalance_f::ac_printExecute()

@@ -22,6 +22,7 @@ class AmountBox;
 class Tdbmdl_f;
 class ProgramFolder;
 class TPublicDate1_f;
+class WindowRead;
 } // namespace kovantu::app
 
 namespace kovantu::reports {
@@ -66,6 +67,7 @@ private:
 
     app::Tdbmdl_f &dm_;
     const app::ProgramFolder &folder_;
+    app::WindowRead *viewRead_;
     QDate today_;
     bool shown_ = false;
     std::map<QString, app::AmountBox *> boxes_;
