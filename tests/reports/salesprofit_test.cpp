@@ -624,10 +624,6 @@ TEST_F(ProfitFixture, AReadThatFailsKeepsTheFiguresOfTheRowsShown)
     db::execWrite(db(), QStringLiteral("drop index IX_PR_BUNRYU_PB_NAME"));
     db::execWrite(db(), QStringLiteral("alter table pr_bunryu drop pb_name"));
     db().forgetPreparedStatements();
-    // The windows read on connections of their own, whose statements stay prepared: ended, they
-    // open fresh ones that meet the missing column.
-    db::execWrite(db(), QStringLiteral("delete from mon$attachments where mon$attachment_id <> current_connection"
-                                       " and mon$system_flag = 0"));
     for (size_t i = 0; i < windows.size(); ++i) {
         TSalesProfit_f &w = *windows[i];
         SCOPED_TRACE(w.objectName().toStdString());

@@ -47,7 +47,15 @@ struct BackgroundRead::Shared {
     void run(BackgroundRead *owner)
     {
         std::unique_ptr<Database> db;
+        quint64 tablesSeen = Database::tableChanges();
         const auto connection = [&]() -> Database & {
+            if (tablesSeen != Database::tableChanges()) {
+                // Tables changed elsewhere: an attachment of its own may still see them as they were.
+                tablesSeen = Database::tableChanges();
+                std::lock_guard lock(m);
+                attachment = 0;
+                db.reset();
+            }
             if (!db || !db->isOpen()) {
                 db = std::make_unique<Database>(QStringLiteral("background-read-%1").arg(++connectionCount));
                 db->open(settings);

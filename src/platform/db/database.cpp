@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 namespace kovantu::db {
 namespace {
 
@@ -137,8 +139,18 @@ PreparedSession &Database::clientSession()
     return *prepared_;
 }
 
+namespace {
+std::atomic<quint64> forgottenStatements{0};
+}
+
+quint64 Database::tableChanges()
+{
+    return forgottenStatements.load(std::memory_order_acquire);
+}
+
 void Database::forgetPreparedStatements()
 {
+    forgottenStatements.fetch_add(1, std::memory_order_acq_rel);
     if (prepared_)
         prepared_->forgetStatements();
 }

@@ -98,6 +98,9 @@ public:
     PreparedSession &clientSession();
     // After a change of tables: prepared statements naming them are prepared again.
     void forgetPreparedStatements();
+    // How often a connection of the process forgot its statements: a connection of another
+    // thread that sees the count change forgets its own, the tables being the same for all.
+    static quint64 tableChanges();
 
     // What a read keeps from one call to the next, one value per type, forgotten when the
     // connection closes or opens again. Only for what steers a read, never for what it returns:

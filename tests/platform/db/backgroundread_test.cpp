@@ -153,3 +153,15 @@ TEST(BackgroundRead, GoingAwayDuringAReadStopsItAndEndsTheConnection)
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(activeAttachments(t.db()), alone);
 }
+
+TEST(BackgroundRead, AChangeOfTablesElsewhereIsSeenByTheNextRead)
+{
+    TestDatabase t;
+    db::BackgroundRead reader(t.settings());
+    const QString sql = QStringLiteral("select count(ac_gwamok) from acount");
+    ASSERT_TRUE(readOnce(reader, sql).value);
+    db::execDirect(t.db(), QStringLiteral("ALTER TABLE acount ALTER COLUMN ac_gwamok TO ac_gwamok_gone"));
+    const Outcome after = readOnce(reader, sql);
+    ASSERT_TRUE(after.error) << "read " << (after.value ? *after.value : -9);
+    EXPECT_TRUE(after.error->text().contains(QStringLiteral("AC_GWAMOK"), Qt::CaseInsensitive)) << after.error->text().toStdString();
+}
