@@ -15,6 +15,7 @@ WindowRead::WindowRead(db::Database &windowConnection, QWidget *window)
       gaugePoll_(new QTimer(this))
 {
     gaugeDelay_->setSingleShot(true);
+    gaugeDelay_->setTimerType(Qt::PreciseTimer); // never before the delay
     gaugeDelay_->setInterval(kGaugeDelayMs);
     connect(gaugeDelay_, &QTimer::timeout, this, &WindowRead::showGauge);
     gaugePoll_->setInterval(100);

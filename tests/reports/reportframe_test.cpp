@@ -491,6 +491,7 @@ TEST_F(SmallReport, ALongReadShowsTheGaugeLateAndItsCancelLeavesTheGridAndTheWin
         rowsMeanwhile = w.cxGrid1TV1->recordCount();
         ASSERT_NE(g->btn_cancel, nullptr);
         cancelText = g->btn_cancel->text();
+        g->grab().save(screenshotPath("report_read_gauge.png"));
         QTest::mouseClick(g->btn_cancel, Qt::LeftButton);
     });
     poll.start();
