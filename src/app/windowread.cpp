@@ -2,6 +2,7 @@
 
 #include "app/smallwindows.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +19,7 @@ WindowRead::WindowRead(db::Database &windowConnection, QWidget *window)
     gaugeDelay_->setTimerType(Qt::PreciseTimer); // never before the delay
     gaugeDelay_->setInterval(kGaugeDelayMs);
     connect(gaugeDelay_, &QTimer::timeout, this, &WindowRead::showGauge);
+    window->installEventFilter(this);
     gaugePoll_->setInterval(100);
     connect(gaugePoll_, &QTimer::timeout, this, [this] {
         const db::ReadProgress *p = reader_ ? reader_->progress() : nullptr;
@@ -59,6 +61,13 @@ db::BackgroundRead &WindowRead::reader()
     if (!reader_)
         reader_ = new db::BackgroundRead(connection_.settings(), this);
     return *reader_;
+}
+
+bool WindowRead::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && watched == window_)
+        stop();
+    return QObject::eventFilter(watched, event);
 }
 
 bool WindowRead::running() const

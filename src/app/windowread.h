@@ -79,6 +79,10 @@ signals:
     // A run gave its result, its error or nothing; the window may be gone when it was closed.
     void ended();
 
+protected:
+    // The window closing stops its reads, before anything of it goes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Waiting {
         QEventLoop loop;
