@@ -187,7 +187,7 @@ TEST_F(HomeTaxWindow, TheExportWritesTheTickedRowsInLoadOrderMarksThemAndRefresh
     EXPECT_EQ(reg.refreshes, 1);
     EXPECT_EQ(reg.filterRefreshes, 1);
 
-    const QJsonObject book = readBack(out.filePath(prompts.proposedNames[0] + ".xlsx"));
+    const QJsonObject book = readBack(out.filePath(prompts.proposedNames[0] + ".xls"));
     const QJsonObject cells = book["data"]["엑셀업로드양식"]["cells"].toObject();
     EXPECT_EQ(cells["M7"]["v"].toString(), "가나상사");
     EXPECT_EQ(cells["X7"]["v"].toString(), "볼펜 외6");
@@ -239,7 +239,7 @@ TEST_F(HomeTaxWindow, TheBillWindowListsBillsWithoutVatAndExportsThemAs05)
     EXPECT_EQ(methodOf(no, true), "E");
     EXPECT_EQ(reg.refreshes, 1);
     const QJsonObject cells =
-        uploadSheet(out.filePath(prompts.proposedNames[0] + ".xlsx"))["cells"].toObject();
+        uploadSheet(out.filePath(prompts.proposedNames[0] + ".xls"))["cells"].toObject();
     EXPECT_EQ(cells["A7"]["v"].toString(), "05");
     EXPECT_EQ(cells["T7"]["v"].toString(), "100000");
     EXPECT_EQ(cells["Y7"]["v"].toString(), "2"); // 수량1 in the bill's closed-up columns
