@@ -446,6 +446,46 @@ TEST_F(HomeTaxWorkbook, TheTemplateCopyTakesTheBlockIntoItsFirstSheetAndKeepsEve
     }
 }
 
+// A full file of documents each with its own Korean texts: the shared strings run over many
+// records, and every cell reads back as written, in both ways, by xlrd and by freexl.
+TEST_F(HomeTaxWorkbook, AFullFileOfKoreanTextsAndLeadingZerosReadsBackWhole)
+{
+    const HomeTaxKind &k = taxHomeTax();
+    std::vector<UploadRecord> records = numberedRecords(k, 100);
+    qsizetype textBytes = 0;
+    for (int i = 0; i < 100; ++i) {
+        UploadRecord &r = records[std::size_t(i)];
+        r.fields[10] = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')); // 0000000042
+        r.fields[12] = QStringLiteral("한글상사%1호점").arg(i);
+        r.fields[14] = QStringLiteral("서울특별시 중구 세종대로 %1길 한국빌딩 %2층 가나다라마바사아자차카타파하 "
+                                      "거너더러머버서어저처커터퍼허고노도로모보소오조초코토포호")
+                           .arg(i)
+                           .arg(i % 30);
+        r.fields[21] = QStringLiteral("0%1").arg(i);
+        textBytes += (r.fields[12].size() + r.fields[14].size()) * 2;
+    }
+    ASSERT_GT(textBytes, 8224); // more than one record of shared strings
+    const std::vector<QStringList> block = uploadBlock(k, records, 0, 100);
+    const QString shipped = QStringLiteral(KOVANTU_SOURCE_DIR "/resources/") + kTemplateFolder + "/" + k.templateFile;
+    for (ExportWay way : {ExportWay::Build, ExportWay::Template}) {
+        const QString path = dir.filePath(way == ExportWay::Build ? "b.xls" : "a.xls");
+        QString error;
+        ASSERT_TRUE(way == ExportWay::Build ? writeUploadWorkbook(path, k, block, &error)
+                                            : writeFromTemplate(shipped, path, block, &error))
+            << error.toStdString();
+        const QJsonObject up = uploadSheet(path);
+        EXPECT_EQ(up["maxRow"].toInt(), 106);
+        for (int r = 0; r < 106; ++r)
+            for (int c = 0; c < 59; ++c)
+                ASSERT_EQ(value(up, letters(c) + QString::number(r + 1)), block[std::size_t(r)][c])
+                    << letters(c).toStdString() << r + 1;
+        EXPECT_EQ(value(up, "K49"), "0000000042");
+        EXPECT_EQ(cell(up, "K49")["fmt"].toString(), "@");
+        EXPECT_EQ(value(up, "V7"), "00");
+        EXPECT_TRUE(readsBackWhole(path, block, &error)) << error.toStdString();
+    }
+}
+
 namespace {
 
 class HomeTaxRun : public HomeTaxWorkbook {
