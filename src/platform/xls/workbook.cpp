@@ -261,6 +261,27 @@ QByteArray WorkbookWriter::Impl::sheetStream(const Sheet &s, bool isActive) cons
     QByteArray out, d;
     put16(d, 0x0600), put16(d, 0x0010), put16(d, 0x0DBB), put16(d, 0x07CC), put32(d, 0), put32(d, 0x06);
     append(out, Bof, d);
+    // The calculation, outline and row settings Excel writes into every sheet, at their defaults.
+    const auto small = [&](std::uint16_t id, unsigned value) {
+        QByteArray v;
+        put16(v, value);
+        append(out, id, v);
+    };
+    small(0x000D, 1);   // CALCMODE: automatic
+    small(CalcCount, 100);
+    small(0x000F, 1);   // CALCREFMODE: A1
+    small(0x0011, 0);   // CALCITER: off
+    d.clear(), putDouble(d, 0.001);
+    append(out, 0x0010, d); // CALCDELTA
+    small(0x005F, 1);   // SAVERECALC
+    small(0x002A, 0);   // PRINTHEADERS
+    small(0x002B, 0);   // PRINTGRIDLINES
+    small(0x0082, 1);   // GRIDSET
+    d.clear(), put16(d, 0), put16(d, 0), put16(d, 0), put16(d, 0);
+    append(out, 0x0080, d); // GUTS: no outline
+    d.clear(), put16(d, 0), put16(d, 255);
+    append(out, 0x0225, d); // DEFAULTROWHEIGHT: 12.75 points
+    small(0x0081, 0x04C1); // WSBOOL
     d.clear(), put16(d, 8);
     append(out, DefColWidth, d);
     for (const auto &[column, width] : s.widths) {
@@ -358,6 +379,12 @@ QByteArray WorkbookWriter::Impl::stream() const
     append(g, Bof, d);
     d.clear(), put16(d, 1200); // the texts are Unicode
     append(g, CodePage, d);
+    // The workbook's protection, backup and calculation flags Excel writes, all at their defaults.
+    for (const auto &[id, value] : {std::pair<std::uint16_t, unsigned>{0x0019, 0}, {0x0012, 0}, {0x0013, 0},
+                                    {0x0040, 0}, {0x008D, 0}, {0x000E, 1}, {0x00DA, 0}}) {
+        d.clear(), put16(d, value);
+        append(g, id, d);
+    }
     d.clear();
     put16(d, 0x0168), put16(d, 0x001E), put16(d, 0x3A98), put16(d, 0x1D4C), put16(d, 0x0038);
     put16(d, unsigned(active)), put16(d, 0), put16(d, 1), put16(d, 0x0258);
@@ -397,6 +424,8 @@ QByteArray WorkbookWriter::Impl::stream() const
         putShortString(d, s.name);
         append(g, BoundSheet, d);
     }
+    d.clear(), put16(d, 82), put16(d, 82); // COUNTRY: Korea
+    append(g, 0x008C, d);
     g.append(sstRecords(strings, references, g.size()));
     append(g, Eof, {});
 
