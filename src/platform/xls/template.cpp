@@ -261,7 +261,7 @@ bool writeIntoFirstSheet(const QString &templatePath, const QString &path, const
     const Substream &globals = parts[0];
     // The shared strings as the template holds them; the block's texts are added after them.
     std::vector<SstString> strings;
-    std::uint32_t references = 0;
+    std::uint32_t references = 0; // counted once the sheets are laid out
     {
         std::vector<QByteArray> sst;
         for (std::size_t i = 0; i < globals.records.size(); ++i) {
@@ -275,7 +275,6 @@ bool writeIntoFirstSheet(const QString &templatePath, const QString &path, const
         if (!sst.empty()) {
             if (!parseSst(sst, &strings))
                 return fail(QStringLiteral("통합문서의 공유 문자열을 읽을 수 없습니다."));
-            references = get32(sst[0], 0);
         }
     }
     QHash<QString, std::uint32_t> known;
@@ -283,7 +282,6 @@ bool writeIntoFirstSheet(const QString &templatePath, const QString &path, const
         if (strings[i].runs.isEmpty() && strings[i].ext.isEmpty() && !known.contains(strings[i].text))
             known.insert(strings[i].text, std::uint32_t(i));
     const auto text = [&](const QString &s) {
-        ++references;
         if (auto it = known.constFind(s); it != known.cend())
             return *it;
         strings.push_back({s, {}, {}});
@@ -317,6 +315,17 @@ bool writeIntoFirstSheet(const QString &templatePath, const QString &path, const
 
     std::vector<std::vector<QByteArray>> laidOut(parts.size());
     laidOut[first] = fillSheet(parts[first], block, text);
+    // The table counts the cells that use it, as they now stand.
+    references = 0;
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+        if (p == first) {
+            for (const QByteArray &rec : laidOut[p])
+                references += get16(rec, 0) == LabelSst ? 1 : 0;
+            continue;
+        }
+        for (const Record &r : parts[p].records)
+            references += r.id == LabelSst ? 1 : 0;
+    }
 
     // The globals again, the shared strings in the place of the old ones.
     QByteArray stream;
