@@ -474,6 +474,20 @@ void RegisterWindow::showSaved(bool appended)
     btn_new->setFocus();
 }
 
+bool RegisterWindow::panelSaveable(const FormBinding &binding, bool insert)
+{
+    try {
+        if (insert)
+            binding.refuseUnsaveable();
+        else
+            (void)binding.changes();
+    } catch (const UserError &e) {
+        QMessageBox::warning(this, applicationTitle(), e.message());
+        return false;
+    }
+    return true;
+}
+
 void RegisterWindow::saveRecord(bool insert, int &key, const std::function<int()> &write,
                                 const std::function<void(const db::DbError &)> &failed)
 {

@@ -1,6 +1,7 @@
 #include "cashbook/cashrules.h"
 
 #include "app/amountrule.h"
+#include "app/textrule.h"
 #include "books/bookrecord.h"
 #include "deals/ledgers/balancewalk.h"
 #include "platform/db/query.h"
@@ -167,6 +168,9 @@ ScreenSums screenSums(const grid::GridModel &model, const std::vector<int> &reco
 
 QString lineRefusal(const CashLine &line, const CashEntry &entry)
 {
+    // The memo box takes several lines: tab and line breaks pass.
+    if (const std::optional<char32_t> cp = app::firstControlCharacter(line.jukyo, true))
+        return app::controlCharacterRefusal(QStringLiteral("적요"), *cp);
     if (line.gubun != 1)
         return {};
     if (line.acbono == entry.bookNo)
@@ -189,11 +193,14 @@ const QString kInsertRow = QStringLiteral(
 
 int writeCashEntry(db::Database &db, const CashEntry &entry, int oldKey)
 {
-    for (const CashLine &line : entry.lines) {
+    for (size_t i = 0; i < entry.lines.size(); ++i) {
+        const CashLine &line = entry.lines[i];
         if (line.gubun == 1 && line.acbono == 0)
             throw UserError(kNoTransferTarget);
         if (!app::storableAmount(line.won))
             throw UserError(app::kDealAmountRefused);
+        if (const std::optional<char32_t> cp = app::firstControlCharacter(line.jukyo, true))
+            throw UserError(app::controlCharacterLineRefusal(QStringLiteral("적요"), int(i) + 1, *cp));
     }
     if (oldKey != 0)
         db::execWrite(db, QStringLiteral("delete from sugum where su_skey = :k"), {{"k", oldKey}});

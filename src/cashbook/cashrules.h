@@ -135,15 +135,15 @@ inline const QString kCashBookReadFailed =
 inline const QString kEntryDeleteFailed =
     QStringLiteral("거래를 삭제하지 못하여 모든 변경 내용을 취소하였습니다.");
 
-// What refuses a line as typed; empty when it may be saved. The zero-amount question is the
-// caller's.
+// What refuses a line as typed (a memo holding a control character other than tab and line
+// breaks among it); empty when it may be saved. The zero-amount question is the caller's.
 QString lineRefusal(const CashLine &line, const CashEntry &entry);
 
 // Deletes the rows of `oldKey` (when not 0) and inserts the entry's lines under a new key from
 // GE_SUGUM_SKEY; returns that key, or 0 when there was no line to insert. Texts are cut to
 // their widths. Throws UserError for a transfer line without a target book, and
-// UserError(app::kDealAmountRefused) for an amount that is not app::storableAmount. Runs inside the
-// caller's transaction.
+// UserError(app::kDealAmountRefused) for an amount that is not app::storableAmount, and UserError
+// naming the line for a memo lineRefusal refuses. Runs inside the caller's transaction.
 int writeCashEntry(db::Database &db, const CashEntry &entry, int oldKey);
 
 // The lines of a stored entry and its side; the entry's date and writing book.

@@ -346,6 +346,21 @@ TEST_F(CashRules, LineRefusalsAndATransferWithoutTarget)
     e.lines = {expenseLine(5), transferLine(7, 0)};
     EXPECT_THROW(write(e), UserError);
     EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
+
+    // So is a memo holding a control character, named by its line; its line breaks pass.
+    CashLine broken = expenseLine(7), spoiled = expenseLine(9);
+    broken.jukyo = QStringLiteral("점심\r\n\t식대");
+    spoiled.jukyo = QStringLiteral("점심") + QChar(0x1B);
+    EXPECT_EQ(lineRefusal(broken, expense), QString());
+    e.lines = {broken, spoiled};
+    try {
+        write(e);
+        ADD_FAILURE() << "a memo holding U+001B was written";
+    } catch (const UserError &error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("2행의 '적요'에 입력할 수 없는 제어 문자(U+001B)가 있으므로 저장하지 않았습니다."));
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
 }
 
 TEST_F(CashRules, DeletingATransferLineRemovesItsTwoLegsOnly)

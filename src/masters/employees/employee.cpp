@@ -377,6 +377,8 @@ void TEmployee_f::ac_savExecute()
         Res_Work_Btn();
         return;
     }
+    if (!panelSaveable(binding_, insert))
+        return;
     db::Database &db = dm_.FDConnection1;
     // Code and name as they will be stored: the checks and the rename compare those.
     const QString newCode = binding_.value(QStringLiteral("da_code")).toString();

@@ -845,6 +845,8 @@ void TProduct_f::ac_savExecute()
     const bool insert = InsEdtCheck == QLatin1String("i");
     if (!gate(insert ? QStringLiteral("da_product_i") : QStringLiteral("da_product_e")))
         return;
+    if (!panelSaveable(binding_, insert))
+        return;
     db::Database &db = dm_.FDConnection1;
     // Every check compares the values as they will be stored.
     auto stored = [this](const char *column) { return binding_.value(QLatin1String(column)).toString(); };

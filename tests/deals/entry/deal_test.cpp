@@ -640,6 +640,42 @@ TEST_F(DealWindow, FailedSaveKeepsEveryLineAndRowAndTheWindow)
     EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
 }
 
+// A text of the deal holding a control character refuses the save before anything is written,
+// naming the box or the tab, line and column; the window keeps every line.
+TEST_F(DealWindow, AControlCharacterInALineOrAMemoRefusesTheSave)
+{
+    const struct {
+        const char *box;
+        QString refusal;
+    } cases[] = {
+        {"edt_gukuk", QStringLiteral("매출 2행의 '규격'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다.")},
+        {"edt_maememo", QStringLiteral("'매출 메모'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다.")},
+    };
+    for (const auto &c : cases) {
+        TDeal_f &d = open();
+        typeLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("100"));
+        type(w("edt_pummyung"), QStringLiteral("P2"));
+        enter(w("edt_pummyung"));
+        // Pasted, as no key types it.
+        auto *box = w<QLineEdit>(c.box);
+        box->selectAll();
+        box->insert(QStringLiteral("가") + QChar(0x01) + QStringLiteral("나"));
+        type(w("ced_salesu"), QStringLiteral("2"));
+        enter(w("ced_salesu"));
+        type(w("ced_saledan"), QStringLiteral("100"));
+        enter(w("ced_saledan"));
+        ASSERT_EQ(d.maGrid1TV1->recordCount(), 2) << c.box;
+        test::BoxAnswerer boxes;
+        d.ac_ext->trigger();
+        EXPECT_EQ(boxes.texts(), QStringList{c.refusal}) << c.box;
+        EXPECT_TRUE(d.isVisible()) << c.box;
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 2) << c.box;
+        EXPECT_EQ(ledger->refreshes, 0) << c.box;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0) << c.box;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from maechul")), 0) << c.box;
+    }
+}
+
 TEST_F(DealWindow, MissingDateOrCustomerIsSaidWithItsFocusAndNothingSaved)
 {
     const struct {
