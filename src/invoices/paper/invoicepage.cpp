@@ -307,6 +307,36 @@ QStringList linesAt(const QString &text, const QFont &font, const Cell &c, bool 
 // The text as it stands in its cell: on one line (the remark box on the lines it takes) at the
 // design size, or shrunk as far as the smallest size, and what still does not fit cut at a whole
 // character; never broken inside a word, never running out of the cell.
+// The part of a cell that no rule of the form crosses: a cell box of the design may reach over
+// the rule beside it, and a text must not.
+Cell insideRules(Cell c, const RuleSet &rules)
+{
+    constexpr double gap = 0.15;
+    for (const VRule &r : rules.v) {
+        if (r.y1 >= c.y + c.h || r.y2 <= c.y || r.x >= c.x + c.w || r.x + kRulePen <= c.x)
+            continue;
+        if (r.x + kRulePen / 2 < c.x + c.w / 2) {
+            const double left = r.x + kRulePen + gap;
+            c.w -= left - c.x;
+            c.x = left;
+        } else {
+            c.w = r.x - gap - c.x;
+        }
+    }
+    for (const HRule &r : rules.h) {
+        if (r.x1 >= c.x + c.w || r.x2 <= c.x || r.y >= c.y + c.h || r.y + kRulePen <= c.y)
+            continue;
+        if (r.y + kRulePen / 2 < c.y + c.h / 2) {
+            const double top = r.y + kRulePen + gap;
+            c.h -= top - c.y;
+            c.y = top;
+        } else {
+            c.h = r.y - gap - c.y;
+        }
+    }
+    return c;
+}
+
 PageText fitText(const Cell &c, const QString &text, double dy)
 {
     PageText t;
@@ -462,12 +492,15 @@ std::vector<PageText> PaperInvoicePage::texts() const
     const bool supplierShown = mode != PaperMode::ReceiverForm;
     const PaperInvoicePrintData &d = data_;
     std::vector<PageText> out;
+    const RuleSet rules = rulesOf(bill);
 
     for (int copy = 0; copy < 2; ++copy) {
         const double dy = copy == 0 ? 0 : kLowerCopy;
+        // "- 이하여백 -" runs across the columns and their rules by design; every other text keeps
+        // inside the rules of its cell.
         const auto put = [&](const Cell &c, const QString &text, double shift = -1) {
             if (!text.isEmpty())
-                out.push_back(fitText(c, text, shift < 0 ? dy : shift));
+                out.push_back(shift < 0 ? fitText(insideRules(c, rules), text, dy) : fitText(c, text, shift));
         };
         const double serialX[6] = {120.4, 126.7, 138.6, 145.0, 150.8, 157.2};
         for (int i = 0; i < 6; ++i)

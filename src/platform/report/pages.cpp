@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QTextLayout>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -66,6 +67,11 @@ void drawText(QPainter &painter, const QRectF &box, int flags, const QString &te
 {
     if (text.isEmpty())
         return;
+    // Only a PDF has words to read back; every other device draws as QPainter does.
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Pdf) {
+        painter.drawText(box, flags, text);
+        return;
+    }
     QString laid = text;
     laid.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const bool singleLine = flags & Qt::TextSingleLine;

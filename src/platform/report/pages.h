@@ -23,11 +23,11 @@ public:
 };
 
 // Draws text in a box as QPainter::drawText(rect, flags, text) does with the painter's font and
-// pen (alignment, Qt::TextSingleLine, Qt::TextWordWrap, line breaks), but leaves every blank
-// undrawn, its room kept. The program's Korean fonts map the control characters and the space to
-// one glyph, and the PDF writer names a glyph by the first character that maps to it, so a
-// drawn blank reads back as U+0001; a gap reads back as the blank it is. Every page source draws
-// its texts through this.
+// pen (alignment, Qt::TextSingleLine, Qt::TextWordWrap, line breaks); on a PDF (a file or a
+// printer's) it leaves every blank undrawn, its room kept. The program's Korean fonts map the
+// control characters and the space to one glyph, and the PDF writer names a glyph by the first
+// character that maps to it, so a drawn blank reads back as U+0001; a gap reads back as the
+// blank it is. Every page source draws its texts through this.
 void drawText(QPainter &painter, const QRectF &box, int flags, const QString &text);
 
 // Output of a whole document. False with a reason on failure.

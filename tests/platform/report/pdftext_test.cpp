@@ -6,6 +6,7 @@
 #include "platform/report/pages.h"
 #include "platform/report/tablereport.h"
 #include "platform/report/template.h"
+#include "support/screenshots.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -151,6 +152,11 @@ TEST_P(PdfText, GivesBackTheWordsWithTheirBlanksAndEmbedsTheFonts)
         << "a control character (a page break aside) in the text:\n" << text.toStdString();
     for (const QString &phrase : kind.phrases)
         EXPECT_TRUE(text.contains(phrase)) << phrase.toStdString() << "\n" << text.toStdString();
+
+    // The page as a PDF reader shows it, for a look.
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-l"), QStringLiteral("1"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), path,
+                                     test::screenshotPath("pdf_page_").append(QLatin1String(kind.name))});
 
     const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(fonts.size(), 2) << "no font at all";
