@@ -205,61 +205,53 @@ TEST(InvoicePage, TextsThatFitShrunkComeBackWholeFromThePdf)
 
 TEST(InvoicePage, TheCircleGoesRoundItsWord)
 {
+    // Each word drawn without its ring, and its ring drawn: the word's ink stands wholly inside
+    // the ring, clear of its stroke, down every column through the word.
+    const auto render = [](bool bill, CircleMark mark, int dpi) {
+        PaperInvoicePrintData d = sample(bill);
+        d.mark = mark;
+        PageSetup setup;
+        setup.topMm = 0;
+        setup.leftMm = 0;
+        return report::renderPage(PaperInvoicePage(d, setup), 0, dpi);
+    };
     for (int dpi : {150, 300}) {
+        const double perMm = dpi / 25.4;
         for (bool bill : {false, true}) {
-            PaperInvoicePrintData d = sample(bill);
-            d.mark = CircleMark::Neither;
-            PageSetup setup;
-            setup.topMm = 0;
-            setup.leftMm = 0;
-            const QImage img = report::renderPage(PaperInvoicePage(d, setup), 0, dpi);
-            const double perMm = dpi / 25.4;
+            const QImage receipt = render(bill, CircleMark::Receipt, dpi), claim = render(bill, CircleMark::Claim, dpi);
             for (double y : {110.9, 115.4, 254.8, 259.3}) {
                 SCOPED_TRACE(testing::Message() << dpi << " dpi, circle at " << y << (bill ? ", bill" : ""));
-                // The black ring's extent in its box, and the word's inside the ring's stroke (the
-                // rule above the box is of the word's colour too).
-                QRectF ring, word;
-                const QRectF inner(141.8 + 0.8, y + 0.8, 9.3 - 1.6, 4.2 - 1.6);
-                for (int py = int(y * perMm); py < int((y + 4.2) * perMm); ++py)
-                    for (int pxl = int(141.8 * perMm); pxl < int(151.1 * perMm); ++pxl) {
-                        const QRgb c = img.pixel(pxl, py);
-                        const QRectF dot(pxl / perMm, py / perMm, 1 / perMm, 1 / perMm);
-                        if (isBlack(c))
-                            ring = ring.isNull() ? dot : ring.united(dot);
-                        else if ((isRed(c) || isNavy(c)) && inner.contains(dot.center()))
-                            word = word.isNull() ? dot : word.united(dot);
-                    }
-                ASSERT_FALSE(ring.isNull());
-                ASSERT_FALSE(word.isNull());
-                EXPECT_NEAR(word.center().y(), ring.center().y(), 0.2);
-                EXPECT_NEAR(word.center().x(), ring.center().x(), 0.3);
-                // Down through each syllable: the ring's stroke, the word, the stroke, and no part of the
-                // word above or below the ring.
-                for (double dx : {-1.4, 1.4}) {
-                    const int x = int((ring.center().x() + dx) * perMm);
-                    int phase = 0; // 0 above the ring, 1 its top stroke, 2 inside, 3 its bottom stroke, 4 below
-                    bool inside = false, outside = false;
-                    std::string column; // what was seen, for the message
-                    for (int py = int((y + 0.05) * perMm); py < int((y + 4.7) * perMm); ++py) {
-                        const QRgb c = img.pixel(x, py);
-                        const bool black = isBlack(c);
-                        const bool ink = isRed(c) || isNavy(c);
-                        column += black ? 'K' : ink ? 'w' : '.';
-                        if (black && (phase == 0 || phase == 2))
-                            ++phase;
-                        else if (!black && (phase == 1 || phase == 3))
-                            ++phase;
-                        if (ink && phase == 1)
-                            phase = 2;
-                        if (ink)
-                            (phase == 2 ? inside : outside) = true;
-                    }
-                    EXPECT_TRUE(inside) << dx << " " << column;
-                    EXPECT_FALSE(outside) << "the ring runs through the word, " << dx << " " << column;
+                const bool isReceipt = y == 110.9 || y == 254.8;
+                const QImage &ringed = isReceipt ? receipt : claim, &bare = isReceipt ? claim : receipt;
+                int columns = 0;
+                for (int x = int(141.8 * perMm); x < int(151.1 * perMm); ++x) {
+                    // The word's rows in this column (below the rule over the box), and the ring's inside.
+                    int inkTop = -1, inkBottom = -1;
+                    for (int py = int((y + 0.05) * perMm); py < int((y + 4.5) * perMm); ++py)
+                        if (isRed(bare.pixel(x, py)) || isNavy(bare.pixel(x, py))) {
+                            inkTop = inkTop < 0 ? py : inkTop;
+                            inkBottom = py;
+                        }
+                    if (inkTop < 0)
+                        continue;
+                    ++columns;
+                    int py = int((y - 0.6) * perMm);
+                    while (py < int(y * perMm + 2 * perMm) && !isBlack(ringed.pixel(x, py)))
+                        ++py;
+                    while (isBlack(ringed.pixel(x, py)))
+                        ++py;
+                    const int insideTop = py;
+                    while (py < int((y + 4.8) * perMm) && !isBlack(ringed.pixel(x, py)))
+                        ++py;
+                    const int insideBottom = py - 1;
+                    ASSERT_LE(insideTop, inkTop) << "the ring's top covers the word at x " << x / perMm;
+                    ASSERT_GE(insideBottom, inkBottom) << "the ring's bottom covers the word at x " << x / perMm;
                 }
+                EXPECT_GT(columns, int(4 * perMm)) << "the word is there";
             }
             if (dpi == 150 && !bill) {
-                QImage zoom = img.copy(QRect(int(138 * perMm), int(108 * perMm), int(18 * perMm), int(13 * perMm)));
+                const QImage both = render(bill, CircleMark::Neither, dpi);
+                QImage zoom = both.copy(QRect(int(138 * perMm), int(108 * perMm), int(18 * perMm), int(13 * perMm)));
                 zoom.scaled(zoom.size() * 4).save(test::screenshotPath("paper_tax_invoice_circles.png"));
             }
         }
