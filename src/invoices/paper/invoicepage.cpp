@@ -304,9 +304,6 @@ QStringList linesAt(const QString &text, const QFont &font, const Cell &c, bool 
     return out;
 }
 
-// The text as it stands in its cell: on one line (the remark box on the lines it takes) at the
-// design size, or shrunk as far as the smallest size, and what still does not fit cut at a whole
-// character; never broken inside a word, never running out of the cell.
 // The part of a cell that no rule of the form crosses: a cell box of the design may reach over
 // the rule beside it, and a text must not.
 Cell insideRules(Cell c, const RuleSet &rules)
@@ -337,6 +334,9 @@ Cell insideRules(Cell c, const RuleSet &rules)
     return c;
 }
 
+// The text as it stands in its cell: on one line (the remark box on the lines it takes) at the
+// design size, or shrunk as far as the smallest size, and what still does not fit cut at a whole
+// character; never broken inside a word, never running out of the cell.
 PageText fitText(const Cell &c, const QString &text, double dy)
 {
     PageText t;

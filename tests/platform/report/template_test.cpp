@@ -696,7 +696,7 @@ TEST(PreparedPages, PdfEmbedsTheKoreanFontAndKeepsTheWords)
             embedded = true;
     EXPECT_TRUE(embedded) << fonts.toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    // Qt's PDF writer maps the space glyph to U+0001: the words are what counts.
+    // The words are what counts here; the blanks between them are the PDF text test's.
     const QString words = QString(text).remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]")));
     for (const char *expected : {"가나상사거래장", "사과상자", "110,000", "-10,000", "1/1"})
         EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
