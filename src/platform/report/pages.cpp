@@ -102,20 +102,28 @@ void drawText(QPainter &painter, const QRectF &box, int flags, const QString &te
     for (int l = 0; l < layout.lineCount(); ++l) {
         const QTextLine line = layout.lineAt(l);
         const int end = line.textStart() + line.textLength();
-        int from = line.textStart();
-        while (from < end) {
-            while (from < end && laid.at(from).isSpace())
-                ++from;
-            int to = from;
-            while (to < end && !laid.at(to).isSpace())
-                ++to;
-            if (to > from) {
-                for (QGlyphRun run : line.glyphRuns(from, to - from)) {
-                    run.setUnderline(false); // drawn once for the whole line below
-                    painter.drawGlyphRun(origin, run);
-                }
+        for (QGlyphRun run : line.glyphRuns()) {
+            // The blanks' glyph of this run's font, left out with its position.
+            QList<quint32> blanks = run.rawFont().glyphIndexesForString(QStringLiteral(" \u00a0\t"));
+            blanks.removeAll(0); // a font without a blank: nothing to leave out
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QList<quint32> keptGlyphs;
+            QList<QPointF> keptPositions;
+            keptGlyphs.reserve(glyphs.size());
+            keptPositions.reserve(glyphs.size());
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+                if (blanks.contains(glyphs.at(g)))
+                    continue;
+                keptGlyphs.push_back(glyphs.at(g));
+                keptPositions.push_back(positions.at(g));
             }
-            from = to;
+            if (keptGlyphs.isEmpty())
+                continue;
+            run.setGlyphIndexes(keptGlyphs);
+            run.setPositions(keptPositions);
+            run.setUnderline(false); // drawn once for the whole line below
+            painter.drawGlyphRun(origin, run);
         }
         if (font.underline() && line.naturalTextWidth() > 0) {
             const double x = line.cursorToX(line.textStart());
