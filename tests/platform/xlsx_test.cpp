@@ -892,6 +892,7 @@ TEST(Xlsx, DamagedSheetXmlIsRefusedInASentence)
         {"an empty part", "", "문서가 끝나지 않았습니다"},
         {"text after the root", "<worksheet/>x", "요소 밖에 글자가 있습니다"},
         {"a second root", "<worksheet/><worksheet/>", "문서의 요소 뒤에 다른 요소 <worksheet이(가) 있습니다"},
+        {"the first of two faults", head + "<c r=\"A1\"><v>1</v></sheetData>\x01", "여는 태그 <c>과(와) 닫는 태그 </sheetData>이(가) 맞지 않습니다"},
         {"a declaration not at the start", " <?xml version=\"1.0\"?><worksheet/>", "XML 선언이 문서의 처음에 있지 않습니다"},
     };
     QTemporaryDir dir;

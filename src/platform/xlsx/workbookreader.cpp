@@ -581,7 +581,6 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
         // The cell being read.
         int column = 0;
         Type type = Type::Number;
-        std::string_view typeName;
         std::string unknownType;
         size_t style = 0;
         bool styled = false, formula = false, hasValue = false;

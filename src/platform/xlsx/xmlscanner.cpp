@@ -184,20 +184,29 @@ bool XmlScanner::detectEncoding(const char *data, size_t size)
     return feed(data, size);
 }
 
-// Well-formed UTF-8 of characters XML may hold, a character's bytes perhaps split across chunks.
-bool XmlScanner::validate(const char *p, const char *end)
+// Where these bytes stop being well-formed UTF-8 of characters XML may hold (`end` when they do
+// not), a character's bytes perhaps split across chunks; `why` says what is wrong there.
+const char *XmlScanner::validate(const char *p, const char *end, QString *why)
 {
-    auto bad = [&] { return fail(QStringLiteral("UTF-8로 읽을 수 없는 바이트가 있습니다")); };
+    auto bad = [&] {
+        *why = QStringLiteral("UTF-8로 읽을 수 없는 바이트가 있습니다");
+        return p;
+    };
+    auto notXml = [&](unsigned code) {
+        *why = QStringLiteral("XML에 쓸 수 없는 문자 U+%1이(가) 있습니다").arg(code, 4, 16, QLatin1Char('0'));
+        return p;
+    };
     while (p < end) {
         if (utf8Due_ > 0) {
-            const auto b = static_cast<unsigned char>(*p++);
+            const auto b = static_cast<unsigned char>(*p);
             if (b < utf8Low_ || b > utf8High_)
                 return bad();
+            ++p;
             utf8Code_ = (utf8Code_ << 6) | (b & 0x3F);
             utf8Low_ = 0x80;
             utf8High_ = 0xBF;
             if (--utf8Due_ == 0 && (utf8Code_ == 0xFFFE || utf8Code_ == 0xFFFF))
-                return fail(QStringLiteral("XML에 쓸 수 없는 문자 U+%1이(가) 있습니다").arg(utf8Code_, 4, 16, QLatin1Char('0')));
+                return notXml(utf8Code_);
             continue;
         }
         // Eight printable ASCII bytes at a time: nearly all of a sheet.
@@ -212,10 +221,11 @@ bool XmlScanner::validate(const char *p, const char *end)
         }
         if (p == end)
             break;
-        const auto b = static_cast<unsigned char>(*p++);
+        const auto b = static_cast<unsigned char>(*p);
         if (b < 0x80) {
             if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
-                return fail(QStringLiteral("XML에 쓸 수 없는 문자 U+%1이(가) 있습니다").arg(b, 4, 16, QLatin1Char('0')));
+                return notXml(b);
+            ++p;
             continue;
         }
         utf8Low_ = 0x80;
@@ -240,14 +250,24 @@ bool XmlScanner::validate(const char *p, const char *end)
         } else {
             return bad();
         }
+        ++p;
     }
-    return true;
+    return end;
 }
 
 bool XmlScanner::feedUtf8(const char *data, size_t size)
 {
-    if (!validate(data, data + size))
+    // What comes before a bad character is read first, so the first fault in the document is
+    // the one told, however the chunks fall.
+    QString why;
+    size = size_t(validate(data, data + size, &why) - data);
+    if (!scanUtf8(data, size))
         return false;
+    return why.isEmpty() || fail(why);
+}
+
+bool XmlScanner::scanUtf8(const char *data, size_t size)
+{
     if (buffer_.empty()) {
         const size_t used = scan(data, data + size);
         if (failed_)

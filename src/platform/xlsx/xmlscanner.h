@@ -57,7 +57,8 @@ private:
 
     bool feedUtf8(const char *data, size_t size);
     bool detectEncoding(const char *data, size_t size);
-    bool validate(const char *p, const char *end);
+    const char *validate(const char *p, const char *end, QString *why);
+    bool scanUtf8(const char *data, size_t size);
     size_t scan(const char *begin, const char *end);
     const char *text(const char *p, const char *stop, bool atEnd);
     void deliver(const char *p, const char *end);
