@@ -862,6 +862,18 @@ TEST(Xlsx, ASheetReadsTheSameWhereverItsChunksEnd)
                 return;
         }
     }
+
+    // An encoding the declaration names is converted as the chunks come.
+    const QString latin1 = sheetWorkbook(
+        dir, QStringLiteral("latin1.xlsx"),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>caf\xE9</t>"
+        "</is></c></row></sheetData></worksheet>");
+    for (const qsizetype chunk : {qsizetype(1), kWorkbookChunkBytes}) {
+        WorkbookReader reader(kMaxWorkbookPartBytes, kMaxWorkbookCells, chunk);
+        QString error;
+        ASSERT_TRUE(reader.open(latin1, &error)) << error.toStdString();
+        EXPECT_EQ(reader.cell(0, 0).text, QString::fromUtf8("caf\xC3\xA9")) << chunk;
+    }
 }
 
 // Damaged sheet XML is refused with the part named and what is wrong with it, however it comes

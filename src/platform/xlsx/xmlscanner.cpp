@@ -173,7 +173,10 @@ bool XmlScanner::detectEncoding(const char *data, size_t size)
                 const size_t endQuote = declaration.find(declaration[i], i + 1);
                 const std::string name(declaration.substr(i + 1, endQuote == std::string_view::npos ? 0 : endQuote - i - 1));
                 const QByteArray lower = QByteArray::fromStdString(name).toLower();
-                if (lower != "utf-8" && lower != "utf8") {
+                // Bytes that spell "<?xml" are no UTF-16 or UTF-32, whatever the declaration says.
+                const bool wide = lower.startsWith("utf-16") || lower.startsWith("utf-32") ||
+                                  lower.startsWith("utf16") || lower.startsWith("utf32");
+                if (lower != "utf-8" && lower != "utf8" && !wide) {
                     decoder_ = std::make_unique<QStringDecoder>(name.c_str());
                     if (!decoder_->isValid())
                         return fail(QStringLiteral("알 수 없는 문자 인코딩 %1").arg(shown(name)));
