@@ -206,6 +206,7 @@ ReportDescription goodsDetailDescription(const QString &kind)
     d.unit = purchase ? QStringLiteral("ReportCommon2") : QStringLiteral("ReportCommon1");
     d.viewRight = QStringLiteral("da_rpttransaction");
     d.printRight = QStringLiteral("da_rpttransaction_p");
+    // The kind leads the order so the lines come along the kind and date index, unsorted.
     d.query = QStringLiteral(
         "select pb.pb_no, pb.pb_code, pb.pb_name, c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cadd1, "
         "c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang, c.cu_handphon, "
@@ -215,7 +216,7 @@ ReportDescription goodsDetailDescription(const QString &kind)
         "m.ch_salesum from maechul m left join customer c on m.ch_cu_no = c.cu_no "
         "left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no "
         "where m.ch_date between :startdate and :enddate and m.ch_gbcode_first = '%1' "
-        "order by m.ch_date, m.ch_no")
+        "order by m.ch_gbcode_first, m.ch_date, m.ch_no")
                   .arg(purchase ? QLatin1Char('B') : QLatin1Char('A'));
     d.cells = goodsCells();
     d.bands = {GridBand(s("거래일자 확장"), true, QStringLiteral("band0")),
