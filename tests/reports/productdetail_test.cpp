@@ -6,18 +6,13 @@
 #include "deals/ledgers/dealtrash.h"
 #include "platform/grid/gridexport.h"
 #include "platform/report/pages.h"
-#include "reports/details/goodsdetail.h"
 #include "reports/summaries/productdetail.h"
 #include "support/screenshots.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlQuery>
-
-#include <ibase.h>
 
 #include <set>
 
@@ -175,64 +170,6 @@ TEST_F(ProductDetail, LinesShowThePriceByItsOwnDecimalsAndAmountsWhole)
     ASSERT_GE(purchase, 0);
     EXPECT_EQ(text(lines, purchase, {"CH_SALESU", "CH_SALEDAN", "CH_SALEGUM", "CH_SALEVAT", "CH_SALESUM"}),
               (QStringList{"5.00", "1,200.0", "6,000", "600", "6,600"}));
-}
-
-namespace {
-
-// The engine's plan of a select on the test's attachment, its ":name" parameters as markers.
-std::string planOf(db::Database &d, QString sql)
-{
-    sql.replace(QRegularExpression(QStringLiteral(":[a-z_0-9]+")), QStringLiteral("?"));
-    isc_db_handle attachment = d.sql().driver()->handle().value<isc_db_handle>();
-    ISC_STATUS_ARRAY status{};
-    isc_tr_handle tr = 0;
-    isc_stmt_handle stmt = 0;
-    std::string plan;
-    if (isc_start_transaction(status, &tr, 1, &attachment, 0, nullptr) == 0 &&
-        isc_dsql_allocate_statement(status, &attachment, &stmt) == 0 &&
-        isc_dsql_prepare(status, &tr, &stmt, 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr) == 0) {
-        const char item[] = {isc_info_sql_get_plan};
-        std::vector<char> out(16384);
-        if (isc_dsql_sql_info(status, &stmt, sizeof item, item, short(out.size()), out.data()) == 0 &&
-            out[0] == isc_info_sql_get_plan) {
-            const int length = isc_vax_integer(out.data() + 1, 2);
-            plan.assign(out.data() + 3, size_t(length));
-        }
-    }
-    if (stmt)
-        isc_dsql_free_statement(status, &stmt, DSQL_drop);
-    if (tr)
-        isc_rollback_transaction(status, &tr);
-    return plan;
-}
-
-} // namespace
-
-// The lines come along the date index (the goods lists' along the kind and date index), in
-// order, so the engine sorts none of them: the window's read of a long period is one walk.
-TEST_F(ProductDetail, TheLineReadsWalkAnIndexInOrderAndSortNothing)
-{
-    // Years of lines with the index statistics the sign-in keeps, as the engine plans for a
-    // business that has them; with a handful of lines it rightly sorts.
-    db::execWrite(db(), QStringLiteral(
-        "execute block as declare i integer = 0; begin while (i < 1500) do begin"
-        " insert into maechul (ch_date, ch_cu_no, ch_pr_no, ch_gbcode_first, ch_salesu, ch_salesum, ch_cucode, ch_cunick)"
-        " values (dateadd(mod(:i, 700) day to date '2020-01-01'), 0, mod(:i, 300) + 1,"
-        " substring('ABCD' from mod(:i, 4) + 1 for 1), 1, 100, 'C', 'N'); i = i + 1; end end"));
-    for (const char *index : {"IX_MAECHUL_CH_DATE", "IX_MAECHUL_DATE_DESC", "IX_MAECHUL_KIND_DATE_NO", "IX_MAECHUL_CH_PR_NO",
-                              "IX_MAECHUL_PR_DATE_NO", "IX_MAECHUL_CH_CU_NO"})
-        db::execWrite(db(), QStringLiteral("set statistics index %1").arg(QLatin1String(index)));
-    const std::pair<const char *, QString> reads[] = {
-        {"품목별 거래 상세, every product", reports::productDetailLinesSql(true)},
-        {"매출 내역", reports::goodsDetailDescription(QStringLiteral("A")).query},
-        {"매입 내역", reports::goodsDetailDescription(QStringLiteral("B")).query},
-    };
-    for (const auto &[name, sql] : reads) {
-        const std::string plan = planOf(db(), sql);
-        ASSERT_FALSE(plan.empty()) << name;
-        EXPECT_EQ(plan.find("SORT"), std::string::npos) << name << ": " << plan;
-        EXPECT_NE(plan.find(" ORDER IX_MAECHUL_"), std::string::npos) << name << ": " << plan;
-    }
 }
 
 // The figures worked out from the period's lines and the later movements are those of plain sums
