@@ -308,11 +308,14 @@ ReportDescription goodsWindowDescription(QChar kind, const std::shared_ptr<TGood
             if (cell.field == extension[i].field)
                 cell = {cell.field, {QStringLiteral("ch_cu_no")},
                         [customers, i](const db::RowSet &rows, int row, const std::vector<int> &k) -> QVariant {
-                            const auto at = customers->rowOf.find(rows.integer(row, k[0]));
-                            const int column = customers->columns[i];
-                            if (at == customers->rowOf.end() || column < 0 || customers->rows.isNull(at->second, column))
+                            const std::shared_ptr<const TGoodsDetail_f::CustomerTable> t = customers->table.load();
+                            if (!t)
                                 return {};
-                            return customers->rows.string(at->second, column);
+                            const auto at = t->rowOf.find(rows.integer(row, k[0]));
+                            const int column = t->columns[i];
+                            if (at == t->rowOf.end() || column < 0 || t->rows.isNull(at->second, column))
+                                return {};
+                            return t->rows.string(at->second, column);
                         }};
     return d;
 }
@@ -330,15 +333,14 @@ db::RowSet TGoodsDetail_f::readRows()
 {
     db::Database &db = dm_.FDConnection1;
     GoodsLinesRead read = readGoodsLines(db, kind_, text::dateText(startdate->date()), text::dateText(enddate->date()));
-    Customers &c = *customers_;
-    c.rows = std::move(read.customers);
-    c.rowOf.clear();
-    c.rowOf.reserve(size_t(c.rows.rowCount()));
-    for (int r = 0; r < c.rows.rowCount(); ++r)
-        c.rowOf.emplace(c.rows.integer(r, 0), r);
-    c.columns.clear();
+    auto c = std::make_shared<CustomerTable>();
+    c->rows = std::move(read.customers);
+    c->rowOf.reserve(size_t(c->rows.rowCount()));
+    for (int r = 0; r < c->rows.rowCount(); ++r)
+        c->rowOf.emplace(c->rows.integer(r, 0), r);
     for (const CellRule &e : detail::customerExtensionCells())
-        c.columns.push_back(c.rows.columnIndex(e.sources.front()));
+        c->columns.push_back(c->rows.columnIndex(e.sources.front()));
+    customers_->table.store(std::move(c));
     return std::move(read.lines);
 }
 

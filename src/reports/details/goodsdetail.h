@@ -5,6 +5,7 @@
 
 #include "reports/frame/reportframe.h"
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 
@@ -34,10 +35,15 @@ GoodsLinesRead readGoodsLines(db::Database &db, QChar kind, const QString &start
 class TGoodsDetail_f : public TReportFrame_f {
     Q_OBJECT
 public:
-    struct Customers {
+    struct CustomerTable {
         db::RowSet rows;
         std::unordered_map<qint64, int> rowOf;
         std::vector<int> columns; // the extension's columns in rows, in their order
+    };
+    // The last read's customers; a read replaces them whole, so a cell of the grid shown
+    // meanwhile reads one table or the other, never one half made.
+    struct Customers {
+        std::atomic<std::shared_ptr<const CustomerTable>> table;
     };
 
 protected:
