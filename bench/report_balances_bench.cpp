@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace kovantu;
@@ -286,49 +287,90 @@ void productDetail(benchmark::State &state, int months)
     auto w = openWindow<reports::TReportProduct6_f>(start);
     const std::string window = "detail window " + std::to_string(months), bareKey = "detail bare " + std::to_string(months);
     Side program{window, [&] { w->ac_view->trigger(); }, {}};
+    // Bare: the range's products, then each goods line of the period once along the date index
+    // (the range is every product, so no product is looked up per line) and the movements after
+    // it, summed per product in a map.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement products(attachment, reports::productDetailSql(true));
-    bench::raw::Statement lines(attachment, reports::productLinesSql());
-    for (bench::raw::Statement *s : {&products, &lines}) {
-        s->bind("startcode", w->StartCode);
-        s->bind("endcode", w->EndCode);
-        s->bind("startdate", text(start));
-        s->bind("enddate", text(env->end));
+    bench::raw::Statement products(attachment, QStringLiteral(
+        "select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, b.pb_code, b.pb_name, p.pr_nowsu"
+        " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no"
+        " where p.pr_code between :startcode and :endcode order by p.pr_code"));
+    bench::raw::Statement lines(attachment, QStringLiteral(
+        "select ch_no, ch_cu_no, ch_pr_no, ch_date, ch_cucode, ch_cunick, ch_gbcode_first, ch_salesu, ch_saledan,"
+        " ch_salegum, ch_salevat, ch_salesum from maechul where ch_date between :startdate and :enddate"
+        " and ch_pr_no <> 0 order by ch_date"));
+    bench::raw::Statement later(attachment, QStringLiteral(
+        "select ch_pr_no, ch_gbcode_first, ch_salesu from maechul where ch_date > :enddate"
+        " union all select pe_pr_no, 'Z', pe_su from product_edit where pe_date > :enddate"));
+    products.bind("startcode", w->StartCode);
+    products.bind("endcode", w->EndCode);
+    lines.bind("startdate", text(start));
+    lines.bind("enddate", text(env->end));
+    later.bind("enddate", text(env->end));
+    if (db::scalarInt(env->dm.FDConnection1, QStringLiteral("select count(*) from product where pr_code is null"
+                                                            " or pr_code not between :s and :e"),
+                      {{QStringLiteral("s"), w->StartCode}, {QStringLiteral("e"), w->EndCode}}) != 0) {
+        fail(state, bareKey.c_str(), QStringLiteral("the code range is not every product"));
+        return;
     }
     struct Line {
         qint64 no, product;
         std::string date, cucode, cunick, kind;
         double su, dan, gum, vat, sum;
     };
+    struct Figures {
+        double su[4] = {}, sum[4] = {}, stock = 0;
+        int lines = 0;
+    };
     std::vector<Line> rows;
-    double stock = 0;
+    double stock = 0, sales = 0;
     int productRows = 0;
     Side bare{bareKey, [&] {
                   rows.clear();
                   stock = 0;
+                  sales = 0;
                   productRows = 0;
+                  std::unordered_map<qint64, Figures> figures;
                   bench::raw::Transaction t(attachment);
                   products.execute(t);
-                  const int now = products.column("pr_nowsu"), mi = products.column("after_misu"),
-                            bc = products.column("after_bcsu"), mc = products.column("after_mcsu"),
-                            bi = products.column("after_bisu"), jj = products.column("after_jjsu");
-                  while (products.next()) {
-                      stock += products.real(now) - products.real(mi) - products.real(bc) + products.real(mc) +
-                               products.real(bi) - products.real(jj);
-                      ++productRows;
-                  }
+                  while (products.next())
+                      figures[products.integer(0)].stock = products.real(7);
                   lines.execute(t);
-                  while (lines.next())
-                      rows.push_back({lines.integer(0), lines.integer(2), std::string(lines.bytes(3)),
+                  while (lines.next()) {
+                      const std::string_view k = lines.bytes(6);
+                      const qint64 product = lines.integer(2);
+                      rows.push_back({lines.integer(0), product, std::string(lines.bytes(3)),
                                       std::string(lines.bytes(4)), std::string(lines.bytes(5)),
-                                      reports::goodsKindWord(QString::fromUtf8(lines.bytes(6).data(), 1)).toStdString(),
+                                      reports::goodsKindWord(QString::fromUtf8(k.data(), qsizetype(k.size()))).toStdString(),
                                       lines.real(7), lines.real(8), lines.real(9), lines.real(10), lines.real(11)});
+                      const auto f = figures.find(product);
+                      if (f == figures.end() || k.size() != 1 || k[0] < 'A' || k[0] > 'D')
+                          continue;
+                      f->second.su[k[0] - 'A'] += lines.real(7);
+                      f->second.sum[k[0] - 'A'] += lines.real(11);
+                      ++f->second.lines;
+                  }
+                  later.execute(t);
+                  while (later.next()) {
+                      const auto f = figures.find(later.integer(0));
+                      const std::string_view k = later.bytes(1);
+                      if (f == figures.end() || k.size() != 1)
+                          continue;
+                      const double sign = k[0] == 'A' || k[0] == 'D' ? 1 : k[0] == 'B' || k[0] == 'C' || k[0] == 'Z' ? -1 : 0;
+                      f->second.stock += sign * later.real(2);
+                  }
                   t.commit();
+                  for (const auto &[product, f] : figures)
+                      if (f.lines > 0) {
+                          stock += f.stock;
+                          sales += f.sum[0];
+                          ++productRows;
+                      }
               }, {}};
     bench::alternate(state, {&program, &bare});
     const double shown = columnSum(*w, "cxGrid1TV1BEFORE_SU");
     if (w->cxGrid1TV1->recordCount() != productRows || w->cxGrid1TV2->recordCount() != int(rows.size()) ||
-        !near(shown, stock) || productRows < 100)
+        !near(shown, stock) || !near(columnSum(*w, "cxGrid1TV1PERIOD_MCSUM"), sales) || productRows < 100)
         fail(state, window.c_str(), QStringLiteral("%1 products, %2 lines, stock %3; bare %4, %5, %6")
                                         .arg(w->cxGrid1TV1->recordCount()).arg(w->cxGrid1TV2->recordCount()).arg(shown)
                                         .arg(productRows).arg(rows.size()).arg(stock));
@@ -359,10 +401,10 @@ void summary()
         {{"거래처별 잔액, a month", "balance window", "balance bare", 1.5},
          {"장부별 잔액, a month", "books window", "books bare", 1.5},
          {"품목별 재고 이동평균, every product", "inventory window", "inventory bare", 1.5},
-         {"품목별 거래 상세, 1 month", "detail window 1", "detail bare 1", 1.5},
-         {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.5},
-         {"품목별 거래 상세, 12 months", "detail window 12", "detail bare 12", 1.5},
-         {"품목별 거래 상세, 36 months", "detail window 36", "detail bare 36", 1.5},
+         {"품목별 거래 상세, 1 month", "detail window 1", "detail bare 1", 1.2, 1},
+         {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.2, 1},
+         {"품목별 거래 상세, 12 months", "detail window 12", "detail bare 12", 1.2, 1.5},
+         {"품목별 거래 상세, 36 months", "detail window 36", "detail bare 36", 1.2, 4},
          {"품목별 거래 상세, window time per row at 36 months against 1", "detail per row 36", "detail per row 1", 1.5}},
         "(medians)");
     kovantu::bench::printFailures();
