@@ -697,7 +697,7 @@ TEST(PreparedPages, PdfEmbedsTheKoreanFontAndKeepsTheWords)
     EXPECT_TRUE(embedded) << fonts.toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     // The words are what counts here; the blanks between them are the PDF text test's.
-    const QString words = QString(text).remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]")));
+    const QString words = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char *expected : {"가나상사거래장", "사과상자", "110,000", "-10,000", "1/1"})
         EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
