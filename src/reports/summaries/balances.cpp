@@ -259,13 +259,14 @@ QString customerBalanceSql(bool byEmployee, bool ownOnly)
                " coalesce(c.cu_safewon, 0) cu_safewon, c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo,"
                " c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang,"
                " c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2, d.da_code, d.da_name,"
-               " coalesce(r.later, 0) later%1, r.maxdeal, r.maxpay"
+               " coalesce(r.later, 0) later%1, %6"
                " from customer c %2 join damdang d on c.cu_da_no = d.da_no"
                " left join (%3) r on r.cs_cu_no = c.cu_no"
                " where c.cu_inout = 'I' and %4 between :startcode and :endcode%5 order by c.cu_code")
         .arg(sums, byEmployee ? QStringLiteral("inner") : QStringLiteral("left"), ledgers::customerRangeSql(),
              byEmployee ? QStringLiteral("c.cu_da_no <> 0 and d.da_code") : QStringLiteral("c.cu_code"),
-             ownOnly ? QStringLiteral(" and c.cu_da_no = :own and c.cu_da_no <> 0") : QString());
+             ownOnly ? QStringLiteral(" and c.cu_da_no = :own and c.cu_da_no <> 0") : QString(),
+             ledgers::latestDatesSql(QStringLiteral("c.cu_no")));
 }
 
 QString bookBalanceSql(const QString &orderBy)
