@@ -177,18 +177,21 @@ QString latestOfKind(const QString &customer, char kind)
         .arg(customer, QString(QLatin1Char(kind)));
 }
 
-// The later of two kinds' dates; maxvalue alone would give null where one kind has none.
-QString latestOfKinds(const QString &customer, char first, char second)
-{
-    const QString a = latestOfKind(customer, first), b = latestOfKind(customer, second);
-    return QStringLiteral("maxvalue(coalesce(%1, %2), coalesce(%2, %1))").arg(a, b);
-}
-
 } // namespace
 
 QString latestDatesSql(const QString &customer)
 {
-    return QStringLiteral("%1 maxdeal, %2 maxpay").arg(latestOfKinds(customer, 'A', 'B'), latestOfKinds(customer, 'E', 'F'));
+    // One column a kind: the later of two is taken in memory, where the engine would run both
+    // subqueries twice to keep a null from winning.
+    QStringList columns;
+    for (char k : {'A', 'B', 'E', 'F'})
+        columns << latestOfKind(customer, k) + QStringLiteral(" last_") + QLatin1Char(char(k - 'A' + 'a'));
+    return columns.join(QStringLiteral(", "));
+}
+
+QString laterDate(QStringView a, QStringView b)
+{
+    return (a < b ? b : a).toString();
 }
 
 db::Params rangeParams(const QDate &start, const QDate &end)
@@ -220,10 +223,10 @@ std::vector<CustomerRange> customerRanges(db::Database &db, const QDate &start, 
     for (int r = 0; r < rows.rowCount(); ++r) {
         CustomerRange &c = out[size_t(r)];
         c.no = int(rows.integer(r, 0));
-        c.lastDeal = rows.string(r, 3);
-        c.lastPayment = rows.string(r, 4);
+        c.lastDeal = laterDate(rows.text(r, 3), rows.text(r, 4));
+        c.lastPayment = laterDate(rows.text(r, 5), rows.text(r, 6));
         for (int k = 0; k < 8; ++k)
-            c.period.byKind[size_t(k)] = rows.real(r, 5 + k);
+            c.period.byKind[size_t(k)] = rows.real(r, 7 + k);
         completeRange(c, rows.real(r, 1), rows.real(r, 2));
     }
     return out;

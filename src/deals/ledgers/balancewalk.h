@@ -198,9 +198,12 @@ struct CustomerRange {
 // (period sums by kind). Binds :rangestart and :rangeend (rangeParams). Join it to customer on
 // cs_cu_no = cu_no; a customer without such headers has neither later nor period sums.
 QString customerRangeSql();
-// The select columns "maxdeal" and "maxpay" of the customer whose key is the column `customer`
-// (e.g. "c.cu_no"): the newest dates of its A/B and E/F headers at any date, null when none.
+// The select columns last_a, last_b, last_e and last_f of the customer whose key is the column
+// `customer` (e.g. "c.cu_no"): the newest date of its headers of that kind at any date, null
+// when none. Its latest deal is the later of A and B, its latest payment that of E and F.
 QString latestDatesSql(const QString &customer);
+// The later of two "yyyy-mm-dd" dates; empty when both are.
+QString laterDate(QStringView a, QStringView b);
 db::Params rangeParams(const QDate &start, const QDate &end);
 // The column names of the derived table's eight period sums, A..H.
 QString periodSumColumn(QChar kind);

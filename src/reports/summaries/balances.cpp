@@ -165,8 +165,11 @@ ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::Progr
     d.cells.push_back({QStringLiteral("cxGrid1TV1presentbalance"), {QStringLiteral("=present")}, {}});
     d.cells.push_back(cells::number(QStringLiteral("cxGrid1TV1safebalance"), QStringLiteral("cu_safewon")));
     d.cells.push_back({QStringLiteral("cxGrid1TV1lessbalance"), {QStringLiteral("=less")}, {}});
-    d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1maxdeal"), QStringLiteral("maxdeal")));
-    d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1maxpay"), QStringLiteral("maxpay")));
+    const auto later = [](const db::RowSet &r, int row, const std::vector<int> &k) -> QVariant {
+        return ledgers::laterDate(k[0] < 0 ? QStringView() : r.text(row, k[0]), k[1] < 0 ? QStringView() : r.text(row, k[1]));
+    };
+    d.cells.push_back({QStringLiteral("cxGrid1TV1maxdeal"), {QStringLiteral("last_a"), QStringLiteral("last_b")}, later});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1maxpay"), {QStringLiteral("last_e"), QStringLiteral("last_f")}, later});
     d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1person"), {QStringLiteral("da_code"), QStringLiteral("da_name")}));
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("cu_no")));
 
