@@ -37,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -194,14 +195,19 @@ void BM_MonthBalance(benchmark::State &state)
     }
     Side program{"month window", [&] { w->ac_view->trigger(); }, {}};
 
+    // Bare: the present balance, and the customer's headers from the year on summed by month
+    // ("13" after the year) and kind along the index by customer and date; each month-end the
+    // present balance with the later months undone.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment, reports::monthBalanceSql());
-    for (const auto &[name, value] : reports::monthBalanceParams(bench::kBusyCustomer, year)) {
-        if (value.typeId() == QMetaType::Int)
-            select.bind(name.toStdString(), value.toInt());
-        else
-            select.bind(name.toStdString(), value.toString());
-    }
+    bench::raw::Statement present(attachment, QStringLiteral("select cu_nowwon from customer where cu_no = :cu"));
+    bench::raw::Statement select(attachment,
+                                 QStringLiteral("select iif(cs_date > :yearend, 13, cast(substring(cs_date from 6 for 2)"
+                                                " as integer)), cs_gbcode_first, sum(cs_salesum) from maechul_sum"
+                                                " where cs_cu_no = :cu and cs_date > :yearstart group by 1, 2"));
+    present.bind("cu", bench::kBusyCustomer);
+    select.bind("cu", bench::kBusyCustomer);
+    select.bind("yearstart", QStringLiteral("%1-12-32").arg(year - 1));
+    select.bind("yearend", QStringLiteral("%1-12-32").arg(year));
     const char kinds[8] = {'A', 'D', 'B', 'C', 'E', 'G', 'F', 'H'};
     struct Month {
         std::string ym;
@@ -211,27 +217,30 @@ void BM_MonthBalance(benchmark::State &state)
     std::vector<Month> months;
     Side bare{"month bare", [&] {
                   months.clear();
+                  double sums[14][8] = {};
                   bench::raw::Transaction t(attachment);
+                  double balance = 0;
+                  present.execute(t);
+                  while (present.next())
+                      balance = present.real(0);
                   select.execute(t);
-                  const int ym = select.column("ym"), mm = select.column("mm"), present = select.column("cu_nowwon");
-                  int now[8], next[8];
-                  for (int i = 0; i < 8; ++i) {
-                      const std::string suffix = reports::monthKindSuffix(QLatin1Char(kinds[i])).toStdString();
-                      now[i] = select.column("now_" + suffix);
-                      next[i] = select.column("next_" + suffix);
-                  }
                   while (select.next()) {
-                      if (select.bytes(mm) == "13")
-                          continue; // the later years: none of the twelve
-                      Month m{std::string(select.bytes(ym)), {}, select.real(present)};
-                      for (int i = 0; i < 8; ++i) {
-                          m.now[i] = select.real(now[i]);
-                          // A, D, F, H raised the balance since; B, C, E, G lowered it.
-                          m.balance -= (i == 0 || i == 1 || i == 6 || i == 7 ? 1 : -1) * select.real(next[i]);
-                      }
-                      months.push_back(m);
+                      const std::string_view k = select.bytes(1);
+                      const auto i = std::find(kinds, kinds + 8, k.size() == 1 ? k[0] : 0) - kinds;
+                      if (i < 8)
+                          sums[select.integer(0)][i] += select.real(2);
                   }
                   t.commit();
+                  months.resize(12);
+                  for (int m = 13; m-- > 1;) {
+                      // A, D, F, H raised the balance since; B, C, E, G lowered it.
+                      for (int i = 0; i < 8; ++i)
+                          balance -= (i == 0 || i == 1 || i == 6 || i == 7 ? 1 : -1) * sums[m + 1][i];
+                      Month &out = months[size_t(m - 1)];
+                      out.ym = std::to_string(year) + "-" + std::to_string(m);
+                      std::copy(sums[m], sums[m] + 8, out.now);
+                      out.balance = balance;
+                  }
               }, {}};
     bench::alternate(state, {&program, &bare});
 
