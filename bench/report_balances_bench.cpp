@@ -95,35 +95,71 @@ void BM_PresentBalance(benchmark::State &state)
     auto w = openWindow<reports::TPresentBalance_f>(start);
     Side program{"balance window", [&] { w->ac_view->trigger(); }, {}};
 
+    // Bare: the customers with their newest deal and payment dates along the descending index by
+    // customer, kind and date, and the headers from the start on summed by customer and kind
+    // along the date index; joined in memory. The balances undone from the present ones.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment, reports::customerBalanceSql(false, false));
-    select.bind("rangestart", text(start));
-    select.bind("rangeend", text(env->end));
-    select.bind("startcode", w->StartCode);
-    select.bind("endcode", w->EndCode);
+    const auto latest = [](const char *kind) {
+        return QStringLiteral("(select first 1 l.cs_date from maechul_sum l where l.cs_cu_no = c.cu_no and"
+                              " l.cs_gbcode_first = '%1' order by l.cs_cu_no desc, l.cs_gbcode_first desc,"
+                              " l.cs_date desc)").arg(QLatin1String(kind));
+    };
+    bench::raw::Statement customers(
+        attachment, QStringLiteral("select c.cu_no, c.cu_code, c.cu_nick, c.cu_nowwon, c.cu_safewon, %1, %2, %3, %4"
+                                   " from customer c where c.cu_inout = 'I' and c.cu_code between :startcode and :endcode"
+                                   " order by c.cu_code")
+                        .arg(latest("A"), latest("B"), latest("E"), latest("F")));
+    customers.bind("startcode", w->StartCode);
+    customers.bind("endcode", w->EndCode);
+    bench::raw::Statement sums(attachment,
+                               QStringLiteral("select cs_cu_no, cs_gbcode_first, iif(cs_date > :rangeend, 1, 0),"
+                                              " sum(cs_salesum) from maechul_sum where cs_date >= :rangestart"
+                                              " or cs_date > :rangeend group by 1, 2, 3"));
+    sums.bind("rangestart", text(start));
+    sums.bind("rangeend", text(env->end));
     struct Row {
         qint64 no;
-        std::string code, nick;
+        std::string code, nick, lastDeal, lastPay;
         double present, last, less;
     };
     std::vector<Row> rows;
+    struct Sums {
+        double period[8]{};
+        double later = 0;
+    };
+    std::unordered_map<qint64, Sums> byCustomer;
     Side bare{"balance bare", [&] {
                   rows.clear();
+                  byCustomer.clear();
                   bench::raw::Transaction t(attachment);
-                  select.execute(t);
-                  const int no = select.column("cu_no"), code = select.column("cu_code"), nick = select.column("cu_nick"),
-                            now = select.column("cu_nowwon"), safe = select.column("cu_safewon"),
-                            later = select.column("later");
-                  int sums[8];
-                  for (int k = 0; k < 8; ++k)
-                      sums[k] = select.column(ledgers::periodSumColumn(QChar(u'A' + k)).toStdString());
-                  while (select.next()) {
+                  sums.execute(t);
+                  while (sums.next()) {
+                      const std::string_view k = sums.bytes(1);
+                      const int kind = k.size() == 1 && k[0] >= 'A' && k[0] <= 'H' ? k[0] - 'A' : -1;
+                      if (kind < 0)
+                          continue;
+                      Sums &c = byCustomer[sums.integer(0)];
+                      if (sums.integer(2))
+                          c.later += ledgers::kindSign(QString(QChar(u'A' + kind))) * sums.real(3);
+                      else
+                          c.period[kind] += sums.real(3);
+                  }
+                  customers.execute(t);
+                  const auto later = [](std::string_view a, std::string_view b) { return std::string(a < b ? b : a); };
+                  while (customers.next()) {
                       ledgers::CustomerRange r;
-                      for (int k = 0; k < 8; ++k)
-                          r.period.byKind[size_t(k)] = select.real(sums[k]);
-                      ledgers::completeRange(r, select.real(now), select.real(later));
-                      rows.push_back({select.integer(no), std::string(select.bytes(code)), std::string(select.bytes(nick)),
-                                      r.atEnd, r.beforeStart, r.atEnd - select.real(safe)});
+                      const qint64 no = customers.integer(0);
+                      double laterEffect = 0;
+                      if (const auto it = byCustomer.find(no); it != byCustomer.end()) {
+                          for (int k = 0; k < 8; ++k)
+                              r.period.byKind[size_t(k)] = it->second.period[k];
+                          laterEffect = it->second.later;
+                      }
+                      ledgers::completeRange(r, customers.real(3), laterEffect);
+                      rows.push_back({no, std::string(customers.bytes(1)), std::string(customers.bytes(2)),
+                                      later(customers.bytes(5), customers.bytes(6)),
+                                      later(customers.bytes(7), customers.bytes(8)), r.atEnd, r.beforeStart,
+                                      r.atEnd - customers.real(4)});
                   }
                   t.commit();
               }, {}};
@@ -139,8 +175,17 @@ void BM_PresentBalance(benchmark::State &state)
     if (count < 900 || wrong)
         fail(state, "balance window", QStringLiteral("%1 customers, %2 balances unlike the walk's").arg(count).arg(wrong));
     int bareWrong = int(rows.size()) == count ? 0 : 1;
-    for (const Row &r : rows)
-        bareWrong += near(r.present, env->atEnd[int(r.no)]) ? 0 : 1;
+    for (int r = 0; r < count && !bareWrong; ++r) {
+        const Row &b = rows[size_t(r)];
+        const auto shown = [&](const char *field) { return w->cxGrid1TV1->value(r, QLatin1String(field)); };
+        bareWrong += near(b.present, env->atEnd[int(b.no)]) && b.no == shown("cxGrid1TV1no").toInt() &&
+                             near(b.last, shown("cxGrid1TV1lastbalance").toDouble()) &&
+                             near(b.less, shown("cxGrid1TV1lessbalance").toDouble()) &&
+                             QString::fromStdString(b.lastDeal) == shown("cxGrid1TV1maxdeal").toString() &&
+                             QString::fromStdString(b.lastPay) == shown("cxGrid1TV1maxpay").toString()
+                         ? 0
+                         : 1;
+    }
     if (bareWrong)
         fail(state, "balance bare", QStringLiteral("%1 rows, %2 wrong").arg(rows.size()).arg(bareWrong));
     state.counters["rows"] = count;
@@ -157,23 +202,46 @@ void BM_BooksBalance(benchmark::State &state)
     const QString by = order == QStringLiteral("코드순") ? QStringLiteral(" order by b.bo_code")
                      : order == QStringLiteral("제품순") ? QStringLiteral(" order by b.bo_name")
                                                          : QString();
+    // Bare: the books, and their rows from the start on summed by book, kind and side of the end
+    // along the date index; joined in memory.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment, reports::bookBalanceSql(by));
-    select.bind("rangestart", text(start));
-    select.bind("rangeend", text(env->end));
+    bench::raw::Statement books(attachment, QStringLiteral("select b.bo_no, b.bo_code, b.bo_name, b.bo_type, b.bo_prbalance"
+                                                           " from books b") + by);
+    bench::raw::Statement sums(attachment,
+                               QStringLiteral("select su_bo_no, su_gbcode_first, iif(su_date > :rangeend, 1, 0), sum(su_won)"
+                                              " from sugum where su_date >= :rangestart or su_date > :rangeend"
+                                              " group by 1, 2, 3"));
+    sums.bind("rangestart", text(start));
+    sums.bind("rangeend", text(env->end));
+    struct Sums {
+        double laterIn = 0, laterOut = 0, in = 0, out = 0;
+    };
+    std::unordered_map<qint64, Sums> byBook;
     std::vector<ledgers::BookRange> rows;
     Side bare{"books bare", [&] {
                   rows.clear();
+                  byBook.clear();
                   bench::raw::Transaction t(attachment);
-                  select.execute(t);
-                  const int no = select.column("bo_no"), pr = select.column("bo_prbalance"), li = select.column("later_in"),
-                            lo = select.column("later_out"), ni = select.column("now_in"), nu = select.column("now_out");
-                  while (select.next()) {
+                  sums.execute(t);
+                  while (sums.next()) {
+                      const std::string_view k = sums.bytes(1);
+                      const char kind = k.size() == 1 ? k[0] : 0;
+                      const bool in = kind == 'I' || kind == 'K' || kind == 'E', out = kind == 'J' || kind == 'L' || kind == 'F';
+                      if (!in && !out)
+                          continue;
+                      Sums &b = byBook[sums.integer(0)];
+                      (sums.integer(2) ? (in ? b.laterIn : b.laterOut) : (in ? b.in : b.out)) += sums.real(3);
+                  }
+                  books.execute(t);
+                  while (books.next()) {
                       ledgers::BookRange b;
-                      b.no = int(select.integer(no));
-                      b.moneyIn = select.real(ni);
-                      b.moneyOut = select.real(nu);
-                      ledgers::completeBookRange(b, select.real(pr), select.real(li), select.real(lo));
+                      b.no = int(books.integer(0));
+                      Sums s;
+                      if (const auto it = byBook.find(b.no); it != byBook.end())
+                          s = it->second;
+                      b.moneyIn = s.in;
+                      b.moneyOut = s.out;
+                      ledgers::completeBookRange(b, books.real(4), s.laterIn, s.laterOut);
                       rows.push_back(b);
                   }
                   t.commit();
@@ -190,8 +258,11 @@ void BM_BooksBalance(benchmark::State &state)
                      : 1;
     if (w->cxGrid1TV1->recordCount() != int(walked.size()) || wrong)
         fail(state, "books window", QStringLiteral("%1 books, %2 wrong").arg(w->cxGrid1TV1->recordCount()).arg(wrong));
-    if (rows.size() != walked.size())
-        fail(state, "books bare", QStringLiteral("%1 books").arg(rows.size()));
+    int bareWrong = rows.size() == walked.size() ? 0 : 1;
+    for (const ledgers::BookRange &b : rows)
+        bareWrong += near(b.atEnd, walked[b.no]) ? 0 : 1;
+    if (bareWrong)
+        fail(state, "books bare", QStringLiteral("%1 books, %2 wrong").arg(rows.size()).arg(bareWrong));
     state.counters["rows"] = double(rows.size());
 }
 
@@ -398,8 +469,8 @@ void summary()
                 "worked out in a plain loop:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
-        {{"거래처별 잔액, a month", "balance window", "balance bare", 1.5},
-         {"장부별 잔액, a month", "books window", "books bare", 1.5},
+        {{"거래처별 잔액, a month", "balance window", "balance bare", 1.2, 0.3},
+         {"장부별 잔액, a month", "books window", "books bare", 1.2, 1},
          {"품목별 재고 이동평균, every product", "inventory window", "inventory bare", 1.5},
          {"품목별 거래 상세, 1 month", "detail window 1", "detail bare 1", 1.2, 1},
          {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.2, 1},

@@ -541,7 +541,7 @@ bool TExpenseManagement_f::WriteContentsToGrid()
     cashbook::CashTotals totals;
     try {
         read = cashbook::readCashBook(dm_.FDConnection1, bo_no, startdate->date());
-        totals = cashbook::readCashTotals(dm_.FDConnection1, bo_no, today_);
+        totals = cashbook::cashTotals(dm_.FDConnection1, bo_no, read, startdate->date(), today_);
     } catch (const db::DbError &e) {
         // The rows, balances and totals on screen stay those of the last read.
         showReadFailure(this, cashbook::kCashBookReadFailed, e);
@@ -551,7 +551,7 @@ bool TExpenseManagement_f::WriteContentsToGrid()
     SelectNO = 0;
     book = std::move(read);
     LastBalance = book.lastBalance;
-    boGrid2->setRows(cashbook::cashRecords(book, startdate->date(), enddate->date()));
+    cashbook::fillCashRecords(boGrid2->model(), book, startdate->date(), enddate->date());
     if (boGrid2->recordCount() > 0)
         boGrid2->focusRecord(boGrid2->recordCount() - 1);
     sumGrid1->setRows({{QStringLiteral("입금"), totals.dayIn, totals.monthIn, totals.yearIn, 0.0},

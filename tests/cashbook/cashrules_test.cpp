@@ -149,6 +149,14 @@ TEST_F(CashRules, DayMonthYearTotalsCountIncomeAndExpenseButNoTransfers)
     EXPECT_EQ(t.monthOut, 36);
     EXPECT_EQ(t.yearIn, 67);
     EXPECT_EQ(t.yearOut, 36);
+    // Summed over a book read from the year's first day or earlier, or read again from a later
+    // start: the same six figures.
+    for (const QDate &start : {QDate(2024, 1, 1), QDate(2026, 1, 1), QDate(2026, 1, 2), QDate(2026, 12, 17)}) {
+        const CashTotals s = cashTotals(db(), book, readCashBook(db(), book, start), start, today);
+        EXPECT_EQ(std::vector<double>({s.dayIn, s.dayOut, s.monthIn, s.monthOut, s.yearIn, s.yearOut}),
+                  std::vector<double>({t.dayIn, t.dayOut, t.monthIn, t.monthOut, t.yearIn, t.yearOut}))
+            << start.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(CashScreenSums, IncludeTransfersAndFollowTheGivenRecords)
