@@ -221,7 +221,7 @@ protected:
         savedXdg = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(desktopHome.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktopHome.filePath(QStringLiteral(".config"))));
-        desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        desktop = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QDir().mkpath(desktop);
         setApplicationTitle(QStringLiteral("Kovantu v1.0"));
         dm.FDConnection1.open(t.settings());
