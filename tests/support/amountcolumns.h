@@ -29,11 +29,13 @@ inline void expectAmountColumnsInView(const grid::Grid &g, const QStringList &fi
         const int left = header->sectionViewportPosition(section), width = header->sectionSize(section);
         EXPECT_GE(left, 0);
         EXPECT_LE(left + width, view->viewport()->width()) << "past the right edge";
-        int widest = cells.horizontalAdvance(g.footerText(field));
+        int widest = 0;
         for (int r = 0; r < g.recordCount(); ++r)
             widest = std::max(widest, cells.horizontalAdvance(g.model().displayText(r, c)));
         EXPECT_GT(widest, 0);
-        EXPECT_LE(widest + 6, width) << "the widest text does not fit";
+        EXPECT_LE(widest + 6, width) << "the widest value does not fit";
+        // The footer draws its text inside a framed box a few pixels narrower than the cell.
+        EXPECT_LE(cells.horizontalAdvance(g.footerText(field)) + 12, width) << "the footer does not fit";
     }
 }
 

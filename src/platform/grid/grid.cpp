@@ -517,7 +517,8 @@ void Grid::fitColumnsToValues()
         const GridColumn &column = model_->column(c);
         if (!column.fitToValues)
             continue;
-        int text = footer.horizontalAdvance(viewModel_->footerText(c));
+        const int sum = footer.horizontalAdvance(viewModel_->footerText(c));
+        int text = 0;
         qsizetype longest = 0;
         for (int r = 0; r < model_->recordCount(); ++r) {
             const QString shown = model_->displayText(r, c);
@@ -527,8 +528,17 @@ void Grid::fitColumnsToValues()
             longest = std::max(longest, shown.size());
             text = std::max(text, cells.horizontalAdvance(shown));
         }
-        const int width = std::max(std::min(text + kCellMargins, widest),
-                                   header.horizontalAdvance(column.caption) + kCellMargins);
+        // A band over this column alone is as wide as the column: its caption counts too.
+        int caption = header.horizontalAdvance(column.caption);
+        if (column.band >= 0 && size_t(column.band) < model_->bands().size()) {
+            int shown = 0;
+            for (int o = 0; o < model_->columnCount(); ++o)
+                shown += model_->column(o).band == column.band && isColumnShown(model_->column(o).field);
+            if (shown == 1)
+                caption = std::max(caption, header.horizontalAdvance(model_->bands()[size_t(column.band)].caption));
+        }
+        // A sum may run past 13 digits; the footer shows it whole all the same.
+        const int width = std::max({std::min(text + kCellMargins, widest), sum + kCellMargins, caption + kCellMargins});
         if (width != columnWidth(column.field)) {
             model_->setColumnWidth(c, width);
             if (!header_->isSectionHidden(GridViewModel::viewColumn(c)))
