@@ -1,9 +1,9 @@
 #pragma once
 
 // What the report window tests share: a database with a signed-in employee holding the report
-// rights, a program folder and a desktop of the test's own, the main window (save dialog, print
-// style), an answerer for every dialog an action opens, and a reader of workbooks that unzips
-// the sheet XML itself.
+// rights, a program folder and a documents folder of the test's own (`desktop`, where the save
+// dialog starts), the main window (save dialog, print style), an answerer for every dialog an
+// action opens, and a reader of workbooks that unzips the sheet XML itself.
 #include "app/dbmdl.h"
 #include "app/main.h"
 #include "app/programfolder.h"
