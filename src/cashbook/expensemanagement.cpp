@@ -738,7 +738,7 @@ void TExpenseManagement_f::ac_excelExecute()
 {
     if (!checked(QStringLiteral("da_acount_p")) || !main_)
         return;
-    exportGrid(*main_, *boGrid2, SaveTarget::desktopXlsx(QStringLiteral("입출금 장부")), this);
+    exportGrid(*main_, *boGrid2, SaveTarget::xlsx(QStringLiteral("입출금 장부")), this);
 }
 
 // ---------------------------------------------------------------- the book panel

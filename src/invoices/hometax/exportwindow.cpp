@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,11 +187,7 @@ public:
     QString savePath(const QString &proposedName) override
     {
         // The upload workbook is the Excel 97-2003 format HomeTax takes.
-        const app::SaveTarget target{app::desktopFolder(), QStringLiteral("xls"), QStringLiteral("*.xls"), proposedName};
-        if (app::Tmain_f *main = app::programMainWindow())
-            return app::runSaveDialog(*main->SaveDialog1, target, owner_);
-        QFileDialog dialog(owner_);
-        return app::runSaveDialog(dialog, target, owner_);
+        return app::runSaveDialog(app::SaveTarget::xls(proposedName), owner_);
     }
     void offerOpen() override { app::OfferOpenSavedFile(owner_); }
 

@@ -12,6 +12,7 @@
 #include "platform/ini/inifile.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"
+#include "support/userfolders.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -249,17 +250,18 @@ TEST_F(HomeTaxWindow, TheBillWindowListsBillsWithoutVatAndExportsThemAs05)
     EXPECT_EQ(cells["Y7"]["v"].toString(), "2"); // 수량1 in the bill's closed-up columns
 }
 
-// Without scripted answers: the save dialog asks for an .xls file of the proposed name, and the
-// file written is an Excel 97-2003 workbook.
+// Without scripted answers: the save dialog asks for an .xls file of the proposed name in the
+// documents folder, and the file written is an Excel 97-2003 workbook.
 TEST_F(HomeTaxWindow, TheSaveDialogAsksForAnXlsWorkbookOfTheProposedName)
 {
+    test::OwnUserFolders user;
     BoxAnswerer boxes(QMessageBox::No);
     storeMarch();
     FakeTaxRegister reg(QStringLiteral("TTaxManagement_f"));
     HomeTaxExportWindow &w = open();
     w.btn_view->click();
     const QString target = out.filePath(QStringLiteral("업로드.xls"));
-    QStringList filters, suffixes, proposed;
+    QStringList filters, suffixes, proposed, folders;
     QTimer saver;
     saver.setInterval(20);
     QObject::connect(&saver, &QTimer::timeout, [&] {
@@ -270,6 +272,7 @@ TEST_F(HomeTaxWindow, TheSaveDialogAsksForAnXlsWorkbookOfTheProposedName)
             filters << dialog->nameFilters();
             suffixes << dialog->defaultSuffix();
             proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            folders << dialog->directory().absolutePath();
             dialog->setDirectory(out.path());
             if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
                 name->setText(QFileInfo(target).fileName());
@@ -283,7 +286,8 @@ TEST_F(HomeTaxWindow, TheSaveDialogAsksForAnXlsWorkbookOfTheProposedName)
         EXPECT_TRUE(uploadSheet(target)["cells"].toObject()["M7"].toObject()["v"].toString() == "가나상사")
             << way->text().toStdString();
     }
-    EXPECT_EQ(filters, QStringList({"*.xls", "*.xls"}));
+    EXPECT_EQ(filters, QStringList({"Excel 97-2003 통합문서 (*.xls)", "Excel 97-2003 통합문서 (*.xls)"}));
+    EXPECT_EQ(folders, QStringList({user.documents(), user.documents()}));
     EXPECT_EQ(suffixes, QStringList({"xls", "xls"}));
     const QString name = proposedFileName(taxHomeTax(), QDate::currentDate(), 1);
     EXPECT_TRUE(proposed.size() == 2 && proposed[0].startsWith(name) && proposed[1].startsWith(name))
