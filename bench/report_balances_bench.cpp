@@ -9,6 +9,7 @@
 #include "benchmain.h"
 #include "datagen.h"
 #include "rawclient.h"
+#include "rawwalk.h"
 #include "sidebyside.h"
 
 #include "app/dbmdl.h"
@@ -204,16 +205,13 @@ void BM_InventoryMovingAverage(benchmark::State &state)
     Side program{"inventory window", [&] { w->ac_view->trigger(); }, {}};
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     const QDate limit = reports::limitDate(start, env->end, 3650);
+    // The products with their period sums, and every line up to the end walked in one pass.
     bench::raw::Statement products(attachment, reports::inventorySql(true));
-    bench::raw::Statement movements(attachment, reports::inventoryMovementsSql());
-    for (bench::raw::Statement *s : {&products, &movements}) {
-        s->bind("startcode", w->StartCode);
-        s->bind("endcode", w->EndCode);
-        s->bind("limitdate", text(limit));
-    }
+    products.bind("startcode", w->StartCode);
+    products.bind("endcode", w->EndCode);
     products.bind("startdate", text(start));
     products.bind("enddate", text(env->end));
-    movements.bind("cutoff", text(env->end));
+    bench::raw::Walks walks(attachment);
     reports::CostOptions options;
     const QString decimals = env->dm.setting(QStringLiteral("ki_sosu_su"));
     options.quantityDecimals = decimals.size() == 1 && decimals.at(0).isDigit() ? decimals.toInt() : 0;
@@ -223,44 +221,19 @@ void BM_InventoryMovingAverage(benchmark::State &state)
                   bareValue = 0;
                   bareRows = 0;
                   bench::raw::Transaction t(attachment);
-                  // The movements whole, then the products walked against them in their common order.
-                  struct Move {
-                      qint64 product;
-                      reports::Movement m;
-                  };
-                  std::vector<Move> moves;
-                  movements.execute(t);
-                  while (movements.next()) {
-                      const std::string_view k = movements.bytes(2);
-                      moves.push_back({movements.integer(0),
-                                       {QString(), k.empty() ? QChar() : QChar(k[0]), movements.real(4), movements.real(5),
-                                        movements.real(6), movements.real(7)}});
-                  }
+                  walks.read(t, limit, env->end);
                   products.execute(t);
                   const int no = products.column("pr_no"), su = products.column("pr_su"),
                             base = products.column("pr_baseprice"), tex = products.column("pr_tex");
-                  int c[7];
-                  const char *const names[7] = {"before_misu", "before_migum", "before_misum", "before_mcsu",
-                                                "before_bcsu", "before_bisu", "before_jjsu"};
-                  for (int i = 0; i < 7; ++i)
-                      c[i] = products.column(names[i]);
-                  size_t next = 0;
+                  const int endDay = bench::raw::Walks::day(text(env->end).toStdString());
                   while (products.next()) {
-                      reports::OpeningSums o;
-                      o.su = products.real(su);
-                      o.baseprice = products.real(base);
-                      o.tex = QString::fromUtf8(products.bytes(tex).data(), qsizetype(products.bytes(tex).size()));
-                      o.misu = products.real(c[0]);
-                      o.migum = products.real(c[1]);
-                      o.misum = products.real(c[2]);
-                      o.mcsu = products.real(c[3]);
-                      o.bcsu = products.real(c[4]);
-                      o.bisu = products.real(c[5]);
-                      o.jjsu = products.real(c[6]);
-                      reports::MovingAverageCost walk(options, o);
                       const qint64 product = products.integer(no);
-                      while (next < moves.size() && moves[next].product == product)
-                          walk.apply(moves[next++].m);
+                      const std::string_view t = products.bytes(tex);
+                      reports::MovingAverageCost walk(
+                          options, walks.opening(product, products.real(su), products.real(base),
+                                                 QString::fromUtf8(t.data(), qsizetype(t.size()))));
+                      std::size_t next = 0;
+                      walks.walkTo(product, endDay, next, walk);
                       bareValue += walk.state().value();
                       ++bareRows;
                   }
@@ -358,7 +331,7 @@ void summary()
     kovantu::bench::printPairs(
         {{"거래처별 잔액, a month", "balance window", "balance bare", 1.5},
          {"장부별 잔액, a month", "books window", "books bare", 1.5},
-         {"품목별 재고 이동평균, every product", "inventory window", "inventory bare", 1.5},
+         {"품목별 재고 이동평균, every product", "inventory window", "inventory bare", 1.2, 4},
          {"품목별 거래 상세, 1 month", "detail window 1", "detail bare 1", 1.5},
          {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.5},
          {"품목별 거래 상세, 12 months", "detail window 12", "detail bare 12", 1.5},

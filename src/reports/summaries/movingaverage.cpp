@@ -1,8 +1,12 @@
 #include "reports/summaries/movingaverage.h"
 
+#include "platform/text/datetext.h"
+
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace kovantu::reports {
 
@@ -145,6 +149,141 @@ Movement movementOf(const db::RowSet &rows, int row)
     m.gum = rows.real(row, 6);
     m.sum = rows.real(row, 7);
     return m;
+}
+
+int ProductMovements::dayNumber(QStringView d)
+{
+    // The digits at their places: the texts' own order for every date the program writes.
+    const auto digit = [&](int i) { return i < d.size() ? int(d.at(i).unicode()) - '0' : 0; };
+    const int year = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+    return year * 10000 + (digit(5) * 10 + digit(6)) * 100 + digit(8) * 10 + digit(9);
+}
+
+void ProductMovements::read(db::Database &db, const QDate &limit, const QDate &cutoff, const QString &products,
+                            const db::Params &params)
+{
+    rows_.clear();
+    ranges_.clear();
+    opening_.clear();
+    db::Params p = params;
+    p.emplace_back(QStringLiteral("cutoff"), text::dateText(cutoff));
+    // Left-joined so that the few products drive the read, each taking its lines by the index;
+    // every line is read in the table's own order, a plain pass as cheap as counting them.
+    const QString columns =
+        QStringLiteral("select m.ch_pr_no, m.ch_date, m.ch_gbcode_first, m.ch_no, m.ch_salesu, m.ch_saledan,"
+                       " m.ch_salegum, m.ch_salesum ");
+    const QString sql = products.isEmpty()
+        ? columns + QStringLiteral("from maechul m where m.ch_date <= :cutoff plan (m natural)")
+        : columns + QStringLiteral("from (%1) x (k) left join maechul m on m.ch_pr_no = x.k where m.ch_date <= :cutoff")
+                        .arg(products);
+    limitDay_ = dayNumber(text::dateText(limit));
+    // One snapshot for both reads: a save between them would count a line without its move.
+    db::ReadSnapshot snapshot(db);
+    db::RowSet batch;
+    {
+        db::RowReader reader(db, sql, p);
+        while (reader.nextBatch(batch))
+            take(batch, false);
+    }
+    {
+        db::RowReader reader(db,
+                             QStringLiteral("select pe_pr_no, pe_date, 'Z', pe_no, pe_su from product_edit"
+                                            " where pe_date <= :cutoff"),
+                             {{QStringLiteral("cutoff"), text::dateText(cutoff)}});
+        while (reader.nextBatch(batch))
+            take(batch, true);
+    }
+    std::sort(rows_.begin(), rows_.end(), [](const Row &a, const Row &b) {
+        return std::tie(a.product, a.day, a.order, a.key) < std::tie(b.product, b.day, b.order, b.key);
+    });
+    for (std::size_t i = 0; i < rows_.size();) {
+        std::size_t j = i + 1;
+        while (j < rows_.size() && rows_[j].product == rows_[i].product)
+            ++j;
+        ranges_[rows_[i].product] = {i, j};
+        i = j;
+    }
+}
+
+void ProductMovements::take(const db::RowSet &b, bool edits)
+{
+    for (int r = 0; r < b.rowCount(); ++r) {
+        const qint64 product = b.integer(r, 0);
+        if (product == 0)
+            continue;
+        const QStringView k = b.text(r, 2);
+        const QChar kind = edits ? QChar(u'Z') : k.isEmpty() ? QChar() : k.at(0);
+        if (kind != u'A' && kind != u'B' && kind != u'C' && kind != u'D' && kind != u'Z')
+            continue;
+        const double su = b.real(r, 4);
+        const int day = dayNumber(b.text(r, 1));
+        if (day < limitDay_) {
+            Sums &o = opening_[product];
+            switch (kind.unicode()) {
+            case u'A': o.mcsu += su; break;
+            case u'B':
+                o.misu += su;
+                o.migum += b.real(r, 6);
+                o.misum += b.real(r, 7);
+                break;
+            case u'C': o.bcsu += su; break;
+            case u'D': o.bisu += su; break;
+            default: o.jjsu += su; break;
+            }
+            continue;
+        }
+        const int order = kind == u'B' ? 1 : kind == u'D' ? 2 : kind == u'A' ? 3 : kind == u'C' ? 4 : 5;
+        if (edits)
+            rows_.push_back({product, b.integer(r, 3), day, order, kind, su, 0, 0, 0});
+        else
+            rows_.push_back({product, b.integer(r, 3), day, order, kind, su, b.real(r, 5), b.real(r, 6), b.real(r, 7)});
+    }
+}
+
+void ProductMovements::addOpening(qint64 product, OpeningSums &o) const
+{
+    const auto it = opening_.find(product);
+    if (it == opening_.end())
+        return;
+    const Sums &s = it->second;
+    o.misu += s.misu;
+    o.migum += s.migum;
+    o.misum += s.misum;
+    o.mcsu += s.mcsu;
+    o.bcsu += s.bcsu;
+    o.bisu += s.bisu;
+    o.jjsu += s.jjsu;
+}
+
+StockCost ProductMovements::walk(const CostOptions &options, const OpeningSums &opening, qint64 product) const
+{
+    MovingAverageCost w(options, opening);
+    if (const auto it = ranges_.find(product); it != ranges_.end())
+        for (std::size_t i = it->second.first; i < it->second.second; ++i) {
+            const Row &r = rows_[i];
+            w.apply({QString(), r.kind, r.su, r.dan, r.gum, r.sum});
+        }
+    return w.state();
+}
+
+std::vector<StockCost> ProductMovements::costsAt(const CostOptions &options, const OpeningSums &opening,
+                                                 qint64 product, const std::vector<QString> &cutoffs) const
+{
+    MovingAverageCost w(options, opening);
+    std::vector<StockCost> out;
+    out.reserve(cutoffs.size());
+    std::size_t i = 0, end = 0;
+    if (const auto it = ranges_.find(product); it != ranges_.end())
+        std::tie(i, end) = it->second;
+    for (const QString &cut : cutoffs) {
+        const int day = dayNumber(cut);
+        for (; i < end && rows_[i].day <= day; ++i) {
+            const Row &r = rows_[i];
+            w.apply({QString(), r.kind, r.su, r.dan, r.gum, r.sum});
+        }
+        out.push_back(w.state());
+    }
+    return out;
 }
 
 } // namespace kovantu::reports

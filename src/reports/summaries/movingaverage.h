@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <unordered_map>
 #include <vector>
 
 namespace kovantu::reports {
@@ -88,5 +89,47 @@ std::vector<StockCost> costsAt(const CostOptions &options, const OpeningSums &op
 QString movementsSql(const QString &productCondition, const QString &orderColumn);
 // One movement of such a read.
 Movement movementOf(const db::RowSet &rows, int row);
+
+// The goods lines ("A" to "D") and adjustments of many products dated up to a cut-off day, read
+// at once in the engine's own order and put in walk order here: the engine sorting a million
+// lines costs several times reading them. Rows dated before the limit count only in the opening
+// sums. A run reads it once and walks each of its products from it.
+class ProductMovements {
+public:
+    // `products` is a select of the product keys whose lines are read, each through the product
+    // index (for a few products of many), with its own parameters; empty: every line is read in
+    // one pass. Throws db::DbError.
+    void read(db::Database &db, const QDate &limit, const QDate &cutoff, const QString &products = {},
+              const db::Params &params = {});
+    // Adds the product's sums before the limit to `o` (misu … jjsu).
+    void addOpening(qint64 product, OpeningSums &o) const;
+    // The product's walk from the limit: the state after its last movement, or the state after
+    // every movement dated on or before each cut-off ("yyyy-mm-dd", ascending).
+    StockCost walk(const CostOptions &options, const OpeningSums &opening, qint64 product) const;
+    std::vector<StockCost> costsAt(const CostOptions &options, const OpeningSums &opening, qint64 product,
+                                   const std::vector<QString> &cutoffs) const;
+    // The rows walked, of every product.
+    std::size_t size() const { return rows_.size(); }
+
+    // A "yyyy-mm-dd" text as a number in the same order (yyyymmdd).
+    static int dayNumber(QStringView date);
+
+private:
+    struct Row {
+        qint64 product, key;
+        int day;
+        int order; // B, D, A, C, Z
+        QChar kind;
+        double su, dan, gum, sum;
+    };
+    struct Sums {
+        double misu = 0, migum = 0, misum = 0, mcsu = 0, bcsu = 0, bisu = 0, jjsu = 0;
+    };
+    void take(const db::RowSet &batch, bool edits);
+    std::vector<Row> rows_;
+    std::unordered_map<qint64, std::pair<std::size_t, std::size_t>> ranges_;
+    std::unordered_map<qint64, Sums> opening_;
+    int limitDay_ = 0;
+};
 
 } // namespace kovantu::reports
