@@ -30,6 +30,17 @@ public:
                                             " where pe_date <= :cutoff"))
     {
     }
+    // Only the rows from the limit on, along the date index: a walk carried on from kept states.
+    struct FromLimit {};
+    Walks(isc_db_handle attachment, FromLimit)
+        : lines_(attachment, QStringLiteral("select m.ch_pr_no, m.ch_date, m.ch_gbcode_first, m.ch_no, m.ch_salesu,"
+                                            " m.ch_saledan, m.ch_salegum, m.ch_salesum from maechul m"
+                                            " where m.ch_date >= :fromdate and m.ch_date <= :cutoff")),
+          edits_(attachment, QStringLiteral("select pe_pr_no, pe_date, pe_no, pe_su from product_edit"
+                                            " where pe_date >= :fromdate and pe_date <= :cutoff")),
+          fromLimit_(true)
+    {
+    }
     Statement &lines() { return lines_; }
 
     void read(Transaction &t, const QDate &limit, const QDate &cutoff)
@@ -40,6 +51,10 @@ public:
         const QString cut = cutoff.toString(Qt::ISODate);
         const int limitDay = limit.year() * 10000 + limit.month() * 100 + limit.day();
         lines_.bind("cutoff", cut);
+        if (fromLimit_) {
+            lines_.bind("fromdate", limit.toString(Qt::ISODate));
+            edits_.bind("fromdate", limit.toString(Qt::ISODate));
+        }
         lines_.execute(t);
         while (lines_.next()) {
             const qint64 product = lines_.integer(0);
@@ -135,6 +150,7 @@ private:
     }
 
     Statement lines_, edits_;
+    bool fromLimit_ = false;
     std::vector<Row> rows_;
     std::unordered_map<qint64, std::pair<std::size_t, std::size_t>> ranges_;
     std::unordered_map<qint64, reports::OpeningSums> opening_;

@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace kovantu;
@@ -239,8 +240,51 @@ void BM_InventoryMovingAverage(benchmark::State &state)
                   }
                   t.commit();
               }, {}};
-    bench::alternate(state, {&program, &bare});
+    // The kept month-end states of the month before the end's, carried on over the days after.
+    const QDate monthStart(env->end.year(), env->end.month(), 1);
+    bench::raw::Statement kept(
+        attachment, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.pcm_cost0 from product p join product_cost_month k"
+                                   " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
+                                   " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)"));
+    kept.bind("month", monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
+    bench::raw::Walks tail(attachment, bench::raw::Walks::FromLimit{});
+    double keptValue = 0;
+    int keptRows = 0;
+    Side keptSide{"inventory bare kept", [&] {
+                      keptValue = 0;
+                      keptRows = 0;
+                      bench::raw::Transaction t(attachment);
+                      std::unordered_map<qint64, reports::StockCost> states;
+                      kept.execute(t);
+                      while (kept.next())
+                          states[kept.integer(0)] = {kept.real(1), kept.real(2)};
+                      tail.read(t, monthStart, env->end);
+                      products.execute(t);
+                      const int no = products.column("pr_no"), su = products.column("pr_su"),
+                                base = products.column("pr_baseprice"), tex = products.column("pr_tex");
+                      const int endDay = bench::raw::Walks::day(text(env->end).toStdString());
+                      while (products.next()) {
+                          const qint64 product = products.integer(no);
+                          const auto it = states.find(product);
+                          const std::string_view tx = products.bytes(tex);
+                          reports::MovingAverageCost walk =
+                              it != states.end()
+                                  ? reports::MovingAverageCost(options, it->second)
+                                  : reports::MovingAverageCost(
+                                        options, tail.opening(product, products.real(su), products.real(base),
+                                                              QString::fromUtf8(tx.data(), qsizetype(tx.size()))));
+                          std::size_t next = 0;
+                          tail.walkTo(product, endDay, next, walk);
+                          keptValue += walk.state().value();
+                          ++keptRows;
+                      }
+                      t.commit();
+                  }, {}};
+    bench::alternate(state, {&program, &keptSide, &bare});
     const double shown = columnSum(*w, "cxGrid1TV1presentmoney");
+    if (keptRows != bareRows || !near(keptValue, bareValue))
+        fail(state, "inventory bare kept", QStringLiteral("%1 products, value %2 against %3")
+                                               .arg(keptRows).arg(keptValue, 0, 'f', 2).arg(bareValue, 0, 'f', 2));
     if (w->cxGrid1TV1->recordCount() < 9000 || !near(shown, bareValue))
         fail(state, "inventory window", QStringLiteral("%1 products, value %2 against %3")
                                             .arg(w->cxGrid1TV1->recordCount()).arg(shown, 0, 'f', 2).arg(bareValue, 0, 'f', 2));
@@ -331,7 +375,8 @@ void summary()
     kovantu::bench::printPairs(
         {{"거래처별 잔액, a month", "balance window", "balance bare", 1.5},
          {"장부별 잔액, a month", "books window", "books bare", 1.5},
-         {"품목별 재고 이동평균, every product", "inventory window", "inventory bare", 1.2, 4},
+         {"품목별 재고 이동평균, every product", "inventory window", "inventory bare kept", 1.2, 4},
+         {"품목별 재고 이동평균, every product, from the lines alone", "inventory window", "inventory bare", 0},
          {"품목별 거래 상세, 1 month", "detail window 1", "detail bare 1", 1.5},
          {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.5},
          {"품목별 거래 상세, 12 months", "detail window 12", "detail bare 12", 1.5},
@@ -353,7 +398,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
         bench::side("BM_BooksBalance", {"books window", "books bare"}, BM_BooksBalance)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
-        bench::side("BM_InventoryMovingAverage", {"inventory window", "inventory bare"}, BM_InventoryMovingAverage)
+        bench::side("BM_InventoryMovingAverage", {"inventory window", "inventory bare kept", "inventory bare"},
+                    BM_InventoryMovingAverage)
             ->Unit(benchmark::kMillisecond)->Iterations(3);
         for (int months : {1, 3, 12, 36}) {
             const std::string n = std::to_string(months);

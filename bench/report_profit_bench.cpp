@@ -72,6 +72,12 @@ double columnSum(const reports::TReportFrame_f &w, const char *field)
 
 // ---- 매출 이익 ----
 
+// The registered products of a period's sale lines: up to 2000 of them take their lines by the
+// product index, more one pass over every line.
+const QString kProfitProducts =
+    QStringLiteral("select distinct m.ch_pr_no from maechul m join product p on p.pr_no = m.ch_pr_no"
+                   " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first in ('A', 'D')");
+
 std::string keyOf(const char *side, bool moving, int days)
 {
     return std::string(side) + (moving ? " moving " : " registered ") + std::to_string(days);
@@ -101,7 +107,7 @@ void salesProfit(benchmark::State &state, bool moving, int days)
     lines.bind("gbcodefirstA", QStringLiteral("A"));
     lines.bind("gbcodefirstD", QStringLiteral("D"));
     // Every line up to the end in one pass, or for a few products their lines by the product index.
-    bench::raw::Walks allLines(attachment), fewProducts(attachment, reports::profitProductsSql());
+    bench::raw::Walks allLines(attachment), fewProducts(attachment, kProfitProducts);
     fewProducts.lines().bind("startdate", text(start));
     fewProducts.lines().bind("enddate", text(env->end));
     const QDate limitDay = reports::limitDate(start, env->end, walkOptions.limitSpan);
@@ -144,7 +150,7 @@ void salesProfit(benchmark::State &state, bool moving, int days)
                       for (const Line &l : rows)
                           if (l.product != 0)
                               firstLine.emplace(l.product, &l);
-                      bench::raw::Walks &read = firstLine.size() <= reports::kKeyedReadProducts ? fewProducts : allLines;
+                      bench::raw::Walks &read = firstLine.size() <= 2000 ? fewProducts : allLines;
                       read.read(t, limitDay, env->end);
                       for (const auto &[product, l] : firstLine)
                           walks[product].cost = std::make_unique<reports::MovingAverageCost>(
@@ -168,7 +174,67 @@ void salesProfit(benchmark::State &state, bool moving, int days)
                   }
                   t.commit();
               }, {}};
-    bench::alternate(state, {&program, &bare});
+    // Under 이동평균: the kept month-end states of the month before the start's, carried on over
+    // the days after, line by line.
+    const QDate monthStart(start.year(), start.month(), 1);
+    bench::raw::Statement keptLines(attachment, reports::salesProfitLinesSql());
+    keptLines.bind("startdate", text(start));
+    keptLines.bind("enddate", text(env->end));
+    keptLines.bind("gbcodefirstA", QStringLiteral("A"));
+    keptLines.bind("gbcodefirstD", QStringLiteral("D"));
+    bench::raw::Statement kept(
+        attachment, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.pcm_scost0 from product p join product_cost_month k"
+                                   " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
+                                   " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)"));
+    kept.bind("month", monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
+    bench::raw::Walks tail(attachment, bench::raw::Walks::FromLimit{});
+    double keptProfit = 0;
+    const std::string keptKey = keyOf("profit bare kept", moving, days);
+    Side keptSide{keptKey, [&] {
+                      keptProfit = 0;
+                      bench::raw::Transaction t(attachment);
+                      std::unordered_map<qint64, reports::StockCost> states;
+                      kept.execute(t);
+                      while (kept.next())
+                          states[kept.integer(0)] = {kept.real(1), kept.real(2)};
+                      tail.read(t, monthStart, env->end);
+                      struct Walk {
+                          std::size_t next = 0;
+                          std::unique_ptr<reports::MovingAverageCost> cost;
+                      };
+                      std::unordered_map<qint64, Walk> walks;
+                      keptLines.execute(t);
+                      const int date = keptLines.column("ch_date"), prno = keptLines.column("pr_no"),
+                                su = keptLines.column("ch_salesu"), sum = keptLines.column("ch_salesum"),
+                                prsu = keptLines.column("pr_su"), baseprice = keptLines.column("pr_baseprice"),
+                                tex = keptLines.column("pr_tex");
+                      while (keptLines.next()) {
+                          const qint64 product = keptLines.integer(prno);
+                          double cost = 0;
+                          if (product != 0) {
+                              Walk &wk = walks[product];
+                              if (!wk.cost) {
+                                  const auto it = states.find(product);
+                                  const std::string_view tx = keptLines.bytes(tex);
+                                  wk.cost = it != states.end()
+                                      ? std::make_unique<reports::MovingAverageCost>(walkOptions, it->second)
+                                      : std::make_unique<reports::MovingAverageCost>(
+                                            walkOptions, tail.opening(product, keptLines.real(prsu), keptLines.real(baseprice),
+                                                                      QString::fromUtf8(tx.data(), qsizetype(tx.size()))));
+                              }
+                              tail.walkTo(product, bench::raw::Walks::day(keptLines.bytes(date)), wk.next, *wk.cost);
+                              cost = wk.cost->state().cost;
+                          }
+                          keptProfit += keptLines.real(sum) - std::trunc(cost + 0.5) * keptLines.real(su);
+                      }
+                      t.commit();
+                  }, {}};
+    if (moving)
+        bench::alternate(state, {&program, &keptSide, &bare});
+    else
+        bench::alternate(state, {&program, &bare});
+    if (moving && !near(keptProfit, bareProfit))
+        fail(state, keptKey.c_str(), QStringLiteral("profit %1 against %2").arg(keptProfit, 0, 'f', 2).arg(bareProfit, 0, 'f', 2));
     const int count = w->cxGrid1TV1->recordCount();
     const double shown = columnSum(*w, "cxGrid1TV1profit");
     if (count != int(rows.size()) || count < 100 * days || !near(shown, bareProfit))
@@ -390,9 +456,12 @@ void summary()
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
         {{"매출 이익 등록단가, 31 days", "profit window registered 31", "profit bare registered 31", 1.2, 1},
-         {"매출 이익 이동평균, 1 day", "profit window moving 1", "profit bare moving 1", 1.2, 4},
-         {"매출 이익 이동평균, 7 days", "profit window moving 7", "profit bare moving 7", 1.2, 4},
-         {"매출 이익 이동평균, 31 days", "profit window moving 31", "profit bare moving 31", 1.2, 4},
+         {"매출 이익 이동평균, 1 day", "profit window moving 1", "profit bare kept moving 1", 1.2, 4},
+         {"매출 이익 이동평균, 1 day, from the lines alone", "profit window moving 1", "profit bare moving 1", 0},
+         {"매출 이익 이동평균, 7 days", "profit window moving 7", "profit bare kept moving 7", 1.2, 4},
+         {"매출 이익 이동평균, 7 days, from the lines alone", "profit window moving 7", "profit bare moving 7", 0},
+         {"매출 이익 이동평균, 31 days", "profit window moving 31", "profit bare kept moving 31", 1.2, 4},
+         {"매출 이익 이동평균, 31 days, from the lines alone", "profit window moving 31", "profit bare moving 31", 0},
          {"매출 이익 이동평균, window time per row at 31 days against 1", "profit per row moving 31",
           "profit per row moving 1", 1.5},
          {"품목별 예상 발주량 이동평균, every product, a month", "order window", "order bare", 1.2, 4},
@@ -415,7 +484,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
         for (int days : {1, 7, 31}) {
             const std::string n = std::to_string(days);
-            bench::side("BM_SalesProfit/moving/" + n, {"profit window moving " + n, "profit bare moving " + n},
+            bench::side("BM_SalesProfit/moving/" + n,
+                        {"profit window moving " + n, "profit bare kept moving " + n, "profit bare moving " + n},
                         [days](benchmark::State &s) { salesProfit(s, true, days); })
                 ->Unit(benchmark::kMillisecond)->Iterations(days >= 31 ? 3 : 5);
         }

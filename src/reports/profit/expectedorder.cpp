@@ -185,7 +185,7 @@ CostOptions TReportProduct8_f::costOptions() const
 db::RowSet TReportProduct8_f::readRows()
 {
     db::Database &db = dm_.FDConnection1;
-    movements_ = ProductMovements();
+    walks_ = CostWalks();
     if (startdate->date() > enddate->date())
         return {};
     const QDate start = startdate->date(), end = enddate->date();
@@ -196,9 +196,11 @@ db::RowSet TReportProduct8_f::readRows()
         p.emplace_back(QStringLiteral("linedate"), dateText(end));
         p.emplace_back(QStringLiteral("editdate"), dateText(end));
     }
+    if (moving)
+        walks_.refresh(db, options);
     db::ReadSnapshot snapshot(db);
     if (moving)
-        readInventoryMovements(db, start, end, options, movements_);
+        walks_.read(db, options, limitDate(start, end, options.limitSpan), end, end);
     return db::readRows(db, expectedOrderSql(moving), p);
 }
 
@@ -221,8 +223,8 @@ void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out
             o.baseprice = rows.real(r, base);
             o.tex = rows.string(r, tex);
             const qint64 product = rows.integer(r, no);
-            movements_.addOpening(product, o);
-            const StockCost state = movements_.walk(options, o, product);
+            MovingAverageCost walk = walks_.start(product, o);
+            const StockCost state = walks_.movements().walk(walk, product);
             stock = state.quantity;
             cost = state.cost;
         } else {

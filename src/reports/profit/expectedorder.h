@@ -23,7 +23,7 @@ OrderFigures orderFigures(double stock, double safety, double sales, double cost
 
 // The statement of a run: the products on sale with their period sums and, under the registered
 // price, their stock at :linedate / :editdate; the moving average reads its walk on its own
-// (readInventoryMovements).
+// (CostWalks).
 QString expectedOrderSql(bool movingAverage);
 
 class TReportProduct8_f : public TReportFrame_f {
@@ -46,7 +46,7 @@ private:
     TReportProduct8_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
                       std::shared_ptr<TReportFrame_f *> self);
     bool movingAverage() const;
-    ProductMovements movements_; // what the last read read for the walk
+    CostWalks walks_; // what the last read read for the walk
 };
 
 } // namespace kovantu::reports

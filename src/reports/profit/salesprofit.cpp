@@ -87,25 +87,6 @@ QString salesProfitLinesSql()
         " order by m.ch_date, m.ch_dno, m.ch_no");
 }
 
-QString profitProductsSql()
-{
-    return QStringLiteral("select distinct m.ch_pr_no from maechul m join product p on p.pr_no = m.ch_pr_no"
-                          " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first in ('A', 'D')");
-}
-
-void readProfitMovements(db::Database &db, const QDate &start, const QDate &end, const CostOptions &walk,
-                         std::size_t products, ProductMovements &into)
-{
-    const QDate limit = limitDate(start, end, walk.limitSpan);
-    // A few products of many take their lines through the product index; past that one pass
-    // over every line costs less than the index's jumps.
-    if (products <= kKeyedReadProducts)
-        into.read(db, limit, end, profitProductsSql(),
-                  {{QStringLiteral("startdate"), text::dateText(start)}, {QStringLiteral("enddate"), text::dateText(end)}});
-    else
-        into.read(db, limit, end);
-}
-
 db::RowSet readSalesProfitLines(db::Database &db, const QDate &start, const QDate &end)
 {
     return db::readRows(db, salesProfitLinesSql(),
@@ -143,22 +124,24 @@ std::vector<double> movingAverageCosts(db::Database &db, const ProfitOptions &op
         return costs;
 
     const CostOptions walk = profitCostOptions(options);
-    ProductMovements movements;
-    readProfitMovements(db, start, end, walk, byProduct.size(), movements);
+    CostWalks walks;
+    walks.refresh(db, walk);
+    db::ReadSnapshot snapshot(db);
+    walks.read(db, walk, limitDate(start, end, walk.limitSpan), start, end);
     for (const auto &[product, rows] : byProduct) {
         OpeningSums o;
         const int first = rows.front();
         o.su = lines.real(first, c.su0);
         o.baseprice = lines.real(first, c.base);
         o.tex = lines.string(first, c.tex);
-        movements.addOpening(product, o);
+        MovingAverageCost from = walks.start(product, o);
         std::vector<QString> cutoffs;
         for (int r : rows) {
             const QStringView d = lines.text(r, c.date);
             if (cutoffs.empty() || cutoffs.back() != d)
                 cutoffs.push_back(d.toString());
         }
-        const std::vector<StockCost> at = movements.costsAt(walk, o, product, cutoffs);
+        const std::vector<StockCost> at = walks.movements().costsAt(from, product, cutoffs);
         size_t cut = 0;
         for (int r : rows) {
             while (cutoffs[cut] != lines.text(r, c.date))

@@ -62,14 +62,6 @@ CostOptions profitCostOptions(const ProfitOptions &options);
 // The sale lines (A and D) of :startdate … :enddate with their customer, product (its opening
 // stock and price too) and group, ordered by date and deal.
 QString salesProfitLinesSql();
-// The registered products of those lines.
-QString profitProductsSql();
-// The movements the moving average walks for the lines of a period of `products` products: up
-// to this many through the product index, more in one pass over every line.
-inline constexpr std::size_t kKeyedReadProducts = 2000;
-void readProfitMovements(db::Database &db, const QDate &start, const QDate &end, const CostOptions &walk,
-                         std::size_t products, ProductMovements &into);
-
 // The lines of a period. Throws db::DbError.
 db::RowSet readSalesProfitLines(db::Database &db, const QDate &start, const QDate &end);
 

@@ -285,12 +285,6 @@ QString inventorySql(bool moving, const QString &productCondition)
              productCondition.isEmpty() ? kProductCondition : productCondition);
 }
 
-void readInventoryMovements(db::Database &db, const QDate &start, const QDate &end, const CostOptions &options,
-                            ProductMovements &into)
-{
-    into.read(db, limitDate(start, end, options.limitSpan), end);
-}
-
 db::RowSet TPresentInventory_f::readRows()
 {
     db::Database &db = dm_.FDConnection1;
@@ -305,11 +299,13 @@ db::RowSet TPresentInventory_f::readRows()
         p.emplace_back(QStringLiteral("linedate"), dateText(end));
         p.emplace_back(QStringLiteral("editdate"), dateText(end));
     }
+    walks_ = CostWalks();
+    if (moving)
+        walks_.refresh(db, options);
     // The products and the movements walked from them read in one state of the database.
     db::ReadSnapshot snapshot(db);
-    movements_ = ProductMovements();
     if (moving)
-        readInventoryMovements(db, start, end, options, movements_);
+        walks_.read(db, options, limitDate(start, end, options.limitSpan), end, end);
     return db::readRows(db, inventorySql(moving), p);
 }
 
@@ -329,8 +325,8 @@ void TPresentInventory_f::workOut(const db::RowSet &rows, std::vector<double> &o
             o.baseprice = rows.real(r, base);
             o.tex = rows.string(r, tex);
             const qint64 product = rows.integer(r, no);
-            movements_.addOpening(product, o);
-            const StockCost state = movements_.walk(options, o, product);
+            MovingAverageCost walk = walks_.start(product, o);
+            const StockCost state = walks_.movements().walk(walk, product);
             quantity = state.quantity;
             cost = state.cost;
         } else {

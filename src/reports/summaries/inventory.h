@@ -29,9 +29,6 @@ QString productSumsSql(const std::vector<ProductSum> &sums, const QString &lines
 // (:startdate … :enddate) and, under the registered price, their stock at :linedate / :editdate
 // (the stock count's rule). Another condition on product p may stand for the code range.
 QString inventorySql(bool movingAverage, const QString &productCondition = QString());
-// The movements the moving average walks up to the period end, from the limit date of `options`.
-void readInventoryMovements(db::Database &db, const QDate &start, const QDate &end, const CostOptions &options,
-                            ProductMovements &into);
 
 // A product's figures of one run, as the row shows them.
 struct InventoryFigures {
@@ -66,7 +63,7 @@ private:
                         std::shared_ptr<TReportFrame_f *> self);
     bool movingAverage() const;
     CostOptions costOptions() const;
-    ProductMovements movements_; // what the last read read for the walk
+    CostWalks walks_; // what the last read read for the walk
 };
 
 } // namespace kovantu::reports

@@ -1,11 +1,16 @@
 #include "reports/summaries/movingaverage.h"
 
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/text/datetext.h"
+
+#include <QSqlError>
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <tuple>
 
 namespace kovantu::reports {
@@ -47,6 +52,11 @@ MovingAverageCost::MovingAverageCost(const CostOptions &options, const OpeningSu
     qty_ = o.su + o.misu - o.bisu - o.mcsu + o.bcsu + o.jjsu;
     if (migum != 0 && miqty != 0)
         cost_ = o_.signedOpening ? migum / miqty : std::fabs(migum / miqty);
+}
+
+MovingAverageCost::MovingAverageCost(const CostOptions &options, const StockCost &state)
+    : o_(options), qty_(state.quantity), cost_(state.cost)
+{
 }
 
 bool MovingAverageCost::atOrBelowZero(double q) const
@@ -162,11 +172,6 @@ int ProductMovements::dayNumber(QStringView d)
 void ProductMovements::read(db::Database &db, const QDate &limit, const QDate &cutoff, const QString &products,
                             const db::Params &params)
 {
-    rows_.clear();
-    ranges_.clear();
-    opening_.clear();
-    db::Params p = params;
-    p.emplace_back(QStringLiteral("cutoff"), text::dateText(cutoff));
     // Left-joined so that the few products drive the read, each taking its lines by the index;
     // every line is read in the table's own order, a plain pass as cheap as counting them.
     const QString columns =
@@ -177,19 +182,42 @@ void ProductMovements::read(db::Database &db, const QDate &limit, const QDate &c
         : columns + QStringLiteral("from (%1) x (k) left join maechul m on m.ch_pr_no = x.k where m.ch_date <= :cutoff")
                         .arg(products);
     limitDay_ = dayNumber(text::dateText(limit));
+    db::Params p = params;
+    p.emplace_back(QStringLiteral("cutoff"), text::dateText(cutoff));
+    readSql(db, sql, p,
+            QStringLiteral("select pe_pr_no, pe_date, 'Z', pe_no, pe_su from product_edit where pe_date <= :cutoff"),
+            {{QStringLiteral("cutoff"), text::dateText(cutoff)}});
+}
+
+void ProductMovements::readFrom(db::Database &db, const QDate &from, const QDate &cutoff)
+{
+    limitDay_ = dayNumber(text::dateText(from));
+    const db::Params p{{QStringLiteral("fromdate"), text::dateText(from)}, {QStringLiteral("cutoff"), text::dateText(cutoff)}};
+    readSql(db,
+            QStringLiteral("select m.ch_pr_no, m.ch_date, m.ch_gbcode_first, m.ch_no, m.ch_salesu, m.ch_saledan,"
+                           " m.ch_salegum, m.ch_salesum from maechul m where m.ch_date >= :fromdate and m.ch_date <= :cutoff"),
+            p,
+            QStringLiteral("select pe_pr_no, pe_date, 'Z', pe_no, pe_su from product_edit"
+                           " where pe_date >= :fromdate and pe_date <= :cutoff"),
+            p);
+}
+
+void ProductMovements::readSql(db::Database &db, const QString &lines, const db::Params &lineParams,
+                               const QString &edits, const db::Params &editParams)
+{
+    rows_.clear();
+    ranges_.clear();
+    opening_.clear();
     // One snapshot for both reads: a save between them would count a line without its move.
     db::ReadSnapshot snapshot(db);
     db::RowSet batch;
     {
-        db::RowReader reader(db, sql, p);
+        db::RowReader reader(db, lines, lineParams);
         while (reader.nextBatch(batch))
             take(batch, false);
     }
     {
-        db::RowReader reader(db,
-                             QStringLiteral("select pe_pr_no, pe_date, 'Z', pe_no, pe_su from product_edit"
-                                            " where pe_date <= :cutoff"),
-                             {{QStringLiteral("cutoff"), text::dateText(cutoff)}});
+        db::RowReader reader(db, edits, editParams);
         while (reader.nextBatch(batch))
             take(batch, true);
     }
@@ -258,11 +286,12 @@ void ProductMovements::addOpening(qint64 product, OpeningSums &o) const
 StockCost ProductMovements::walk(const CostOptions &options, const OpeningSums &opening, qint64 product) const
 {
     MovingAverageCost w(options, opening);
-    if (const auto it = ranges_.find(product); it != ranges_.end())
-        for (std::size_t i = it->second.first; i < it->second.second; ++i) {
-            const Row &r = rows_[i];
-            w.apply({QString(), r.kind, r.su, r.dan, r.gum, r.sum});
-        }
+    return walk(w, product);
+}
+
+StockCost ProductMovements::walk(MovingAverageCost &w, qint64 product) const
+{
+    eachRow(product, [&](int, const Movement &m) { w.apply(m); });
     return w.state();
 }
 
@@ -270,6 +299,12 @@ std::vector<StockCost> ProductMovements::costsAt(const CostOptions &options, con
                                                  qint64 product, const std::vector<QString> &cutoffs) const
 {
     MovingAverageCost w(options, opening);
+    return costsAt(w, product, cutoffs);
+}
+
+std::vector<StockCost> ProductMovements::costsAt(MovingAverageCost &w, qint64 product,
+                                                 const std::vector<QString> &cutoffs) const
+{
     std::vector<StockCost> out;
     out.reserve(cutoffs.size());
     std::size_t i = 0, end = 0;
@@ -284,6 +319,183 @@ std::vector<StockCost> ProductMovements::costsAt(const CostOptions &options, con
         out.push_back(w.state());
     }
     return out;
+}
+
+// ---- the month-end states the database keeps ----
+
+namespace {
+
+// The kept cost columns, by VAT choice and opening sign.
+QString costColumn(const CostOptions &o)
+{
+    return QStringLiteral("pcm_%1cost%2").arg(o.signedOpening ? QStringLiteral("s") : QString()).arg(int(o.tax));
+}
+
+QString monthText(int day)
+{
+    return QStringLiteral("%1-%2").arg(day / 10000, 4, 10, QLatin1Char('0')).arg(day / 100 % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString dayText(int day)
+{
+    return monthText(day) + QStringLiteral("-%1").arg(day % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void KeptCosts::refresh(db::Database &db, int decimals)
+{
+    db::withTransaction(db, [&] {
+        const db::RowSet kept = db::readRows(db, QStringLiteral("select first 1 pcm_decimals from product_cost_month"));
+        const bool all = kept.rowCount() > 0 && kept.integer(0, 0) != decimals;
+        const db::RowSet marks =
+            db::readRows(db, QStringLiteral("select pcs_no, pcs_pr_no from product_cost_stale order by pcs_no"));
+        if (!all && marks.rowCount() == 0)
+            return;
+        std::set<qint64> products;
+        for (int r = 0; r < marks.rowCount(); ++r)
+            products.insert(marks.integer(r, 1));
+        const qint64 last = marks.rowCount() > 0 ? marks.integer(marks.rowCount() - 1, 0) : 0;
+
+        ProductMovements moves;
+        const QDate first(1, 1, 1), end(9999, 12, 31);
+        const db::RowSet rows = db::readRows(
+            db, QStringLiteral("select pr_no, coalesce(pr_su, 0), coalesce(pr_baseprice, 0), pr_tex from product"));
+        if (all) {
+            products.clear();
+            for (int r = 0; r < rows.rowCount(); ++r)
+                products.insert(rows.integer(r, 0));
+        }
+        if (all || products.size() > 2000)
+            moves.read(db, first, end);
+        else
+            moves.read(db, first, end,
+                       QStringLiteral("select distinct pcs_pr_no from product_cost_stale where pcs_no <= :lastmark"),
+                       {{QStringLiteral("lastmark"), last}});
+
+        if (all)
+            db::execWrite(db, QStringLiteral("delete from product_cost_month"));
+        else
+            for (qint64 p : products)
+                db::execWrite(db, QStringLiteral("delete from product_cost_month where pcm_pr_no = :p"),
+                              {{QStringLiteral("p"), p}});
+
+        QSqlQuery insert(db.sql());
+        if (!insert.prepare(QStringLiteral(
+                "insert into product_cost_month (pcm_pr_no, pcm_month, pcm_decimals, pcm_first, pcm_qty, pcm_cost0,"
+                " pcm_cost1, pcm_cost2, pcm_scost0, pcm_scost1, pcm_scost2) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+            throw db::DbError(QStringLiteral("product costs"), insert.lastError());
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const qint64 product = rows.integer(r, 0);
+            if (!products.count(product))
+                continue;
+            OpeningSums o;
+            o.su = rows.real(r, 1);
+            o.baseprice = rows.real(r, 2);
+            o.tex = rows.string(r, 3);
+            std::vector<MovingAverageCost> walks;
+            for (int sign = 0; sign < 2; ++sign)
+                for (int tax = 0; tax < 3; ++tax) {
+                    CostOptions c;
+                    c.tax = TaxChoice(tax);
+                    c.signedOpening = sign == 1;
+                    c.quantityDecimals = decimals;
+                    walks.emplace_back(c, o);
+                }
+            int firstDay = 0, month = 0;
+            const auto write = [&] {
+                insert.bindValue(0, product);
+                insert.bindValue(1, monthText(month * 100));
+                insert.bindValue(2, decimals);
+                insert.bindValue(3, dayText(firstDay));
+                insert.bindValue(4, walks[0].state().quantity);
+                for (int i = 0; i < 6; ++i)
+                    insert.bindValue(5 + i, walks[std::size_t(i)].state().cost);
+                if (!insert.exec())
+                    throw db::DbError(QStringLiteral("product costs"), insert.lastError());
+            };
+            moves.eachRow(product, [&](int day, const Movement &m) {
+                if (firstDay == 0)
+                    firstDay = day;
+                if (month != 0 && day / 100 != month)
+                    write();
+                month = day / 100;
+                for (MovingAverageCost &w : walks)
+                    w.apply(m);
+            });
+            if (month != 0)
+                write();
+        }
+        // Only the marks read: one another computer adds meanwhile stays for the next walk.
+        for (int r = 0; r < marks.rowCount();) {
+            int j = r;
+            while (j + 1 < marks.rowCount() && marks.integer(j + 1, 0) == marks.integer(j, 0) + 1)
+                ++j;
+            db::execWrite(db, QStringLiteral("delete from product_cost_stale where pcs_no between :a and :b"),
+                          {{QStringLiteral("a"), marks.integer(r, 0)}, {QStringLiteral("b"), marks.integer(j, 0)}});
+            r = j + 1;
+        }
+    });
+}
+
+bool KeptCosts::read(db::Database &db, const CostOptions &options, const QDate &limit, const QString &month)
+{
+    states_.clear();
+    const db::Params before{{QStringLiteral("limitdate"), text::dateText(limit)}};
+    if (db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from maechul where ch_date < :limitdate"
+                                         " and ch_pr_no <> 0) a"), before) > 0 ||
+        db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from product_edit"
+                                         " where pe_date < :limitdate) a"), before) > 0)
+        return false;
+    // Each product's last kept month up to the month, by the key's index.
+    const db::RowSet rows = db::readRows(
+        db,
+        QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.%1 from product p join product_cost_month k"
+                       " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month) from product_cost_month l"
+                       " where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)")
+            .arg(costColumn(options)),
+        {{QStringLiteral("month"), month}});
+    for (int r = 0; r < rows.rowCount(); ++r)
+        states_[rows.integer(r, 0)] = {rows.real(r, 1), rows.real(r, 2)};
+    return true;
+}
+
+StockCost KeptCosts::at(qint64 product, const OpeningSums &opening, const CostOptions &options) const
+{
+    if (const auto it = states_.find(product); it != states_.end())
+        return it->second;
+    return MovingAverageCost(options, opening).state();
+}
+
+void CostWalks::refresh(db::Database &db, const CostOptions &options)
+{
+    try {
+        KeptCosts::refresh(db, options.quantityDecimals);
+        refreshed_ = true;
+    } catch (const std::exception &) {
+        // Another computer walking the same marks: this run walks from the limit itself.
+        refreshed_ = false;
+    }
+}
+
+void CostWalks::read(db::Database &db, const CostOptions &options, const QDate &limit, const QDate &from,
+                     const QDate &cutoff)
+{
+    options_ = options;
+    const QDate monthStart(from.year(), from.month(), 1);
+    kept_ = refreshed_ && keptCosts_.read(db, options, limit, monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
+    if (kept_)
+        movements_.readFrom(db, monthStart, cutoff);
+    else
+        movements_.read(db, limit, cutoff);
+}
+
+MovingAverageCost CostWalks::start(qint64 product, OpeningSums opening) const
+{
+    if (kept_)
+        return MovingAverageCost(options_, keptCosts_.at(product, opening, options_));
+    movements_.addOpening(product, opening);
+    return MovingAverageCost(options_, opening);
 }
 
 } // namespace kovantu::reports
