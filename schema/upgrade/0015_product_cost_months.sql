@@ -18,10 +18,11 @@ CREATE TABLE product_cost_month (
   CONSTRAINT PK_PRODUCT_COST_MONTH PRIMARY KEY (pcm_pr_no, pcm_month)
 );
 
+-- A mark names the transaction that wrote it (no sequence, which a rolled-back write would
+-- still move): a walk takes away exactly the marks of the transactions it saw.
 CREATE TABLE product_cost_stale (
-  pcs_no         INTEGER NOT NULL,
-  pcs_pr_no      INTEGER NOT NULL,
-  CONSTRAINT PK_PRODUCT_COST_STALE PRIMARY KEY (pcs_no)
+  pcs_tr         BIGINT NOT NULL,
+  pcs_pr_no      INTEGER NOT NULL
 );
 
-CREATE SEQUENCE GE_PRODUCT_COST_STALE;
+CREATE INDEX IX_PRODUCT_COST_STALE_TR ON product_cost_stale(pcs_tr);

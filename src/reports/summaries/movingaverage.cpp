@@ -349,13 +349,14 @@ void KeptCosts::refresh(db::Database &db, int decimals)
         const db::RowSet kept = db::readRows(db, QStringLiteral("select first 1 pcm_decimals from product_cost_month"));
         const bool all = kept.rowCount() > 0 && kept.integer(0, 0) != decimals;
         const db::RowSet marks =
-            db::readRows(db, QStringLiteral("select pcs_no, pcs_pr_no from product_cost_stale order by pcs_no"));
+            db::readRows(db, QStringLiteral("select distinct pcs_tr, pcs_pr_no from product_cost_stale"));
         if (!all && marks.rowCount() == 0)
             return;
-        std::set<qint64> products;
-        for (int r = 0; r < marks.rowCount(); ++r)
+        std::set<qint64> products, transactions;
+        for (int r = 0; r < marks.rowCount(); ++r) {
+            transactions.insert(marks.integer(r, 0));
             products.insert(marks.integer(r, 1));
-        const qint64 last = marks.rowCount() > 0 ? marks.integer(marks.rowCount() - 1, 0) : 0;
+        }
 
         ProductMovements moves;
         const QDate first(1, 1, 1), end(9999, 12, 31);
@@ -369,9 +370,7 @@ void KeptCosts::refresh(db::Database &db, int decimals)
         if (all || products.size() > 2000)
             moves.read(db, first, end);
         else
-            moves.read(db, first, end,
-                       QStringLiteral("select distinct pcs_pr_no from product_cost_stale where pcs_no <= :lastmark"),
-                       {{QStringLiteral("lastmark"), last}});
+            moves.read(db, first, end, QStringLiteral("select distinct pcs_pr_no from product_cost_stale"));
 
         if (all)
             db::execWrite(db, QStringLiteral("delete from product_cost_month"));
@@ -426,14 +425,18 @@ void KeptCosts::refresh(db::Database &db, int decimals)
             if (month != 0)
                 write();
         }
-        // Only the marks read: one another computer adds meanwhile stays for the next walk.
-        for (int r = 0; r < marks.rowCount();) {
-            int j = r;
-            while (j + 1 < marks.rowCount() && marks.integer(j + 1, 0) == marks.integer(j, 0) + 1)
-                ++j;
-            db::execWrite(db, QStringLiteral("delete from product_cost_stale where pcs_no between :a and :b"),
-                          {{QStringLiteral("a"), marks.integer(r, 0)}, {QStringLiteral("b"), marks.integer(j, 0)}});
-            r = j + 1;
+        // Only the marks of the transactions seen, each whole at its commit: a mark another
+        // computer commits meanwhile stays for the next walk.
+        const std::vector<qint64> seen(transactions.begin(), transactions.end());
+        for (std::size_t from = 0; from < seen.size(); from += 64) {
+            QStringList names;
+            db::Params params;
+            for (std::size_t i = from; i < std::min(seen.size(), from + 64); ++i) {
+                names << QStringLiteral(":t%1").arg(i - from);
+                params.emplace_back(QStringLiteral("t%1").arg(i - from), seen[i]);
+            }
+            db::execWrite(db, QStringLiteral("delete from product_cost_stale where pcs_tr in (%1)").arg(names.join(u',')),
+                          params);
         }
     });
 }
