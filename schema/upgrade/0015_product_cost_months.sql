@@ -1,4 +1,5 @@
--- Each product's stock and moving-average cost at the end of every month it moved in, walked
+-- Each product's stock and moving-average cost at the end of every month it moved in, with its
+-- sums by kind up to then (a walk from a later limit opens from those), walked
 -- by the program from the product's first movement: the reports start from the month before
 -- their period instead of walking every line since the first. A write that changes what a walk
 -- reads only leaves a mark naming the product (an insert, which never waits on another
@@ -15,6 +16,13 @@ CREATE TABLE product_cost_month (
   pcm_scost0     DOUBLE PRECISION,
   pcm_scost1     DOUBLE PRECISION,
   pcm_scost2     DOUBLE PRECISION,
+  pcm_misu       DOUBLE PRECISION,
+  pcm_migum      DOUBLE PRECISION,
+  pcm_misum      DOUBLE PRECISION,
+  pcm_mcsu       DOUBLE PRECISION,
+  pcm_bcsu       DOUBLE PRECISION,
+  pcm_bisu       DOUBLE PRECISION,
+  pcm_jjsu       DOUBLE PRECISION,
   CONSTRAINT PK_PRODUCT_COST_MONTH PRIMARY KEY (pcm_pr_no, pcm_month)
 );
 

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 
 using namespace kovantu;
 using reports::CostOptions;
@@ -84,6 +86,14 @@ protected:
             const QString month = kept.string(r, 1);
             keptMonths.insert({p, month});
             EXPECT_EQ(kept.integer(r, 2), decimals);
+            const db::RowSet sums = db::readRows(
+                db(), QStringLiteral("select pcm_misu - (select coalesce(sum(ch_salesu), 0) from maechul where ch_pr_no = :p"
+                                     " and ch_gbcode_first = 'B' and ch_date <= :m || '-31'),"
+                                     " pcm_jjsu - (select coalesce(sum(pe_su), 0) from product_edit where pe_pr_no = :p"
+                                     " and pe_date <= :m || '-31') from product_cost_month where pcm_pr_no = :p and pcm_month = :m"),
+                {{"p", p}, {"m", month}});
+            EXPECT_EQ(sums.real(0, 0), 0) << "the purchases up to the month's end";
+            EXPECT_EQ(sums.real(0, 1), 0) << "the adjustments up to the month's end";
             const QString last = text::dateText(QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate)
                                                     .addMonths(1).addDays(-1));
             const db::RowSet m = db::readRows(
@@ -139,6 +149,48 @@ TEST_F(KeptCostsTest, EveryMonthAProductMovedInHoldsItsWalkedStockAndCost)
     EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from product_cost_month where pcm_month = '2024-04'")), 0);
     // Under other quantity decimals every product is walked again.
     expectKeptAsWalked(2);
+}
+
+TEST_F(KeptCostsTest, AWalkFromTheKeptMonthsEqualsOneOverEveryRow)
+{
+    trade(db());
+    const struct {
+        const char *limit, *from, *cutoff;
+        bool kept; // else opened from the kept sums before the limit's month
+    } cases[] = {{"2014-01-01", "2024-03-10", "2024-03-31", true},
+                 {"2014-01-01", "2024-01-01", "2024-02-10", true},
+                 {"2024-02-12", "2024-03-01", "2024-03-31", false},
+                 {"2024-01-20", "2024-01-20", "2024-03-02", false},
+                 {"2024-03-01", "2024-03-05", "2024-03-31", false}};
+    for (const auto &c : cases)
+        for (int sign = 0; sign < 2; ++sign)
+            for (int tax = 0; tax < 3; ++tax) {
+                SCOPED_TRACE(std::string(c.limit) + " " + c.from + " tax " + std::to_string(tax) + " signed " + std::to_string(sign));
+                CostOptions o;
+                o.tax = TaxChoice(tax);
+                o.signedOpening = sign == 1;
+                const QDate limit = QDate::fromString(QString::fromLatin1(c.limit), Qt::ISODate),
+                            from = QDate::fromString(QString::fromLatin1(c.from), Qt::ISODate),
+                            cutoff = QDate::fromString(QString::fromLatin1(c.cutoff), Qt::ISODate);
+                reports::CostWalks walks;
+                walks.refresh(db(), o);
+                walks.read(db(), o, limit, from, cutoff);
+                EXPECT_EQ(walks.fromKept(), c.kept);
+                reports::ProductMovements every;
+                every.read(db(), limit, cutoff);
+                for (const int p : {pen, ink}) {
+                    reports::OpeningSums open;
+                    open.su = p == pen ? 10 : 0;
+                    open.baseprice = p == pen ? 1000 : 0;
+                    open.tex = p == pen ? QStringLiteral("I") : QStringLiteral("O");
+                    reports::MovingAverageCost carried = walks.start(p, open);
+                    const reports::StockCost got = walks.movements().walk(carried, p);
+                    every.addOpening(p, open);
+                    const reports::StockCost want = every.walk(o, open, p);
+                    EXPECT_DOUBLE_EQ(got.quantity, want.quantity) << p;
+                    EXPECT_NEAR(got.cost, want.cost, 1e-9 * std::abs(want.cost)) << p;
+                }
+            }
 }
 
 TEST_F(KeptCostsTest, EditsProductChangesTrashRestoreAndPurgeAreWalkedAgain)

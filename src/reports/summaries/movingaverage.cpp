@@ -189,9 +189,9 @@ void ProductMovements::read(db::Database &db, const QDate &limit, const QDate &c
             {{QStringLiteral("cutoff"), text::dateText(cutoff)}});
 }
 
-void ProductMovements::readFrom(db::Database &db, const QDate &from, const QDate &cutoff)
+void ProductMovements::readFrom(db::Database &db, const QDate &from, const QDate &limit, const QDate &cutoff)
 {
-    limitDay_ = dayNumber(text::dateText(from));
+    limitDay_ = dayNumber(text::dateText(limit));
     const db::Params p{{QStringLiteral("fromdate"), text::dateText(from)}, {QStringLiteral("cutoff"), text::dateText(cutoff)}};
     readSql(db,
             QStringLiteral("select m.ch_pr_no, m.ch_date, m.ch_gbcode_first, m.ch_no, m.ch_salesu, m.ch_saledan,"
@@ -336,6 +336,23 @@ QString monthText(int day)
     return QStringLiteral("%1-%2").arg(day / 10000, 4, 10, QLatin1Char('0')).arg(day / 100 % 100, 2, 10, QLatin1Char('0'));
 }
 
+// A row's part of the sums an opening is made of.
+void addToSums(OpeningSums &o, const Movement &m)
+{
+    switch (m.kind.unicode()) {
+    case u'A': o.mcsu += m.su; break;
+    case u'B':
+        o.misu += m.su;
+        o.migum += m.gum;
+        o.misum += m.sum;
+        break;
+    case u'C': o.bcsu += m.su; break;
+    case u'D': o.bisu += m.su; break;
+    case u'Z': o.jjsu += m.su; break;
+    default: break;
+    }
+}
+
 QString dayText(int day)
 {
     return monthText(day) + QStringLiteral("-%1").arg(day % 100, 2, 10, QLatin1Char('0'));
@@ -382,7 +399,8 @@ void KeptCosts::refresh(db::Database &db, int decimals)
         QSqlQuery insert(db.sql());
         if (!insert.prepare(QStringLiteral(
                 "insert into product_cost_month (pcm_pr_no, pcm_month, pcm_decimals, pcm_first, pcm_qty, pcm_cost0,"
-                " pcm_cost1, pcm_cost2, pcm_scost0, pcm_scost1, pcm_scost2) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+                " pcm_cost1, pcm_cost2, pcm_scost0, pcm_scost1, pcm_scost2, pcm_misu, pcm_migum, pcm_misum, pcm_mcsu,"
+                " pcm_bcsu, pcm_bisu, pcm_jjsu) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
             throw db::DbError(QStringLiteral("product costs"), insert.lastError());
         for (int r = 0; r < rows.rowCount(); ++r) {
             const qint64 product = rows.integer(r, 0);
@@ -402,6 +420,7 @@ void KeptCosts::refresh(db::Database &db, int decimals)
                     walks.emplace_back(c, o);
                 }
             int firstDay = 0, month = 0;
+            OpeningSums sums; // every row up to the month's end, by kind
             const auto write = [&] {
                 insert.bindValue(0, product);
                 insert.bindValue(1, monthText(month * 100));
@@ -410,6 +429,9 @@ void KeptCosts::refresh(db::Database &db, int decimals)
                 insert.bindValue(4, walks[0].state().quantity);
                 for (int i = 0; i < 6; ++i)
                     insert.bindValue(5 + i, walks[std::size_t(i)].state().cost);
+                const double kinds[] = {sums.misu, sums.migum, sums.misum, sums.mcsu, sums.bcsu, sums.bisu, sums.jjsu};
+                for (int i = 0; i < 7; ++i)
+                    insert.bindValue(11 + i, kinds[i]);
                 if (!insert.exec())
                     throw db::DbError(QStringLiteral("product costs"), insert.lastError());
             };
@@ -421,6 +443,7 @@ void KeptCosts::refresh(db::Database &db, int decimals)
                 month = day / 100;
                 for (MovingAverageCost &w : walks)
                     w.apply(m);
+                addToSums(sums, m);
             });
             if (month != 0)
                 write();
@@ -444,23 +467,57 @@ void KeptCosts::refresh(db::Database &db, int decimals)
 bool KeptCosts::read(db::Database &db, const CostOptions &options, const QDate &limit, const QString &month)
 {
     states_.clear();
+    sums_.clear();
     const db::Params before{{QStringLiteral("limitdate"), text::dateText(limit)}};
-    if (db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from maechul where ch_date < :limitdate"
+    const bool movedBefore =
+        db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from maechul where ch_date < :limitdate"
                                          " and ch_pr_no <> 0) a"), before) > 0 ||
         db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from product_edit"
-                                         " where pe_date < :limitdate) a"), before) > 0)
-        return false;
+                                         " where pe_date < :limitdate) a"), before) > 0;
     // Each product's last kept month up to the month, by the key's index.
-    const db::RowSet rows = db::readRows(
-        db,
-        QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.%1 from product p join product_cost_month k"
-                       " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month) from product_cost_month l"
-                       " where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)")
-            .arg(costColumn(options)),
-        {{QStringLiteral("month"), month}});
+    const QString last = QStringLiteral(
+        "from product p join product_cost_month k on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
+        " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)");
+    if (movedBefore) {
+        // The opening sums up to the end of the month before the limit's; the caller reads the
+        // rest of them with the walk.
+        const QString before = QDate(limit.year(), limit.month(), 1).addDays(-1).toString(QStringLiteral("yyyy-MM"));
+        const db::RowSet rows = db::readRows(
+            db, QStringLiteral("select k.pcm_pr_no, k.pcm_misu, k.pcm_migum, k.pcm_misum, k.pcm_mcsu, k.pcm_bcsu,"
+                               " k.pcm_bisu, k.pcm_jjsu ") + last,
+            {{QStringLiteral("month"), before}});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            OpeningSums &o = sums_[rows.integer(r, 0)];
+            o.misu = rows.real(r, 1);
+            o.migum = rows.real(r, 2);
+            o.misum = rows.real(r, 3);
+            o.mcsu = rows.real(r, 4);
+            o.bcsu = rows.real(r, 5);
+            o.bisu = rows.real(r, 6);
+            o.jjsu = rows.real(r, 7);
+        }
+        return false;
+    }
+    const db::RowSet rows =
+        db::readRows(db, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.%1 ").arg(costColumn(options)) + last,
+                     {{QStringLiteral("month"), month}});
     for (int r = 0; r < rows.rowCount(); ++r)
         states_[rows.integer(r, 0)] = {rows.real(r, 1), rows.real(r, 2)};
     return true;
+}
+
+void KeptCosts::addOpening(qint64 product, OpeningSums &o) const
+{
+    if (const auto it = sums_.find(product); it != sums_.end()) {
+        const OpeningSums &s = it->second;
+        o.misu += s.misu;
+        o.migum += s.migum;
+        o.misum += s.misum;
+        o.mcsu += s.mcsu;
+        o.bcsu += s.bcsu;
+        o.bisu += s.bisu;
+        o.jjsu += s.jjsu;
+    }
 }
 
 StockCost KeptCosts::at(qint64 product, const OpeningSums &opening, const CostOptions &options) const
@@ -485,18 +542,28 @@ void CostWalks::read(db::Database &db, const CostOptions &options, const QDate &
                      const QDate &cutoff)
 {
     options_ = options;
-    const QDate monthStart(from.year(), from.month(), 1);
-    kept_ = refreshed_ && keptCosts_.read(db, options, limit, monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
-    if (kept_)
-        movements_.readFrom(db, monthStart, cutoff);
-    else
-        movements_.read(db, limit, cutoff);
+    kept_ = sums_ = false;
+    if (refreshed_) {
+        const QDate monthStart(from.year(), from.month(), 1);
+        kept_ = keptCosts_.read(db, options, limit, monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
+        sums_ = !kept_;
+        if (kept_) {
+            movements_.readFrom(db, monthStart, monthStart, cutoff);
+            return;
+        }
+        // Rows before the limit in its own month count in the opening, the months before come kept.
+        movements_.readFrom(db, QDate(limit.year(), limit.month(), 1), limit, cutoff);
+        return;
+    }
+    movements_.read(db, limit, cutoff);
 }
 
 MovingAverageCost CostWalks::start(qint64 product, OpeningSums opening) const
 {
     if (kept_)
         return MovingAverageCost(options_, keptCosts_.at(product, opening, options_));
+    if (sums_)
+        keptCosts_.addOpening(product, opening);
     movements_.addOpening(product, opening);
     return MovingAverageCost(options_, opening);
 }

@@ -103,9 +103,9 @@ public:
     // one pass. Throws db::DbError.
     void read(db::Database &db, const QDate &limit, const QDate &cutoff, const QString &products = {},
               const db::Params &params = {});
-    // Only the rows from `from` to `cutoff`, along the date index, none before: a walk carried on
-    // from a kept state.
-    void readFrom(db::Database &db, const QDate &from, const QDate &cutoff);
+    // Only the rows from `from` to `cutoff`, along the date index, none before (those before
+    // `limit` in the opening sums): a walk carried on from a kept state or kept sums.
+    void readFrom(db::Database &db, const QDate &from, const QDate &limit, const QDate &cutoff);
     // Adds the product's sums before the limit to `o` (misu … jjsu).
     void addOpening(qint64 product, OpeningSums &o) const;
     // The product's walk from the limit: the state after its last movement, or the state after
@@ -163,21 +163,24 @@ public:
 
     // Reads every product's state at the end of `month` ("yyyy-mm"), after refresh(). False when
     // the kept walk cannot stand for one from `limit`: a movement is dated before the limit, so
-    // the limit's opening sums differ from a walk from the first movement; the caller then walks
-    // from the limit itself.
+    // the limit's opening sums differ from a walk from the first movement. Then it reads each
+    // product's sums up to the end of the month before the limit's (addOpening), and the caller
+    // walks from the limit.
     bool read(db::Database &db, const CostOptions &options, const QDate &limit, const QString &month);
+    void addOpening(qint64 product, OpeningSums &o) const;
     // The product's state at that month's end: the kept one, or its opening when it had not
     // moved by then.
     StockCost at(qint64 product, const OpeningSums &opening, const CostOptions &options) const;
 
 private:
     std::unordered_map<qint64, StockCost> states_;
+    std::unordered_map<qint64, OpeningSums> sums_;
 };
 
 // The walks of one run up to a cut-off: each product's kept state at the end of the month
-// before `from`'s month carried on over the rows after it, or where the kept states cannot
-// stand for the walk from the limit (or could not be brought up to date), every row from the
-// limit. refresh() before the run's read snapshot, read() inside it.
+// before `from`'s month carried on over the rows after it; where the kept states cannot stand
+// for the walk from the limit, the kept sums before the limit's month and the rows from it; where
+// they could not be brought up to date, every row. refresh() before the run's read snapshot, read() inside it.
 class CostWalks {
 public:
     void refresh(db::Database &db, const CostOptions &options);
@@ -192,7 +195,7 @@ private:
     CostOptions options_;
     KeptCosts keptCosts_;
     ProductMovements movements_;
-    bool refreshed_ = false, kept_ = false;
+    bool refreshed_ = false, kept_ = false, sums_ = false;
 };
 
 } // namespace kovantu::reports
