@@ -252,6 +252,23 @@ TEST_F(KeptCostsTest, ALineAnotherComputerCommitsDuringAWalkIsWalkedNextTime)
     EXPECT_EQ(db::scalarInt(db(), QStringLiteral("select count(*) from product_cost_stale")), 1);
     expectKeptAsWalked();
 
+    // A save another computer commits between a report's walk and its read: the read does not
+    // take the kept months, which miss it.
+    const CostOptions o;
+    reports::CostWalks walks;
+    walks.refresh(db(), o);
+    deal(*other, QStringLiteral("B"), pen, 50, 3000, QStringLiteral("2024-01-11"));
+    walks.read(db(), o, QDate(2014, 1, 1), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    EXPECT_FALSE(walks.fromKept());
+    reports::ProductMovements every;
+    every.read(db(), QDate(2014, 1, 1), QDate(2024, 3, 31));
+    reports::OpeningSums open;
+    open.su = 10;
+    open.baseprice = 1000;
+    open.tex = QStringLiteral("I");
+    reports::MovingAverageCost carried = walks.start(pen, open);
+    const reports::StockCost got = walks.movements().walk(carried, pen);
+    EXPECT_DOUBLE_EQ(got.cost, every.walk(o, open, pen).cost);
     expectKeptAsWalked();
 }
 

@@ -543,7 +543,8 @@ void CostWalks::read(db::Database &db, const CostOptions &options, const QDate &
 {
     options_ = options;
     kept_ = sums_ = false;
-    if (refreshed_) {
+    // A write committed since the refresh leaves a mark this read sees: the kept rows may miss it.
+    if (refreshed_ && db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from product_cost_stale) a")) == 0) {
         const QDate monthStart(from.year(), from.month(), 1);
         kept_ = keptCosts_.read(db, options, limit, monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
         sums_ = !kept_;
