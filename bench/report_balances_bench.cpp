@@ -9,6 +9,7 @@
 #include "benchmain.h"
 #include "datagen.h"
 #include "rawclient.h"
+#include "rawwalk.h"
 #include "sidebyside.h"
 
 #include "app/dbmdl.h"
@@ -276,16 +277,13 @@ void BM_InventoryMovingAverage(benchmark::State &state)
     Side program{"inventory window", [&] { w->ac_view->trigger(); }, {}};
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     const QDate limit = reports::limitDate(start, env->end, 3650);
+    // The products with their period sums, and every line up to the end walked in one pass.
     bench::raw::Statement products(attachment, reports::inventorySql(true));
-    bench::raw::Statement movements(attachment, reports::inventoryMovementsSql());
-    for (bench::raw::Statement *s : {&products, &movements}) {
-        s->bind("startcode", w->StartCode);
-        s->bind("endcode", w->EndCode);
-        s->bind("limitdate", text(limit));
-    }
+    products.bind("startcode", w->StartCode);
+    products.bind("endcode", w->EndCode);
     products.bind("startdate", text(start));
     products.bind("enddate", text(env->end));
-    movements.bind("cutoff", text(env->end));
+    bench::raw::Walks walks(attachment);
     reports::CostOptions options;
     const QString decimals = env->dm.setting(QStringLiteral("ki_sosu_su"));
     options.quantityDecimals = decimals.size() == 1 && decimals.at(0).isDigit() ? decimals.toInt() : 0;
@@ -295,51 +293,69 @@ void BM_InventoryMovingAverage(benchmark::State &state)
                   bareValue = 0;
                   bareRows = 0;
                   bench::raw::Transaction t(attachment);
-                  // The movements whole, then the products walked against them in their common order.
-                  struct Move {
-                      qint64 product;
-                      reports::Movement m;
-                  };
-                  std::vector<Move> moves;
-                  movements.execute(t);
-                  while (movements.next()) {
-                      const std::string_view k = movements.bytes(2);
-                      moves.push_back({movements.integer(0),
-                                       {QString(), k.empty() ? QChar() : QChar(k[0]), movements.real(4), movements.real(5),
-                                        movements.real(6), movements.real(7)}});
-                  }
+                  walks.read(t, limit, env->end);
                   products.execute(t);
                   const int no = products.column("pr_no"), su = products.column("pr_su"),
                             base = products.column("pr_baseprice"), tex = products.column("pr_tex");
-                  int c[7];
-                  const char *const names[7] = {"before_misu", "before_migum", "before_misum", "before_mcsu",
-                                                "before_bcsu", "before_bisu", "before_jjsu"};
-                  for (int i = 0; i < 7; ++i)
-                      c[i] = products.column(names[i]);
-                  size_t next = 0;
+                  const int endDay = bench::raw::Walks::day(text(env->end).toStdString());
                   while (products.next()) {
-                      reports::OpeningSums o;
-                      o.su = products.real(su);
-                      o.baseprice = products.real(base);
-                      o.tex = QString::fromUtf8(products.bytes(tex).data(), qsizetype(products.bytes(tex).size()));
-                      o.misu = products.real(c[0]);
-                      o.migum = products.real(c[1]);
-                      o.misum = products.real(c[2]);
-                      o.mcsu = products.real(c[3]);
-                      o.bcsu = products.real(c[4]);
-                      o.bisu = products.real(c[5]);
-                      o.jjsu = products.real(c[6]);
-                      reports::MovingAverageCost walk(options, o);
                       const qint64 product = products.integer(no);
-                      while (next < moves.size() && moves[next].product == product)
-                          walk.apply(moves[next++].m);
+                      const std::string_view t = products.bytes(tex);
+                      reports::MovingAverageCost walk(
+                          options, walks.opening(product, products.real(su), products.real(base),
+                                                 QString::fromUtf8(t.data(), qsizetype(t.size()))));
+                      std::size_t next = 0;
+                      walks.walkTo(product, endDay, next, walk);
                       bareValue += walk.state().value();
                       ++bareRows;
                   }
                   t.commit();
               }, {}};
-    bench::alternate(state, {&program, &bare});
+    // The kept month-end states of the month before the end's, carried on over the days after.
+    const QDate monthStart(env->end.year(), env->end.month(), 1);
+    bench::raw::Statement kept(
+        attachment, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.pcm_cost0 from product p join product_cost_month k"
+                                   " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
+                                   " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)"));
+    kept.bind("month", monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
+    bench::raw::Walks tail(attachment, bench::raw::Walks::FromLimit{});
+    double keptValue = 0;
+    int keptRows = 0;
+    Side keptSide{"inventory bare kept", [&] {
+                      keptValue = 0;
+                      keptRows = 0;
+                      bench::raw::Transaction t(attachment);
+                      std::unordered_map<qint64, reports::StockCost> states;
+                      kept.execute(t);
+                      while (kept.next())
+                          states[kept.integer(0)] = {kept.real(1), kept.real(2)};
+                      tail.read(t, monthStart, env->end);
+                      products.execute(t);
+                      const int no = products.column("pr_no"), su = products.column("pr_su"),
+                                base = products.column("pr_baseprice"), tex = products.column("pr_tex");
+                      const int endDay = bench::raw::Walks::day(text(env->end).toStdString());
+                      while (products.next()) {
+                          const qint64 product = products.integer(no);
+                          const auto it = states.find(product);
+                          const std::string_view tx = products.bytes(tex);
+                          reports::MovingAverageCost walk =
+                              it != states.end()
+                                  ? reports::MovingAverageCost(options, it->second)
+                                  : reports::MovingAverageCost(
+                                        options, tail.opening(product, products.real(su), products.real(base),
+                                                              QString::fromUtf8(tx.data(), qsizetype(tx.size()))));
+                          std::size_t next = 0;
+                          tail.walkTo(product, endDay, next, walk);
+                          keptValue += walk.state().value();
+                          ++keptRows;
+                      }
+                      t.commit();
+                  }, {}};
+    bench::alternate(state, {&program, &keptSide, &bare});
     const double shown = columnSum(*w, "cxGrid1TV1presentmoney");
+    if (keptRows != bareRows || !near(keptValue, bareValue))
+        fail(state, "inventory bare kept", QStringLiteral("%1 products, value %2 against %3")
+                                               .arg(keptRows).arg(keptValue, 0, 'f', 2).arg(bareValue, 0, 'f', 2));
     if (w->cxGrid1TV1->recordCount() < 9000 || !near(shown, bareValue))
         fail(state, "inventory window", QStringLiteral("%1 products, value %2 against %3")
                                             .arg(w->cxGrid1TV1->recordCount()).arg(shown, 0, 'f', 2).arg(bareValue, 0, 'f', 2));
@@ -471,7 +487,8 @@ void summary()
     kovantu::bench::printPairs(
         {{"거래처별 잔액, a month", "balance window", "balance bare", 1.2, 0.3},
          {"장부별 잔액, a month", "books window", "books bare", 1.2, 1},
-         {"품목별 재고 이동평균, every product", "inventory window", "inventory bare", 1.5},
+         {"품목별 재고 이동평균, every product", "inventory window", "inventory bare kept", 1.2, 4},
+         {"품목별 재고 이동평균, every product, from the lines alone", "inventory window", "inventory bare", 0},
          {"품목별 거래 상세, 1 month", "detail window 1", "detail bare 1", 1.2, 1},
          {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.2, 1},
          {"품목별 거래 상세, 12 months", "detail window 12", "detail bare 12", 1.2, 1.5},
@@ -493,7 +510,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
         bench::side("BM_BooksBalance", {"books window", "books bare"}, BM_BooksBalance)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
-        bench::side("BM_InventoryMovingAverage", {"inventory window", "inventory bare"}, BM_InventoryMovingAverage)
+        bench::side("BM_InventoryMovingAverage", {"inventory window", "inventory bare kept", "inventory bare"},
+                    BM_InventoryMovingAverage)
             ->Unit(benchmark::kMillisecond)->Iterations(3);
         for (int months : {1, 3, 12, 36}) {
             const std::string n = std::to_string(months);

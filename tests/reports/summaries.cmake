@@ -10,3 +10,5 @@ target_link_libraries(test_summaryreports PRIVATE kovantu_reports_summaries kova
   PkgConfig::KOVANTU_LIBZIP ${FBCLIENT_LIBRARY})
 # The plan of a read, asked of the engine's client.
 target_include_directories(test_summaryreports PRIVATE ${FBCLIENT_INCLUDE_DIR})
+kovantu_test(test_keptcosts reports/keptcosts_test.cpp)
+target_link_libraries(test_keptcosts PRIVATE kovantu_reports_summaries kovantu_ledgers)

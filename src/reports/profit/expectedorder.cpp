@@ -148,10 +148,6 @@ QString expectedOrderSql(bool movingAverage)
     return inventorySql(movingAverage, kOnSale);
 }
 
-QString expectedOrderMovementsSql()
-{
-    return movementsSql(kOnSale, QStringLiteral("p.pr_code"));
-}
 
 TReportProduct8_f::TReportProduct8_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                      QWidget *parent)
@@ -188,18 +184,24 @@ CostOptions TReportProduct8_f::costOptions() const
 
 db::RowSet TReportProduct8_f::readRows()
 {
+    db::Database &db = dm_.FDConnection1;
+    walks_ = CostWalks();
     if (startdate->date() > enddate->date())
         return {};
-    db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
-                 {QStringLiteral("enddate"), dateText(enddate->date())}};
-    if (movingAverage()) {
-        p.emplace_back(QStringLiteral("limitdate"),
-                       dateText(limitDate(startdate->date(), enddate->date(), costOptions().limitSpan)));
-    } else {
-        p.emplace_back(QStringLiteral("linedate"), dateText(enddate->date()));
-        p.emplace_back(QStringLiteral("editdate"), dateText(enddate->date()));
+    const QDate start = startdate->date(), end = enddate->date();
+    const bool moving = movingAverage();
+    const CostOptions options = costOptions();
+    db::Params p{{QStringLiteral("startdate"), dateText(start)}, {QStringLiteral("enddate"), dateText(end)}};
+    if (!moving) {
+        p.emplace_back(QStringLiteral("linedate"), dateText(end));
+        p.emplace_back(QStringLiteral("editdate"), dateText(end));
     }
-    return db::readRows(dm_.FDConnection1, expectedOrderSql(movingAverage()), p);
+    if (moving)
+        walks_.refresh(db, options);
+    db::ReadSnapshot snapshot(db);
+    if (moving)
+        walks_.read(db, options, limitDate(start, end, options.limitSpan), end, end);
+    return db::readRows(db, expectedOrderSql(moving), p);
 }
 
 void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out)
@@ -211,22 +213,8 @@ void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out
               inprice = col("pr_inprice"), tex = col("pr_tex"), mc = col("period_mcsu");
     const CostOptions options = costOptions();
     const bool moving = movingAverage();
-    // Shown over the movements' read too; closed on every way out, an error's included.
     app::GaugeScope gauge(rows.rowCount(), this);
-    db::RowSet movements;
-    int before[7] = {};
-    if (moving) {
-        const char *opening[] = {"before_misu", "before_migum", "before_misum", "before_mcsu",
-                                 "before_bcsu", "before_bisu",  "before_jjsu"};
-        for (int i = 0; i < 7; ++i)
-            before[i] = col(opening[i]);
-        movements = db::readRows(dm_.FDConnection1, expectedOrderMovementsSql(),
-                                 {{QStringLiteral("limitdate"),
-                                   dateText(limitDate(startdate->date(), enddate->date(), options.limitSpan))},
-                                  {QStringLiteral("cutoff"), dateText(enddate->date())}});
-    }
     const int endsu = moving ? -1 : col("endsu");
-    int next = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         double stock = 0, cost = 0;
         if (moving) {
@@ -234,20 +222,11 @@ void TReportProduct8_f::workOut(const db::RowSet &rows, std::vector<double> &out
             o.su = rows.real(r, su);
             o.baseprice = rows.real(r, base);
             o.tex = rows.string(r, tex);
-            o.misu = rows.real(r, before[0]);
-            o.migum = rows.real(r, before[1]);
-            o.misum = rows.real(r, before[2]);
-            o.mcsu = rows.real(r, before[3]);
-            o.bcsu = rows.real(r, before[4]);
-            o.bisu = rows.real(r, before[5]);
-            o.jjsu = rows.real(r, before[6]);
-            MovingAverageCost walk(options, o);
-            // Both reads run in the products' order: this product's movements come next.
             const qint64 product = rows.integer(r, no);
-            while (next < movements.rowCount() && movements.integer(next, 0) == product)
-                walk.apply(movementOf(movements, next++));
-            stock = walk.state().quantity;
-            cost = walk.state().cost;
+            MovingAverageCost walk = walks_.start(product, o);
+            const StockCost state = walks_.movements().walk(walk, product);
+            stock = state.quantity;
+            cost = state.cost;
         } else {
             stock = rows.real(r, endsu);
             cost = ConvertPriceByTaxType(rows.real(r, inprice), rows.text(r, tex), options.tax);
