@@ -24,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace kovantu;
@@ -106,13 +107,18 @@ void BM_CashBook(benchmark::State &state)
     cashbook::CashTotals totals;
     Side window{"cashbook window", [&] {
                     program = cashbook::readCashBook(d, bo, start);
-                    model.setRows(cashbook::cashRecords(program, start, today));
-                    totals = cashbook::readCashTotals(d, bo, today);
+                    cashbook::fillCashRecords(model, program, start, today);
+                    totals = cashbook::cashTotals(d, bo, program, start, today);
                 }, {}};
 
     const isc_db_handle attachment = bench::raw::attachmentOf(d);
+    // Bare: the present balance, the titles once, and the book's rows along the index by book,
+    // date and key, with only the columns the grid shows; the totals summed on the way.
     bench::raw::Statement present(attachment, QStringLiteral("select bo_prbalance from books where bo_no = :bo")),
-        rows(attachment, cashbook::kCashBookSql);
+        titles(attachment, QStringLiteral("select ac_no, ac_gwamok from acount")),
+        rows(attachment, QStringLiteral("select su_no, su_date, su_gbcode_first, su_jukyo, su_cunick, su_bo_no,"
+                                        " su_lboname, su_lbotype, su_write_no, su_skey, su_won, su_gmcode from sugum"
+                                        " where su_bo_no = :bo and su_date >= :start order by su_bo_no, su_date, su_no"));
     present.bind("bo", bo);
     rows.bind("bo", bo);
     rows.bind("start", text(start));
@@ -126,12 +132,17 @@ void BM_CashBook(benchmark::State &state)
     std::vector<int> keys;
     std::vector<double> effects;
     std::vector<std::string> dates;
+    std::unordered_map<int, std::string> titleOf;
     Side client{"cashbook bare", [&] {
                     bench::raw::Transaction t(attachment);
                     present.execute(t);
                     double balance = 0;
                     while (present.next())
                         balance = present.real(0);
+                    titleOf.clear();
+                    titles.execute(t);
+                    while (titles.next())
+                        titleOf.emplace(int(titles.integer(0)), std::string(titles.bytes(1)));
                     rows.execute(t);
                     keys.clear();
                     effects.clear();
@@ -143,6 +154,8 @@ void BM_CashBook(benchmark::State &state)
                         const double won = rows.real(cashbook::kCashWon);
                         const int sign = signOf(kind);
                         keys.push_back(int(rows.integer(cashbook::kCashNo)));
+                        const auto title = titleOf.find(int(rows.integer(cashbook::kCashTitle)));
+                        benchmark::DoNotOptimize(title);
                         effects.push_back(sign * won);
                         dates.emplace_back(date);
                         const bool counted = kind == "E" || kind == "I" || kind == "F" || kind == "J";
@@ -207,7 +220,7 @@ void summary()
     std::printf("\ncash book on %d customers, %d products, %d deal lines; bare = the engine's client:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
-        {{"cash book, busiest book, three years (walk, grid model, totals)", "cashbook window", "cashbook bare", 1.5}},
+        {{"cash book, busiest book, three years (walk, grid model, totals)", "cashbook window", "cashbook bare", 1.2, 0.5}},
         "(medians)");
 }
 

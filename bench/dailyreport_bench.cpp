@@ -184,7 +184,7 @@ void summary()
 {
     std::printf("\n업무일보 on %d customers, %d products, %d deal lines; bare = the engine's client, plain loops:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
-    kovantu::bench::printPairs({{"업무일보 조회, last month (button to the filled boxes)", "window", "bare", 1.2}}, "(medians)");
+    kovantu::bench::printPairs({{"업무일보 조회, last month (button to the filled boxes)", "window", "bare", 1.2, 1}}, "(medians)");
     if (kovantu::bench::measured("gauge"))
         std::printf("         of the window's time, the progress window alone %9.3f ms\n", kovantu::bench::perIteration["gauge"]);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/db/creator.h"
 #include "platform/db/query.h"
+#include "reports/summaries/movingaverage.h"
 #include "schema.h"
 
 #include <QCryptographicHash>
@@ -1221,6 +1222,11 @@ GenerationReport generateBenchDatabase(const QString &path)
             d.open(s);
             Generator g(d);
             report.summary = g.run();
+            // The month-end costs the reports start from, walked once over the loaded lines as
+            // the first report after an upgrade walks them.
+            db::execDirect(d, QStringLiteral("insert into product_cost_stale (pcs_tr, pcs_pr_no) select current_transaction, pr_no from product"));
+            const QString decimals = db::scalarText(d, QStringLiteral("select first 1 ki_sosu_su from myinfo"));
+            reports::KeptCosts::refresh(d, decimals.size() == 1 && decimals.at(0).isDigit() ? decimals.toInt() : 0);
         }
         setForcedWrites(path, s, true);
     } catch (...) {

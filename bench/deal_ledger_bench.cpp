@@ -451,8 +451,8 @@ void summary()
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairsWithDriver(
         {
-            {"ledger by customer, last year (walk, grid model, 24 sums)", "customer window", "customer bare", "customer qt", 1.2},
-            {"ledger by period, one month (grid model, kind totals)", "period window", "period bare", "period qt", 1.2},
+            {"ledger by customer, last year (walk, grid model, 24 sums)", "customer window", "customer bare", "customer qt", 1.2, 2},
+            {"ledger by period, one month (grid model, kind totals)", "period window", "period bare", "period qt", 1.2, 1},
         },
         "(medians)");
     if (kovantu::bench::measured("customer window")) {

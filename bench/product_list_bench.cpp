@@ -461,7 +461,7 @@ void summary()
         {
             {"register list (판매, 코드순)", "register list window", "register list bare", "register list qt", 1.2},
             {"picker search \"볼트\"", "picker search window", "picker search bare", "picker search qt", 1.2},
-            {"has deal lines (with and without)", "has deal lines window", "has deal lines bare", "has deal lines qt", 2.0},
+            {"has deal lines (with and without)", "has deal lines window", "has deal lines bare", "has deal lines qt", 1.2},
             {"rename sync (100 lines + adjustments)", "rename sync window", "rename sync bare", "rename sync qt", 2.0},
         },
         "(medians)");

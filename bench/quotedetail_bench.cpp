@@ -166,7 +166,7 @@ void summary()
 {
     std::printf("\n견적/수주서관리 상세 of a month; bare = the engine's client written cell by cell:\n");
     kovantu::bench::printPairs({{"견적/수주서관리 상세, a month of estimates with their lines (read to the file)", "window",
-                                 "bare", 1.5}},
+                                 "bare", 1.2, 1}},
                                "(medians)");
 }
 

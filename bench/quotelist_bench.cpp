@@ -119,7 +119,7 @@ void prepare()
 void summary()
 {
     std::printf("\n견적/수주서관리 of a year (%d rows); bare = the engine's client into plain rows:\n", env ? env->rows : 0);
-    kovantu::bench::printPairs({{"견적/수주서관리 조회, a year of estimates (read to the filled grid)", "window", "bare", 1.5}},
+    kovantu::bench::printPairs({{"견적/수주서관리 조회, a year of estimates (read to the filled grid)", "window", "bare", 1.2, 0.3}},
                                "(medians)");
 }
 

@@ -9,6 +9,7 @@
 #include "benchmain.h"
 #include "datagen.h"
 #include "rawclient.h"
+#include "rawwalk.h"
 #include "sidebyside.h"
 
 #include "app/dbmdl.h"
@@ -33,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace kovantu;
@@ -94,35 +96,71 @@ void BM_PresentBalance(benchmark::State &state)
     auto w = openWindow<reports::TPresentBalance_f>(start);
     Side program{"balance window", [&] { w->ac_view->trigger(); }, {}};
 
+    // Bare: the customers with their newest deal and payment dates along the descending index by
+    // customer, kind and date, and the headers from the start on summed by customer and kind
+    // along the date index; joined in memory. The balances undone from the present ones.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment, reports::customerBalanceSql(false, false));
-    select.bind("rangestart", text(start));
-    select.bind("rangeend", text(env->end));
-    select.bind("startcode", w->StartCode);
-    select.bind("endcode", w->EndCode);
+    const auto latest = [](const char *kind) {
+        return QStringLiteral("(select first 1 l.cs_date from maechul_sum l where l.cs_cu_no = c.cu_no and"
+                              " l.cs_gbcode_first = '%1' order by l.cs_cu_no desc, l.cs_gbcode_first desc,"
+                              " l.cs_date desc)").arg(QLatin1String(kind));
+    };
+    bench::raw::Statement customers(
+        attachment, QStringLiteral("select c.cu_no, c.cu_code, c.cu_nick, c.cu_nowwon, c.cu_safewon, %1, %2, %3, %4"
+                                   " from customer c where c.cu_inout = 'I' and c.cu_code between :startcode and :endcode"
+                                   " order by c.cu_code")
+                        .arg(latest("A"), latest("B"), latest("E"), latest("F")));
+    customers.bind("startcode", w->StartCode);
+    customers.bind("endcode", w->EndCode);
+    bench::raw::Statement sums(attachment,
+                               QStringLiteral("select cs_cu_no, cs_gbcode_first, iif(cs_date > :rangeend, 1, 0),"
+                                              " sum(cs_salesum) from maechul_sum where cs_date >= :rangestart"
+                                              " or cs_date > :rangeend group by 1, 2, 3"));
+    sums.bind("rangestart", text(start));
+    sums.bind("rangeend", text(env->end));
     struct Row {
         qint64 no;
-        std::string code, nick;
+        std::string code, nick, lastDeal, lastPay;
         double present, last, less;
     };
     std::vector<Row> rows;
+    struct Sums {
+        double period[8]{};
+        double later = 0;
+    };
+    std::unordered_map<qint64, Sums> byCustomer;
     Side bare{"balance bare", [&] {
                   rows.clear();
+                  byCustomer.clear();
                   bench::raw::Transaction t(attachment);
-                  select.execute(t);
-                  const int no = select.column("cu_no"), code = select.column("cu_code"), nick = select.column("cu_nick"),
-                            now = select.column("cu_nowwon"), safe = select.column("cu_safewon"),
-                            later = select.column("later");
-                  int sums[8];
-                  for (int k = 0; k < 8; ++k)
-                      sums[k] = select.column(ledgers::periodSumColumn(QChar(u'A' + k)).toStdString());
-                  while (select.next()) {
+                  sums.execute(t);
+                  while (sums.next()) {
+                      const std::string_view k = sums.bytes(1);
+                      const int kind = k.size() == 1 && k[0] >= 'A' && k[0] <= 'H' ? k[0] - 'A' : -1;
+                      if (kind < 0)
+                          continue;
+                      Sums &c = byCustomer[sums.integer(0)];
+                      if (sums.integer(2))
+                          c.later += ledgers::kindSign(QString(QChar(u'A' + kind))) * sums.real(3);
+                      else
+                          c.period[kind] += sums.real(3);
+                  }
+                  customers.execute(t);
+                  const auto later = [](std::string_view a, std::string_view b) { return std::string(a < b ? b : a); };
+                  while (customers.next()) {
                       ledgers::CustomerRange r;
-                      for (int k = 0; k < 8; ++k)
-                          r.period.byKind[size_t(k)] = select.real(sums[k]);
-                      ledgers::completeRange(r, select.real(now), select.real(later));
-                      rows.push_back({select.integer(no), std::string(select.bytes(code)), std::string(select.bytes(nick)),
-                                      r.atEnd, r.beforeStart, r.atEnd - select.real(safe)});
+                      const qint64 no = customers.integer(0);
+                      double laterEffect = 0;
+                      if (const auto it = byCustomer.find(no); it != byCustomer.end()) {
+                          for (int k = 0; k < 8; ++k)
+                              r.period.byKind[size_t(k)] = it->second.period[k];
+                          laterEffect = it->second.later;
+                      }
+                      ledgers::completeRange(r, customers.real(3), laterEffect);
+                      rows.push_back({no, std::string(customers.bytes(1)), std::string(customers.bytes(2)),
+                                      later(customers.bytes(5), customers.bytes(6)),
+                                      later(customers.bytes(7), customers.bytes(8)), r.atEnd, r.beforeStart,
+                                      r.atEnd - customers.real(4)});
                   }
                   t.commit();
               }, {}};
@@ -138,8 +176,17 @@ void BM_PresentBalance(benchmark::State &state)
     if (count < 900 || wrong)
         fail(state, "balance window", QStringLiteral("%1 customers, %2 balances unlike the walk's").arg(count).arg(wrong));
     int bareWrong = int(rows.size()) == count ? 0 : 1;
-    for (const Row &r : rows)
-        bareWrong += near(r.present, env->atEnd[int(r.no)]) ? 0 : 1;
+    for (int r = 0; r < count && !bareWrong; ++r) {
+        const Row &b = rows[size_t(r)];
+        const auto shown = [&](const char *field) { return w->cxGrid1TV1->value(r, QLatin1String(field)); };
+        bareWrong += near(b.present, env->atEnd[int(b.no)]) && b.no == shown("cxGrid1TV1no").toInt() &&
+                             near(b.last, shown("cxGrid1TV1lastbalance").toDouble()) &&
+                             near(b.less, shown("cxGrid1TV1lessbalance").toDouble()) &&
+                             QString::fromStdString(b.lastDeal) == shown("cxGrid1TV1maxdeal").toString() &&
+                             QString::fromStdString(b.lastPay) == shown("cxGrid1TV1maxpay").toString()
+                         ? 0
+                         : 1;
+    }
     if (bareWrong)
         fail(state, "balance bare", QStringLiteral("%1 rows, %2 wrong").arg(rows.size()).arg(bareWrong));
     state.counters["rows"] = count;
@@ -156,23 +203,46 @@ void BM_BooksBalance(benchmark::State &state)
     const QString by = order == QStringLiteral("코드순") ? QStringLiteral(" order by b.bo_code")
                      : order == QStringLiteral("제품순") ? QStringLiteral(" order by b.bo_name")
                                                          : QString();
+    // Bare: the books, and their rows from the start on summed by book, kind and side of the end
+    // along the date index; joined in memory.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment, reports::bookBalanceSql(by));
-    select.bind("rangestart", text(start));
-    select.bind("rangeend", text(env->end));
+    bench::raw::Statement books(attachment, QStringLiteral("select b.bo_no, b.bo_code, b.bo_name, b.bo_type, b.bo_prbalance"
+                                                           " from books b") + by);
+    bench::raw::Statement sums(attachment,
+                               QStringLiteral("select su_bo_no, su_gbcode_first, iif(su_date > :rangeend, 1, 0), sum(su_won)"
+                                              " from sugum where su_date >= :rangestart or su_date > :rangeend"
+                                              " group by 1, 2, 3"));
+    sums.bind("rangestart", text(start));
+    sums.bind("rangeend", text(env->end));
+    struct Sums {
+        double laterIn = 0, laterOut = 0, in = 0, out = 0;
+    };
+    std::unordered_map<qint64, Sums> byBook;
     std::vector<ledgers::BookRange> rows;
     Side bare{"books bare", [&] {
                   rows.clear();
+                  byBook.clear();
                   bench::raw::Transaction t(attachment);
-                  select.execute(t);
-                  const int no = select.column("bo_no"), pr = select.column("bo_prbalance"), li = select.column("later_in"),
-                            lo = select.column("later_out"), ni = select.column("now_in"), nu = select.column("now_out");
-                  while (select.next()) {
+                  sums.execute(t);
+                  while (sums.next()) {
+                      const std::string_view k = sums.bytes(1);
+                      const char kind = k.size() == 1 ? k[0] : 0;
+                      const bool in = kind == 'I' || kind == 'K' || kind == 'E', out = kind == 'J' || kind == 'L' || kind == 'F';
+                      if (!in && !out)
+                          continue;
+                      Sums &b = byBook[sums.integer(0)];
+                      (sums.integer(2) ? (in ? b.laterIn : b.laterOut) : (in ? b.in : b.out)) += sums.real(3);
+                  }
+                  books.execute(t);
+                  while (books.next()) {
                       ledgers::BookRange b;
-                      b.no = int(select.integer(no));
-                      b.moneyIn = select.real(ni);
-                      b.moneyOut = select.real(nu);
-                      ledgers::completeBookRange(b, select.real(pr), select.real(li), select.real(lo));
+                      b.no = int(books.integer(0));
+                      Sums s;
+                      if (const auto it = byBook.find(b.no); it != byBook.end())
+                          s = it->second;
+                      b.moneyIn = s.in;
+                      b.moneyOut = s.out;
+                      ledgers::completeBookRange(b, books.real(4), s.laterIn, s.laterOut);
                       rows.push_back(b);
                   }
                   t.commit();
@@ -189,8 +259,11 @@ void BM_BooksBalance(benchmark::State &state)
                      : 1;
     if (w->cxGrid1TV1->recordCount() != int(walked.size()) || wrong)
         fail(state, "books window", QStringLiteral("%1 books, %2 wrong").arg(w->cxGrid1TV1->recordCount()).arg(wrong));
-    if (rows.size() != walked.size())
-        fail(state, "books bare", QStringLiteral("%1 books").arg(rows.size()));
+    int bareWrong = rows.size() == walked.size() ? 0 : 1;
+    for (const ledgers::BookRange &b : rows)
+        bareWrong += near(b.atEnd, walked[b.no]) ? 0 : 1;
+    if (bareWrong)
+        fail(state, "books bare", QStringLiteral("%1 books, %2 wrong").arg(rows.size()).arg(bareWrong));
     state.counters["rows"] = double(rows.size());
 }
 
@@ -204,16 +277,13 @@ void BM_InventoryMovingAverage(benchmark::State &state)
     Side program{"inventory window", [&] { w->ac_view->trigger(); }, {}};
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     const QDate limit = reports::limitDate(start, env->end, 3650);
+    // The products with their period sums, and every line up to the end walked in one pass.
     bench::raw::Statement products(attachment, reports::inventorySql(true));
-    bench::raw::Statement movements(attachment, reports::inventoryMovementsSql());
-    for (bench::raw::Statement *s : {&products, &movements}) {
-        s->bind("startcode", w->StartCode);
-        s->bind("endcode", w->EndCode);
-        s->bind("limitdate", text(limit));
-    }
+    products.bind("startcode", w->StartCode);
+    products.bind("endcode", w->EndCode);
     products.bind("startdate", text(start));
     products.bind("enddate", text(env->end));
-    movements.bind("cutoff", text(env->end));
+    bench::raw::Walks walks(attachment);
     reports::CostOptions options;
     const QString decimals = env->dm.setting(QStringLiteral("ki_sosu_su"));
     options.quantityDecimals = decimals.size() == 1 && decimals.at(0).isDigit() ? decimals.toInt() : 0;
@@ -223,51 +293,69 @@ void BM_InventoryMovingAverage(benchmark::State &state)
                   bareValue = 0;
                   bareRows = 0;
                   bench::raw::Transaction t(attachment);
-                  // The movements whole, then the products walked against them in their common order.
-                  struct Move {
-                      qint64 product;
-                      reports::Movement m;
-                  };
-                  std::vector<Move> moves;
-                  movements.execute(t);
-                  while (movements.next()) {
-                      const std::string_view k = movements.bytes(2);
-                      moves.push_back({movements.integer(0),
-                                       {QString(), k.empty() ? QChar() : QChar(k[0]), movements.real(4), movements.real(5),
-                                        movements.real(6), movements.real(7)}});
-                  }
+                  walks.read(t, limit, env->end);
                   products.execute(t);
                   const int no = products.column("pr_no"), su = products.column("pr_su"),
                             base = products.column("pr_baseprice"), tex = products.column("pr_tex");
-                  int c[7];
-                  const char *const names[7] = {"before_misu", "before_migum", "before_misum", "before_mcsu",
-                                                "before_bcsu", "before_bisu", "before_jjsu"};
-                  for (int i = 0; i < 7; ++i)
-                      c[i] = products.column(names[i]);
-                  size_t next = 0;
+                  const int endDay = bench::raw::Walks::day(text(env->end).toStdString());
                   while (products.next()) {
-                      reports::OpeningSums o;
-                      o.su = products.real(su);
-                      o.baseprice = products.real(base);
-                      o.tex = QString::fromUtf8(products.bytes(tex).data(), qsizetype(products.bytes(tex).size()));
-                      o.misu = products.real(c[0]);
-                      o.migum = products.real(c[1]);
-                      o.misum = products.real(c[2]);
-                      o.mcsu = products.real(c[3]);
-                      o.bcsu = products.real(c[4]);
-                      o.bisu = products.real(c[5]);
-                      o.jjsu = products.real(c[6]);
-                      reports::MovingAverageCost walk(options, o);
                       const qint64 product = products.integer(no);
-                      while (next < moves.size() && moves[next].product == product)
-                          walk.apply(moves[next++].m);
+                      const std::string_view t = products.bytes(tex);
+                      reports::MovingAverageCost walk(
+                          options, walks.opening(product, products.real(su), products.real(base),
+                                                 QString::fromUtf8(t.data(), qsizetype(t.size()))));
+                      std::size_t next = 0;
+                      walks.walkTo(product, endDay, next, walk);
                       bareValue += walk.state().value();
                       ++bareRows;
                   }
                   t.commit();
               }, {}};
-    bench::alternate(state, {&program, &bare});
+    // The kept month-end states of the month before the end's, carried on over the days after.
+    const QDate monthStart(env->end.year(), env->end.month(), 1);
+    bench::raw::Statement kept(
+        attachment, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.pcm_cost0 from product p join product_cost_month k"
+                                   " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
+                                   " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)"));
+    kept.bind("month", monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
+    bench::raw::Walks tail(attachment, bench::raw::Walks::FromLimit{});
+    double keptValue = 0;
+    int keptRows = 0;
+    Side keptSide{"inventory bare kept", [&] {
+                      keptValue = 0;
+                      keptRows = 0;
+                      bench::raw::Transaction t(attachment);
+                      std::unordered_map<qint64, reports::StockCost> states;
+                      kept.execute(t);
+                      while (kept.next())
+                          states[kept.integer(0)] = {kept.real(1), kept.real(2)};
+                      tail.read(t, monthStart, env->end);
+                      products.execute(t);
+                      const int no = products.column("pr_no"), su = products.column("pr_su"),
+                                base = products.column("pr_baseprice"), tex = products.column("pr_tex");
+                      const int endDay = bench::raw::Walks::day(text(env->end).toStdString());
+                      while (products.next()) {
+                          const qint64 product = products.integer(no);
+                          const auto it = states.find(product);
+                          const std::string_view tx = products.bytes(tex);
+                          reports::MovingAverageCost walk =
+                              it != states.end()
+                                  ? reports::MovingAverageCost(options, it->second)
+                                  : reports::MovingAverageCost(
+                                        options, tail.opening(product, products.real(su), products.real(base),
+                                                              QString::fromUtf8(tx.data(), qsizetype(tx.size()))));
+                          std::size_t next = 0;
+                          tail.walkTo(product, endDay, next, walk);
+                          keptValue += walk.state().value();
+                          ++keptRows;
+                      }
+                      t.commit();
+                  }, {}};
+    bench::alternate(state, {&program, &keptSide, &bare});
     const double shown = columnSum(*w, "cxGrid1TV1presentmoney");
+    if (keptRows != bareRows || !near(keptValue, bareValue))
+        fail(state, "inventory bare kept", QStringLiteral("%1 products, value %2 against %3")
+                                               .arg(keptRows).arg(keptValue, 0, 'f', 2).arg(bareValue, 0, 'f', 2));
     if (w->cxGrid1TV1->recordCount() < 9000 || !near(shown, bareValue))
         fail(state, "inventory window", QStringLiteral("%1 products, value %2 against %3")
                                             .arg(w->cxGrid1TV1->recordCount()).arg(shown, 0, 'f', 2).arg(bareValue, 0, 'f', 2));
@@ -286,49 +374,90 @@ void productDetail(benchmark::State &state, int months)
     auto w = openWindow<reports::TReportProduct6_f>(start);
     const std::string window = "detail window " + std::to_string(months), bareKey = "detail bare " + std::to_string(months);
     Side program{window, [&] { w->ac_view->trigger(); }, {}};
+    // Bare: the range's products, then each goods line of the period once along the date index
+    // (the range is every product, so no product is looked up per line) and the movements after
+    // it, summed per product in a map.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement products(attachment, reports::productDetailSql(true));
-    bench::raw::Statement lines(attachment, reports::productLinesSql());
-    for (bench::raw::Statement *s : {&products, &lines}) {
-        s->bind("startcode", w->StartCode);
-        s->bind("endcode", w->EndCode);
-        s->bind("startdate", text(start));
-        s->bind("enddate", text(env->end));
+    bench::raw::Statement products(attachment, QStringLiteral(
+        "select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, b.pb_code, b.pb_name, p.pr_nowsu"
+        " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no"
+        " where p.pr_code between :startcode and :endcode order by p.pr_code"));
+    bench::raw::Statement lines(attachment, QStringLiteral(
+        "select ch_no, ch_cu_no, ch_pr_no, ch_date, ch_cucode, ch_cunick, ch_gbcode_first, ch_salesu, ch_saledan,"
+        " ch_salegum, ch_salevat, ch_salesum from maechul where ch_date between :startdate and :enddate"
+        " and ch_pr_no <> 0 order by ch_date"));
+    bench::raw::Statement later(attachment, QStringLiteral(
+        "select ch_pr_no, ch_gbcode_first, ch_salesu from maechul where ch_date > :enddate"
+        " union all select pe_pr_no, 'Z', pe_su from product_edit where pe_date > :enddate"));
+    products.bind("startcode", w->StartCode);
+    products.bind("endcode", w->EndCode);
+    lines.bind("startdate", text(start));
+    lines.bind("enddate", text(env->end));
+    later.bind("enddate", text(env->end));
+    if (db::scalarInt(env->dm.FDConnection1, QStringLiteral("select count(*) from product where pr_code is null"
+                                                            " or pr_code not between :s and :e"),
+                      {{QStringLiteral("s"), w->StartCode}, {QStringLiteral("e"), w->EndCode}}) != 0) {
+        fail(state, bareKey.c_str(), QStringLiteral("the code range is not every product"));
+        return;
     }
     struct Line {
         qint64 no, product;
         std::string date, cucode, cunick, kind;
         double su, dan, gum, vat, sum;
     };
+    struct Figures {
+        double su[4] = {}, sum[4] = {}, stock = 0;
+        int lines = 0;
+    };
     std::vector<Line> rows;
-    double stock = 0;
+    double stock = 0, sales = 0;
     int productRows = 0;
     Side bare{bareKey, [&] {
                   rows.clear();
                   stock = 0;
+                  sales = 0;
                   productRows = 0;
+                  std::unordered_map<qint64, Figures> figures;
                   bench::raw::Transaction t(attachment);
                   products.execute(t);
-                  const int now = products.column("pr_nowsu"), mi = products.column("after_misu"),
-                            bc = products.column("after_bcsu"), mc = products.column("after_mcsu"),
-                            bi = products.column("after_bisu"), jj = products.column("after_jjsu");
-                  while (products.next()) {
-                      stock += products.real(now) - products.real(mi) - products.real(bc) + products.real(mc) +
-                               products.real(bi) - products.real(jj);
-                      ++productRows;
-                  }
+                  while (products.next())
+                      figures[products.integer(0)].stock = products.real(7);
                   lines.execute(t);
-                  while (lines.next())
-                      rows.push_back({lines.integer(0), lines.integer(2), std::string(lines.bytes(3)),
+                  while (lines.next()) {
+                      const std::string_view k = lines.bytes(6);
+                      const qint64 product = lines.integer(2);
+                      rows.push_back({lines.integer(0), product, std::string(lines.bytes(3)),
                                       std::string(lines.bytes(4)), std::string(lines.bytes(5)),
-                                      reports::goodsKindWord(QString::fromUtf8(lines.bytes(6).data(), 1)).toStdString(),
+                                      reports::goodsKindWord(QString::fromUtf8(k.data(), qsizetype(k.size()))).toStdString(),
                                       lines.real(7), lines.real(8), lines.real(9), lines.real(10), lines.real(11)});
+                      const auto f = figures.find(product);
+                      if (f == figures.end() || k.size() != 1 || k[0] < 'A' || k[0] > 'D')
+                          continue;
+                      f->second.su[k[0] - 'A'] += lines.real(7);
+                      f->second.sum[k[0] - 'A'] += lines.real(11);
+                      ++f->second.lines;
+                  }
+                  later.execute(t);
+                  while (later.next()) {
+                      const auto f = figures.find(later.integer(0));
+                      const std::string_view k = later.bytes(1);
+                      if (f == figures.end() || k.size() != 1)
+                          continue;
+                      const double sign = k[0] == 'A' || k[0] == 'D' ? 1 : k[0] == 'B' || k[0] == 'C' || k[0] == 'Z' ? -1 : 0;
+                      f->second.stock += sign * later.real(2);
+                  }
                   t.commit();
+                  for (const auto &[product, f] : figures)
+                      if (f.lines > 0) {
+                          stock += f.stock;
+                          sales += f.sum[0];
+                          ++productRows;
+                      }
               }, {}};
     bench::alternate(state, {&program, &bare});
     const double shown = columnSum(*w, "cxGrid1TV1BEFORE_SU");
     if (w->cxGrid1TV1->recordCount() != productRows || w->cxGrid1TV2->recordCount() != int(rows.size()) ||
-        !near(shown, stock) || productRows < 100)
+        !near(shown, stock) || !near(columnSum(*w, "cxGrid1TV1PERIOD_MCSUM"), sales) || productRows < 100)
         fail(state, window.c_str(), QStringLiteral("%1 products, %2 lines, stock %3; bare %4, %5, %6")
                                         .arg(w->cxGrid1TV1->recordCount()).arg(w->cxGrid1TV2->recordCount()).arg(shown)
                                         .arg(productRows).arg(rows.size()).arg(stock));
@@ -356,13 +485,14 @@ void summary()
                 "worked out in a plain loop:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
-        {{"거래처별 잔액, a month", "balance window", "balance bare", 1.5},
-         {"장부별 잔액, a month", "books window", "books bare", 1.5},
-         {"품목별 재고 이동평균, every product", "inventory window", "inventory bare", 1.5},
-         {"품목별 거래 상세, 1 month", "detail window 1", "detail bare 1", 1.5},
-         {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.5},
-         {"품목별 거래 상세, 12 months", "detail window 12", "detail bare 12", 1.5},
-         {"품목별 거래 상세, 36 months", "detail window 36", "detail bare 36", 1.5},
+        {{"거래처별 잔액, a month", "balance window", "balance bare", 1.2, 0.3},
+         {"장부별 잔액, a month", "books window", "books bare", 1.2, 1},
+         {"품목별 재고 이동평균, every product", "inventory window", "inventory bare kept", 1.2, 4},
+         {"품목별 재고 이동평균, every product, from the lines alone", "inventory window", "inventory bare", 0},
+         {"품목별 거래 상세, 1 month", "detail window 1", "detail bare 1", 1.2, 1},
+         {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.2, 1},
+         {"품목별 거래 상세, 12 months", "detail window 12", "detail bare 12", 1.2, 1.5},
+         {"품목별 거래 상세, 36 months", "detail window 36", "detail bare 36", 1.2, 4},
          {"품목별 거래 상세, window time per row at 36 months against 1", "detail per row 36", "detail per row 1", 1.5}},
         "(medians)");
     kovantu::bench::printFailures();
@@ -380,7 +510,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
         bench::side("BM_BooksBalance", {"books window", "books bare"}, BM_BooksBalance)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
-        bench::side("BM_InventoryMovingAverage", {"inventory window", "inventory bare"}, BM_InventoryMovingAverage)
+        bench::side("BM_InventoryMovingAverage", {"inventory window", "inventory bare kept", "inventory bare"},
+                    BM_InventoryMovingAverage)
             ->Unit(benchmark::kMillisecond)->Iterations(3);
         for (int months : {1, 3, 12, 36}) {
             const std::string n = std::to_string(months);

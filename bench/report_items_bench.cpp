@@ -37,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -44,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <unordered_map>
 #include <vector>
 
 using namespace kovantu;
@@ -193,14 +195,19 @@ void BM_MonthBalance(benchmark::State &state)
     }
     Side program{"month window", [&] { w->ac_view->trigger(); }, {}};
 
+    // Bare: the present balance, and the customer's headers from the year on summed by month
+    // ("13" after the year) and kind along the index by customer and date; each month-end the
+    // present balance with the later months undone.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment, reports::monthBalanceSql());
-    for (const auto &[name, value] : reports::monthBalanceParams(bench::kBusyCustomer, year)) {
-        if (value.typeId() == QMetaType::Int)
-            select.bind(name.toStdString(), value.toInt());
-        else
-            select.bind(name.toStdString(), value.toString());
-    }
+    bench::raw::Statement present(attachment, QStringLiteral("select cu_nowwon from customer where cu_no = :cu"));
+    bench::raw::Statement select(attachment,
+                                 QStringLiteral("select iif(cs_date > :yearend, 13, cast(substring(cs_date from 6 for 2)"
+                                                " as integer)), cs_gbcode_first, sum(cs_salesum) from maechul_sum"
+                                                " where cs_cu_no = :cu and cs_date > :yearstart group by 1, 2"));
+    present.bind("cu", bench::kBusyCustomer);
+    select.bind("cu", bench::kBusyCustomer);
+    select.bind("yearstart", QStringLiteral("%1-12-32").arg(year - 1));
+    select.bind("yearend", QStringLiteral("%1-12-32").arg(year));
     const char kinds[8] = {'A', 'D', 'B', 'C', 'E', 'G', 'F', 'H'};
     struct Month {
         std::string ym;
@@ -210,27 +217,30 @@ void BM_MonthBalance(benchmark::State &state)
     std::vector<Month> months;
     Side bare{"month bare", [&] {
                   months.clear();
+                  double sums[14][8] = {};
                   bench::raw::Transaction t(attachment);
+                  double balance = 0;
+                  present.execute(t);
+                  while (present.next())
+                      balance = present.real(0);
                   select.execute(t);
-                  const int ym = select.column("ym"), mm = select.column("mm"), present = select.column("cu_nowwon");
-                  int now[8], next[8];
-                  for (int i = 0; i < 8; ++i) {
-                      const std::string suffix = reports::monthKindSuffix(QLatin1Char(kinds[i])).toStdString();
-                      now[i] = select.column("now_" + suffix);
-                      next[i] = select.column("next_" + suffix);
-                  }
                   while (select.next()) {
-                      if (select.bytes(mm) == "13")
-                          continue; // the later years: none of the twelve
-                      Month m{std::string(select.bytes(ym)), {}, select.real(present)};
-                      for (int i = 0; i < 8; ++i) {
-                          m.now[i] = select.real(now[i]);
-                          // A, D, F, H raised the balance since; B, C, E, G lowered it.
-                          m.balance -= (i == 0 || i == 1 || i == 6 || i == 7 ? 1 : -1) * select.real(next[i]);
-                      }
-                      months.push_back(m);
+                      const std::string_view k = select.bytes(1);
+                      const auto i = std::find(kinds, kinds + 8, k.size() == 1 ? k[0] : 0) - kinds;
+                      if (i < 8)
+                          sums[select.integer(0)][i] += select.real(2);
                   }
                   t.commit();
+                  months.resize(12);
+                  for (int m = 13; m-- > 1;) {
+                      // A, D, F, H raised the balance since; B, C, E, G lowered it.
+                      for (int i = 0; i < 8; ++i)
+                          balance -= (i == 0 || i == 1 || i == 6 || i == 7 ? 1 : -1) * sums[m + 1][i];
+                      Month &out = months[size_t(m - 1)];
+                      out.ym = std::to_string(year) + "-" + std::to_string(m);
+                      std::copy(sums[m], sums[m] + 8, out.now);
+                      out.balance = balance;
+                  }
               }, {}};
     bench::alternate(state, {&program, &bare});
 
@@ -268,20 +278,49 @@ void employeeCash(benchmark::State &state, int months)
     w->enddate->setDate(env->end);
     Side program{window, [&] { w->ac_view->trigger(); }, {}};
 
+    // Bare: the employee's money rows of the period with no join, the customers' and books'
+    // columns read once each and taken by key in memory.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment, reports::employeeCashSql());
+    bench::raw::Statement select(attachment,
+                                 QStringLiteral("select su_no, su_date, su_gbcode_first, su_cu_no, su_cucode, su_cunick,"
+                                                " su_won, su_bo_no from sugum where su_da_no = :da_no and su_date"
+                                                " between :startdate and :enddate and su_gbcode_first in ('E', 'F')"));
+    bench::raw::Statement customers(
+        attachment, QStringLiteral("select cu_no, cu_saupcode, cu_subcode, cu_name, cu_daepyo, cu_cadd1, cu_cadd2,"
+                                   " cu_uptae, cu_jongmok, cu_tel1, cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email,"
+                                   " cu_cudamdang2, cu_handphon2, cu_email2 from customer"));
+    bench::raw::Statement books(attachment, QStringLiteral("select bo_no, bo_type, bo_code, bo_name from books"));
     select.bind("da_no", env->busyEmployee);
     select.bind("startdate", text(start));
     select.bind("enddate", text(env->end));
     std::vector<Row> rows;
+    std::unordered_map<qint64, Row> customerOf, bookOf;
     double in = 0;
     Side bare{bareKey, [&] {
                   rows.clear();
+                  customerOf.clear();
+                  bookOf.clear();
                   in = 0;
                   bench::raw::Transaction t(attachment);
+                  for (auto [statement, into] : {std::pair{&customers, &customerOf}, std::pair{&books, &bookOf}}) {
+                      statement->execute(t);
+                      while (statement->next()) {
+                          Row r;
+                          for (int i = 1; i < statement->columnCount(); ++i)
+                              r.emplace_back(std::string(statement->bytes(i)));
+                          into->emplace(statement->integer(0), std::move(r));
+                      }
+                  }
                   select.execute(t);
-                  readAll(select, {"su_no", "su_cu_no", "su_won", "bo_no"}, rows);
+                  readAll(select, {"su_no", "su_cu_no", "su_won", "su_bo_no"}, rows);
                   t.commit();
+                  static const Row none;
+                  for (Row &r : rows) {
+                      const auto c = customerOf.find(qint64(std::get<double>(r[3])));
+                      const auto b = bookOf.find(qint64(std::get<double>(r[7])));
+                      for (const Row *more : {c == customerOf.end() ? &none : &c->second, b == bookOf.end() ? &none : &b->second})
+                          r.insert(r.end(), more->begin(), more->end());
+                  }
                   for (const Row &r : rows)
                       if (std::get<std::string>(r[2]) == "E")
                           in += std::get<double>(r[6]);
@@ -507,21 +546,21 @@ void summary()
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
         {{"품목 카드 \"모두\", every product on sale", "cards window", "cards bare", 1.5},
-         {"거래처 월별 잔액 변동 내역, the busy customer's year", "month window", "month bare", 1.5},
-         {"품목 거래처별 재거래 내역, the product with most lines, a year", "repeat window", "repeat bare", 1.5},
-         {"담당사원 장부별 입출금 내역, 1 month", "cash window 1", "cash bare 1", 1.5},
-         {"담당사원 장부별 입출금 내역, 3 months", "cash window 3", "cash bare 3", 1.5},
-         {"담당사원 장부별 입출금 내역, 12 months", "cash window 12", "cash bare 12", 1.5},
-         {"담당사원 장부별 입출금 내역, 36 months", "cash window 36", "cash bare 36", 1.5},
+         {"거래처 월별 잔액 변동 내역, the busy customer's year", "month window", "month bare", 1.2, 2},
+         {"품목 거래처별 재거래 내역, the product with most lines, a year", "repeat window", "repeat bare", 1.2, 2},
+         {"담당사원 장부별 입출금 내역, 1 month", "cash window 1", "cash bare 1", 1.2, 1},
+         {"담당사원 장부별 입출금 내역, 3 months", "cash window 3", "cash bare 3", 1.2, 1},
+         {"담당사원 장부별 입출금 내역, 12 months", "cash window 12", "cash bare 12", 1.2, 2},
+         {"담당사원 장부별 입출금 내역, 36 months", "cash window 36", "cash bare 36", 1.2},
          {"담당사원 장부별 입출금 내역, window time per row at 36 months against 1", "cash per row 36", "cash per row 1", 1.5},
-         {"거래처 품목별 거래 집계, the busy customer, 1 month", "totals read 1", "totals bare 1", 1.5},
-         {"거래처 품목별 거래 집계, the busy customer, 3 months", "totals read 3", "totals bare 3", 1.5},
-         {"거래처 품목별 거래 집계, the busy customer's year", "totals read 12", "totals bare 12", 1.5},
-         {"거래처 품목별 거래 집계, the busy customer, 36 months", "totals read 36", "totals bare 36", 1.5},
+         {"거래처 품목별 거래 집계, the busy customer, 1 month", "totals read 1", "totals bare 1", 1.2, 1},
+         {"거래처 품목별 거래 집계, the busy customer, 3 months", "totals read 3", "totals bare 3", 1.2, 1},
+         {"거래처 품목별 거래 집계, the busy customer's year", "totals read 12", "totals bare 12", 1.2, 2},
+         {"거래처 품목별 거래 집계, the busy customer, 36 months", "totals read 36", "totals bare 36", 1.2},
          {"거래처 품목별 거래 집계, read time per line summed at 36 months against 1", "totals per line 36",
           "totals per line 1", 1.5},
-         {"거래처 품목별 입출고 내역 (출고), the busy customer's year", "inout read", "inout bare", 1.5},
-         {"품목 거래처별 최근 단가 (매출), the product with most lines, a year", "latest read", "latest bare", 1.5},
+         {"거래처 품목별 입출고 내역 (출고), the busy customer's year", "inout read", "inout bare", 1.2, 2},
+         {"품목 거래처별 최근 단가 (매출), the product with most lines, a year", "latest read", "latest bare", 1.2, 2},
         },
         "(medians)");
     kovantu::bench::printFailures();

@@ -9,6 +9,7 @@
 #include "benchmain.h"
 #include "datagen.h"
 #include "rawclient.h"
+#include "rawwalk.h"
 #include "sidebyside.h"
 
 #include "app/dbmdl.h"
@@ -71,6 +72,12 @@ double columnSum(const reports::TReportFrame_f &w, const char *field)
 
 // ---- 매출 이익 ----
 
+// The registered products of a period's sale lines: up to 2000 of them take their lines by the
+// product index, more one pass over every line.
+const QString kProfitProducts =
+    QStringLiteral("select distinct m.ch_pr_no from maechul m join product p on p.pr_no = m.ch_pr_no"
+                   " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first in ('A', 'D')");
+
 std::string keyOf(const char *side, bool moving, int days)
 {
     return std::string(side) + (moving ? " moving " : " registered ") + std::to_string(days);
@@ -99,17 +106,17 @@ void salesProfit(benchmark::State &state, bool moving, int days)
     lines.bind("enddate", text(env->end));
     lines.bind("gbcodefirstA", QStringLiteral("A"));
     lines.bind("gbcodefirstD", QStringLiteral("D"));
-    bench::raw::Statement opening(attachment, reports::profitOpeningSql());
-    opening.bind("limitdate", limit);
-    bench::raw::Statement movements(attachment, reports::profitMovementsSql());
-    movements.bind("limitdate", limit);
-    movements.bind("cutoff", text(env->end));
-
+    // Every line up to the end in one pass, or for a few products their lines by the product index.
+    bench::raw::Walks allLines(attachment), fewProducts(attachment, kProfitProducts);
+    fewProducts.lines().bind("startdate", text(start));
+    fewProducts.lines().bind("enddate", text(env->end));
+    const QDate limitDay = reports::limitDate(start, env->end, walkOptions.limitSpan);
     struct Line {
         std::string date, cucode, cunick, prcode, name;
         qint64 product;
         double su, dan, gum, sum, inprice;
         std::string tex;
+        double prsu, baseprice;
         double cost = 0, profit = 0;
     };
     std::vector<Line> rows;
@@ -124,57 +131,35 @@ void salesProfit(benchmark::State &state, bool moving, int days)
                             name = lines.column("ch_pr_pummyung"), prno = lines.column("pr_no"),
                             su = lines.column("ch_salesu"), dan = lines.column("ch_saledan"),
                             gum = lines.column("ch_salegum"), sum = lines.column("ch_salesum"),
-                            inprice = lines.column("pr_inprice"), tex = lines.column("pr_tex");
+                            inprice = lines.column("pr_inprice"), tex = lines.column("pr_tex"),
+                            prsu = lines.column("pr_su"), baseprice = lines.column("pr_baseprice");
                   while (lines.next())
                       rows.push_back({std::string(lines.bytes(date)), std::string(lines.bytes(cucode)),
                                       std::string(lines.bytes(cunick)), std::string(lines.bytes(prcode)),
                                       std::string(lines.bytes(name)), lines.integer(prno), lines.real(su),
                                       lines.real(dan), lines.real(gum), lines.real(sum), lines.real(inprice),
-                                      std::string(lines.bytes(tex))});
+                                      std::string(lines.bytes(tex)), lines.real(prsu), lines.real(baseprice)});
                   if (moving) {
                       // Each product's walk, carried on from one of its lines to the next.
                       struct Walk {
-                          std::vector<std::pair<std::string, reports::Movement>> moves;
-                          size_t next = 0;
+                          std::size_t next = 0;
                           std::unique_ptr<reports::MovingAverageCost> cost;
                       };
                       std::unordered_map<qint64, Walk> walks;
-                      movements.execute(t);
-                      while (movements.next()) {
-                          const std::string_view k = movements.bytes(2);
-                          walks[movements.integer(0)].moves.push_back(
-                              {std::string(movements.bytes(1)),
-                               {QString(), k.empty() ? QChar() : QChar(k[0]), movements.real(4), movements.real(5),
-                                movements.real(6), movements.real(7)}});
-                      }
-                      opening.execute(t);
-                      const int k = opening.column("k"), su0 = opening.column("pr_su"),
-                                base = opening.column("pr_baseprice"), tex0 = opening.column("pr_tex");
-                      int c[7];
-                      const char *const names[7] = {"before_misu", "before_migum", "before_misum", "before_mcsu",
-                                                    "before_bcsu", "before_bisu", "before_jjsu"};
-                      for (int i = 0; i < 7; ++i)
-                          c[i] = opening.column(names[i]);
-                      while (opening.next()) {
-                          reports::OpeningSums o;
-                          o.su = opening.real(su0);
-                          o.baseprice = opening.real(base);
-                          o.tex = QString::fromUtf8(opening.bytes(tex0).data(), qsizetype(opening.bytes(tex0).size()));
-                          o.misu = opening.real(c[0]);
-                          o.migum = opening.real(c[1]);
-                          o.misum = opening.real(c[2]);
-                          o.mcsu = opening.real(c[3]);
-                          o.bcsu = opening.real(c[4]);
-                          o.bisu = opening.real(c[5]);
-                          o.jjsu = opening.real(c[6]);
-                          walks[opening.integer(k)].cost = std::make_unique<reports::MovingAverageCost>(walkOptions, o);
-                      }
+                      std::unordered_map<qint64, const Line *> firstLine;
+                      for (const Line &l : rows)
+                          if (l.product != 0)
+                              firstLine.emplace(l.product, &l);
+                      bench::raw::Walks &read = firstLine.size() <= 2000 ? fewProducts : allLines;
+                      read.read(t, limitDay, env->end);
+                      for (const auto &[product, l] : firstLine)
+                          walks[product].cost = std::make_unique<reports::MovingAverageCost>(
+                              walkOptions, read.opening(product, l->prsu, l->baseprice, QString::fromStdString(l->tex)));
                       for (Line &l : rows) {
                           if (l.product == 0)
                               continue;
                           Walk &wk = walks[l.product];
-                          while (wk.next < wk.moves.size() && wk.moves[wk.next].first <= l.date)
-                              wk.cost->apply(wk.moves[wk.next++].second);
+                          read.walkTo(l.product, bench::raw::Walks::day(l.date), wk.next, *wk.cost);
                           l.cost = wk.cost->state().cost;
                       }
                   } else {
@@ -189,7 +174,67 @@ void salesProfit(benchmark::State &state, bool moving, int days)
                   }
                   t.commit();
               }, {}};
-    bench::alternate(state, {&program, &bare});
+    // Under 이동평균: the kept month-end states of the month before the start's, carried on over
+    // the days after, line by line.
+    const QDate monthStart(start.year(), start.month(), 1);
+    bench::raw::Statement keptLines(attachment, reports::salesProfitLinesSql());
+    keptLines.bind("startdate", text(start));
+    keptLines.bind("enddate", text(env->end));
+    keptLines.bind("gbcodefirstA", QStringLiteral("A"));
+    keptLines.bind("gbcodefirstD", QStringLiteral("D"));
+    bench::raw::Statement kept(
+        attachment, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.pcm_scost0 from product p join product_cost_month k"
+                                   " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
+                                   " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)"));
+    kept.bind("month", monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
+    bench::raw::Walks tail(attachment, bench::raw::Walks::FromLimit{});
+    double keptProfit = 0;
+    const std::string keptKey = keyOf("profit bare kept", moving, days);
+    Side keptSide{keptKey, [&] {
+                      keptProfit = 0;
+                      bench::raw::Transaction t(attachment);
+                      std::unordered_map<qint64, reports::StockCost> states;
+                      kept.execute(t);
+                      while (kept.next())
+                          states[kept.integer(0)] = {kept.real(1), kept.real(2)};
+                      tail.read(t, monthStart, env->end);
+                      struct Walk {
+                          std::size_t next = 0;
+                          std::unique_ptr<reports::MovingAverageCost> cost;
+                      };
+                      std::unordered_map<qint64, Walk> walks;
+                      keptLines.execute(t);
+                      const int date = keptLines.column("ch_date"), prno = keptLines.column("pr_no"),
+                                su = keptLines.column("ch_salesu"), sum = keptLines.column("ch_salesum"),
+                                prsu = keptLines.column("pr_su"), baseprice = keptLines.column("pr_baseprice"),
+                                tex = keptLines.column("pr_tex");
+                      while (keptLines.next()) {
+                          const qint64 product = keptLines.integer(prno);
+                          double cost = 0;
+                          if (product != 0) {
+                              Walk &wk = walks[product];
+                              if (!wk.cost) {
+                                  const auto it = states.find(product);
+                                  const std::string_view tx = keptLines.bytes(tex);
+                                  wk.cost = it != states.end()
+                                      ? std::make_unique<reports::MovingAverageCost>(walkOptions, it->second)
+                                      : std::make_unique<reports::MovingAverageCost>(
+                                            walkOptions, tail.opening(product, keptLines.real(prsu), keptLines.real(baseprice),
+                                                                      QString::fromUtf8(tx.data(), qsizetype(tx.size()))));
+                              }
+                              tail.walkTo(product, bench::raw::Walks::day(keptLines.bytes(date)), wk.next, *wk.cost);
+                              cost = wk.cost->state().cost;
+                          }
+                          keptProfit += keptLines.real(sum) - std::trunc(cost + 0.5) * keptLines.real(su);
+                      }
+                      t.commit();
+                  }, {}};
+    if (moving)
+        bench::alternate(state, {&program, &keptSide, &bare});
+    else
+        bench::alternate(state, {&program, &bare});
+    if (moving && !near(keptProfit, bareProfit))
+        fail(state, keptKey.c_str(), QStringLiteral("profit %1 against %2").arg(keptProfit, 0, 'f', 2).arg(bareProfit, 0, 'f', 2));
     const int count = w->cxGrid1TV1->recordCount();
     const double shown = columnSum(*w, "cxGrid1TV1profit");
     if (count != int(rows.size()) || count < 100 * days || !near(shown, bareProfit))
@@ -276,12 +321,9 @@ void BM_ExpectedOrderMovingAverage(benchmark::State &state)
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     const QDate limit = reports::limitDate(start, env->end, 365);
     bench::raw::Statement products(attachment, reports::expectedOrderSql(true));
-    bench::raw::Statement movements(attachment, reports::expectedOrderMovementsSql());
-    products.bind("limitdate", text(limit));
     products.bind("startdate", text(start));
     products.bind("enddate", text(env->end));
-    movements.bind("limitdate", text(limit));
-    movements.bind("cutoff", text(env->end));
+    bench::raw::Walks walks(attachment);
     reports::CostOptions options;
     options.limitSpan = 365;
     options.quantityDecimals = quantityDecimals();
@@ -291,25 +333,20 @@ void BM_ExpectedOrderMovingAverage(benchmark::State &state)
                   bareOrder = 0;
                   bareRows = 0;
                   bench::raw::Transaction t(attachment);
-                  struct Move {
-                      qint64 product;
-                      reports::Movement m;
-                  };
-                  std::vector<Move> moves;
-                  movements.execute(t);
-                  while (movements.next())
-                      moves.push_back({movements.integer(0), movementOf(movements, false)});
+                  walks.read(t, limit, env->end);
                   products.execute(t);
                   const int no = products.column("pr_no"), safe = products.column("pr_safesu"),
-                            mc = products.column("period_mcsu");
-                  int c[7];
-                  openingColumns(products, c);
-                  size_t next = 0;
+                            mc = products.column("period_mcsu"), su = products.column("pr_su"),
+                            base = products.column("pr_baseprice"), tex = products.column("pr_tex");
+                  const int endDay = bench::raw::Walks::day(text(env->end).toStdString());
                   while (products.next()) {
-                      reports::MovingAverageCost walk(options, openingOf(products, c));
                       const qint64 product = products.integer(no);
-                      while (next < moves.size() && moves[next].product == product)
-                          walk.apply(moves[next++].m);
+                      const std::string_view tx = products.bytes(tex);
+                      reports::MovingAverageCost walk(
+                          options, walks.opening(product, products.real(su), products.real(base),
+                                                 QString::fromUtf8(tx.data(), qsizetype(tx.size()))));
+                      std::size_t next = 0;
+                      walks.walkTo(product, endDay, next, walk);
                       const reports::StockCost now = walk.state();
                       bareOrder += reports::orderFigures(now.quantity, products.real(safe), products.real(mc), now.cost)
                                        .orderValue;
@@ -418,14 +455,17 @@ void summary()
                 "in a plain loop:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
-        {{"매출 이익 등록단가, 31 days", "profit window registered 31", "profit bare registered 31", 1.5},
-         {"매출 이익 이동평균, 1 day", "profit window moving 1", "profit bare moving 1", 1.5},
-         {"매출 이익 이동평균, 7 days", "profit window moving 7", "profit bare moving 7", 1.5},
-         {"매출 이익 이동평균, 31 days", "profit window moving 31", "profit bare moving 31", 1.5},
+        {{"매출 이익 등록단가, 31 days", "profit window registered 31", "profit bare registered 31", 1.2, 1},
+         {"매출 이익 이동평균, 1 day", "profit window moving 1", "profit bare kept moving 1", 1.2, 4},
+         {"매출 이익 이동평균, 1 day, from the lines alone", "profit window moving 1", "profit bare moving 1", 0},
+         {"매출 이익 이동평균, 7 days", "profit window moving 7", "profit bare kept moving 7", 1.2, 4},
+         {"매출 이익 이동평균, 7 days, from the lines alone", "profit window moving 7", "profit bare moving 7", 0},
+         {"매출 이익 이동평균, 31 days", "profit window moving 31", "profit bare kept moving 31", 1.2, 4},
+         {"매출 이익 이동평균, 31 days, from the lines alone", "profit window moving 31", "profit bare moving 31", 0},
          {"매출 이익 이동평균, window time per row at 31 days against 1", "profit per row moving 31",
           "profit per row moving 1", 1.5},
-         {"품목별 예상 발주량 이동평균, every product, a month", "order window", "order bare", 1.5},
-         {"품목 재고 변동 내역 이동평균, the busiest product, three years", "movement window", "movement bare", 1.5},
+         {"품목별 예상 발주량 이동평균, every product, a month", "order window", "order bare", 1.2, 4},
+         {"품목 재고 변동 내역 이동평균, the busiest product, three years", "movement window", "movement bare", 1.2, 2},
         },
         "(medians)");
     kovantu::bench::printFailures();
@@ -444,7 +484,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(5);
         for (int days : {1, 7, 31}) {
             const std::string n = std::to_string(days);
-            bench::side("BM_SalesProfit/moving/" + n, {"profit window moving " + n, "profit bare moving " + n},
+            bench::side("BM_SalesProfit/moving/" + n,
+                        {"profit window moving " + n, "profit bare kept moving " + n, "profit bare moving " + n},
                         [days](benchmark::State &s) { salesProfit(s, true, days); })
                 ->Unit(benchmark::kMillisecond)->Iterations(days >= 31 ? 3 : 5);
         }

@@ -331,11 +331,11 @@ void summary()
     std::printf("\nPeriod totals on %d customers, %d products, %d deal lines; bare = the engine's client into plain rows:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
-        {{"전체 입출금 내역, a month", "전체 입출금 window", "전체 입출금 bare", 1.5},
-         {"품목별 거래 집계, a year", "품목별 window", "품목별 bare", 1.5},
-         {"거래처별 과세구분 거래액 집계, a year", "과세구분 window", "과세구분 bare", 1.5},
-         {"월별 품목 거래 집계, twelve months", "월별 품목 window", "월별 품목 bare", 1.5},
-         {"업무집계, a month (its six statements)", "업무집계 window", "업무집계 bare", 1.5}},
+        {{"전체 입출금 내역, a month", "전체 입출금 window", "전체 입출금 bare", 1.2, 1},
+         {"품목별 거래 집계, a year", "품목별 window", "품목별 bare", 1.2, 1},
+         {"거래처별 과세구분 거래액 집계, a year", "과세구분 window", "과세구분 bare", 1.2, 1},
+         {"월별 품목 거래 집계, twelve months", "월별 품목 window", "월별 품목 bare", 1.2, 1},
+         {"업무집계, a month (its six statements)", "업무집계 window", "업무집계 bare", 1.2, 1}},
         "(medians)");
     std::printf("\nThe slowest, 품목별 거래 집계, over its spans:\n");
     using kovantu::bench::perIteration;

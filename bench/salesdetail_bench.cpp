@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace kovantu;
@@ -84,19 +85,27 @@ void BM_SalesDetail(benchmark::State &state)
                          shown[i] = footerNumber(window, summed[i]);
                  }, {}};
 
+    // Bare: the year's sale lines along the kind and date index with the product group joined,
+    // the customers' columns read once into a map and taken by key per line.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment, reports::goodsDetailDescription(QStringLiteral("A")).query);
+    bench::raw::Statement select(attachment, QStringLiteral(
+        "select m.ch_no, m.ch_date, m.ch_vat, m.ch_cu_no, m.ch_cucode, m.ch_cunick, m.ch_da_no, m.ch_dacode,"
+        " m.ch_daname, m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu,"
+        " m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum, pb.pb_no, pb.pb_code, pb.pb_name"
+        " from maechul m left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no"
+        " where m.ch_gbcode_first = 'A' and m.ch_date between :startdate and :enddate"
+        " order by m.ch_gbcode_first, m.ch_date, m.ch_no"));
     select.bind("startdate", text(env->start));
     select.bind("enddate", text(env->end));
+    bench::raw::Statement customers(attachment, QStringLiteral(
+        "select cu_no, cu_saupcode, cu_subcode, cu_name, cu_daepyo, cu_cadd1, cu_cadd2, cu_uptae, cu_jongmok, cu_tel1,"
+        " cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email, cu_cudamdang2, cu_handphon2, cu_email2 from customer"));
     std::vector<PlainRow> rows;
     std::array<double, 4> bareSums{};
-    // The result's columns: texts, then the five numbers, then the keys.
+    // The result's columns: the line's texts, then the five numbers, then the keys.
     std::vector<int> textColumns, numberColumns, keyColumns;
-    for (const char *c : {"pb_code", "pb_name", "cu_saupcode", "cu_subcode", "cu_name", "cu_daepyo", "cu_cadd1",
-                          "cu_cadd2", "cu_uptae", "cu_jongmok", "cu_tel1", "cu_tel2", "cu_fax", "cu_cudamdang",
-                          "cu_handphon", "cu_email", "cu_cudamdang2", "cu_handphon2", "cu_email2", "ch_date", "ch_vat",
-                          "ch_cucode", "ch_cunick", "ch_dacode", "ch_daname", "ch_pr_code", "ch_pr_pummyung",
-                          "ch_pr_gukuk", "ch_pr_danwi"})
+    for (const char *c : {"pb_code", "pb_name", "ch_date", "ch_vat", "ch_cucode", "ch_cunick", "ch_dacode", "ch_daname",
+                          "ch_pr_code", "ch_pr_pummyung", "ch_pr_gukuk", "ch_pr_danwi"})
         textColumns.push_back(select.column(c));
     for (const char *c : {"ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum"})
         numberColumns.push_back(select.column(c));
@@ -107,15 +116,27 @@ void BM_SalesDetail(benchmark::State &state)
                   rows.reserve(std::size_t(env->lines));
                   bareSums = {};
                   bench::raw::Transaction t(attachment);
+                  std::unordered_map<qint64, std::array<std::string, 17>> byCustomer;
+                  customers.execute(t);
+                  while (customers.next()) {
+                      std::array<std::string, 17> &c = byCustomer[customers.integer(0)];
+                      for (std::size_t i = 0; i < c.size(); ++i)
+                          c[i] = customers.bytes(int(i) + 1);
+                  }
+                  static const std::array<std::string, 17> none{};
                   select.execute(t);
                   while (select.next()) {
                       PlainRow &r = rows.emplace_back();
-                      for (std::size_t i = 0; i < r.texts.size(); ++i)
+                      std::size_t i = 0;
+                      for (; i < textColumns.size(); ++i)
                           r.texts[i] = select.bytes(textColumns[i]);
-                      for (std::size_t i = 0; i < r.numbers.size(); ++i)
-                          r.numbers[i] = select.real(numberColumns[i]);
-                      for (std::size_t i = 0; i < r.keys.size(); ++i)
-                          r.keys[i] = select.integer(keyColumns[i]);
+                      const auto c = byCustomer.find(select.integer(keyColumns[2]));
+                      for (const std::string &t : c == byCustomer.end() ? none : c->second)
+                          r.texts[i++] = t;
+                      for (std::size_t k = 0; k < r.numbers.size(); ++k)
+                          r.numbers[k] = select.real(numberColumns[k]);
+                      for (std::size_t k = 0; k < r.keys.size(); ++k)
+                          r.keys[k] = select.integer(keyColumns[k]);
                       bareSums[0] += r.numbers[0];
                       bareSums[1] += r.numbers[2];
                       bareSums[2] += r.numbers[3];
@@ -175,7 +196,7 @@ void summary()
 {
     std::printf("\n매출 내역 on %d customers, %d products, %d deal lines; bare = the engine's client into plain rows:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kProducts, kovantu::bench::kDealLines);
-    kovantu::bench::printPairs({{"매출 내역, last year (조회 to the filled grid with footer sums)", "window", "bare", 1.5}},
+    kovantu::bench::printPairs({{"매출 내역, last year (조회 to the filled grid with footer sums)", "window", "bare", 1.2, 1.5}},
                                "(medians)");
 }
 

@@ -98,12 +98,13 @@ inline void printPairs(std::initializer_list<Pair> pairs, const char *note = "")
 struct PairWithDriver {
     const char *title, *window, *bare, *driver;
     double target;
+    double targetS = 0; // as Pair::targetS
 };
 
 inline void printPairsWithDriver(std::initializer_list<PairWithDriver> pairs, const char *note = "")
 {
     for (const PairWithDriver &p : pairs) {
-        printPairs({{p.title, p.window, p.bare, p.target}}, note);
+        printPairs({{p.title, p.window, p.bare, p.target, p.targetS}}, note);
         if (!measured(p.driver)) {
             std::printf("  not measured%s: %s, through Qt's driver\n",
                         failures.count(p.driver) ? " (the side failed its check)" : "", p.title);

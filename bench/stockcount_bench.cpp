@@ -1,8 +1,9 @@
 // The count entry's load over the shared benchmark data: every one of its products with the
 // stock at the last data day (the million deal lines and the adjustments summed), from the
-// read to the filled grid, beside the bare statement of the same stock sums through the
-// engine's client into plain rows. Both sides run in turn and are compared by their medians;
-// the window's rows and the sum of their stock are checked against statements of their own.
+// read to the filled grid, beside bare reads of the same stock through the engine's client
+// into plain rows (the present stock less the moves after the day, summed in the loop). Both
+// sides run in turn and are compared by their medians; the window's rows and the sum of their
+// stock are checked against statements of their own.
 // Run: kovantu_bench_stockcount; the summary at the end prints the pair.
 
 #include "benchmain.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace kovantu;
@@ -70,11 +72,18 @@ void BM_StockCount(benchmark::State &state)
     Side program{"window", [&] { window.loadRows(); }, {}};
 
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement select(attachment,
-                                 stock::stockAtDateSql(app::productListOrder(app::Settings(env->dm.InfoData1))));
+    // The present stock the triggers keep, less the moves dated after the day, summed here.
+    bench::raw::Statement products(
+        attachment, QStringLiteral("select p.pr_no, b.pb_name, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi,"
+                                   " p.pr_nowsu from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no") +
+                        app::productListOrder(app::Settings(env->dm.InfoData1)));
+    bench::raw::Statement later(attachment, QStringLiteral("select ch_pr_no, ch_gbcode_first, ch_salesu from maechul"
+                                                           " where ch_date > :d or ch_date is null"));
+    bench::raw::Statement laterEdits(attachment, QStringLiteral("select pe_pr_no, pe_su from product_edit"
+                                                                " where pe_date > :d or pe_date is null"));
     const QString day = env->day.toString(Qt::ISODate);
-    select.bind("linedate", day);
-    select.bind("editdate", day);
+    later.bind("d", day);
+    laterEdits.bind("d", day);
     std::vector<PlainRow> rows;
     double bareStock = 0;
     Side bare{"bare", [&] {
@@ -82,16 +91,30 @@ void BM_StockCount(benchmark::State &state)
                   rows.reserve(std::size_t(env->products));
                   bareStock = 0;
                   bench::raw::Transaction t(attachment);
-                  select.execute(t);
-                  while (select.next()) {
+                  std::unordered_map<qint64, double> moved;
+                  later.execute(t);
+                  while (later.next()) {
+                      const std::string_view k = later.bytes(1);
+                      const char kind = k.empty() ? '\0' : k[0];
+                      if (kind == 'B' || kind == 'C')
+                          moved[later.integer(0)] += later.real(2);
+                      else if (kind == 'A' || kind == 'D')
+                          moved[later.integer(0)] -= later.real(2);
+                  }
+                  laterEdits.execute(t);
+                  while (laterEdits.next())
+                      moved[laterEdits.integer(0)] += laterEdits.real(1);
+                  products.execute(t);
+                  while (products.next()) {
                       PlainRow &r = rows.emplace_back();
-                      r.key = select.integer(0);
-                      r.group = select.bytes(1);
-                      r.code = select.bytes(2);
-                      r.name = select.bytes(3);
-                      r.spec = select.bytes(4);
-                      r.unit = select.bytes(5);
-                      r.stock = select.real(6);
+                      r.key = products.integer(0);
+                      r.group = products.bytes(1);
+                      r.code = products.bytes(2);
+                      r.name = products.bytes(3);
+                      r.spec = products.bytes(4);
+                      r.unit = products.bytes(5);
+                      const auto m = moved.find(r.key);
+                      r.stock = products.real(6) - (m == moved.end() ? 0.0 : m->second);
                       bareStock += r.stock;
                   }
                   t.commit();
@@ -144,7 +167,7 @@ void summary()
     std::printf("\n재고조정 count entry on %d products, %d deal lines; bare = the engine's client into plain rows:\n",
                 kovantu::bench::kProducts, kovantu::bench::kDealLines);
     kovantu::bench::printPairs({{"재고조정, every product's stock at the last data day (read to the filled grid)",
-                                 "window", "bare", 1.5}},
+                                 "window", "bare", 1.2, 1}},
                                "(medians)");
 }
 

@@ -146,7 +146,7 @@ void summary()
 {
     std::printf("\n세금계산서관리 on %d customers and %d deal lines; bare = the engine's client into plain rows:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kDealLines);
-    kovantu::bench::printPairs({{"세금계산서관리, last quarter (dbRefresh to the list and summary)", "window", "bare", 1.5}},
+    kovantu::bench::printPairs({{"세금계산서관리, last quarter (dbRefresh to the list and summary)", "window", "bare", 1.2, 2}},
                                "(medians)");
 }
 

@@ -197,8 +197,8 @@ void summary()
     std::printf("\nTax reports on %d customers and %d deal lines; bare = the engine's client into plain rows:\n",
                 kovantu::bench::kCustomers, kovantu::bench::kDealLines);
     kovantu::bench::printPairs(
-        {{"세금계산서 발급 현황, last year, grouped by month (조회 to the collapsed grid)", "status window", "status bare", 1.5},
-         {"세금계산서 합계표, last year (조회 to the filled grid)", "totals window", "totals bare", 1.5}},
+        {{"세금계산서 발급 현황, last year, grouped by month (조회 to the collapsed grid)", "status window", "status bare", 1.2, 2},
+         {"세금계산서 합계표, last year (조회 to the filled grid)", "totals window", "totals bare", 1.2, 2}},
         "(medians)");
 }
 

@@ -11,7 +11,7 @@ packages=(
   fonts-nanum qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev libgif-dev poppler-utils xvfb xdotool openbox
-  python3-openpyxl
+  python3-openpyxl python3-xlrd libgsf-1-dev
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #include "app/amountbox.h"
 
 #include "platform/apptitle.h"
+#include "platform/grid/grid.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
@@ -20,13 +20,7 @@ QString amountRefusal(const QString &limit, bool below)
 
 int amountTextWidth(const QFont &font)
 {
-    return QFontMetrics(font).horizontalAdvance(QStringLiteral("-9,999,999,999,999"));
-}
-
-int amountColumnWidth(const QFont &font)
-{
-    // The cell's text margins and the focus frame on both sides.
-    return amountTextWidth(font) + 14;
+    return grid::amountTextWidth(font);
 }
 
 AmountBox::AmountBox(QWidget *parent) : QDoubleSpinBox(parent)

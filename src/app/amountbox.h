@@ -14,10 +14,8 @@ inline constexpr double kLargestAmount = 9'999'999'999'999.0;
 QString amountRefusal(const QString &limit, bool below);
 
 // The width in pixels that shows an amount of 13 digits with its separators and a sign in
-// `font` whole: for amount boxes and amount grid columns.
+// `font` whole: for amount boxes (the grid's rule).
 int amountTextWidth(const QFont &font);
-// The same for a grid cell of that font: the text and the cell's margins.
-int amountColumnWidth(const QFont &font);
 
 // Every amount and quantity box of the program. Only typing changes its value: no wheel, arrow
 // or page step and no step buttons, and a wheel over it goes on to the window beneath. A box

@@ -255,14 +255,21 @@ void FormBinding::forget()
     shown_.clear();
 }
 
+void FormBinding::refuseUnsaveable() const
+{
+    for (const FieldBinding &f : fields_) {
+        const QVariant v = current(f);
+        refuseControl(f, v);
+        refuseUnstorable(f, v);
+    }
+}
+
 db::Params FormBinding::values() const
 {
+    refuseUnsaveable();
     db::Params p;
-    for (const FieldBinding &f : fields_) {
+    for (const FieldBinding &f : fields_)
         p.emplace_back(f.column, current(f));
-        refuseControl(f, p.back().second);
-        refuseUnstorable(f, p.back().second);
-    }
     return p;
 }
 

@@ -80,6 +80,9 @@ public:
     // save refuses it inside its transaction; changes() the same for a changed one. A text box
     // holding a control character is refused the same way, with a sentence naming the box.
     db::Params values() const;
+    // What values() refuses, without reading the values: a save that writes a new record from its
+    // boxes themselves calls it before anything else.
+    void refuseUnsaveable() const;
     QVariant value(const QString &column) const;
     // The columns whose control no longer shows what loading put there, with the stored value
     // they must still hold.

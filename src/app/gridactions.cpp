@@ -17,21 +17,6 @@
 
 namespace kovantu::app {
 
-QString desktopFolder()
-{
-    return report::desktopOrHomeFolder();
-}
-
-SaveTarget SaveTarget::desktopXlsx(const QString &proposedName)
-{
-    return {desktopFolder(), QStringLiteral("xlsx"), QStringLiteral("*.xlsx"), proposedName};
-}
-
-SaveTarget SaveTarget::documentsXlsx(const QString &proposedName)
-{
-    return {DocumentsFolder(), QStringLiteral("xlsx"), QStringLiteral("Excel 통합 문서 (*.xlsx)"), proposedName};
-}
-
 QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target, QWidget *opener)
 {
     // Lent to the opener while it is open; the main window keeps it afterwards.
@@ -44,16 +29,15 @@ QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target, QWidget *op
         if (lend)
             dialog.setParent(owner, dialog.windowFlags());
     });
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(target.folder);
-    dialog.setDefaultSuffix(target.suffix);
-    dialog.setNameFilter(target.filter);
-    dialog.selectFile(target.proposedName);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return report::runSaveDialog(dialog, target);
+}
+
+QString runSaveDialog(const SaveTarget &target, QWidget *opener)
+{
+    if (Tmain_f *main = programMainWindow())
+        return runSaveDialog(*main->SaveDialog1, target, opener);
+    QFileDialog dialog(opener);
+    return runSaveDialog(dialog, target, opener);
 }
 
 bool exportGrid(Tmain_f &main, const grid::Grid &grid, const SaveTarget &target, QWidget *parent)

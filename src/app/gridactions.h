@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/savedialog.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,26 +17,14 @@ namespace kovantu::app {
 
 class Tmain_f;
 
-// What an export proposes in the save dialog: folder, default suffix, filter, file name.
-struct SaveTarget {
-    QString folder;
-    QString suffix;
-    QString filter;
-    QString proposedName;
-    // The registers' lists: the desktop (the home folder where there is none), an .xlsx file,
-    // the window's title as the name.
-    static SaveTarget desktopXlsx(const QString &proposedName);
-    // A workbook in the user's documents folder.
-    static SaveTarget documentsXlsx(const QString &proposedName);
-};
+using report::SaveTarget;
 
-// The one save dialog of every export; it asks before overwriting. The chosen path, or empty
-// when the user cancels. While it is open it belongs to the opener (by default the modal
-// window in front), so the opener is not pushed behind the main window.
+// The main window's shared save dialog (or any other) run through the program's one save
+// dialog. While it is open it belongs to the opener (by default the modal window in front),
+// so the opener is not pushed behind the main window.
 QString runSaveDialog(QFileDialog &dialog, const SaveTarget &target, QWidget *opener = nullptr);
-
-// The user's desktop folder, or the home folder where there is no desktop folder.
-QString desktopFolder();
+// The same with the main window's dialog, or a dialog of the opener's without a main window.
+QString runSaveDialog(const SaveTarget &target, QWidget *opener);
 
 // A grid's "엑셀로 저장": asks for the file, writes exactly the shown rows, reports a failure,
 // and after a successful write offers to open the file.

@@ -12,6 +12,7 @@
 #include "platform/db/recordupdate.h"
 #include "platform/db/transaction.h"
 #include "platform/grid/grid.h"
+#include "platform/report/savedialog.h"
 #include "platform/text/cp949.h"
 #include "platform/xlsx/workbook.h"
 
@@ -543,7 +544,7 @@ ImportWindow::ImportWindow(Tdbmdl_f &dm, const ProgramFolder &folder, ImportDesc
 
     chooseWorkbook = [this](QWidget *owner) {
         return QFileDialog::getOpenFileName(owner, QString(), folder_.filePath(QStringLiteral("exceldata")),
-                                            QStringLiteral("Excel File;Excel 통합문서 (*.xls *.xlsx);;All Files (*)"));
+                                            report::kWorkbookOpenFilter);
     };
 }
 

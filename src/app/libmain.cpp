@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "app/programfolder.h"
 #include "platform/ini/inifile.h"
+#include "platform/report/savedialog.h"
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 
@@ -311,10 +312,7 @@ QString ReplaceAllText(const QString &text, const QString &find, const QString &
 
 QString DocumentsFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
+    return report::documentsFolder();
 }
 
 QString DigitsOnly(const QString &text)

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -474,6 +473,20 @@ void RegisterWindow::showSaved(bool appended)
     btn_new->setFocus();
 }
 
+bool RegisterWindow::panelSaveable(const FormBinding &binding, bool insert)
+{
+    try {
+        if (insert)
+            binding.refuseUnsaveable();
+        else
+            (void)binding.changes();
+    } catch (const UserError &e) {
+        QMessageBox::warning(this, applicationTitle(), e.message());
+        return false;
+    }
+    return true;
+}
+
 void RegisterWindow::saveRecord(bool insert, int &key, const std::function<int()> &write,
                                 const std::function<void(const db::DbError &)> &failed)
 {
@@ -560,17 +573,13 @@ void RegisterWindow::exportScreen(const QString &right, const QString &fileName)
     if (!gate(right))
         return;
     if (Tmain_f *m = programMainWindow())
-        exportGrid(*m, registerList(), SaveTarget::desktopXlsx(fileName), this);
+        exportGrid(*m, registerList(), SaveTarget::xlsx(fileName), this);
 }
 
 void RegisterWindow::saveImportWorkbook(const QString &fileName,
                                         const std::function<bool(const QString &path, QString *error)> &write)
 {
-    // The main window's one save dialog, proposing the window's title on the desktop.
-    Tmain_f *m = programMainWindow();
-    QFileDialog local(this);
-    QFileDialog &dialog = m ? *m->SaveDialog1 : local;
-    const QString path = runSaveDialog(dialog, SaveTarget::desktopXlsx(fileName));
+    const QString path = runSaveDialog(SaveTarget::xlsx(fileName), this);
     if (path.isEmpty())
         return;
     QString error;

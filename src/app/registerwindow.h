@@ -39,6 +39,7 @@ class RegisterLayout;
 
 namespace kovantu::app {
 
+class FormBinding;
 class Tdbmdl_f;
 struct CodeTable;
 
@@ -162,6 +163,10 @@ protected:
     bool gate(const QString &right);
     // After a committed write: the stored record in the panel and its row, the panel locked.
     void showSaved(bool appended);
+    // Whether the panel may be saved as it stands: every box of a new record, the changed boxes
+    // of an edit, as the binding's values() and changes() refuse them; a refusal is shown. Called
+    // before the save's questions, so none is asked of a save that will be refused.
+    bool panelSaveable(const FormBinding &binding, bool insert);
     // Writes the panel in one transaction (`write` answers a new record's key, stored in `key`),
     // then showSaved. A record changed or deleted elsewhere meanwhile is shown as such; another
     // failure goes to `failed` and the panel stays as typed.

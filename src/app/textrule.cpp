@@ -14,10 +14,25 @@ std::optional<char32_t> firstControlCharacter(const QString &text, bool multiLin
     return text::firstNonXmlCharacter(text);
 }
 
+namespace {
+
+QString refusalAt(const QString &where, char32_t cp)
+{
+    return QStringLiteral("%1에 입력할 수 없는 제어 문자(%2)가 있으므로 저장하지 않았습니다.")
+        .arg(where, text::codePointName(cp));
+}
+
+} // namespace
+
 QString controlCharacterRefusal(const QString &box, char32_t cp)
 {
-    return QStringLiteral("'%1'에 입력할 수 없는 제어 문자(%2)가 있으므로 저장하지 않았습니다.")
-        .arg(box, text::codePointName(cp));
+    return refusalAt(QStringLiteral("'%1'").arg(box), cp);
+}
+
+QString controlCharacterLineRefusal(const QString &column, int line, char32_t cp, const QString &part)
+{
+    const QString where = QStringLiteral("%1행의 '%2'").arg(QString::number(line), column);
+    return refusalAt(part.isEmpty() ? where : part + QLatin1Char(' ') + where, cp);
 }
 
 QString controlCharacterCondition(char32_t cp)

@@ -13,6 +13,10 @@ std::optional<char32_t> firstControlCharacter(const QString &text, bool multiLin
 // The refusal of a save whose box `box` holds `cp`: names the box and the character.
 QString controlCharacterRefusal(const QString &box, char32_t cp);
 
+// The refusal of a save whose line `line` (from 1) holds `cp` in its column `column`; `part`,
+// when given, names the list the line belongs to.
+QString controlCharacterLineRefusal(const QString &column, int line, char32_t cp, const QString &part = {});
+
 // The import refusal's last line for a cell holding `cp`.
 QString controlCharacterCondition(char32_t cp);
 

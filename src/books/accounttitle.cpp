@@ -366,6 +366,8 @@ void TAccountTitle_f::ac_savExecute()
     }
     if (!gate(insert ? QStringLiteral("da_accounttitle_i") : QStringLiteral("da_accounttitle_e")))
         return;
+    if (!panelSaveable(binding_, insert))
+        return;
     db::Database &db = dm_.FDConnection1;
     // The code as it will be stored: the check compares that, not the typed text.
     const QString newCode = binding_.value(QStringLiteral("ac_code")).toString();

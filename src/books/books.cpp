@@ -364,6 +364,8 @@ void TBooks_f::ac_savExecute()
     }
     if (!gate(insert ? QStringLiteral("da_books_i") : QStringLiteral("da_books_e")))
         return;
+    if (!panelSaveable(binding_, insert))
+        return;
     db::Database &db = dm_.FDConnection1;
     // Code and name as they will be stored: the check and the rename compare those.
     const QString newCode = binding_.value(QStringLiteral("bo_code")).toString();

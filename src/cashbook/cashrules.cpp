@@ -1,6 +1,7 @@
 #include "cashbook/cashrules.h"
 
 #include "app/amountrule.h"
+#include "app/textrule.h"
 #include "books/bookrecord.h"
 #include "deals/ledgers/balancewalk.h"
 #include "platform/db/query.h"
@@ -52,12 +53,18 @@ CashRow CashBook::row(int i) const
     out.balance = balances[std::size_t(i)];
     const double won = r.real(i, kCashWon);
     const QChar k = out.kind.size() == 1 ? out.kind.front() : QChar();
+    const auto title = [&] {
+        if (!titles)
+            return QString();
+        const auto t = titles->find(int(r.integer(i, kCashTitle)));
+        return t == titles->end() ? QString() : t->second;
+    };
     if (k == u'E' || k == u'F') {
-        out.account = r.string(i, kCashGwamok);
+        out.account = title();
         out.link = r.string(i, kCashCunick);
         out.enable = QStringLiteral("N");
     } else if (k == u'I' || k == u'J') {
-        out.account = r.string(i, kCashGwamok);
+        out.account = title();
         out.enable = QStringLiteral("Y");
     } else if (k == u'K' || k == u'L') {
         out.account = transferTypeCaption(r.string(i, kCashLbotype));
@@ -78,8 +85,16 @@ CashRow CashBook::row(int i) const
 CashBook readCashBook(db::Database &db, int book, const QDate &start)
 {
     CashBook out;
-    out.lastBalance =
-        db::scalarDouble(db, QStringLiteral("select bo_prbalance from books where bo_no = :bo"), {{"bo", book}});
+    // The present balance and the rows walked back from it read in one state of the book.
+    const db::ReadSnapshot snapshot(db);
+    const db::RowSet present =
+        db::readRows(db, QStringLiteral("select bo_prbalance from books where bo_no = :bo"), {{"bo", book}});
+    out.lastBalance = present.rowCount() > 0 ? present.real(0, 0) : 0.0;
+    const db::RowSet titles = db::readRows(db, kCashTitlesSql);
+    auto byNo = std::make_shared<std::unordered_map<int, QString>>();
+    for (int r = 0; r < titles.rowCount(); ++r)
+        byNo->emplace(int(titles.integer(r, 0)), titles.string(r, 1));
+    out.titles = std::move(byNo);
     auto rows = std::make_shared<db::RowSet>(db::readRows(
         db, kCashBookSql, {{"bo", book}, {"start", start.toString(Qt::ISODate)}}));
     std::vector<double> effects(std::size_t(rows->rowCount()));
@@ -102,20 +117,41 @@ std::vector<int> rowsInPeriod(const CashBook &book, const QDate &start, const QD
     return out;
 }
 
-std::vector<std::vector<QVariant>> cashRecords(const CashBook &book, const QDate &start, const QDate &end)
+void fillCashRecords(grid::GridModel &model, const CashBook &book, const QDate &start, const QDate &end)
 {
-    std::vector<std::vector<QVariant>> rows;
-    if (!book.rows)
-        return rows;
-    const std::vector<int> shown = rowsInPeriod(book, start, end);
-    rows.reserve(shown.size());
-    for (int i : shown) {
-        const CashRow r = book.row(i);
-        rows.push_back({r.no, r.date, r.account, r.jukyo, r.link, r.hasIncome ? QVariant(r.income) : QVariant(),
-                        r.hasExpense ? QVariant(r.expense) : QVariant(), r.balance, r.kind, r.writeNo, r.skey,
-                        r.enable});
+    if (!book.rows) {
+        model.clear();
+        return;
     }
-    return rows;
+    using Rows = db::RowSet;
+    const auto kept = std::make_shared<const CashBook>(book);
+    // The cells whose rule depends on the kind as CashBook::row makes them.
+    const auto ofRow = [kept](QString CashRow::*field) {
+        return grid::ReadColumn{-1, [kept, field](const Rows &, int r) { return QVariant(kept->row(r).*field); }};
+    };
+    const auto side = [](int sign) {
+        return grid::ReadColumn{-1, [sign](const Rows &s, int r) {
+                                    return cashKindSign(s.text(r, kCashKind)) == sign ? QVariant(s.real(r, kCashWon))
+                                                                                      : QVariant();
+                                }};
+    };
+    std::vector<grid::ReadColumn> columns{
+        {-1, [](const Rows &s, int r) { return QVariant(int(s.integer(r, kCashNo))); }},
+        {-1, [](const Rows &s, int r) { return QVariant(s.string(r, kCashDate)); }},
+        ofRow(&CashRow::account),
+        {-1, [](const Rows &s, int r) { return QVariant(s.string(r, kCashJukyo)); }},
+        ofRow(&CashRow::link),
+        side(1),
+        side(-1),
+        {-1, [kept](const Rows &, int r) { return QVariant(kept->balances[std::size_t(r)]); }},
+        {-1, [](const Rows &s, int r) { return QVariant(s.string(r, kCashKind)); }},
+        {-1, [](const Rows &s, int r) { return QVariant(int(s.integer(r, kCashWriteNo))); }},
+        {-1, [](const Rows &s, int r) { return QVariant(int(s.integer(r, kCashSkey))); }},
+        ofRow(&CashRow::enable),
+    };
+    // The shown rows are one run of the date order.
+    const std::vector<int> shown = rowsInPeriod(book, start, end);
+    model.fillFrom(book.rows, std::move(columns), shown.empty() ? 0 : shown.front(), int(shown.size()));
 }
 
 CashTotals readCashTotals(db::Database &db, int book, const QDate &today)
@@ -134,17 +170,44 @@ CashTotals readCashTotals(db::Database &db, int book, const QDate &today)
                                        " and su_date between :ys and :ye")
                             .arg(sum("d", "d", "'E', 'I'"), sum("d", "d", "'F', 'J'"), sum("ms", "me", "'E', 'I'"),
                                  sum("ms", "me", "'F', 'J'"), sum("ys", "ye", "'E', 'I'"), sum("ys", "ye", "'F', 'J'"));
-    QSqlQuery q = db::exec(db, sql,
-                           {{"bo", book}, {"d", day}, {"ms", monthStart}, {"me", monthEnd}, {"ys", yearStart},
-                            {"ye", yearEnd}});
+    const db::RowSet sums = db::readRows(db, sql,
+                                         {{"bo", book}, {"d", day}, {"ms", monthStart}, {"me", monthEnd},
+                                          {"ys", yearStart}, {"ye", yearEnd}});
     CashTotals t;
-    if (q.next()) {
-        t.dayIn = db::asDouble(q.value(0));
-        t.dayOut = db::asDouble(q.value(1));
-        t.monthIn = db::asDouble(q.value(2));
-        t.monthOut = db::asDouble(q.value(3));
-        t.yearIn = db::asDouble(q.value(4));
-        t.yearOut = db::asDouble(q.value(5));
+    if (sums.rowCount() > 0) {
+        t.dayIn = sums.real(0, 0);
+        t.dayOut = sums.real(0, 1);
+        t.monthIn = sums.real(0, 2);
+        t.monthOut = sums.real(0, 3);
+        t.yearIn = sums.real(0, 4);
+        t.yearOut = sums.real(0, 5);
+    }
+    return t;
+}
+
+CashTotals cashTotals(db::Database &db, int bookNo, const CashBook &book, const QDate &start, const QDate &today)
+{
+    if (!book.rows || start > QDate(today.year(), 1, 1))
+        return readCashTotals(db, bookNo, today);
+    const QString day = today.toString(Qt::ISODate);
+    const QString monthStart = QDate(today.year(), today.month(), 1).toString(Qt::ISODate);
+    const QString monthEnd = QDate(today.year(), today.month(), today.daysInMonth()).toString(Qt::ISODate);
+    const QString yearStart = QDate(today.year(), 1, 1).toString(Qt::ISODate);
+    const QString yearEnd = QDate(today.year(), 12, 31).toString(Qt::ISODate);
+    CashTotals t;
+    const db::RowSet &r = *book.rows;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QStringView kind = r.text(i, kCashKind), date = r.text(i, kCashDate);
+        // Money in and out only: transfers (K, L) leave the totals alone.
+        const bool in = kind == u"E" || kind == u"I", out = kind == u"F" || kind == u"J";
+        if ((!in && !out) || date < yearStart || date > yearEnd)
+            continue;
+        const double won = r.real(i, kCashWon);
+        (in ? t.yearIn : t.yearOut) += won;
+        if (date >= monthStart && date <= monthEnd)
+            (in ? t.monthIn : t.monthOut) += won;
+        if (date == day)
+            (in ? t.dayIn : t.dayOut) += won;
     }
     return t;
 }
@@ -167,6 +230,9 @@ ScreenSums screenSums(const grid::GridModel &model, const std::vector<int> &reco
 
 QString lineRefusal(const CashLine &line, const CashEntry &entry)
 {
+    // The memo box takes several lines: tab and line breaks pass.
+    if (const std::optional<char32_t> cp = app::firstControlCharacter(line.jukyo, true))
+        return app::controlCharacterRefusal(QStringLiteral("적요"), *cp);
     if (line.gubun != 1)
         return {};
     if (line.acbono == entry.bookNo)
@@ -189,11 +255,14 @@ const QString kInsertRow = QStringLiteral(
 
 int writeCashEntry(db::Database &db, const CashEntry &entry, int oldKey)
 {
-    for (const CashLine &line : entry.lines) {
+    for (size_t i = 0; i < entry.lines.size(); ++i) {
+        const CashLine &line = entry.lines[i];
         if (line.gubun == 1 && line.acbono == 0)
             throw UserError(kNoTransferTarget);
         if (!app::storableAmount(line.won))
             throw UserError(app::kDealAmountRefused);
+        if (const std::optional<char32_t> cp = app::firstControlCharacter(line.jukyo, true))
+            throw UserError(app::controlCharacterLineRefusal(QStringLiteral("적요"), int(i) + 1, *cp));
     }
     if (oldKey != 0)
         db::execWrite(db, QStringLiteral("delete from sugum where su_skey = :k"), {{"k", oldKey}});

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kovantu::grid {
@@ -32,16 +33,19 @@ QStringList panelTypeItems();
 
 // ---- the movements of one book ----
 
-// The book's rows from :start on, with no upper bound, in (su_date, su_no) order.
+// The book's rows from :start on, with no upper bound, in (su_date, su_no) order. Ordered by
+// the book too, so the engine walks the index by book, date and key instead of sorting the rows
+// at the full declared width of every text column; the income/expense titles come from
+// kCashTitlesSql, a handful of rows read once instead of a join on every row.
 inline const QString kCashBookSql = QStringLiteral(
     "select s.su_no, s.su_date, s.su_gbcode_first, s.su_jukyo, s.su_cunick, s.su_bo_no, s.su_lboname,"
-    " s.su_lbotype, s.su_write_no, s.su_skey, s.su_won, a.ac_gwamok"
-    " from sugum s left join acount a on s.su_gmcode = a.ac_no"
-    " where s.su_bo_no = :bo and s.su_date >= :start order by s.su_date, s.su_no");
+    " s.su_lbotype, s.su_write_no, s.su_skey, s.su_won, s.su_gmcode from sugum s"
+    " where s.su_bo_no = :bo and s.su_date >= :start order by s.su_bo_no, s.su_date, s.su_no");
 enum CashColumn {
     kCashNo, kCashDate, kCashKind, kCashJukyo, kCashCunick, kCashBoNo, kCashLboname, kCashLbotype, kCashWriteNo,
-    kCashSkey, kCashWon, kCashGwamok
+    kCashSkey, kCashWon, kCashTitle
 };
+inline const QString kCashTitlesSql = QStringLiteral("select ac_no, ac_gwamok from acount");
 
 // One movement as the entries grid shows it.
 struct CashRow {
@@ -62,6 +66,7 @@ struct CashRow {
 struct CashBook {
     double lastBalance = 0; // bo_prbalance as read
     std::shared_ptr<const db::RowSet> rows; // oldest first, kCashBookSql's columns
+    std::shared_ptr<const std::unordered_map<int, QString>> titles; // ac_no → ac_gwamok
     std::vector<double> balances;           // after each row
     int size() const { return int(balances.size()); }
     CashRow row(int i) const; // i in the oldest-first order
@@ -73,9 +78,10 @@ CashBook readCashBook(db::Database &db, int book, const QDate &start);
 // start > end.
 std::vector<int> rowsInPeriod(const CashBook &book, const QDate &start, const QDate &end);
 
-// The entries grid's records of the rows dated in [start, end]: no, date, acount, memo, link,
-// income, expense (null on the other side), balance, gbcodefirst, writeno, skey, enable.
-std::vector<std::vector<QVariant>> cashRecords(const CashBook &book, const QDate &start, const QDate &end);
+// The entries grid's records of the rows dated in [start, end] filled into a model whose columns
+// are no, date, acount, memo, link, income, expense (null on the other side), balance,
+// gbcodefirst, writeno, skey, enable: the model keeps the read and makes a cell when it is shown.
+void fillCashRecords(grid::GridModel &model, const CashBook &book, const QDate &start, const QDate &end);
 
 // ---- totals ----
 
@@ -86,6 +92,9 @@ struct CashTotals {
 };
 // One statement of six conditional sums over the book's rows of today's year.
 CashTotals readCashTotals(db::Database &db, int book, const QDate &today);
+// The same totals of a book read from `start` on: summed over its rows where they hold the whole
+// of today's year, else read by readCashTotals.
+CashTotals cashTotals(db::Database &db, int bookNo, const CashBook &book, const QDate &start, const QDate &today);
 
 // "화면 계": the 입금 cells of kinds E, I, K and the 출금 cells of F, J, L over the given
 // records (the rows the grid's filter lets through).
@@ -135,15 +144,15 @@ inline const QString kCashBookReadFailed =
 inline const QString kEntryDeleteFailed =
     QStringLiteral("거래를 삭제하지 못하여 모든 변경 내용을 취소하였습니다.");
 
-// What refuses a line as typed; empty when it may be saved. The zero-amount question is the
-// caller's.
+// What refuses a line as typed (a memo holding a control character other than tab and line
+// breaks among it); empty when it may be saved. The zero-amount question is the caller's.
 QString lineRefusal(const CashLine &line, const CashEntry &entry);
 
 // Deletes the rows of `oldKey` (when not 0) and inserts the entry's lines under a new key from
 // GE_SUGUM_SKEY; returns that key, or 0 when there was no line to insert. Texts are cut to
 // their widths. Throws UserError for a transfer line without a target book, and
-// UserError(app::kDealAmountRefused) for an amount that is not app::storableAmount. Runs inside the
-// caller's transaction.
+// UserError(app::kDealAmountRefused) for an amount that is not app::storableAmount, and UserError
+// naming the line for a memo lineRefusal refuses. Runs inside the caller's transaction.
 int writeCashEntry(db::Database &db, const CashEntry &entry, int oldKey);
 
 // The lines of a stored entry and its side; the entry's date and writing book.

@@ -545,7 +545,8 @@ bool TExpenseManagement_f::WriteContentsToGrid()
         std::optional<Read> got = app::WindowRead::of(this, dm_.FDConnection1).run<Read>(
             [no = bo_no, start = startdate->date(), today = today_](db::Database &db) {
                 cashbook::CashBook b = cashbook::readCashBook(db, no, start);
-                return Read(std::move(b), cashbook::readCashTotals(db, no, today));
+                cashbook::CashTotals t = cashbook::cashTotals(db, no, b, start, today);
+                return Read(std::move(b), t);
             });
         if (!got)
             return false; // cancelled or replaced: what is on screen stays
@@ -560,7 +561,7 @@ bool TExpenseManagement_f::WriteContentsToGrid()
     SelectNO = 0;
     book = std::move(read);
     LastBalance = book.lastBalance;
-    boGrid2->setRows(cashbook::cashRecords(book, startdate->date(), enddate->date()));
+    cashbook::fillCashRecords(boGrid2->model(), book, startdate->date(), enddate->date());
     if (boGrid2->recordCount() > 0)
         boGrid2->focusRecord(boGrid2->recordCount() - 1);
     sumGrid1->setRows({{QStringLiteral("입금"), totals.dayIn, totals.monthIn, totals.yearIn, 0.0},
@@ -747,7 +748,7 @@ void TExpenseManagement_f::ac_excelExecute()
 {
     if (!checked(QStringLiteral("da_acount_p")) || !main_)
         return;
-    exportGrid(*main_, *boGrid2, SaveTarget::desktopXlsx(QStringLiteral("입출금 장부")), this);
+    exportGrid(*main_, *boGrid2, SaveTarget::xlsx(QStringLiteral("입출금 장부")), this);
 }
 
 // ---------------------------------------------------------------- the book panel

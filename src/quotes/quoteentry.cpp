@@ -958,10 +958,20 @@ void TQuoteEntry::dateChanged()
 
 void TQuoteEntry::CalcLineAmounts()
 {
+    const std::optional<app::TaxType> tax = taxOfBox(cmb_tax);
     const std::optional<app::LineAmounts> a =
-        app::calcLineAmounts(ced_salesu->value(), ced_saledan->value(), taxOfBox(cmb_tax), Settings(dm_.InfoData1));
-    if (!a)
-        return; // no tax choice, or amounts no box holds: the boxes stay
+        app::calcLineAmounts(ced_salesu->value(), ced_saledan->value(), tax, Settings(dm_.InfoData1));
+    if (!a && !tax) {
+        refusedInput_ = nullptr;
+        return; // no tax choice: the boxes stay
+    }
+    // A box's range caps what it is given: a value outside it would be shown and stored capped.
+    const auto holds = [](const QDoubleSpinBox *box, double v) { return v >= box->minimum() && v <= box->maximum(); };
+    if (!a || !holds(ced_salegum, a->supply) || !holds(ced_salevat, a->vat) || !holds(ced_salesum, a->total)) {
+        refusedInput_ = ced_salesu->hasFocus() ? ced_salesu : ced_saledan;
+        return;
+    }
+    refusedInput_ = nullptr;
     const bool was = showing_;
     showing_ = true;
     ced_salegum->setValue(a->supply);
@@ -1020,6 +1030,7 @@ void TQuoteEntry::ClearLineEntry()
     const bool was = showing_;
     showing_ = true;
     pr_no = 0;
+    refusedInput_ = nullptr;
     for (QLineEdit *e : {edt_prbarcode, edt_code, edt_pummyung, edt_gukuk, edt_danwi})
         e->clear();
     for (QDoubleSpinBox *b : {ced_salesu, ced_saledan, ced_salegum, ced_salevat, ced_salesum})
@@ -1087,6 +1098,7 @@ void TQuoteEntry::loadLine(int record)
     DelLine = record;
     const bool was = showing_;
     showing_ = true;
+    refusedInput_ = nullptr;
     pr_no = l.prno;
     cb_pummyung->setChecked(l.prno == 0);
     edt_code->setText(l.code);
@@ -1140,6 +1152,11 @@ void TQuoteEntry::ac_savExecute()
 {
     for (QDoubleSpinBox *b : {ced_salesu, ced_saledan, ced_salegum, ced_salevat, ced_salesum})
         b->interpretText();
+    if (refusedInput_) {
+        inform(app::kLineAmountRefused);
+        refusedInput_->setFocus();
+        return;
+    }
     if (ced_salesu->value() == 0 &&
         !askYes(QStringLiteral("수량이 입력되지 않았습니다. 수량이 0개인 상태로 계속 작업을 하시겠습니까?"))) {
         ced_salesu->setFocus();

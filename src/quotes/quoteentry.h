@@ -187,6 +187,9 @@ private:
     QHash<QObject *, std::function<void()>> enter_;
     bool shown_ = false;
     bool showing_ = false; // the form writes its boxes: no handlers
+    // The quantity or price box whose value gave amounts no box holds; the line is not saved
+    // until it is mended. None while the amounts shown are the line's.
+    QDoubleSpinBox *refusedInput_ = nullptr;
     QString lastDates_;
 };
 

@@ -177,7 +177,7 @@ QuoteListWindow::QuoteListWindow(QuoteList list, app::Tdbmdl_f &dm, const app::P
         app::Tmain_f *m = mainWindow();
         if (!m)
             return {};
-        return app::runSaveDialog(*m->SaveDialog1, app::SaveTarget::desktopXlsx(name), this);
+        return app::runSaveDialog(*m->SaveDialog1, app::SaveTarget::xlsx(name), this);
     };
     buildActions();
     buildGrids();
@@ -811,7 +811,7 @@ void QuoteListWindow::ac_excel_screenExecute()
         return;
     if (app::Tmain_f *m = mainWindow())
         app::exportGrid(*m, *Grid1TV1,
-                        app::SaveTarget::desktopXlsx(est ? QStringLiteral("견적서관리") : QStringLiteral("발주서 관리")),
+                        app::SaveTarget::xlsx(est ? QStringLiteral("견적서관리") : QStringLiteral("발주서 관리")),
                         this);
 }
 

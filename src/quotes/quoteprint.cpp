@@ -183,7 +183,9 @@ std::unique_ptr<report::PreparedReport> buildQuoteReport(const QString &programF
     if (o.format == 0) {
         if (lastTitle)
             lastTitle->text = QStringLiteral("비고");
+        // The last column is the note's: the amount has no column, so neither has its sum.
         moveOut("dMemoSAmt");
+        moveOut("dMemoSAmtAmt");
     } else if (o.format == 1) {
         if (lastTitle)
             lastTitle->text = QStringLiteral("합계");

@@ -1,6 +1,7 @@
 #include "quotes/quotesave.h"
 
 #include "app/amountrule.h"
+#include "app/textrule.h"
 #include "platform/db/transaction.h"
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
@@ -122,6 +123,18 @@ QuoteSaveResult SaveDocument(db::Database &db, const QuoteSide &side, const Quot
         if (!storable)
             throw UserError(app::kDealAmountRefused);
     }
+    if (r.effect == SaveEffect::Insert || r.effect == SaveEffect::Rewrite)
+        for (size_t i = 0; i < in.lines.size(); ++i) {
+            const QuoteLineRow &l = in.lines[i];
+            const std::pair<QString, QString> texts[] = {{QStringLiteral("코드"), l.code},
+                                                         {QStringLiteral("품명"), l.pummyung},
+                                                         {QStringLiteral("규격"), l.gukuk},
+                                                         {QStringLiteral("단위"), l.danwi},
+                                                         {QStringLiteral("비고"), l.bigo}};
+            for (const auto &[column, text] : texts)
+                if (const std::optional<char32_t> cp = app::firstControlCharacter(text))
+                    throw UserError(app::controlCharacterLineRefusal(column, int(i) + 1, *cp));
+        }
     int key = in.SelectNO;
     db::withTransaction(db, [&] {
         key = in.SelectNO;

@@ -66,7 +66,8 @@ struct QuoteSaveResult {
 // header that another computer deleted, rewrote or changed in a column this save changes
 // throws db::StaleRecord and nothing is written; a database error throws db::DbError and
 // nothing is written either. A total or a line's number that is not app::storableAmount throws
-// UserError(app::kDealAmountRefused) before anything is written.
+// UserError(app::kDealAmountRefused) before anything is written, and so does a line text it would
+// write holding a control character, naming the line and the column.
 QuoteSaveResult SaveDocument(db::Database &db, const QuoteSide &side, const QuoteSaveInput &in);
 
 } // namespace kovantu::quotes

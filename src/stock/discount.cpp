@@ -1,7 +1,8 @@
 #include "stock/discount.h"
 
+#include "app/amountrule.h"
 #include "app/dealrowlocks.h"
-#include "deals/entry/batchpayment.h"
+#include "app/textrule.h"
 #include "deals/entry/dealstate.h"
 #include "deals/entry/lineamount.h"
 #include "platform/errors.h"
@@ -23,7 +24,9 @@ DiscountRefusal checkDiscounts(const std::vector<DiscountEntryRow> &rows)
         if (r.amount == 0)
             return {int(i), kDiscountNoAmount};
         if (!storableAmount(r.amount))
-            return {int(i), kBatchAmountTooLarge};
+            return {int(i), kDealAmountRefused};
+        if (const std::optional<char32_t> cp = firstControlCharacter(r.memo))
+            return {int(i), controlCharacterRefusal(QStringLiteral("메모"), *cp)};
     }
     return {};
 }

@@ -31,7 +31,8 @@ struct DiscountEntryRow {
 };
 
 // The first row that may not be written, with its message; row -1 when all may. Each row is
-// checked for date, kind, then amount (none or 0, then one no balance can hold) before the next.
+// checked for date, kind, then amount (none or 0, then one no balance can hold, refused with
+// kDealAmountRefused), then its memo (no control character) before the next.
 struct DiscountRefusal {
     int row = -1;
     QString message;

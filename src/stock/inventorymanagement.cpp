@@ -272,7 +272,7 @@ void TInventoryManagement_f::ac_excelExecute()
 {
     if (!permitted("da_inventory_p"))
         return;
-    app::exportGrid(main_, *cxGrid1TV1, app::SaveTarget::desktopXlsx(QStringLiteral("재고 조정 LIST.xlsx")), this);
+    app::exportGrid(main_, *cxGrid1TV1, app::SaveTarget::xlsx(QStringLiteral("재고 조정 LIST.xlsx")), this);
 }
 
 void TInventoryManagement_f::ac_printExecute()

@@ -23,21 +23,36 @@ const QString kSignedQuantity = QStringLiteral(
 
 QString stockAtDateSql(const QString &order)
 {
-    // The movements drive the read: one pass over the lines and the adjustments, summed by
-    // product in one sort, then each product taken by its key. Joining the sums to the
-    // products the other way round walks the lines product by product through their index,
-    // several times slower on a large book. The products' own row puts every product in.
+    // The present stock the triggers keep, less what the lines and adjustments dated after the
+    // day moved: only the days after it are read, along the date indexes, instead of every line
+    // since the first. A row without a date counts in the present stock and never at a date.
+    // The movements drive the read, summed by product in one sort with each product's own row,
+    // then each product taken by its key: joined the other way round the engine walks the
+    // lines product by product through their index.
     return QStringLiteral(
                "select p.pr_no, b.pb_name, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, s.nowsu "
                "from (select k, sum(q) as nowsu from ("
-               "  select ch_pr_no as k, %1 as q "
-               "  from maechul where ch_date <= :linedate "
-               "  union all select pe_pr_no, coalesce(pe_su, 0) from product_edit where pe_date <= :editdate "
-               "  union all select pr_no, coalesce(pr_su, 0) from product) u group by k) s "
+               "  select ch_pr_no as k, -(%1) as q "
+               "  from maechul where ch_date > :linedate or ch_date is null "
+               "  union all select pe_pr_no, -coalesce(pe_su, 0) from product_edit"
+               "  where pe_date > :editdate or pe_date is null "
+               "  union all select pr_no, coalesce(pr_nowsu, 0) from product) u group by k) s "
                "join product p on p.pr_no = s.k "
                "left join pr_bunryu b on b.pb_no = p.pr_pb_no")
                .arg(kSignedQuantity) +
            order;
+}
+
+QString stockCountedForwardsSql()
+{
+    return QStringLiteral(
+               "select s.k as pr_no, s.nowsu "
+               "from (select k, sum(q) as nowsu from ("
+               "  select ch_pr_no as k, %1 as q "
+               "  from maechul where ch_date <= :linedate "
+               "  union all select pe_pr_no, coalesce(pe_su, 0) from product_edit where pe_date <= :editdate "
+               "  union all select pr_no, coalesce(pr_su, 0) from product) u group by k) s")
+        .arg(kSignedQuantity);
 }
 
 QString productStockAtDateSql()

@@ -13,11 +13,14 @@ class Settings;
 
 namespace kovantu::stock {
 
-// Every product (active or not) with its group and its stock at the end of :stockdate:
-// pr_su, goods in (B, C) less goods out (A, D) of the lines dated up to that day, plus the
-// adjustments dated up to it. Columns pr_no, pb_name, pr_code, pr_pummyung, pr_gukuk,
+// Every product (active or not) with its group and its stock at the end of :linedate /
+// :editdate: pr_su, goods in (B, C) less goods out (A, D) of the lines dated up to that day,
+// plus the adjustments dated up to it (read as the present stock less the later ones). Columns pr_no, pb_name, pr_code, pr_pummyung, pr_gukuk,
 // pr_danwi, nowsu. `order` is a product list order (" order by p...") or empty.
 QString stockAtDateSql(const QString &order);
+// The same stock counted forwards from pr_su over every line, never from the present stock:
+// columns pr_no, nowsu, a row for every product key that has a row or a movement.
+QString stockCountedForwardsSql();
 // The same stock of the one product :prno: columns pr_no, nowsu.
 QString productStockAtDateSql();
 db::RowSet readStockAtDate(db::Database &db, const QString &date, const app::Settings &settings);

@@ -2,6 +2,7 @@
 // is refused with a sentence, and every window of the program makes its amount boxes of it.
 
 #include "app/amountbox.h"
+#include "platform/grid/grid.h"
 
 #include "app/dbmdl.h"
 #include "app/libmain.h"
@@ -175,7 +176,7 @@ TEST_F(Box, ItIsWideEnoughForThirteenDigitsWithSeparators)
     const QFontMetrics fm(box->font());
     EXPECT_GE(box->sizeHint().width(), fm.horizontalAdvance(QStringLiteral("-9,999,999,999,999")));
     EXPECT_GE(box->minimumSizeHint().width(), fm.horizontalAdvance(QStringLiteral("-9,999,999,999,999")));
-    EXPECT_GT(app::amountColumnWidth(box->font()), app::amountTextWidth(box->font()));
+    EXPECT_GT(grid::amountColumnWidth(box->font()), app::amountTextWidth(box->font()));
 }
 
 // Every window that has amount or quantity boxes makes them of the one box: a wheel or a step key

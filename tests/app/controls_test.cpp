@@ -23,6 +23,7 @@
 #include "support/scenario.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
+#include "support/userfolders.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -665,8 +666,9 @@ TEST_F(Controls, QtsOwnDialogsSpeakKoreanAndWriteKoreanDates)
     QLocale::setDefault(QLocale::c());
 }
 
-TEST_F(Controls, TheSaveDialogBelongsToTheRegisterThatOpensItAndStartsOnTheDesktop)
+TEST_F(Controls, TheSaveDialogBelongsToTheRegisterThatOpensItAndStartsInTheDocumentsFolder)
 {
+    test::OwnUserFolders user;
     app::Tmain_f form(dm, folder);
     form.SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     form.show();
@@ -681,14 +683,12 @@ TEST_F(Controls, TheSaveDialogBelongsToTheRegisterThatOpensItAndStartsOnTheDeskt
         reg.reject();
     });
     QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(app::runSaveDialog(*form.SaveDialog1, app::SaveTarget::desktopXlsx(QStringLiteral("목록"))).isEmpty());
+        EXPECT_TRUE(app::runSaveDialog(*form.SaveDialog1, app::SaveTarget::xlsx(QStringLiteral("목록"))).isEmpty());
     });
     reg.exec();
     EXPECT_EQ(ownerWhileOpen, &reg) << "the modal register in front owns the dialog";
     EXPECT_EQ(form.SaveDialog1->parentWidget(), &form) << "given back afterwards";
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    EXPECT_EQ(startFolder, QDir(QFileInfo(desktop).isDir() ? desktop : QDir::homePath()).absolutePath());
-    EXPECT_EQ(app::desktopFolder(), QFileInfo(desktop).isDir() ? desktop : QDir::homePath());
+    EXPECT_EQ(startFolder, user.documents());
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <zip.h>
@@ -270,6 +272,22 @@ TEST_F(ImportWindowTest, ReadsOldXlsWorkbooksThroughTheSameWindow)
     ASSERT_EQ(w.grid->recordCount(), 1);
     EXPECT_EQ(w.previewRows()[0], (app::ImportRow{"0007", "옛 통장", 12345.0, "통장", ""}));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The open dialog lists the workbooks under one caption with both patterns, then every file.
+TEST_F(ImportWindowTest, TheOpenDialogOffersTheWorkbooksUnderOneCaption)
+{
+    app::TBooksImport_f w(dm, *folder);
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
+                filters = d->nameFilters();
+                d->reject();
+            }
+    });
+    EXPECT_TRUE(w.chooseWorkbook(&w).isEmpty());
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Excel 통합문서 (*.xlsx *.xls)"), QStringLiteral("All Files (*)")}));
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 
 #include "app/dbmdl.h"
 #include "app/importwindow.h"
+#include "books/accounttitle.h"
+#include "books/books.h"
+#include "masters/customers/customer.h"
+#include "masters/employees/employee.h"
 #include "masters/products/product.h"
+#include "masters/products/productgroup.h"
 #include "masters/products/productimport.h"
 #include "platform/apptitle.h"
 #include "platform/db/query.h"
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
@@ -67,6 +73,33 @@ protected:
         folder = std::make_unique<app::ProgramFolder>(home.path());
     }
     int count(const QString &sql) { return db::scalarInt(dm.FDConnection1, sql); }
+    // Signs in an employee holding every right of the registers.
+    void signIn()
+    {
+        QStringList columns, values;
+        for (const char *right : {"product", "customer", "books", "accounttitle"})
+            for (const char *suffix : {"", "_i", "_e", "_p"}) {
+                columns << QStringLiteral("da_%1%2").arg(QLatin1String(right), QLatin1String(suffix));
+                values << QStringLiteral("'Y'");
+            }
+        db::execWrite(dm.FDConnection1,
+                      QStringLiteral("insert into damdang (da_code, da_name, da_inout, da_belong, da_type, "
+                                     "da_permission, %1) values ('boss', '김사장', 'I', 'H', 'U', 'Y', %2)")
+                          .arg(columns.join(u','), values.join(u',')));
+        dm.EmployeeSetting(QStringLiteral("boss"));
+    }
+    static QPushButton *button(QWidget &w, const char *name)
+    {
+        auto *b = w.findChild<QPushButton *>(QLatin1String(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    // Into the box as a paste does: the control character comes with the text.
+    static void paste(QLineEdit *box, const QString &text)
+    {
+        box->selectAll();
+        box->insert(text);
+    }
 
     test::TestDatabase t;
     app::Tdbmdl_f dm;
@@ -76,40 +109,103 @@ protected:
 
 } // namespace
 
-// The product register edited with a control character typed into the size box: the save names
-// the box and the character, nothing is stored, the panel keeps what was typed.
-TEST_F(ControlCharacters, RegisterSaveRefusesNamingTheBox)
+// A register edit holding a control character: the refusal names the box and comes before the
+// question whether to pass the changed name to the deals; nothing is stored, the panel keeps
+// what was typed.
+TEST_F(ControlCharacters, AnEditIsRefusedBeforeTheQuestionAboutTheDeals)
 {
     test::addProduct(dm.FDConnection1, QStringLiteral("R01"), 0);
     db::execWrite(dm.FDConnection1,
                   QStringLiteral("update product set pr_pummyung = '볼트', pr_gukuk = 'M8', pr_tex = 'I'"));
-    db::execWrite(dm.FDConnection1,
-                  QStringLiteral("insert into damdang (da_code, da_name, da_inout, da_belong, da_type, da_permission, "
-                                 "da_product, da_product_i, da_product_e, da_product_p) "
-                                 "values ('boss', '김사장', 'I', 'H', 'U', 'Y', 'Y', 'Y', 'Y', 'Y')"));
-    dm.EmployeeSetting(QStringLiteral("boss"));
-    BoxAnswerer boxes(QMessageBox::Yes);
-    auto w = std::make_unique<app::TProduct_f>(dm, *folder);
-    w->show();
-    QApplication::processEvents();
-    const int r = w->prGrid1->model().findRecord(QStringLiteral("pr_code"), QStringLiteral("R01"));
-    ASSERT_GE(r, 0);
-    emit w->prGrid1->recordClicked(r);
-    w->btn_edt->click();
-    auto *name = w->findChild<QLineEdit *>(QStringLiteral("edt_gukuk"));
-    ASSERT_NE(name, nullptr);
-    const QString typed = QStringLiteral("M") + QChar(0x01) + QStringLiteral("10");
-    name->setText(typed);
-    const qsizetype before = boxes.texts().size();
-    w->btn_sav->click();
-    // The register's question whether to pass the changed name and size to the deals may come first.
-    ASSERT_GT(boxes.texts().size(), before);
-    EXPECT_EQ(boxes.texts().last(),
-              QStringLiteral("'규격'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from product where pr_gukuk <> 'M8'")), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from product where pr_gukuk = 'M8'")), 1);
-    EXPECT_EQ(name->text(), typed);
-    EXPECT_TRUE(w->btn_sav->isEnabled());
+    test::addCustomer(dm.FDConnection1, QStringLiteral("C01"), 0);
+    db::execWrite(dm.FDConnection1, QStringLiteral("update customer set cu_nick = '한빛'"));
+    signIn();
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<QDialog>()> open;
+        const char *list, *key, *code, *box;
+        QString refusal;
+        QString unchanged; // counts the stored record as it was
+    } cases[] = {
+        {"product", [this] { return std::make_unique<app::TProduct_f>(dm, *folder); }, "prGrid1", "pr_code", "R01",
+         "edt_gukuk", QStringLiteral("'규격'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."),
+         QStringLiteral("select count(*) from product where pr_gukuk = 'M8'")},
+        {"customer", [this] { return std::make_unique<app::Tcustomer_f>(dm, *folder); }, "cuGrid1", "cu_code", "C01",
+         "edt_nick", QStringLiteral("'거래처명'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."),
+         QStringLiteral("select count(*) from customer where cu_nick = '한빛'")},
+    };
+    for (const auto &c : cases) {
+        BoxAnswerer boxes(QMessageBox::Yes);
+        std::unique_ptr<QDialog> w = c.open();
+        w->show();
+        QApplication::processEvents();
+        auto *list = w->findChild<grid::Grid *>(QLatin1String(c.list));
+        ASSERT_NE(list, nullptr) << c.name;
+        const int r = list->model().findRecord(QLatin1String(c.key), QLatin1String(c.code));
+        ASSERT_GE(r, 0) << c.name;
+        emit list->recordClicked(r);
+        button(*w, "btn_edt")->click();
+        auto *box = w->findChild<QLineEdit *>(QLatin1String(c.box));
+        ASSERT_NE(box, nullptr) << c.name;
+        const QString typed = box->text() + QChar(0x01) + QStringLiteral("10");
+        paste(box, typed);
+        const qsizetype before = boxes.texts().size();
+        button(*w, "btn_sav")->click();
+        EXPECT_EQ(boxes.texts().mid(before), QStringList{c.refusal}) << c.name;
+        EXPECT_EQ(count(c.unchanged), 1) << c.name;
+        EXPECT_EQ(box->text(), typed) << c.name;
+        EXPECT_TRUE(button(*w, "btn_sav")->isEnabled()) << c.name;
+    }
+}
+
+// A new record of the registers that insert from their boxes: a control character typed into a
+// box is refused naming it, and nothing is inserted.
+TEST_F(ControlCharacters, ANewRecordIsRefusedNamingTheBoxAndNothingIsInserted)
+{
+    signIn();
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<QDialog>()> open;
+        const char *required; // the required name box, given a fair text
+        const char *box;      // the box given the control character
+        QString refusal;
+        QString rows;
+    } cases[] = {
+        {"employee", [this] { return std::make_unique<app::TEmployee_f>(dm, *folder); }, "edt_name", "edt_tel",
+         QStringLiteral("'전화'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."),
+         QStringLiteral("select count(*) from damdang")},
+        {"product group", [this] { return std::make_unique<app::TProductGroup_f>(dm, *folder); }, "edt_code",
+         "edt_name", QStringLiteral("'분류명'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."),
+         QStringLiteral("select count(*) from pr_bunryu")},
+        {"book", [this] { return std::make_unique<app::TBooks_f>(dm, *folder); }, "edt_name", "edt_memo",
+         QStringLiteral("'메모'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."),
+         QStringLiteral("select count(*) from books")},
+        {"income or expense title", [this] { return std::make_unique<app::TAccountTitle_f>(dm, *folder); },
+         "edt_code", "edt_gwamok",
+         QStringLiteral("'항목'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."),
+         QStringLiteral("select count(*) from acount")},
+    };
+    for (const auto &c : cases) {
+        const int before = count(c.rows);
+        BoxAnswerer boxes;
+        std::unique_ptr<QDialog> w = c.open();
+        w->show();
+        QApplication::processEvents();
+        button(*w, "btn_new")->click();
+        auto *required = w->findChild<QLineEdit *>(QLatin1String(c.required));
+        auto *box = w->findChild<QLineEdit *>(QLatin1String(c.box));
+        ASSERT_TRUE(required && box) << c.name;
+        if (required->text().isEmpty())
+            paste(required, QStringLiteral("새것"));
+        // A proposed code left empty by a failed read would refuse the save for another reason.
+        if (auto *code = w->findChild<QLineEdit *>(QStringLiteral("edt_code")); code->text().isEmpty())
+            paste(code, QStringLiteral("9001"));
+        paste(box, QStringLiteral("가") + QChar(0x01) + QStringLiteral("나"));
+        button(*w, "btn_sav")->click();
+        EXPECT_EQ(boxes.texts(), QStringList{c.refusal}) << c.name;
+        EXPECT_EQ(count(c.rows), before) << c.name;
+        EXPECT_TRUE(button(*w, "btn_sav")->isEnabled()) << c.name;
+    }
 }
 
 // A workbook whose name cell holds a control character, escaped or raw: the run is refused

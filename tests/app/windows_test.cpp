@@ -242,11 +242,11 @@ TEST_F(Shell, AGridExportGoesThroughTheOneSaveDialogAndKeepsTextsAsText)
 
     const QString path = home.filePath(QStringLiteral("거래처.xlsx"));
     answerModals(form.SaveDialog1, QString());
-    EXPECT_FALSE(app::exportGrid(form, g, app::SaveTarget::documentsXlsx(QStringLiteral("거래처")))) << "cancelled";
+    EXPECT_FALSE(app::exportGrid(form, g, app::SaveTarget::xlsx(QStringLiteral("거래처")))) << "cancelled";
     EXPECT_FALSE(QFile::exists(path));
 
     answerModals(form.SaveDialog1, path);
-    ASSERT_TRUE(app::exportGrid(form, g, app::SaveTarget::documentsXlsx(QStringLiteral("거래처"))));
+    ASSERT_TRUE(app::exportGrid(form, g, app::SaveTarget::xlsx(QStringLiteral("거래처"))));
     xlsx::WorkbookReader reader;
     ASSERT_TRUE(reader.open(path));
     bool found = false;

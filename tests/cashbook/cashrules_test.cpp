@@ -149,6 +149,14 @@ TEST_F(CashRules, DayMonthYearTotalsCountIncomeAndExpenseButNoTransfers)
     EXPECT_EQ(t.monthOut, 36);
     EXPECT_EQ(t.yearIn, 67);
     EXPECT_EQ(t.yearOut, 36);
+    // Summed over a book read from the year's first day or earlier, or read again from a later
+    // start: the same six figures.
+    for (const QDate &start : {QDate(2024, 1, 1), QDate(2026, 1, 1), QDate(2026, 1, 2), QDate(2026, 12, 17)}) {
+        const CashTotals s = cashTotals(db(), book, readCashBook(db(), book, start), start, today);
+        EXPECT_EQ(std::vector<double>({s.dayIn, s.dayOut, s.monthIn, s.monthOut, s.yearIn, s.yearOut}),
+                  std::vector<double>({t.dayIn, t.dayOut, t.monthIn, t.monthOut, t.yearIn, t.yearOut}))
+            << start.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(CashScreenSums, IncludeTransfersAndFollowTheGivenRecords)
@@ -345,6 +353,21 @@ TEST_F(CashRules, LineRefusalsAndATransferWithoutTarget)
     CashEntry e = entryOf(a);
     e.lines = {expenseLine(5), transferLine(7, 0)};
     EXPECT_THROW(write(e), UserError);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
+
+    // So is a memo holding a control character, named by its line; its line breaks pass.
+    CashLine broken = expenseLine(7), spoiled = expenseLine(9);
+    broken.jukyo = QStringLiteral("점심\r\n\t식대");
+    spoiled.jukyo = QStringLiteral("점심") + QChar(0x1B);
+    EXPECT_EQ(lineRefusal(broken, expense), QString());
+    e.lines = {broken, spoiled};
+    try {
+        write(e);
+        ADD_FAILURE() << "a memo holding U+001B was written";
+    } catch (const UserError &error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("2행의 '적요'에 입력할 수 없는 제어 문자(U+001B)가 있으므로 저장하지 않았습니다."));
+    }
     EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
 }
 

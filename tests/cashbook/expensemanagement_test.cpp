@@ -250,6 +250,33 @@ TEST_F(CashBookWindow, AFailedCompletionShowsAMessageKeepsTheLinesAndWritesNothi
     EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
 }
 
+// The memo box takes several lines: tab and line breaks are stored as typed, another control
+// character refuses the line naming the box.
+TEST_F(CashBookWindow, AMemoWithAControlCharacterIsRefusedAndItsLineBreaksAreStored)
+{
+    auto w = open();
+    choose(*w, a);
+    test::BoxAnswerer boxes;
+    int refusedLines = -1, lines = -1;
+    bool closed = false;
+    const QString memo = QStringLiteral("점심\n\t식대");
+    w->runEntry = [&](TExpense_f &d) {
+        d.dte_date->setText(QStringLiteral("2026-12-10"));
+        typeExpenseLine(d, 1000, QStringLiteral("점심") + QChar(0x01), title);
+        refusedLines = d.dwGrid1->recordCount();
+        typeExpenseLine(d, 1000, memo, title);
+        lines = d.dwGrid1->recordCount();
+        closed = d.ac_extExecute();
+    };
+    w->ac_jichul->trigger();
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("'적요'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다.")});
+    EXPECT_EQ(refusedLines, 0);
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(db::scalarText(db(), QStringLiteral("select su_jukyo from sugum")), memo);
+}
+
 // The entry dialog reads the stored entry as it is made; when that read fails the window says
 // so and opens nothing, instead of the error leaving through the event loop.
 TEST_F(CashBookWindow, AnEntryThatCannotBeReadOpensNothingAndSaysSo)

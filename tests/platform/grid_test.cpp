@@ -656,3 +656,60 @@ TEST(Grid, RowsTakeTheFontsLineSpacingAndCutNoDescender)
         }
     }
 }
+
+// A fitted amount column follows the widest text it shows: narrow for small figures, whole for
+// 13 digits and no wider, a footer sum past 13 digits whole too, never below its caption (or
+// the caption of a band over it alone); a column that is not fitted keeps its width.
+TEST(Grid, FittedColumnsFollowTheirWidestText)
+{
+    GridColumn amount;
+    amount.field = "amount";
+    amount.caption = "금액";
+    amount.kind = ColumnKind::Number;
+    amount.fitToValues = true;
+    amount.footer = {SummaryKind::Sum};
+    amount.band = 0;
+    GridColumn fixed = amount;
+    fixed.field = "fixed";
+    fixed.fitToValues = false;
+    fixed.width = 77;
+    fixed.band = 1;
+    Grid g({amount, fixed}, {GridBand("매출수량"), GridBand("고정")});
+    g.setFooterVisible(true);
+    g.resize(900, 300);
+    g.show();
+    const QFontMetrics fm(g.view()->font());
+    const int cap = amountColumnWidth(g.view()->font());
+    struct Case {
+        std::vector<double> values;
+        const char *widestCell;
+        const char *footer;
+    };
+    const Case cases[] = {
+        {{7}, "7", "7"},
+        {{1234567, -5}, "1,234,567", "1,234,562"},
+        {{9999999999999.0}, "9,999,999,999,999", "9,999,999,999,999"},
+        {{9999999999999.0, 9999999999999.0}, "9,999,999,999,999", "19,999,999,999,998"},
+    };
+    const int bandCaption = QFontMetrics(g.header()->font()).horizontalAdvance("매출수량");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.widestCell);
+        std::vector<Record> rows;
+        for (double v : c.values)
+            rows.push_back({v, v});
+        g.setRows(rows);
+        QApplication::processEvents();
+        ASSERT_EQ(g.footerText("amount"), c.footer);
+        const int width = g.columnWidth("amount");
+        EXPECT_LE(fm.horizontalAdvance(c.widestCell) + 6, width);
+        EXPECT_LE(fm.horizontalAdvance(c.footer) + 12, width);
+        EXPECT_GE(width, bandCaption);
+        const int sumOrCell = std::max(fm.horizontalAdvance(c.widestCell), fm.horizontalAdvance(c.footer));
+        EXPECT_LE(width, std::max({sumOrCell, bandCaption}) + 16) << "no room spent on digits never shown";
+        if (QString(c.footer).size() <= 17) {
+            EXPECT_LE(width, cap);
+        }
+        EXPECT_EQ(g.header()->sectionSize(GridViewModel::viewColumn(0)), width);
+        EXPECT_EQ(g.columnWidth("fixed"), 77);
+    }
+}

@@ -1,6 +1,7 @@
 #include "support/screenshots.h"
 #include "platform/report/pages.h"
 #include "platform/report/preview.h"
+#include "platform/report/savedialog.h"
 #include "platform/report/tablereport.h"
 
 #include <QAction>
@@ -895,9 +896,10 @@ TEST_F(PreviewTest, ExportsToTheGivenPaths)
     EXPECT_EQ(saved.at(2).at(0).toString(), xlsx);
 }
 
-TEST_F(PreviewTest, TheSaveDialogBelongsToThePreviewAndStartsOnTheDesktop)
+TEST_F(PreviewTest, TheSaveDialogBelongsToThePreviewAndStartsInTheDocumentsFolder)
 {
-    // A home of the test's own, with and without a desktop folder.
+    // A home of the test's own, with and without its documents folder; a desktop is there and
+    // the working folder is elsewhere, so that neither is taken instead.
     QTemporaryDir home;
     struct Restore {
         QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
@@ -912,39 +914,44 @@ TEST_F(PreviewTest, TheSaveDialogBelongsToThePreviewAndStartsOnTheDesktop)
     } restore;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Desktop"))));
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".config"))));
+    ASSERT_NE(QDir::currentPath(), home.path());
 
     const SquarePages doc(1);
     PreviewWindow window(doc);
     window.setDocumentName(QStringLiteral("거래처 LIST"));
     window.show();
-    for (const bool hasDesktop : {true, false}) {
-        SCOPED_TRACE(hasDesktop);
-        QString desktop = home.filePath(QStringLiteral("Desktop"));
-        if (hasDesktop) {
-            ASSERT_TRUE(QDir().mkpath(desktop));
-        } else {
-            // The system names a desktop that is not there.
-            desktop = QStringLiteral("/nonexistent-desktop-%1/Desktop").arg(QCoreApplication::applicationPid());
-            QDir().mkpath(home.filePath(QStringLiteral(".config")));
-            QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
-            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-            dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop) + "\"\n");
+    for (const bool hasDocuments : {true, false}) {
+        SCOPED_TRACE(hasDocuments);
+        const QString documents = hasDocuments ? home.filePath(QStringLiteral("문서"))
+                                               : home.filePath(QStringLiteral("없는 문서"));
+        if (hasDocuments) {
+            ASSERT_TRUE(QDir().mkpath(documents));
         }
-        ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), desktop);
+        QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+        dirs.close();
+        ASSERT_EQ(documentsFolder(), documents);
+        EXPECT_EQ(saveFolder(), hasDocuments ? documents : QDir::homePath());
         QWidget *owner = nullptr;
         QString folder, name;
+        QStringList filters;
         QTimer::singleShot(0, &window, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
                     owner = d->parentWidget();
                     folder = d->directory().absolutePath();
                     name = d->selectedFiles().value(0).section(QLatin1Char('/'), -1);
+                    filters = d->nameFilters();
                     d->reject();
                 }
         });
         action(window, "ac_pdf")->trigger();
         EXPECT_EQ(owner, &window);
-        EXPECT_EQ(folder, QDir(hasDesktop ? desktop : home.path()).absolutePath());
+        EXPECT_EQ(folder, QDir(hasDocuments ? documents : home.path()).absolutePath());
         EXPECT_EQ(name, QStringLiteral("거래처 LIST.pdf"));
+        EXPECT_EQ(filters, QStringList{QStringLiteral("PDF 문서 (*.pdf)")});
     }
 }

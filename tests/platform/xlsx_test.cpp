@@ -783,3 +783,142 @@ TEST(Xlsx, ARowCostsTheCellsItHolds)
     WorkbookReader enough(kMaxWorkbookPartBytes, 403);
     EXPECT_TRUE(enough.open(path, &error)) << error.toStdString();
 }
+
+namespace {
+
+// A one-sheet workbook of this sheet XML and one shared string.
+QString sheetWorkbook(const QTemporaryDir &dir, const QString &name, const QByteArray &sheetXml)
+{
+    const QString path = dir.filePath(name);
+    writeZip(path, {{"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" sheetId="1"/></sheets></workbook>)"},
+                    {"xl/sharedStrings.xml", R"(<sst><si><t>공유_x0009_문자</t></si></sst>)"},
+                    {"xl/worksheets/sheet1.xml", sheetXml}});
+    return path;
+}
+
+} // namespace
+
+// The sheet inflates a chunk at a time, and a chunk may end anywhere: inside a tag, an attribute
+// value, an entity, a character of several bytes, an "_xHHHH_" escape, a comment or a CDATA
+// section. Every chunk size from one byte up reads the same cells, in UTF-8 and in UTF-16.
+TEST(Xlsx, ASheetReadsTheSameWhereverItsChunksEnd)
+{
+    const QByteArray sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<!-- <c r=\"Z9\"><v>9</v></c> & -->\n"
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:dimension ref=\"A1:D4\"/>"
+        "<x:sheetData>\n"
+        "<x:row r=\"1\" spans='1:4'>"
+        "<x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>첫줄_x000A_둘째 &amp; &lt;셋&gt; &#xD55C;&#44544; &quot;&apos;</x:t></x:is></x:c>"
+        "<x:c r=\"B1\" t='str'><x:f>\"a\"&amp;\"b\"</x:f><x:v>ab</x:v></x:c>"
+        "<x:c r=\"C1\" s=\"0\"><x:v> 45296 </x:v></x:c>"
+        "<x:c r=\"D1\" t=\"s\"><x:v>0</x:v></x:c></x:row>\n"
+        "<x:row r=\"3\">"
+        "<x:c r=\"A3\" t=\"inlineStr\"><x:is><x:t><![CDATA[<cdata> & 그대로]]></x:t></x:is></x:c>"
+        "<x:c r=\"B3\" t=\"inlineStr\"><x:is><x:r><x:t>줄&#13;&#10;끝</x:t></x:r><x:rPh sb=\"0\" eb=\"1\"><x:t>ふ</x:t></x:rPh></x:is></x:c>"
+        "<x:c r=\"C3\" t=\"inlineStr\"><x:is><x:t xml:space=\"preserve\">a\r\nb\rc</x:t></x:is></x:c>"
+        "<x:c r=\"D3\"><x:v>-1.5E3</x:v></x:c><?note ?></x:row>\n"
+        "<x:row r = \"4\" ><x:c r=\"&#x41;&#52;\" t=\"e\" ><x:v>#N/A</x:v></x:c></x:row>"
+        "</x:sheetData></x:worksheet>\n";
+    const struct {
+        int row, column;
+        Cell::Kind kind;
+        const char *text;
+    } expected[] = {
+        {0, 0, Cell::Text, "첫줄\n둘째 & <셋> 한글 \"'"},
+        {0, 1, Cell::Text, "ab"},
+        {0, 2, Cell::Number, "45296"},
+        {0, 3, Cell::Text, "공유\t문자"},
+        {1, 0, Cell::Empty, ""},
+        {2, 0, Cell::Text, "<cdata> & 그대로"},
+        {2, 1, Cell::Text, "줄\r\n끝"},
+        {2, 2, Cell::Text, "a\nb\nc"},
+        {2, 3, Cell::Number, "-1500"},
+        {3, 0, Cell::Error, "#N/A"},
+        {3, 1, Cell::Empty, ""},
+    };
+    QString utf16Text = QString::fromUtf8(sheet);
+    utf16Text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &[encoding, xml] : {std::pair{"UTF-8", sheet}, std::pair{"UTF-16", utf16}}) {
+        const QString path = sheetWorkbook(dir, QLatin1String(encoding) + QStringLiteral(".xlsx"), xml);
+        for (qsizetype chunk = 1; chunk <= xml.size() + 1; ++chunk) {
+            SCOPED_TRACE(std::string(encoding) + ", chunks of " + std::to_string(chunk));
+            WorkbookReader reader(kMaxWorkbookPartBytes, kMaxWorkbookCells, chunk);
+            QString error;
+            ASSERT_TRUE(reader.open(path, &error)) << error.toStdString();
+            EXPECT_EQ(reader.rowCount(), 4);
+            EXPECT_EQ(reader.columnCount(), 4);
+            for (const auto &e : expected) {
+                const Cell c = reader.cell(e.row, e.column);
+                EXPECT_EQ(c.kind, e.kind) << cellName(e.row, e.column).toStdString();
+                EXPECT_EQ(c.text, QString::fromUtf8(e.text)) << cellName(e.row, e.column).toStdString();
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+
+    // An encoding the declaration names is converted as the chunks come.
+    const QString latin1 = sheetWorkbook(
+        dir, QStringLiteral("latin1.xlsx"),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>caf\xE9</t>"
+        "</is></c></row></sheetData></worksheet>");
+    for (const qsizetype chunk : {qsizetype(1), kWorkbookChunkBytes}) {
+        WorkbookReader reader(kMaxWorkbookPartBytes, kMaxWorkbookCells, chunk);
+        QString error;
+        ASSERT_TRUE(reader.open(latin1, &error)) << error.toStdString();
+        EXPECT_EQ(reader.cell(0, 0).text, QString::fromUtf8("caf\xC3\xA9")) << chunk;
+    }
+}
+
+// Damaged sheet XML is refused with the part named and what is wrong with it, however it comes
+// in chunks, and nothing of the sheet is kept.
+TEST(Xlsx, DamagedSheetXmlIsRefusedInASentence)
+{
+    const QByteArray head = "<worksheet><sheetData><row r=\"1\">";
+    const QByteArray tail = "</row></sheetData></worksheet>";
+    const struct {
+        const char *name;
+        QByteArray xml;
+        const char *says;
+    } cases[] = {
+        {"a tag closed by another", head + "<c r=\"A1\"><v>1</v></sheetData>", "여는 태그 <c>과(와) 닫는 태그 </sheetData>이(가) 맞지 않습니다"},
+        {"a closing tag never opened", "<worksheet/></worksheet>", "닫는 태그 </worksheet>에 맞는 여는 태그가 없습니다"},
+        {"an unknown entity", head + "<c t=\"inlineStr\"><is><t>&nbsp;</t></is></c>" + tail, "알 수 없는 엔터티 &nbsp;"},
+        {"a bare ampersand", head + "<c t=\"inlineStr\"><is><t>a & b</t></is></c>" + tail, "엔터티 & b이(가) 끝나지 않았습니다"},
+        {"a character reference to no character", head + "<c t=\"str\"><v>&#0;</v></c>" + tail, "잘못된 문자 참조 &#0;"},
+        {"a control character", head + "<c t=\"str\"><v>\x01</v></c>" + tail, "XML에 쓸 수 없는 문자 U+0001이(가) 있습니다"},
+        {"bytes that are no UTF-8", head + "<c t=\"str\"><v>\xED\xA0\x80</v></c>" + tail, "UTF-8로 읽을 수 없는 바이트가 있습니다"},
+        {"an unquoted value", "<worksheet><sheetData><row r=1/></sheetData></worksheet>", "속성 r의 값이 따옴표 안에 있지 않습니다"},
+        {"a value holding <", "<worksheet><sheetData><row r=\"<\"/></sheetData></worksheet>", "속성 r의 값에 <이(가) 있습니다"},
+        {"an attribute twice", "<worksheet><sheetData><row r=\"1\" r=\"2\"/></sheetData></worksheet>", "속성 r이(가) 두 번 있습니다"},
+        {"attributes without a space", "<worksheet><sheetData><c r=\"A1\"t=\"s\"/></sheetData></worksheet>", "태그 <c의 속성이 잘못되었습니다"},
+        {"cut off inside a tag", head + "<c r=\"A", "문서가 끝나지 않았습니다"},
+        {"cut off inside an entity", head + "<c t=\"str\"><v>a&am", "문서가 끝나지 않았습니다"},
+        {"cut off inside a comment", "<worksheet><!-- ", "문서가 끝나지 않았습니다"},
+        {"an empty part", "", "문서가 끝나지 않았습니다"},
+        {"text after the root", "<worksheet/>x", "요소 밖에 글자가 있습니다"},
+        {"a second root", "<worksheet/><worksheet/>", "문서의 요소 뒤에 다른 요소 <worksheet이(가) 있습니다"},
+        {"the first of two faults", head + "<c r=\"A1\"><v>1</v></sheetData>\x01", "여는 태그 <c>과(와) 닫는 태그 </sheetData>이(가) 맞지 않습니다"},
+        {"a declaration not at the start", " <?xml version=\"1.0\"?><worksheet/>", "XML 선언이 문서의 처음에 있지 않습니다"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        const QString path = sheetWorkbook(dir, QStringLiteral("damaged.xlsx"), c.xml);
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(3), kWorkbookChunkBytes}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunk));
+            WorkbookReader reader(kMaxWorkbookPartBytes, kMaxWorkbookCells, chunk);
+            QString error;
+            EXPECT_FALSE(reader.open(path, &error));
+            EXPECT_EQ(error, QStringLiteral("통합문서의 xl/worksheets/sheet1.xml이(가) 손상되었습니다 (%1).")
+                                 .arg(QString::fromUtf8(c.says)));
+            EXPECT_EQ(reader.rowCount(), 0);
+        }
+    }
+}

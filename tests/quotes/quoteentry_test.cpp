@@ -4,6 +4,7 @@
 
 #include "quotes/quotefixture.h"
 
+#include "deals/entry/lineamount.h"
 #include "deals/entry/productchoice.h"
 #include "platform/text/cp949.h"
 #include "support/screenshots.h"
@@ -637,6 +638,83 @@ TEST_F(QuoteEntry, ADocumentDeletedElsewhereIsNotWrittenAgain)
                                  "다른 컴퓨터에서 그사이 이 견적서를 변경하거나 삭제하였으므로 저장하지 않았습니다.")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from estimate")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from es_detail")), 0);
+}
+
+// ---------------------------------------------------------------- refused lines
+
+// A line whose amounts no box holds is not added with amounts of another quantity or price:
+// the line save says so, the typed price stays for the user to mend.
+TEST_F(QuoteEntry, ALineWhoseAmountsNoBoxHoldsIsRefusedAndNotAddedAtAll)
+{
+    open();
+    window->findChild<QCheckBox *>(QStringLiteral("cb_pummyung"))->setChecked(true);
+    type(w("edt_pummyung"), QStringLiteral("볼트"));
+    w<QComboBox>("cmb_tax")->setCurrentIndex(1);
+    type(w("ced_salesu"), QStringLiteral("10000000"));
+    for (const char *price : {"10000000", "999999999999"}) { // within and beyond the balances' limit
+        type(w("ced_saledan"), QLatin1String(price));
+        test::BoxAnswerer boxes(QMessageBox::Yes);
+        key(Qt::Key_F3);
+        EXPECT_EQ(boxes.texts(), QStringList{app::kLineAmountRefused}) << price;
+        EXPECT_TRUE(window->lines.empty()) << price;
+        EXPECT_EQ(box("ced_saledan"), QString::fromLatin1(price).toDouble());
+        activate();
+        EXPECT_EQ(focused(), w("ced_saledan"));
+    }
+    type(w("ced_saledan"), QStringLiteral("100"));
+    test::BoxAnswerer boxes(QMessageBox::Yes);
+    key(Qt::Key_F3);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    ASSERT_EQ(window->lines.size(), 1u);
+    EXPECT_EQ(window->lines[0].gum, 1000000000);
+    EXPECT_EQ(window->lines[0].sum, 1100000000);
+}
+
+// A line text holding a control character refuses the whole save, naming its line and column;
+// nothing is stored and the window keeps its lines.
+TEST_F(QuoteEntry, AControlCharacterInALineTextRefusesTheSave)
+{
+    const struct {
+        const char *box;
+        QString text;
+        int line;
+        QString refusal;
+    } cases[] = {
+        {"edt_pummyung", QStringLiteral("볼") + QChar(0x01) + QStringLiteral("트"), 2,
+         QStringLiteral("2행의 '품명'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다.")},
+        {"edt_gukuk", QStringLiteral("규격\n둘"), 1,
+         QStringLiteral("1행의 '규격'에 입력할 수 없는 제어 문자(U+000A)가 있으므로 저장하지 않았습니다.")},
+        {"edt_bigo", QStringLiteral("비고") + QChar(0x7F), 2,
+         QStringLiteral("2행의 '비고'에 입력할 수 없는 제어 문자(U+007F)가 있으므로 저장하지 않았습니다.")},
+    };
+    for (const auto &c : cases) {
+        test::FakeQuoteList list;
+        open();
+        type(w("edt_susin"), QStringLiteral("손님"));
+        for (int line = 1; line <= 2; ++line) {
+            if (line == c.line) {
+                // Pasted, as no key types it.
+                w<QLineEdit>(c.box)->setText(c.text);
+                if (QLatin1String(c.box) != QLatin1String("edt_pummyung"))
+                    type(w("edt_pummyung"), QStringLiteral("너트"));
+                window->findChild<QCheckBox *>(QStringLiteral("cb_pummyung"))->setChecked(true);
+                w<QComboBox>("cmb_tax")->setCurrentIndex(0);
+                type(w("ced_salesu"), QStringLiteral("1"));
+                type(w("ced_saledan"), QStringLiteral("100"));
+                key(Qt::Key_F3);
+            } else {
+                typeLine(QStringLiteral("볼트"), QStringLiteral("1"), QStringLiteral("100"));
+            }
+        }
+        ASSERT_EQ(window->lines.size(), 2u) << c.box;
+        test::BoxAnswerer boxes;
+        key(Qt::CTRL | Qt::Key_S);
+        EXPECT_EQ(boxes.texts(), QStringList{c.refusal}) << c.box;
+        EXPECT_TRUE(window->isVisible()) << c.box;
+        EXPECT_EQ(window->lines.size(), 2u) << c.box;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from estimate")), 0) << c.box;
+        EXPECT_EQ(list.refreshed, 0) << c.box;
+    }
 }
 
 // ---------------------------------------------------------------- pictures

@@ -25,7 +25,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace kovantu;
 using namespace kovantu::test;
@@ -235,6 +237,53 @@ TEST_F(QuotePrintTest, FormatsChooseTheLastColumnAndLeaveOutSupplyAndVat)
         EXPECT_EQ(onPage("dMemoSSupplyAmt"), c.supplyShown) << c.format;
         EXPECT_EQ(onPage("dMemoSTaxAmt"), c.supplyShown) << c.format;
     }
+}
+
+TEST_F(QuotePrintTest, EverySumOfTheTotalRowStandsUnderItsOwnColumn)
+{
+    const std::map<QString, QString> columnOf = {{u("dMemoSQtyAmt"), u("수량")},
+                                                 {u("dMemoSSupplyAmt"), u("공급가액")},
+                                                 {u("dMemoSTaxAmt"), u("세액")},
+                                                 {u("dMemoSAmtAmt"), u("합계")}};
+    for (QuoteList list : {QuoteList::Estimate, QuoteList::Order}) {
+        for (int format : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << (list == QuoteList::Estimate ? "estimate" : "order") << ", format "
+                                            << format);
+            QuotePrintOptions o;
+            o.format = format;
+            auto r = build(list, thousands(2), o);
+            ASSERT_EQ(r->pageCount(), 1);
+            // The column titles on the page, and the sums of the total row with what stands above them.
+            std::vector<const report::PreparedItem *> titles;
+            for (const report::PreparedItem &i : r->items(0))
+                if (i.name().endsWith(u("Title"), Qt::CaseInsensitive) && i.rect.left() >= 0 && !i.text().isEmpty())
+                    titles.push_back(&i);
+            const auto titleOver = [&](const QRectF &cell) -> QString {
+                for (const report::PreparedItem *t : titles)
+                    if (std::abs(t->rect.center().x() - cell.center().x()) < 0.5)
+                        return t->text();
+                return {};
+            };
+            QStringList summed;
+            for (const report::PreparedItem &i : r->items(0)) {
+                const auto column = columnOf.find(i.name());
+                if (column == columnOf.end() || i.rect.left() < 0)
+                    continue;
+                EXPECT_EQ(titleOver(i.rect), column->second) << i.name().toStdString();
+                summed << column->second;
+            }
+            // And every summed column that the page shows has its sum.
+            for (const report::PreparedItem *t : titles) {
+                if (std::any_of(columnOf.begin(), columnOf.end(), [&](const auto &c) { return c.second == t->text(); })) {
+                    EXPECT_TRUE(summed.contains(t->text())) << t->text().toStdString();
+                }
+            }
+        }
+    }
+    QuotePrintOptions o;
+    o.format = 0;
+    EXPECT_TRUE(report::renderPage(*build(QuoteList::Estimate, thousands(2), o), 0, 150)
+                    .save(screenshotPath("estimate_print_total_row_format0.png")));
 }
 
 TEST_F(QuotePrintTest, NameAndSizeSplitOrJoin)

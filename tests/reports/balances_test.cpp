@@ -6,6 +6,7 @@
 #include "app/mainmenu.h"
 #include "app/styles.h"
 #include "deals/ledgers/balancewalk.h"
+#include "deals/ledgers/dealtrash.h"
 #include "access/employeefind.h"
 #include "masters/customers/customerfind.h"
 #include "platform/grid/gridviewmodel.h"
@@ -99,6 +100,74 @@ TEST_F(Balances, TheRangeWalkAgreesWithTheSingleCustomerWalkForEveryCustomer)
     const auto walked = ledgers::bookBalancesAtEndOfDay(db(), end);
     for (size_t i = 0; i < books.size(); ++i)
         EXPECT_DOUBLE_EQ(books[i].atEnd, walked[i].balance);
+}
+
+// The range figures against their plain derivation: each customer's opening balance (cu_won)
+// plus its headers up to the day, the period's sums and the newest dates, header by header.
+TEST_F(Balances, RangeFiguresAreTheOpeningBalancePlusTheHeadersUpToTheDay)
+{
+    // A header in the trash counts nowhere; a sale on the last day of May counts in May.
+    ledgers::moveDealToTrash(db(), db::scalarInt(db(), QStringLiteral("select cs_no from maechul_sum where cs_cu_no = :c"
+                                                                      " and cs_gbcode_first = 'F'"),
+                                                 {{QStringLiteral("c"), c02}}));
+    goods("2024-05-31", c04, 0, "A", 7000);
+    ASSERT_EQ(presentValueMismatches(db()), QString());
+
+    struct Header {
+        int cu;
+        QString date, kind;
+        double sum;
+    };
+    std::vector<Header> headers;
+    const db::RowSet read = db::readRows(db(), QStringLiteral("select cs_cu_no, cs_date, cs_gbcode_first, cs_salesum from maechul_sum"));
+    for (int r = 0; r < read.rowCount(); ++r)
+        headers.push_back({int(read.integer(r, 0)), read.string(r, 1), read.string(r, 2), read.real(r, 3)});
+
+    const struct {
+        QDate start, end;
+        const char *what;
+    } cases[] = {
+        {QDate(2024, 5, 1), QDate(2024, 5, 31), "a month with a header on its last day"},
+        {QDate(2024, 5, 20), QDate(2024, 5, 20), "one day holding a header"},
+        {QDate(2024, 4, 20), QDate(2024, 4, 20), "the first day of a customer's headers"},
+        {QDate(2024, 1, 1), QDate(2024, 4, 19), "before every customer header"},
+        {QDate(2024, 6, 6), QDate(2024, 12, 31), "no header after the end"},
+        {QDate(2024, 6, 4), QDate(2024, 5, 31), "a start after the end, a header between them"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString from = c.start.toString(Qt::ISODate), to = c.end.toString(Qt::ISODate);
+        const std::vector<ledgers::CustomerRange> ranges = ledgers::customerRanges(db(), c.start, c.end);
+        ASSERT_EQ(ranges.size(), 4u);
+        for (const ledgers::CustomerRange &got : ranges) {
+            double atEnd = db::scalarDouble(db(), QStringLiteral("select cu_won from customer where cu_no = :c"),
+                                            {{QStringLiteral("c"), got.no}});
+            double before = atEnd;
+            ledgers::KindAmounts period;
+            QString lastDeal, lastPayment;
+            for (const Header &h : headers) {
+                if (h.cu != got.no)
+                    continue;
+                const double effect = ledgers::balanceEffect(h.kind, h.sum);
+                if (h.date <= to)
+                    atEnd += effect;
+                if (h.date < from)
+                    before += effect;
+                if (h.date >= from && h.date <= to)
+                    period.add(h.kind, h.sum);
+                QString &latest = h.kind == u"A" || h.kind == u"B" ? lastDeal : lastPayment;
+                if (h.kind == u"A" || h.kind == u"B" || h.kind == u"E" || h.kind == u"F")
+                    latest = std::max(latest, h.date);
+            }
+            if (c.start > c.end)
+                before = atEnd;
+            EXPECT_DOUBLE_EQ(got.atEnd, atEnd) << got.no;
+            EXPECT_DOUBLE_EQ(got.beforeStart, before) << got.no;
+            EXPECT_EQ(got.period.byKind, period.byKind) << got.no;
+            EXPECT_EQ(got.lastDeal, lastDeal) << got.no;
+            EXPECT_EQ(got.lastPayment, lastPayment) << got.no;
+        }
+    }
 }
 
 TEST_F(Balances, BalancePerCustomerShowsTheMonthOfEveryActiveCustomer)

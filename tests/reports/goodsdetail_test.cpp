@@ -42,8 +42,7 @@ QString pdfText(const QString &path)
         ADD_FAILURE() << "pdftotext failed (poppler-utils)";
         return {};
     }
-    // The embedded font's blank comes back as U+0001.
-    return QString::fromUtf8(run.readAllStandardOutput()).replace(QChar(1), QLatin1Char(' '));
+    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 class GoodsDetail : public ReportFixture {

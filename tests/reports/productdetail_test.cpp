@@ -3,6 +3,7 @@
 // key and the lines' number displays.
 #include "reports/summaryfixture.h"
 
+#include "deals/ledgers/dealtrash.h"
 #include "platform/grid/gridexport.h"
 #include "platform/report/pages.h"
 #include "reports/summaries/productdetail.h"
@@ -11,6 +12,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+
+#include <set>
 
 using namespace kovantu;
 using namespace kovantu::test;
@@ -166,4 +170,113 @@ TEST_F(ProductDetail, LinesShowThePriceByItsOwnDecimalsAndAmountsWhole)
     ASSERT_GE(purchase, 0);
     EXPECT_EQ(text(lines, purchase, {"CH_SALESU", "CH_SALEDAN", "CH_SALEGUM", "CH_SALEVAT", "CH_SALESUM"}),
               (QStringList{"5.00", "1,200.0", "6,000", "600", "6,600"}));
+}
+
+// The figures worked out from the period's lines and the later movements are those of plain sums
+// over every line and adjustment, for periods whose edges fall on lines, ranges of some or every
+// product, and a start after the end; moved-to-trash deals, lines typed by hand and products
+// outside the range count nowhere.
+TEST_F(ProductDetail, TheFiguresAreThoseOfPlainSumsOverEveryLine)
+{
+    const int p20 = addProduct(db(), QStringLiteral("P20"), 7);
+    const int q90 = addProduct(db(), QStringLiteral("Q90"), 0);
+    const auto line = [&](int product, const char *code, const char *date, const char *kind, double su, double dan) {
+        app::DealEntryState s = entry(date, c01, e01);
+        s.mae_gerae = QString::fromLatin1(kind);
+        app::GoodsLine l;
+        l.prno = product;
+        l.code = QString::fromLatin1(code);
+        l.pummyung = u("품");
+        l.su = su;
+        l.dan = dan;
+        l.gum = l.sum = su * dan;
+        l.prvat = QStringLiteral("N");
+        s.maGrid1TV1.push_back(l);
+        save(s);
+        return db::scalarInt(db(), QStringLiteral("select max(cs_no) from maechul_sum"));
+    };
+    line(p20, "P20", "2024-04-30", "B", 20, 100);
+    line(p20, "P20", "2024-05-01", "A", 3, 300);
+    line(p20, "P20", "2024-05-31", "D", -1, 300);
+    line(p20, "P20", "2024-05-31", "C", -2, 100);
+    line(p20, "P20", "2024-06-01", "A", 4, 300);
+    const int trashed = line(p20, "P20", "2024-05-15", "A", 50, 300);
+    ASSERT_EQ(ledgers::moveDealToTrash(db(), trashed), ledgers::TrashMove::Moved);
+    line(q90, "Q90", "2024-05-20", "A", 9, 10);
+    for (const char *date : {"2024-05-31", "2024-06-10"})
+        db::execWrite(db(), QStringLiteral("insert into product_edit (pe_date, pe_pr_no, pe_su) values (:d, :p, -3)"),
+                      {{QStringLiteral("d"), QString::fromLatin1(date)}, {QStringLiteral("p"), p20}});
+
+    // Plain: every line and adjustment in a loop; the stock at the end is what it was before
+    // anything moved plus every movement up to the end.
+    struct Move {
+        qint64 product;
+        QString kind, date;
+        double su, sum;
+    };
+    std::vector<Move> moves;
+    for (QSqlQuery q = db::exec(db(), QStringLiteral("select ch_pr_no, ch_gbcode_first, ch_date, ch_salesu, ch_salesum from maechul"));
+         q.next();)
+        moves.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                         q.value(4).toDouble()});
+    for (QSqlQuery q = db::exec(db(), QStringLiteral("select pe_pr_no, pe_date, pe_su from product_edit")); q.next();)
+        moves.push_back({q.value(0).toLongLong(), QStringLiteral("Z"), q.value(1).toString(), q.value(2).toDouble(), 0});
+    const auto effect = [](const Move &m) { return m.kind == u"A" || m.kind == u"D" ? -m.su : m.su; };
+
+    struct Case {
+        const char *start, *end, *startcode, *endcode;
+    };
+    const Case cases[] = {{"2024-05-01", "2024-05-31", "P10", "Q90"}, {"2024-05-01", "2024-05-31", "P10", "P20"},
+                          {"2024-05-02", "2024-05-30", "", "ZZZ"},     {"2024-04-30", "2024-06-01", "P20", "P20"},
+                          {"2024-06-05", "2024-05-31", "P10", "Q90"},  {"2024-01-01", "2024-12-31", "P10", "Q90"}};
+    for (const Case &c : cases) {
+        const QString start = QString::fromLatin1(c.start), end = QString::fromLatin1(c.end);
+        SCOPED_TRACE(std::string(c.start) + " " + c.end + " " + c.startcode + " " + c.endcode);
+        const reports::ProductDetailRead r =
+            reports::readProductDetail(db(), start, end, QString::fromLatin1(c.startcode), QString::fromLatin1(c.endcode));
+        const int no = r.products.columnIndex("pr_no"), code = r.products.columnIndex("pr_code"),
+                  now = r.products.columnIndex("pr_nowsu");
+        ASSERT_EQ(r.figures.size(), size_t(r.products.rowCount()) * reports::kProductDetailFigures);
+        std::set<qint64> listed;
+        for (int row = 0; row < r.products.rowCount(); ++row) {
+            const qint64 product = r.products.integer(row, no);
+            const QString pcode = r.products.string(row, code);
+            EXPECT_TRUE(pcode >= QLatin1String(c.startcode) && pcode <= QLatin1String(c.endcode)) << pcode.toStdString();
+            listed.insert(product);
+            double want[reports::kProductDetailFigures] = {};
+            double stock = r.products.real(row, now);
+            for (const Move &m : moves) {
+                if (m.product != product)
+                    continue;
+                stock -= m.date > end ? effect(m) : 0;
+                if (m.date < start || m.date > end || m.kind == u"Z")
+                    continue;
+                const int slot = m.kind == u"B" ? 0 : m.kind == u"A" ? 2 : m.kind == u"D" ? 4 : 6;
+                want[slot] += m.su;
+                want[slot + 1] += m.sum;
+                want[reports::PeriodLines] += 1;
+            }
+            want[reports::EndStock] = stock;
+            for (int f = 0; f < reports::kProductDetailFigures; ++f)
+                EXPECT_DOUBLE_EQ(r.figures[size_t(row) * reports::kProductDetailFigures + size_t(f)], want[f])
+                    << pcode.toStdString() << " " << reports::productDetailFigureNames()[f].toStdString();
+        }
+        // The lines: those of the listed products in the period, in date order.
+        std::multiset<qint64> shown, plain;
+        QString last;
+        const int lineNo = r.lines->columnIndex("ch_no"), linePr = r.lines->columnIndex("ch_pr_no"),
+                  lineDate = r.lines->columnIndex("ch_date");
+        for (int row = 0; row < r.lines->rowCount(); ++row) {
+            shown.insert(r.lines->integer(row, lineNo));
+            EXPECT_GE(r.lines->string(row, lineDate), last);
+            last = r.lines->string(row, lineDate);
+            EXPECT_TRUE(listed.count(r.lines->integer(row, linePr)));
+        }
+        for (QSqlQuery q = db::exec(db(), QStringLiteral("select ch_no, ch_pr_no from maechul where ch_date between :s and :e"),
+                                    {{QStringLiteral("s"), start}, {QStringLiteral("e"), end}});
+             q.next();)
+            if (listed.count(q.value(1).toLongLong()))
+                plain.insert(q.value(0).toLongLong());
+        EXPECT_EQ(shown, plain);
+    }
 }

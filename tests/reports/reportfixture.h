@@ -1,9 +1,9 @@
 #pragma once
 
 // What the report window tests share: a database with a signed-in employee holding the report
-// rights, a program folder and a desktop of the test's own, the main window (save dialog, print
-// style), an answerer for every dialog an action opens, and a reader of workbooks that unzips
-// the sheet XML itself.
+// rights, a program folder and a documents folder of the test's own (`desktop`, where the save
+// dialog starts), the main window (save dialog, print style), an answerer for every dialog an
+// action opens, and a reader of workbooks that unzips the sheet XML itself.
 #include "app/dbmdl.h"
 #include "app/main.h"
 #include "app/programfolder.h"
@@ -221,7 +221,7 @@ protected:
         savedXdg = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(desktopHome.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktopHome.filePath(QStringLiteral(".config"))));
-        desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        desktop = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QDir().mkpath(desktop);
         setApplicationTitle(QStringLiteral("Kovantu v1.0"));
         dm.FDConnection1.open(t.settings());

@@ -11,6 +11,7 @@
 #include "platform/db/backgroundread.h"
 #include "platform/text/datetext.h"
 #include "support/scenario.h"
+#include "support/amountcolumns.h"
 #include "support/screenshots.h"
 
 #include <QComboBox>
@@ -380,6 +381,23 @@ TEST_F(ProfitFixture, SalesProfitWindowShowsTheLinesTheFooterAndTheRatioOfSums)
     EXPECT_EQ(foreground(1, "cxGrid1TV1salesamount"), QColor(Qt::red));
     EXPECT_NE(foreground(0, "cxGrid1TV1salesamount"), QColor(Qt::red));
     EXPECT_TRUE(m.column(m.columnIndex(QStringLiteral("cxGrid1TV1profit"))).negativeSummaryRed);
+}
+
+// On a 1600 x 900 screen every figure column, 이익액 and 이익률 included, is in view and wide
+// enough for its widest figure, a sale of 13 digits too.
+TEST_F(ProfitFixture, EveryFigureColumnIsInViewAt1600By900)
+{
+    goods("2024-05-20", c1, "A", p10, 1000, 9999999999, 9999999999000, 9999999999000);
+    auto w = open(ProfitView::Lines);
+    w->resize(1600, 900);
+    w->btn_view->click();
+    QApplication::processEvents();
+    ASSERT_EQ(w->cxGrid1TV1->recordCount(), 3);
+    QStringList fields;
+    for (const char *f : kFigures)
+        fields << QString::fromLatin1(f);
+    test::expectAmountColumnsInView(*w->cxGrid1TV1, fields);
+    EXPECT_TRUE(w->grab().save(screenshotPath("report_salesprofit_1600x900.png")));
 }
 
 TEST_F(ProfitFixture, TheMovingAverageRefusesMoreThan31DaysAndQueriesNothing)

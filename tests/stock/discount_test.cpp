@@ -145,7 +145,7 @@ TEST(discountCheck, RefusesTheFirstBadRowWithItsFirstMessage)
         {"amount 0", {good, good, noAmount}, 2, app::kDiscountNoAmount},
         {"date before kind before amount", {nothing}, 0, app::kDiscountNoDate},
         {"an earlier row wins over a worse later one", {good, noAmount, nothing}, 1, app::kDiscountNoAmount},
-        {"amount no balance holds", {good, row(1, QStringLiteral("에누리"), 1e15)}, 1, app::kBatchAmountTooLarge},
+        {"amount no balance holds", {good, row(1, QStringLiteral("에누리"), 1e15)}, 1, app::kDealAmountRefused},
     };
     for (const auto &c : cases) {
         const app::DiscountRefusal r = app::checkDiscounts(c.rows);
@@ -379,7 +379,15 @@ TEST_F(discountWindow, RefusesIncompleteRowsAndKeepsTheRowsAfterAFailedWrite)
     } steps[] = {
         {"kind before the later row's date", b, app::kDiscountNoKind, [&] { pick(b, "jong", QStringLiteral("지원금")); }},
         {"the date", c, app::kDiscountNoDate, [&] { type(c, "date", QStringLiteral("20260310")); }},
-        {"the amount 0", c, app::kDiscountNoAmount, [&] { type(c, "sum", QStringLiteral("300")); }},
+        {"the amount 0", c, app::kDiscountNoAmount, [&] { type(c, "sum", QStringLiteral("1000000000000000")); }},
+        {"an amount of 1,000조", c, app::kDealAmountRefused,
+         [&] {
+             type(c, "sum", QStringLiteral("300"));
+             type(c, "memo", QStringLiteral("메모") + QChar(0x01));
+         }},
+        {"a memo holding a control character", c,
+         QStringLiteral("'메모'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."),
+         [&] { type(c, "memo", QStringLiteral("메모")); }},
     };
     for (const auto &step : steps) {
         g->focusRecord(record(a));
@@ -394,7 +402,7 @@ TEST_F(discountWindow, RefusesIncompleteRowsAndKeepsTheRowsAfterAFailedWrite)
 
     refuseRowsOf(c);
     window->ac_saveclose->trigger();
-    EXPECT_EQ(boxes.texts().value(3), app::kDiscountFailed);
+    EXPECT_EQ(boxes.texts().value(5), app::kDiscountFailed);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(period.refreshes, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0);
@@ -404,7 +412,7 @@ TEST_F(discountWindow, RefusesIncompleteRowsAndKeepsTheRowsAfterAFailedWrite)
 
     db::execDirect(db(), QStringLiteral("drop trigger kv_test_refuse"));
     window->ac_saveclose->trigger();
-    EXPECT_EQ(boxes.texts().size(), 4);
+    EXPECT_EQ(boxes.texts().size(), 6);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(period.refreshes, 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum where cs_gbcode_first = 'H'")), 3);

@@ -109,6 +109,31 @@ TEST_F(stockAtDate, SumsEveryKindAndAdjustmentUpToTheDayItself)
     EXPECT_EQ(before.real(1, 6), 13); // 10 + 5 - 2
 }
 
+TEST_F(stockAtDate, EqualsTheForwardCountAtEveryDateAfterEditsAndRowsWithoutADate)
+{
+    const int p = test::addProduct(db(), QStringLiteral("P1"), 10);
+    line(QStringLiteral("B"), p, 5, QStringLiteral("2026-03-01"));
+    line(QStringLiteral("A"), p, 3, QStringLiteral("2026-03-12"));
+    adjustment(p, 4, QStringLiteral("2026-03-20"));
+    // Rows without a date move the present stock, never the stock at a date.
+    db::exec(db(), QStringLiteral("insert into maechul (ch_dno, ch_gbcode_first, ch_pr_no, ch_salesu) values (0, 'B', :p, 7)"),
+             {{"p", p}});
+    db::exec(db(), QStringLiteral("insert into product_edit (pe_pr_no, pe_su) values (:p, 100)"), {{"p", p}});
+    // Edits after the rows were written: the opening stock, a line's quantity and its day.
+    db::execWrite(db(), QStringLiteral("update product set pr_su = 12 where pr_no = :p"), {{"p", p}});
+    db::execWrite(db(), QStringLiteral("update maechul set ch_salesu = 6, ch_date = '2026-03-15' where ch_gbcode_first = 'B'"
+                                       " and ch_date = '2026-03-01'"));
+    const struct {
+        const char *day;
+        double stock;
+    } cases[] = {{"2026-02-28", 12}, {"2026-03-12", 9}, {"2026-03-15", 15}, {"2026-03-20", 19}, {"2026-12-31", 19}};
+    for (const auto &c : cases) {
+        const db::RowSet rows = stock::readStockAtDate(db(), QString::fromLatin1(c.day), app::Settings(dm.InfoData1));
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.real(0, 6), c.stock) << c.day;
+    }
+}
+
 // ---------------------------------------------------------------- the count entry
 
 class countEntry : public StockFixture {

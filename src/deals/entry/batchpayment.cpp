@@ -1,6 +1,7 @@
 #include "deals/entry/batchpayment.h"
 
 #include "app/dealrowlocks.h"
+#include "app/textrule.h"
 #include "deals/entry/dealsave.h"
 #include "deals/entry/lineamount.h"
 #include "platform/errors.h"
@@ -33,7 +34,9 @@ BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows)
         if (r.amount == 0)
             return {int(i), kBatchNoAmount};
         if (!storableAmount(r.amount))
-            return {int(i), kBatchAmountTooLarge};
+            return {int(i), kDealAmountRefused};
+        if (const std::optional<char32_t> cp = firstControlCharacter(r.memo))
+            return {int(i), controlCharacterRefusal(QStringLiteral("메모"), *cp)};
     }
     return {};
 }
@@ -45,7 +48,7 @@ BatchWrite writeBatchPayments(db::Database &db, const QString &kind, const std::
         throw std::invalid_argument("batch money kind must be E or F");
     for (const BatchPaymentRow &r : rows)
         if (!storableAmount(r.amount))
-            throw UserError(kBatchAmountTooLarge);
+            throw UserError(kDealAmountRefused);
     lookUpUnconfirmedSave(db, saveToken, saveUnconfirmed);
     DealMasterKeys masters;
     for (const BatchPaymentRow &r : rows) {

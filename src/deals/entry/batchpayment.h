@@ -16,8 +16,6 @@ inline const QString kBatchNoBook =
     QStringLiteral("결제 장부를 선택하지 않은 데이터가 있습니다. 결제 장부를 선택하세요.");
 inline const QString kBatchNoAmount =
     QStringLiteral("금액을 입력하지 않은 데이터가 있습니다. 금액을 입력하세요.");
-inline const QString kBatchAmountTooLarge =
-    QStringLiteral("저장할 수 없는 금액이 있습니다. 금액은 1,000조보다 작은 숫자로 입력하세요.");
 inline const QString kBatchCollectionFailed =
     QStringLiteral("일괄 수금을 저장하지 못하여 모든 변경 내용을 취소하였습니다.");
 inline const QString kBatchPaymentFailed =
@@ -40,8 +38,9 @@ struct BatchPaymentRow {
 };
 
 // The first row that may not be written, with the message for it; row -1 when all may.
-// Each row is checked for date, then book, then amount (none, then one that is not a finite
-// number below kAmountLimit in magnitude) before the next row is looked at.
+// Each row is checked for date, then book, then amount (none, then one that is not
+// storableAmount, refused with kDealAmountRefused), then its memo (no control character) before
+// the next row is looked at.
 struct BatchRefusal {
     int row = -1;
     QString message;
@@ -52,7 +51,7 @@ BatchRefusal checkBatchPayments(const std::vector<BatchPaymentRow> &rows);
 // its money row linked by the header's own key: no stamps, an empty group key, the book name
 // as the summary. Any error rolls every row back and throws (db::DbError; std::invalid_argument
 // for another kind). An amount checkBatchPayments refuses as too large writes nothing
-// (UserError kBatchAmountTooLarge).
+// (UserError kDealAmountRefused).
 //
 // Every header carries the attempt's save token, with the deal save's look-up around it
 // (lookUpUnconfirmedSave, runTokenSave): `saveToken` and `saveUnconfirmed` are the window's,

@@ -148,21 +148,29 @@ grid::GridColumn hiddenColumn(const QString &field)
     return c;
 }
 
-// Every amount and quantity column is as wide as 13 digits with separators in `font`.
+// The quantity and amount columns are as wide as their widest figure, so that the line's
+// amounts stay in view beside the names.
+grid::GridColumn fittedAmountColumn(const QString &field, const QString &caption, int width)
+{
+    grid::GridColumn c = amountColumn(field, caption, width);
+    c.fitToValues = true;
+    return c;
+}
+
 std::vector<grid::GridColumn> goodsColumns(const QFont &font)
 {
-    const int amount = amountColumnWidth(font);
-    grid::GridColumn name = column(ma::PUMMYUNG, QStringLiteral("품명"), 120);
+    const int amount = grid::amountColumnWidth(font);
+    grid::GridColumn name = column(ma::PUMMYUNG, QStringLiteral("품명"), 90);
     name.footer = {grid::SummaryKind::Count, QStringLiteral("#,##0")};
-    return {column(ma::CODE, QStringLiteral("코드"), 55),
+    return {column(ma::CODE, QStringLiteral("코드"), 45),
             name,
-            column(ma::GUKUK, QStringLiteral("규격"), 50),
+            column(ma::GUKUK, QStringLiteral("규격"), 45),
             column(ma::DANWI, QStringLiteral("단위"), 35),
-            amountColumn(ma::SU, QStringLiteral("수량"), amount),
-            amountColumn(ma::DAN, QStringLiteral("단가"), amount),
-            amountColumn(ma::GUM, QStringLiteral("공급가액"), amount),
-            amountColumn(ma::VAT, QStringLiteral("세액"), amount),
-            amountColumn(ma::SUM, QStringLiteral("합계"), amount),
+            fittedAmountColumn(ma::SU, QStringLiteral("수량"), amount),
+            fittedAmountColumn(ma::DAN, QStringLiteral("단가"), amount),
+            fittedAmountColumn(ma::GUM, QStringLiteral("공급가액"), amount),
+            fittedAmountColumn(ma::VAT, QStringLiteral("세액"), amount),
+            fittedAmountColumn(ma::SUM, QStringLiteral("합계"), amount),
             hiddenColumn(ma::ID),
             hiddenColumn(ma::PRVAT),
             hiddenColumn(ma::PRNO),
@@ -172,13 +180,13 @@ std::vector<grid::GridColumn> goodsColumns(const QFont &font)
 std::vector<grid::GridColumn> moneyColumns(const QFont &font)
 {
     return {column(su::bookscode, QStringLiteral("코드"), 70), column(su::books, QStringLiteral("장부명"), 180),
-            amountColumn(su::sum, QStringLiteral("금액"), amountColumnWidth(font)), hiddenColumn(su::bono)};
+            amountColumn(su::sum, QStringLiteral("금액"), grid::amountColumnWidth(font)), hiddenColumn(su::bono)};
 }
 
 std::vector<grid::GridColumn> discountColumns(const QFont &font)
 {
     return {column(ha::JONG, QStringLiteral("종류"), 120),
-            amountColumn(ha::SUM, QStringLiteral("금액"), amountColumnWidth(font)), hiddenColumn(ha::ID),
+            amountColumn(ha::SUM, QStringLiteral("금액"), grid::amountColumnWidth(font)), hiddenColumn(ha::ID),
             hiddenColumn(ha::GBCODEFIRST)};
 }
 
@@ -434,7 +442,10 @@ void TDeal_f::FormCreate()
     bottom->addLayout(checks);
     main->addLayout(bottom);
 
-    setFixedSize(932, 470);
+    // The designed size at least; a larger or maximised window gives the goods grid the room.
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setMinimumSize(932, 470);
+    resize(932, 470);
     connect(dte_date, &QLineEdit::textEdited, this, &TDeal_f::dte_dateChanged);
     connect(dte_date, &QLineEdit::textChanged, this, &TDeal_f::showWeekday);
     connect(edt_lastjan, &QDoubleSpinBox::valueChanged, this, &TDeal_f::showBalanceColour);

@@ -2,6 +2,8 @@
 
 #include "app/dealrowlocks.h"
 #include "app/libmain.h"
+#include "app/textrule.h"
+#include "deals/entry/dealopening.h"
 #include "deals/entry/lineamount.h"
 #include "platform/db/query.h"
 #include "platform/db/recordupdate.h"
@@ -584,6 +586,45 @@ void refuseUnstorableAmounts(const DealEntryState &s)
         throw UserError(kDealAmountRefused);
 }
 
+// The texts the save writes hold no control character: the memos it writes, and for a rewrite
+// the header's copies, the lines' and rows' texts too. The refusal names the box or the line.
+void refuseControlCharacters(const DealEntryState &s, bool inPlace)
+{
+    const DealCaptions tabs = captionsOfSide(s.mae_gerae);
+    const auto box = [](const QString &text, const QString &name) {
+        if (const std::optional<char32_t> cp = firstControlCharacter(text))
+            throw UserError(controlCharacterRefusal(name, *cp));
+    };
+    const auto memo = [&](const QString &text, const QString &old, const QString &tab) {
+        if (!inPlace || text != old)
+            box(text, tab + QStringLiteral(" 메모"));
+    };
+    memo(s.edt_maememo, s.OldMaMemo, tabs.goods);
+    memo(s.edt_sumemo, s.OldSuMemo, tabs.money);
+    memo(s.edt_halmemo, s.OldHaMemo, tabs.discount);
+    if (inPlace)
+        return;
+    box(s.edt_customer, QStringLiteral("거래처명"));
+    box(s.edt_cucode, QStringLiteral("거래처 코드"));
+    box(s.edt_damdang, QStringLiteral("사원명"));
+    box(s.edt_dacode, QStringLiteral("사원 코드"));
+    const auto cell = [](const QString &text, const QString &column, size_t line, const QString &tab) {
+        if (const std::optional<char32_t> cp = firstControlCharacter(text))
+            throw UserError(controlCharacterLineRefusal(column, int(line) + 1, *cp, tab));
+    };
+    for (size_t i = 0; i < s.maGrid1TV1.size(); ++i) {
+        const GoodsLine &l = s.maGrid1TV1[i];
+        cell(l.code, QStringLiteral("코드"), i, tabs.goods);
+        cell(l.pummyung, QStringLiteral("품명"), i, tabs.goods);
+        cell(l.gukuk, QStringLiteral("규격"), i, tabs.goods);
+        cell(l.danwi, QStringLiteral("단위"), i, tabs.goods);
+    }
+    for (size_t i = 0; i < s.suGrid1TV1.size(); ++i) {
+        cell(s.suGrid1TV1[i].books, QStringLiteral("장부"), i, tabs.money);
+        cell(s.suGrid1TV1[i].bookscode, QStringLiteral("코드"), i, tabs.money);
+    }
+}
+
 // The engine's code for a connection that broke or a database that went away.
 bool connectionLost(const db::DbError &e)
 {
@@ -685,6 +726,7 @@ DealSaveResult SaveDeal(db::Database &db, DealEntryState &s, const DealStamp &st
             throw UserError(kDealSaveEmptyRefused);
         refuseUnstorableAmounts(s);
     }
+    refuseControlCharacters(s, inPlace);
 
     InPlaceResult placed;
     RewriteResult rewritten;

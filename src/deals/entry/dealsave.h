@@ -151,7 +151,8 @@ DealSaveResult runTokenSave(db::Database &db, QString &token, bool &unconfirmed,
 // the exception passes on: db::DbError (the database's text), db::StaleRecord (a stored header
 // to delete or update is gone or no longer holds what was read: another computer changed the
 // deal, nothing was written), DealSaveCutOff, or UserError (kDealSaveEmptyRefused,
-// kDealAmountRefused, kDealStoredBeforeLostConnection), the last ones before any write.
+// kDealAmountRefused, kDealStoredBeforeLostConnection, or a text it would write holding a
+// control character, naming the box or the tab, line and column), the last ones before any write.
 DealSaveResult SaveDeal(db::Database &db, DealEntryState &state, const DealStamp &stamp = DealStamp::now());
 
 } // namespace kovantu::app

@@ -42,11 +42,12 @@ std::optional<PreviousLine> previousLine(db::Database &db, int cu_no, int pr_no,
 {
     // Dates are "yyyy-mm-dd" texts, so their text order is their time order. Sorting an
     // expression keeps the engine on the customer and product's index: along the descending date
-    // index it would walk every newer line of the table first.
+    // index it would walk every newer line of the table first. The kind is compared as an
+    // expression too: through the kind-and-date index the engine would AND in every line of it.
     QSqlQuery q = db::exec(db,
                            QStringLiteral("select first 1 ch_no, ch_date, ch_gbcode_first, ch_salesu, ch_saledan, ch_vat "
                                           "from maechul where ch_cu_no = :cu and ch_pr_no = :pr and "
-                                          "ch_gbcode_first = :side order by ch_date || '' desc, ch_no desc"),
+                                          "ch_gbcode_first || '' = :side order by ch_date || '' desc, ch_no desc"),
                            {{QStringLiteral("cu"), cu_no}, {QStringLiteral("pr"), pr_no}, {QStringLiteral("side"), side}});
     if (!q.next())
         return std::nullopt;

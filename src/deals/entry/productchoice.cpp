@@ -57,7 +57,7 @@ GridColumn col(const QString &field, const QString &caption, int width, ColumnKi
     c.field = field;
     c.caption = caption;
     // Prices, amounts and quantities show 13 digits with their separators whole.
-    c.width = kind == ColumnKind::Number && width > 0 ? std::max(width, amountColumnWidth(QApplication::font()))
+    c.width = kind == ColumnKind::Number && width > 0 ? std::max(width, grid::amountColumnWidth(QApplication::font()))
                                                       : width;
     c.kind = kind;
     return c;

@@ -153,18 +153,45 @@ QString periodSumColumn(QChar kind)
 
 QString customerRangeSql()
 {
-    // One pass over the headers: the latest dates are those of any date, so every header of a
-    // customer is read anyway; the sums pick their dates by case.
+    // Only the headers dated from the start on, or after the end where the start lies after it,
+    // along the date index: the latest dates are no part of it (latestDatesSql).
     QString sums;
     for (char k = 'A'; k <= 'H'; ++k)
         sums += QStringLiteral(", sum(case when g.cs_gbcode_first = '%1' and g.cs_date between :rangestart and :rangeend"
                                " then g.cs_salesum else 0 end) %2")
                     .arg(QString(QLatin1Char(k)), periodSumColumn(QLatin1Char(k)));
-    return QStringLiteral("select g.cs_cu_no, sum(case when g.cs_date > :rangeend then %1 else 0 end) later%2,"
-                          " max(case when g.cs_gbcode_first in ('A','B') then g.cs_date end) maxdeal,"
-                          " max(case when g.cs_gbcode_first in ('E','F') then g.cs_date end) maxpay"
-                          " from maechul_sum g group by g.cs_cu_no")
+    return QStringLiteral("select g.cs_cu_no, sum(case when g.cs_date > :rangeend then %1 else 0 end) later%2"
+                          " from maechul_sum g where g.cs_date >= :rangestart or g.cs_date > :rangeend"
+                          " group by g.cs_cu_no")
         .arg(effectSql(QStringLiteral("g")), sums);
+}
+
+namespace {
+
+// The customer's newest header date of one kind, along the descending index by customer, kind
+// and date: one step into the index, whatever the number of its headers.
+QString latestOfKind(const QString &customer, char kind)
+{
+    return QStringLiteral("(select first 1 l.cs_date from maechul_sum l where l.cs_cu_no = %1 and l.cs_gbcode_first = '%2'"
+                          " order by l.cs_cu_no desc, l.cs_gbcode_first desc, l.cs_date desc)")
+        .arg(customer, QString(QLatin1Char(kind)));
+}
+
+} // namespace
+
+QString latestDatesSql(const QString &customer)
+{
+    // One column a kind: the later of two is taken in memory, where the engine would run both
+    // subqueries twice to keep a null from winning.
+    QStringList columns;
+    for (char k : {'A', 'B', 'E', 'F'})
+        columns << latestOfKind(customer, k) + QStringLiteral(" last_") + QLatin1Char(char(k - 'A' + 'a'));
+    return columns.join(QStringLiteral(", "));
+}
+
+QString laterDate(QStringView a, QStringView b)
+{
+    return (a < b ? b : a).toString();
 }
 
 db::Params rangeParams(const QDate &start, const QDate &end)
@@ -188,18 +215,18 @@ std::vector<CustomerRange> customerRanges(db::Database &db, const QDate &start, 
         columns += QStringLiteral(", coalesce(r.%1, 0)").arg(periodSumColumn(QLatin1Char(k)));
     const db::RowSet rows = db::readRows(
         db,
-        QStringLiteral("select c.cu_no, coalesce(c.cu_nowwon, 0), coalesce(r.later, 0), r.maxdeal, r.maxpay%1"
+        QStringLiteral("select c.cu_no, coalesce(c.cu_nowwon, 0), coalesce(r.later, 0), %3%1"
                        " from customer c left join (%2) r on r.cs_cu_no = c.cu_no order by c.cu_no")
-            .arg(columns, customerRangeSql()),
+            .arg(columns, customerRangeSql(), latestDatesSql(QStringLiteral("c.cu_no"))),
         rangeParams(start, end));
     std::vector<CustomerRange> out(size_t(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r) {
         CustomerRange &c = out[size_t(r)];
         c.no = int(rows.integer(r, 0));
-        c.lastDeal = rows.string(r, 3);
-        c.lastPayment = rows.string(r, 4);
+        c.lastDeal = laterDate(rows.text(r, 3), rows.text(r, 4));
+        c.lastPayment = laterDate(rows.text(r, 5), rows.text(r, 6));
         for (int k = 0; k < 8; ++k)
-            c.period.byKind[size_t(k)] = rows.real(r, 5 + k);
+            c.period.byKind[size_t(k)] = rows.real(r, 7 + k);
         completeRange(c, rows.real(r, 1), rows.real(r, 2));
     }
     return out;

@@ -193,10 +193,17 @@ struct CustomerRange {
     QString lastDeal, lastPayment; // "yyyy-mm-dd"; empty when none
 };
 
-// A derived table of one row per customer with headers: cs_cu_no, later (the summed effect of
-// the headers after :rangeend), now_a … now_h (period sums by kind), maxdeal, maxpay. Binds
-// :rangestart and :rangeend (rangeParams). Join it to customer on cs_cu_no = cu_no.
+// A derived table of one row per customer with headers from :rangestart on (or after
+// :rangeend): cs_cu_no, later (the summed effect of the headers after :rangeend), now_a … now_h
+// (period sums by kind). Binds :rangestart and :rangeend (rangeParams). Join it to customer on
+// cs_cu_no = cu_no; a customer without such headers has neither later nor period sums.
 QString customerRangeSql();
+// The select columns last_a, last_b, last_e and last_f of the customer whose key is the column
+// `customer` (e.g. "c.cu_no"): the newest date of its headers of that kind at any date, null
+// when none. Its latest deal is the later of A and B, its latest payment that of E and F.
+QString latestDatesSql(const QString &customer);
+// The later of two "yyyy-mm-dd" dates; empty when both are.
+QString laterDate(QStringView a, QStringView b);
 db::Params rangeParams(const QDate &start, const QDate &end);
 // The column names of the derived table's eight period sums, A..H.
 QString periodSumColumn(QChar kind);

@@ -18,7 +18,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -77,7 +76,7 @@ void runScreen(const ExportContext &c)
         return;
     }
     if (app::Tmain_f *m = app::programMainWindow())
-        app::exportGrid(*m, c.list, app::SaveTarget::desktopXlsx(exportFileName(c.ledger, LedgerExportKind::Screen)),
+        app::exportGrid(*m, c.list, app::SaveTarget::xlsx(exportFileName(c.ledger, LedgerExportKind::Screen)),
                         c.window);
 }
 
@@ -111,11 +110,7 @@ void runWorkbook(const ExportContext &c, LedgerExportKind kind, const std::funct
         return;
     }
 
-    app::Tmain_f *main = app::programMainWindow();
-    QFileDialog local(c.window);
-    QFileDialog &dialog = main ? *main->SaveDialog1 : local;
-    const QString path =
-        app::runSaveDialog(dialog, app::SaveTarget::desktopXlsx(exportFileName(c.ledger, kind)), c.window);
+    const QString path = app::runSaveDialog(app::SaveTarget::xlsx(exportFileName(c.ledger, kind)), c.window);
     if (path.isEmpty())
         return;
     if (const QString why = saveCopy(built, path); !why.isEmpty()) {

@@ -392,7 +392,7 @@ void BandStatementLayout::paintPage(int index, QPainter &painter) const
             painter.setClipRect(box, Qt::IntersectClip);
             painter.setFont(font);
             painter.setPen(item.colour);
-            painter.drawText(box, int(item.alignment) | Qt::TextSingleLine, item.text);
+            report::drawText(painter, box, int(item.alignment) | Qt::TextSingleLine, item.text);
             painter.restore();
             break;
         }

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/report/template.h"
+#include "platform/report/savedialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -206,7 +207,7 @@ QString TemplatePrintWindow::proposedSavePath(const QString &suffix) const
 {
     if (exportWord_.isEmpty())
         return report::PreviewWindow::proposedSavePath(suffix);
-    return QDir(app::DocumentsFolder())
+    return QDir(report::saveFolder())
         .filePath(exportWord_ + app::TimestampText(QDateTime::currentDateTime()) + QLatin1Char('.') + suffix);
 }
 

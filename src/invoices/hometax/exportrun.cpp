@@ -26,8 +26,9 @@ QString reasonOf(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// The first document with a text the workbook's XML cannot carry, named by its serial and field:
-// written, it would leave a file no spreadsheet opens.
+// The first document with a character that belongs in no cell's text (a control character, a
+// non-character, a lone surrogate), named by its serial and field so it is mended before any file
+// is written.
 QString unwritableText(const HomeTaxKind &kind, const std::vector<UploadRecord> &records)
 {
     const QStringList headers = uploadHeaders(kind);

@@ -25,7 +25,7 @@ public:
     virtual ~ExportPrompts() = default;
     virtual void inform(const QString &message) = 0;
     virtual void warn(const QString &message) = 0;
-    // The chosen .xlsx path for the proposed name; empty when the user cancelled.
+    // The chosen .xls path for the proposed name; empty when the user cancelled.
     virtual QString savePath(const QString &proposedName) = 0;
     // After a run of exactly one file: the offer to open the file saved.
     virtual void offerOpen() = 0;

@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,11 +186,8 @@ public:
     void warn(const QString &message) override { QMessageBox::warning(owner_, app::applicationTitle(), message); }
     QString savePath(const QString &proposedName) override
     {
-        const app::SaveTarget target = app::SaveTarget::desktopXlsx(proposedName);
-        if (app::Tmain_f *main = app::programMainWindow())
-            return app::runSaveDialog(*main->SaveDialog1, target, owner_);
-        QFileDialog dialog(owner_);
-        return app::runSaveDialog(dialog, target, owner_);
+        // The upload workbook is the Excel 97-2003 format HomeTax takes.
+        return app::runSaveDialog(app::SaveTarget::xls(proposedName), owner_);
     }
     void offerOpen() override { app::OfferOpenSavedFile(owner_); }
 
@@ -405,7 +401,10 @@ QWidget *HomeTaxExportWindow::buildHelp()
     };
     text(QStringLiteral("[생성된 엑셀 파일 홈택스에 신고하는 방법]"), true);
     picture(1, {600, 482});
-    text(QStringLiteral("1. 국세청 홈텍스(") + app::homeTaxPortalAddress(folder_) + QStringLiteral(")에 접속 하여 상단 [로그인]을 누르세요."));
+    // Without an address set the step names the portal alone, not an empty "()".
+    const QString portal = app::homeTaxPortalAddress(folder_);
+    text(QStringLiteral("1. 국세청 홈텍스") + (portal.isEmpty() ? QString() : u'(' + portal + u')')
+         + QStringLiteral("에 접속 하여 상단 [로그인]을 누르세요."));
     text(QStringLiteral("2. [공인인증서 로그인] 버튼을 눌러 홈택스에 등록된 공인인증서로 로그인 하세요.."));
     picture(2, {600, 372});
     text(QStringLiteral("3. [조회/발급]을 누르세요."));

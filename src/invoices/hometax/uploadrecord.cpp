@@ -123,7 +123,7 @@ QString ycText(const QString &yc)
 const HomeTaxKind &taxHomeTax()
 {
     static const HomeTaxKind k{&taxInvoiceKind(), QStringLiteral("THomeTaxExportTax_f"),
-                               QStringLiteral("홈택스세금계산서"), QStringLiteral("세금계산서등록양식(일반).xlsx"),
+                               QStringLiteral("홈택스세금계산서"), QStringLiteral("세금계산서등록양식(일반).xls"),
                                QStringLiteral("    엑셀 업로드 양식(전자세금계산서-일반(영세율))")};
     return k;
 }
@@ -131,7 +131,7 @@ const HomeTaxKind &taxHomeTax()
 const HomeTaxKind &billHomeTax()
 {
     static const HomeTaxKind k{&billKind(), QStringLiteral("THomeTaxExportTaxE_f"), QStringLiteral("홈택스계산서"),
-                               QStringLiteral("계산서등록양식(일반).xlsx"),
+                               QStringLiteral("계산서등록양식(일반).xls"),
                                QStringLiteral("    엑셀 업로드 양식(전자계산서-일반)")};
     return k;
 }

@@ -1,18 +1,10 @@
 #include "invoices/hometax/uploadworkbook.h"
 
+#include "platform/xls/workbook.h"
 #include "platform/xlsx/workbook.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <pugixml.hpp>
-#include <zip.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <sstream>
 
 namespace kovantu::invoices::hometax {
 
@@ -35,7 +27,7 @@ CellFormat textFormat()
     return f;
 }
 
-void writeUploadSheet(xlsx::WorkbookWriter &w, const HomeTaxKind &kind, const std::vector<QStringList> &block,
+void writeUploadSheet(xls::WorkbookWriter &w, const HomeTaxKind &kind, const std::vector<QStringList> &block,
                       int formatThrough)
 {
     const int columns = kind.fieldCount();
@@ -100,7 +92,7 @@ void writeUploadSheet(xlsx::WorkbookWriter &w, const HomeTaxKind &kind, const st
         w.setColumnWidth(c, widths[std::size_t(c)]);
 }
 
-void writeDescriptionSheet(xlsx::WorkbookWriter &w, const HomeTaxKind &kind)
+void writeDescriptionSheet(xls::WorkbookWriter &w, const HomeTaxKind &kind)
 {
     const std::vector<DescriptionRow> rows = descriptionRows(kind);
     w.addSheet(QStringLiteral("항목설명"));
@@ -138,134 +130,12 @@ void writeDescriptionSheet(xlsx::WorkbookWriter &w, const HomeTaxKind &kind)
     w.setColumnWidth(2, 78.00);
 }
 
-QString columnLetters(int column)
-{
-    return xlsx::cellName(0, column).chopped(1);
-}
-
-// One part of an archive, or empty with the reason.
-QByteArray readPart(zip_t *zip, const char *name, QString *error)
-{
-    zip_file_t *f = zip_fopen(zip, name, 0);
-    if (!f) {
-        *error = QString::fromUtf8(zip_strerror(zip));
-        return {};
-    }
-    QByteArray out;
-    char buf[65536];
-    zip_int64_t got = 0;
-    while ((got = zip_fread(f, buf, sizeof buf)) > 0)
-        out.append(buf, qsizetype(got));
-    if (got < 0)
-        *error = QString::fromUtf8(zip_file_strerror(f));
-    zip_fclose(f);
-    return out;
-}
-
-const char *localName(const char *name)
-{
-    const char *colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-// The archive path of the workbook's first sheet.
-QByteArray firstSheetPart(zip_t *zip, QString *error)
-{
-    pugi::xml_document wb, rels;
-    const QByteArray wbXml = readPart(zip, "xl/workbook.xml", error);
-    const QByteArray relsXml = readPart(zip, "xl/_rels/workbook.xml.rels", error);
-    if (!error->isEmpty() || !wb.load_buffer(wbXml.constData(), std::size_t(wbXml.size()))
-        || !rels.load_buffer(relsXml.constData(), std::size_t(relsXml.size()))) {
-        if (error->isEmpty())
-            *error = QStringLiteral("통합문서의 구성을 읽을 수 없습니다.");
-        return {};
-    }
-    QByteArray id;
-    for (pugi::xml_node n : wb.document_element().children()) {
-        if (std::strcmp(localName(n.name()), "sheets") != 0)
-            continue;
-        for (pugi::xml_node s : n.children()) {
-            for (pugi::xml_attribute a : s.attributes())
-                if (std::strcmp(localName(a.name()), "id") == 0 && std::strncmp(a.name(), "r:", 2) == 0)
-                    id = a.value();
-            if (!id.isEmpty())
-                break;
-        }
-    }
-    for (pugi::xml_node r : rels.document_element().children()) {
-        if (id.isEmpty() || id != r.attribute("Id").value())
-            continue;
-        QByteArray target = r.attribute("Target").value();
-        if (target.startsWith('/'))
-            return target.mid(1);
-        return "xl/" + target;
-    }
-    *error = QStringLiteral("통합문서에 첫 시트가 없습니다.");
-    return {};
-}
-
-// The block's cells written into the sheet as inline texts, each cell keeping its style.
-void fillSheet(pugi::xml_document &sheet, const std::vector<QStringList> &block)
-{
-    pugi::xml_node ws = sheet.document_element();
-    pugi::xml_node data;
-    for (pugi::xml_node n : ws.children())
-        if (std::strcmp(localName(n.name()), "sheetData") == 0)
-            data = n;
-    if (!data)
-        data = ws.append_child("sheetData");
-    std::map<int, pugi::xml_node> rowNodes;
-    for (pugi::xml_node r : data.children())
-        if (std::strcmp(localName(r.name()), "row") == 0)
-            rowNodes[r.attribute("r").as_int()] = r;
-
-    for (int ri = 0; ri < int(block.size()); ++ri) {
-        const int rowNumber = ri + 1;
-        pugi::xml_node row;
-        if (auto it = rowNodes.find(rowNumber); it != rowNodes.end()) {
-            row = it->second;
-        } else {
-            auto next = rowNodes.upper_bound(rowNumber);
-            row = next == rowNodes.end() ? data.append_child("row") : data.insert_child_before("row", next->second);
-            row.append_attribute("r") = rowNumber;
-            rowNodes[rowNumber] = row;
-        }
-        std::map<QByteArray, pugi::xml_node> cells;
-        for (pugi::xml_node c : row.children())
-            if (std::strcmp(localName(c.name()), "c") == 0)
-                cells[c.attribute("r").value()] = c;
-        // Cells follow in column order; remember the one after which a new cell goes.
-        pugi::xml_node previous;
-        const QStringList &values = block[std::size_t(ri)];
-        for (int ci = 0; ci < values.size(); ++ci) {
-            const QByteArray ref = (columnLetters(ci) + QString::number(rowNumber)).toLatin1();
-            pugi::xml_node c;
-            if (auto it = cells.find(ref); it != cells.end()) {
-                c = it->second;
-            } else {
-                c = previous ? row.insert_child_after("c", previous) : row.prepend_child("c");
-                c.append_attribute("r") = ref.constData();
-            }
-            previous = c;
-            while (pugi::xml_node child = c.first_child())
-                c.remove_child(child);
-            c.remove_attribute("t");
-            if (values[ci].isEmpty())
-                continue;
-            c.append_attribute("t") = "inlineStr";
-            pugi::xml_node t = c.append_child("is").append_child("t");
-            t.append_attribute("xml:space") = "preserve";
-            t.text().set(values[ci].toUtf8().constData());
-        }
-    }
-}
-
 } // namespace
 
 bool writeUploadWorkbook(const QString &path, const HomeTaxKind &kind, const std::vector<QStringList> &block,
                          QString *error, int formatThrough)
 {
-    xlsx::WorkbookWriter w(path);
+    xls::WorkbookWriter w(path);
     writeUploadSheet(w, kind, block, formatThrough);
     writeDescriptionSheet(w, kind);
     return w.close(error);
@@ -279,65 +149,14 @@ bool writeFromTemplate(const QString &templatePath, const QString &path, const s
             *error = message;
         return false;
     };
-    QFile source(templatePath);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!QFileInfo(templatePath).isReadable())
         return fail(QStringLiteral("홈택스 엑셀 양식 파일을 열 수 없습니다: %1").arg(QDir::toNativeSeparators(templatePath)));
-    const QByteArray bytes = source.readAll();
-    QFile target(path);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(bytes) != bytes.size()) {
-        const QString reason = target.errorString();
-        target.close();
-        return fail(QStringLiteral("파일을 저장할 수 없습니다: %1 (%2)").arg(QDir::toNativeSeparators(path), reason));
-    }
-    target.close();
-    const auto discard = [&](const QString &reason) {
-        QFile::remove(path);
+    if (!QFileInfo(path).absoluteDir().exists())
+        return fail(QStringLiteral("폴더가 없습니다: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    QString reason;
+    if (!xls::writeIntoFirstSheet(templatePath, path, block, &reason))
         return fail(QStringLiteral("홈택스 엑셀 양식 파일에 자료를 쓸 수 없습니다: %1 (%2)")
                         .arg(QDir::toNativeSeparators(templatePath), reason));
-    };
-
-    int code = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, &code);
-    if (!zip) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, code);
-        const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return discard(reason);
-    }
-    QString reason;
-    const QByteArray part = firstSheetPart(zip, &reason);
-    const QByteArray xml = part.isEmpty() ? QByteArray() : readPart(zip, part.constData(), &reason);
-    pugi::xml_document sheet;
-    if (reason.isEmpty() && !sheet.load_buffer(xml.constData(), std::size_t(xml.size()), pugi::parse_default,
-                                               pugi::encoding_utf8))
-        reason = QStringLiteral("첫 시트를 읽을 수 없습니다.");
-    if (!reason.isEmpty()) {
-        zip_discard(zip);
-        return discard(reason);
-    }
-    fillSheet(sheet, block);
-    std::ostringstream out;
-    sheet.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    const std::string written = out.str();
-    // libzip reads the buffer when the archive is closed; it frees its own copy.
-    void *copy = std::malloc(written.size());
-    std::memcpy(copy, written.data(), written.size());
-    zip_source_t *src = zip_source_buffer(zip, copy, written.size(), 1);
-    if (!src || zip_file_add(zip, part.constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-        if (src)
-            zip_source_free(src);
-        else
-            std::free(copy);
-        reason = QString::fromUtf8(zip_strerror(zip));
-        zip_discard(zip);
-        return discard(reason);
-    }
-    if (zip_close(zip) != 0) {
-        reason = QString::fromUtf8(zip_strerror(zip));
-        zip_discard(zip);
-        return discard(reason);
-    }
     return true;
 }
 
@@ -349,7 +168,7 @@ bool readsBackWhole(const QString &path, const std::vector<QStringList> &block, 
         *error = reason;
         return false;
     }
-    // An XML reader turns every line end into a line feed; the cell still holds its lines.
+    // A line end read back as a line feed alone is the same line break.
     const auto lines = [](QString text) {
         return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     };

@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPageSize>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <cmath>
@@ -85,14 +87,18 @@ struct FixedText {
     double points = 9;
     bool bold = true;
     bool mono = false;
+    QRectF centredIn = {}; // a word a circle goes round stands in its middle
 };
+
+constexpr double kCircleX = 141.8, kCircleW = 9.3, kCircleH = 4.2;
+constexpr double kReceiptCircleY = 110.9, kClaimCircleY = 115.4;
 
 // The fixed texts of one copy; `lower` changes the few that differ there.
 std::vector<FixedText> fixedTextsOf(bool bill, bool lower)
 {
     std::vector<FixedText> t;
     const auto add = [&](const char *s, double x, double y, double pt = 9, bool bold = true, bool mono = false) {
-        t.push_back({QString::fromUtf8(s), x, y, pt, bold, mono});
+        t.push_back({QString::fromUtf8(s), x, y, pt, bold, mono, {}});
     };
     add("(별지 제11호 서식)", 10.6, 6.6, 7, bill, bill && lower);
     if (bill)
@@ -173,7 +179,9 @@ std::vector<FixedText> fixedTextsOf(bool bill, bool lower)
     add("외상미수금", 106.6, 111.1);
     add("이 금액을", 126.5, 113.8);
     add("영수", 143.1, 111.4);
+    t.back().centredIn = QRectF(kCircleX, kReceiptCircleY, kCircleW, kCircleH);
     add("청구", 143.1, 115.9);
+    t.back().centredIn = QRectF(kCircleX, kClaimCircleY, kCircleW, kCircleH);
     add("함.", 151.6, 113.8);
     add("22226-28132 일 96.2.27개정", 10.6, 121.2, 6, bill);
     return t;
@@ -188,70 +196,219 @@ QFont fontOf(double points, bool bold, bool mono = false)
     return f;
 }
 
-enum class Wrap { None, Anywhere, Lines };
+// A fixed text at its corner, one line per line of the text.
+void drawLabel(QPainter &painter, const FixedText &t, const QColor &colour, double dy)
+{
+    const QFont f = fontOf(t.points, t.bold, t.mono);
+    const QFontMetricsF m(f);
+    painter.save();
+    painter.scale(1 / kUnit, 1 / kUnit);
+    painter.setFont(f);
+    painter.setPen(colour);
+    if (!t.centredIn.isNull()) {
+        const QRectF ink = m.tightBoundingRect(t.text);
+        const QPointF centre = t.centredIn.translated(0, dy).center() * kUnit;
+        const QPointF base = centre - ink.center();
+        report::drawText(painter, QRectF(base.x(), base.y() - m.ascent(), m.horizontalAdvance(t.text) + 1,
+                                         m.ascent() + m.descent()),
+                         int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextSingleLine, t.text);
+        painter.restore();
+        return;
+    }
+    const QStringList lines = t.text.split(QLatin1Char('\n'));
+    const double step = lines.size() > 1 ? 16.1 / lines.size() * kUnit : 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF box(t.x * kUnit, (t.y + dy) * kUnit + double(i) * step, m.horizontalAdvance(lines.at(i)) + 1,
+                         m.ascent() + m.descent());
+        report::drawText(painter, box, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextSingleLine, lines.at(i));
+    }
+    painter.restore();
+}
 
+// A data cell: its box in mm on the upper copy, its design font and alignment. Every cell holds
+// one line but the remark box, which holds as many as its height takes.
 struct Cell {
     double x, y, w, h;
     double points = 9;
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft;
-    Wrap wrap = Wrap::None;
+    bool lines = false;
     bool mono = false;
 };
 
-class Painter {
-public:
-    explicit Painter(QPainter &p) : p_(p) {}
-
-    void rect(double x, double y, double w, double h, const QColor &c)
-    {
-        p_.fillRect(QRectF(x, y, w, h), c);
-    }
-
-    void text(const Cell &c, const QString &s, const QColor &colour, double dy = 0)
-    {
-        if (s.isEmpty())
-            return;
-        const QRectF box(c.x * kUnit, (c.y + dy) * kUnit, c.w * kUnit, c.h * kUnit);
-        p_.save();
-        p_.scale(1 / kUnit, 1 / kUnit);
-        p_.setClipRect(box, Qt::IntersectClip);
-        p_.setFont(fontOf(c.points, c.bold, c.mono));
-        p_.setPen(colour);
-        QTextOption o(c.align | Qt::AlignTop);
-        o.setWrapMode(c.wrap == Wrap::Anywhere  ? QTextOption::WrapAnywhere
-                      : c.wrap == Wrap::Lines ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                : QTextOption::NoWrap);
-        p_.drawText(box, s, o);
-        p_.restore();
-    }
-
-    // A fixed text at its corner, one line per line of the text.
-    void label(const FixedText &t, const QColor &colour, double dy)
-    {
-        const QFont f = fontOf(t.points, t.bold, t.mono);
-        const QFontMetricsF m(f);
-        p_.save();
-        p_.scale(1 / kUnit, 1 / kUnit);
-        p_.setFont(f);
-        p_.setPen(colour);
-        const QStringList lines = t.text.split(QLatin1Char('\n'));
-        const double step = lines.size() > 1 ? 16.1 / lines.size() * kUnit : 0;
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            p_.drawText(QPointF(t.x * kUnit, (t.y + dy) * kUnit + i * step + m.ascent()), lines.at(i));
-        p_.restore();
-    }
-
-    QPainter &raw() { return p_; }
-
-private:
-    QPainter &p_;
-};
-
-Cell cell(double x, double y, double w, double h, double pt = 9, bool bold = false, Qt::Alignment a = Qt::AlignLeft,
-          Wrap wrap = Wrap::None)
+Cell cell(double x, double y, double w, double h, double pt = 9, bool bold = false, Qt::Alignment a = Qt::AlignLeft)
 {
-    return {x, y, w, h, pt, bold, a, wrap, false};
+    return {x, y, w, h, pt, bold, a, false, false};
+}
+
+// A text no smaller than this; what does not fit at it is cut. A figure is never cut: it
+// shrinks as far as its cell asks.
+constexpr double kSmallestPoints = 6;
+
+bool isFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+0-9,.]+$"));
+    return figure.match(text).hasMatch();
+}
+
+QString oneLine(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// The longest start of text, cut at a whole character, that is no wider than width.
+QString cutToWidth(const QString &text, const QFontMetricsF &m, double width)
+{
+    qsizetype n = text.size();
+    while (n > 0 && m.horizontalAdvance(text.left(n)) > width) {
+        --n;
+        if (n > 0 && text.at(n).isLowSurrogate() && text.at(n - 1).isHighSurrogate())
+            --n;
+    }
+    return text.left(n);
+}
+
+// The lines of text at a font: the cell's one line, or the remark box's lines broken only at
+// blanks and line breaks. `fits` tells whether every line is as narrow as the box.
+QStringList linesAt(const QString &text, const QFont &font, const Cell &c, bool *fits)
+{
+    const QFontMetricsF m(font);
+    const double width = c.w * kUnit;
+    *fits = true;
+    QStringList out;
+    if (!c.lines) {
+        const QString line = oneLine(text);
+        *fits = m.horizontalAdvance(line) <= width;
+        return {line};
+    }
+    QString laid = text;
+    laid.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    laid.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString shown = laid.mid(line.textStart(), line.textLength());
+        shown.remove(QChar(QChar::LineSeparator));
+        while (!shown.isEmpty() && shown.back().isSpace())
+            shown.chop(1);
+        if (m.horizontalAdvance(shown) > width)
+            *fits = false;
+        out << shown;
+    }
+    layout.endLayout();
+    return out;
+}
+
+// The part of a cell that no rule of the form crosses: a cell box of the design may reach over
+// the rule beside it, and a text must not.
+Cell insideRules(Cell c, const RuleSet &rules)
+{
+    constexpr double gap = 0.15;
+    for (const VRule &r : rules.v) {
+        if (r.y1 >= c.y + c.h || r.y2 <= c.y || r.x >= c.x + c.w || r.x + kRulePen <= c.x)
+            continue;
+        if (r.x + kRulePen / 2 < c.x + c.w / 2) {
+            const double left = r.x + kRulePen + gap;
+            c.w -= left - c.x;
+            c.x = left;
+        } else {
+            c.w = r.x - gap - c.x;
+        }
+    }
+    for (const HRule &r : rules.h) {
+        if (r.x1 >= c.x + c.w || r.x2 <= c.x || r.y >= c.y + c.h || r.y + kRulePen <= c.y)
+            continue;
+        if (r.y + kRulePen / 2 < c.y + c.h / 2) {
+            const double top = r.y + kRulePen + gap;
+            c.h -= top - c.y;
+            c.y = top;
+        } else {
+            c.h = r.y - gap - c.y;
+        }
+    }
+    return c;
+}
+
+// The text as it stands in its cell: on one line (the remark box on the lines it takes) at the
+// design size, or shrunk as far as the smallest size, and what still does not fit cut at a whole
+// character; never broken inside a word, never running out of the cell.
+PageText fitText(const Cell &c, const QString &text, double dy)
+{
+    PageText t;
+    t.cell = QRectF(c.x, c.y + dy, c.w, c.h);
+    t.text = text;
+    if (text.isEmpty())
+        return t;
+    const double top = (c.y + dy) * kUnit, bottom = (c.y + dy + c.h) * kUnit;
+    // Where each line's baseline stands at a font, and whether the ink of every line is inside
+    // the box from top to bottom. One line stands in the middle of its box; several from its top.
+    const auto place = [&](const QFont &font, const QStringList &lines, std::vector<double> *baselines) {
+        const QFontMetricsF m(font);
+        const double step = m.lineSpacing();
+        double first = c.lines ? top + m.ascent() : top + (c.h * kUnit - m.ascent() - m.descent()) / 2 + m.ascent();
+        baselines->clear();
+        bool inside = true;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const double base = first + double(i) * step;
+            baselines->push_back(base);
+            const QRectF ink = m.tightBoundingRect(lines.at(i)).translated(0, base);
+            if (!lines.at(i).trimmed().isEmpty() && (ink.top() < top || ink.bottom() > bottom))
+                inside = false;
+        }
+        return inside;
+    };
+    const int design = std::max(1, int(std::lround(c.points * kMmPerPoint * kUnit)));
+    const int smallest =
+        isFigure(text) ? 1 : std::max(1, int(std::lround(kSmallestPoints * kMmPerPoint * kUnit)));
+    QFont font = fontOf(c.points, c.bold, c.mono);
+    QStringList lines;
+    std::vector<double> baselines;
+    bool done = false;
+    for (int px = design; px >= std::min(design, smallest) && !done; --px) {
+        font.setPixelSize(px);
+        bool wide = true;
+        lines = linesAt(text, font, c, &wide);
+        if (wide && place(font, lines, &baselines))
+            done = true;
+        else if (px > smallest && !c.lines) {
+            // Straight to the size the width asks for; the loop then steps down from there.
+            const double advance = QFontMetricsF(font).horizontalAdvance(lines.value(0));
+            if (advance > c.w * kUnit)
+                px = std::max(smallest + 1, std::min(px, int(px * c.w * kUnit / advance) + 1));
+        }
+    }
+    if (!done) {
+        // At the smallest size: the lines the box takes, each cut at a whole character.
+        const QFontMetricsF m(font);
+        QStringList kept;
+        for (const QString &line : lines) {
+            QStringList trial = kept;
+            trial << cutToWidth(line, m, c.w * kUnit);
+            if (!kept.isEmpty() && !place(font, trial, &baselines))
+                break;
+            kept = trial;
+        }
+        lines = kept;
+        place(font, lines, &baselines);
+    }
+    t.font = font;
+    const QFontMetricsF m(font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double advance = m.horizontalAdvance(lines.at(i));
+        double x = c.x * kUnit;
+        if (c.align & Qt::AlignRight)
+            x += c.w * kUnit - advance;
+        else if (c.align & Qt::AlignHCenter)
+            x += (c.w * kUnit - advance) / 2;
+        t.lines << lines.at(i);
+        t.baselines.push_back(QPointF(x / kUnit, baselines.at(size_t(i)) / kUnit));
+    }
+    return t;
 }
 
 constexpr double kTwoLineY[4] = {81.5, 88.9, 96.3, 103.7};
@@ -328,13 +485,98 @@ std::optional<double> PaperInvoicePage::belowEmptyY(int copy) const
     return copy == 0 ? kBelowUpper[data_.lastRow - 1] : kBelowLower[data_.lastRow - 1];
 }
 
+std::vector<PageText> PaperInvoicePage::texts() const
+{
+    const bool bill = data_.bill;
+    const PaperMode mode = printerPass_ ? setup_.paper : PaperMode::Plain;
+    const bool supplierShown = mode != PaperMode::ReceiverForm;
+    const PaperInvoicePrintData &d = data_;
+    std::vector<PageText> out;
+    const RuleSet rules = rulesOf(bill);
+
+    for (int copy = 0; copy < 2; ++copy) {
+        const double dy = copy == 0 ? 0 : kLowerCopy;
+        // "- 이하여백 -" runs across the columns and their rules by design; every other text keeps
+        // inside the rules of its cell.
+        const auto put = [&](const Cell &c, const QString &text, double shift = -1) {
+            if (!text.isEmpty())
+                out.push_back(shift < 0 ? fitText(insideRules(c, rules), text, dy) : fitText(c, text, shift));
+        };
+        const double serialX[6] = {120.4, 126.7, 138.6, 145.0, 150.8, 157.2};
+        for (int i = 0; i < 6; ++i)
+            put(cell(serialX[i], 20.9, 1.9, 3.4), d.serial[size_t(i)]);
+        if (supplierShown) {
+            Cell no = cell(30.7, 27.3, 52.1, 5.6, 14, true, Qt::AlignHCenter);
+            no.mono = true;
+            put(no, d.supplierNo);
+            put(cell(30.2, 34.4, 25.9, 6.6), d.supplierName);
+            put(cell(63.0, 36.2, 20.4, 3.4), d.supplierBoss);
+            put(cell(30.2, 42.3, 53.2, 3.4), d.supplierAddr1);
+            put(cell(30.2, 45.8, 53.2, 3.4), d.supplierAddr2);
+            put(cell(30.2, 50.3, 20.9, 6.3), d.supplierBiz);
+            put(cell(57.7, 50.3, 25.9, 6.3), d.supplierItem);
+        }
+        const double noX[10] = {105.8, 110.3, 115.1, 124.6, 129.4, 138.6, 143.4, 148.2, 152.9, 157.2};
+        for (int i = 0; i < 10; ++i)
+            put(cell(noX[i], 28.0 + (copy == 1 ? 0.6 : 0), 1.9, 3.4), d.receiverNo[size_t(i)]);
+        put(cell(105.0, 34.4, 26.5, 6.6), d.receiverName);
+        put(cell(138.4, 36.2, 20.4, 3.4), d.receiverBoss);
+        put(cell(105.0, 42.3, 54.5, 3.4), d.receiverAddr1);
+        put(cell(105.0, 45.8, 54.5, 3.4), d.receiverAddr2);
+        put(cell(105.0, 50.3, 20.9, 6.3), d.receiverBiz);
+        put(cell(133.3, 50.3, 25.9, 6.3), d.receiverItem);
+
+        put(cell(10.8, 68.8, 4.5, 3.7, 10, true, Qt::AlignHCenter), d.year);
+        put(cell(17.5, 68.8, 5.6, 3.7, 10, true, Qt::AlignHCenter), d.month);
+        put(cell(23.8, 68.8, 5.6, 3.7, 10, true, Qt::AlignHCenter), d.day);
+        put(cell(31.5, 68.8, 5.3, 3.7, 10, true, Qt::AlignHCenter), d.blankCount);
+        const double priceX[10] = {39.4, 44.2, 49.5, 54.2, 59.0, 64.0, 69.3, 74.1, 79.1, 84.1};
+        for (int i = 0; i < 10; ++i)
+            put(cell(priceX[i], 68.8, 3.4, 3.7, 10, true, Qt::AlignHCenter), d.price[size_t(i)]);
+        if (!bill) {
+            const double taxX[9] = {89.2, 93.9, 99.0, 103.7, 108.7, 113.5, 118.5, 123.3, 128.3};
+            for (int i = 0; i < 9; ++i)
+                put(cell(taxX[i], 68.8, 3.4, 3.7, 10, true, Qt::AlignHCenter), d.tax[size_t(i)]);
+        }
+        Cell memo = bill ? cell(89.4, 61.9, 70.1, 13.2) : cell(133.3, 62.2, 25.7, 13.0);
+        memo.lines = true;
+        put(memo, d.memo);
+
+        const Qt::Alignment right = Qt::AlignRight;
+        for (int r = 0; r < 4; ++r) {
+            const PrintRow &row = d.rows[size_t(r)];
+            put(cell(10.3, kDateRowY[r], 4.0, 3.4, 9, false, Qt::AlignHCenter), row.month);
+            put(cell(15.1, kDateRowY[r], 4.0, 3.4, 9, false, Qt::AlignHCenter), row.day);
+            put(cell(20.4, kTwoLineY[r], 34.1, 6.3), row.item);
+            put(cell(56.1, kTwoLineY[r], 11.4, 6.3), row.size);
+            put(cell(69.1, kNumberRowY[r], 10.6, 4.0, 9, false, right), row.quantity);
+            if (bill) {
+                put(cell(80.7, kNumberRowY[r], 18.3, 4.0, 9, false, right), row.price);
+                put(cell(102.4, kNumberRowY[r], 24.9, 4.0, 9, false, right), row.amount);
+                put(cell(129.4, kTwoLineY[r], 30.2, 6.3), row.memo);
+            } else {
+                put(cell(81.8, kNumberRowY[r], 16.9, 4.0, 9, false, right), row.price);
+                put(cell(100.5, kNumberRowY[r], 27.5, 4.0, 9, false, right), row.amount);
+                put(cell(129.9, kNumberRowY[r], 18.8, 4.0, 9, false, right), row.vat);
+                put(cell(150.5, kTwoLineY[r], 9.3, 6.3), row.memo);
+            }
+        }
+        if (const std::optional<double> y = belowEmptyY(copy))
+            put(cell(71.7, *y, 22.0, 4.8, 10, true), QStringLiteral("- 이하여백 -"), 0);
+        put(cell(11.4, 115.9, 29.1, 3.4, 9, false, right), d.total);
+        put(cell(42.9, 115.9, 18.8, 3.4, 9, false, right), d.money);
+        put(cell(63.8, 115.9, 18.8, 3.4, 9, false, right), d.moneycheck);
+        put(cell(84.7, 115.9, 18.8, 3.4, 9, false, right), d.billPart);
+        put(cell(105.3, 115.9, 18.8, 3.4, 9, false, right), d.uncollect);
+    }
+    return out;
+}
+
 void PaperInvoicePage::paintPage(int, QPainter &painter) const
 {
-    Painter p(painter);
     const bool bill = data_.bill;
     const PaperMode mode = printerPass_ ? setup_.paper : PaperMode::Plain;
     const bool formLines = mode == PaperMode::Plain;
-    const bool supplierShown = mode != PaperMode::ReceiverForm;
     const PaperInvoicePrintData &d = data_;
 
     for (int copy = 0; copy < 2; ++copy) {
@@ -343,94 +585,23 @@ void PaperInvoicePage::paintPage(int, QPainter &painter) const
         if (formLines) {
             const RuleSet rules = rulesOf(bill);
             for (const HRule &r : rules.h)
-                p.rect(r.x1, r.y + dy, r.x2 - r.x1, kRulePen, colour);
+                painter.fillRect(QRectF(r.x1, r.y + dy, r.x2 - r.x1, kRulePen), colour);
             for (const VRule &r : rules.v)
-                p.rect(r.x, r.y1 + dy, kRulePen, r.y2 - r.y1, colour);
+                painter.fillRect(QRectF(r.x, r.y1 + dy, kRulePen, r.y2 - r.y1), colour);
             for (const FixedText &t : fixedTextsOf(bill, copy == 1))
-                p.label(t, colour, dy);
+                drawLabel(painter, t, colour, dy);
         }
 
-        // Data cells, black in both copies.
-        const QColor ink = Qt::black;
-        const double serialX[6] = {120.4, 126.7, 138.6, 145.0, 150.8, 157.2};
-        for (int i = 0; i < 6; ++i)
-            p.text(cell(serialX[i], 20.9, 1.9, 3.4), d.serial[size_t(i)], ink, dy);
-        if (supplierShown) {
-            Cell no = cell(30.7, 27.3, 52.1, 5.6, 14, true, Qt::AlignHCenter);
-            no.mono = true;
-            p.text(no, d.supplierNo, ink, dy);
-            p.text(cell(30.2, 34.4, 25.9, 6.6, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.supplierName, ink, dy);
-            p.text(cell(63.0, 36.2, 20.4, 3.4), d.supplierBoss, ink, dy);
-            p.text(cell(30.2, 42.3, 53.2, 3.4), d.supplierAddr1, ink, dy);
-            p.text(cell(30.2, 45.8, 53.2, 3.4), d.supplierAddr2, ink, dy);
-            p.text(cell(30.2, 50.3, 20.9, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.supplierBiz, ink, dy);
-            p.text(cell(57.7, 50.3, 25.9, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.supplierItem, ink, dy);
-        }
-        const double noX[10] = {105.8, 110.3, 115.1, 124.6, 129.4, 138.6, 143.4, 148.2, 152.9, 157.2};
-        for (int i = 0; i < 10; ++i)
-            p.text(cell(noX[i], 28.0 + (copy == 1 ? 0.6 : 0), 1.9, 3.4), d.receiverNo[size_t(i)], ink, dy);
-        p.text(cell(105.0, 34.4, 26.5, 6.6, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.receiverName, ink, dy);
-        p.text(cell(138.4, 36.2, 20.4, 3.4), d.receiverBoss, ink, dy);
-        p.text(cell(105.0, 42.3, 54.5, 3.4), d.receiverAddr1, ink, dy);
-        p.text(cell(105.0, 45.8, 54.5, 3.4), d.receiverAddr2, ink, dy);
-        p.text(cell(105.0, 50.3, 20.9, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.receiverBiz, ink, dy);
-        p.text(cell(133.3, 50.3, 25.9, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), d.receiverItem, ink, dy);
-
-        p.text(cell(10.8, 68.8, 4.5, 3.7, 10, true, Qt::AlignHCenter), d.year, ink, dy);
-        p.text(cell(17.5, 68.8, 5.6, 3.7, 10, true, Qt::AlignHCenter), d.month, ink, dy);
-        p.text(cell(23.8, 68.8, 5.6, 3.7, 10, true, Qt::AlignHCenter), d.day, ink, dy);
-        p.text(cell(31.5, 68.8, 5.3, 3.7, 10, true, Qt::AlignHCenter), d.blankCount, ink, dy);
-        const double priceX[10] = {39.4, 44.2, 49.5, 54.2, 59.0, 64.0, 69.3, 74.1, 79.1, 84.1};
-        for (int i = 0; i < 10; ++i)
-            p.text(cell(priceX[i], 68.8, 3.4, 3.7, 10, true, Qt::AlignHCenter), d.price[size_t(i)], ink, dy);
-        if (!bill) {
-            const double taxX[9] = {89.2, 93.9, 99.0, 103.7, 108.7, 113.5, 118.5, 123.3, 128.3};
-            for (int i = 0; i < 9; ++i)
-                p.text(cell(taxX[i], 68.8, 3.4, 3.7, 10, true, Qt::AlignHCenter), d.tax[size_t(i)], ink, dy);
-        }
-        const Cell memo = bill ? cell(89.4, 61.9, 70.1, 13.2, 9, false, Qt::AlignLeft, Wrap::Lines)
-                               : cell(133.3, 62.2, 25.7, 13.0, 9, false, Qt::AlignLeft, Wrap::Lines);
-        p.text(memo, d.memo, ink, dy);
-
-        for (int r = 0; r < 4; ++r) {
-            const PrintRow &row = d.rows[size_t(r)];
-            const Qt::Alignment right = Qt::AlignRight;
-            p.text(cell(10.3, kDateRowY[r], 4.0, 3.4, 9, false, Qt::AlignHCenter), row.month, ink, dy);
-            p.text(cell(15.1, kDateRowY[r], 4.0, 3.4, 9, false, Qt::AlignHCenter), row.day, ink, dy);
-            p.text(cell(20.4, kTwoLineY[r], 34.1, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.item, ink, dy);
-            p.text(cell(56.1, kTwoLineY[r], 11.4, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.size, ink, dy);
-            p.text(cell(69.1, kNumberRowY[r], 10.6, 4.0, 9, false, right), row.quantity, ink, dy);
-            if (bill) {
-                p.text(cell(80.7, kNumberRowY[r], 18.3, 4.0, 9, false, right), row.price, ink, dy);
-                p.text(cell(102.4, kNumberRowY[r], 24.9, 4.0, 9, false, right), row.amount, ink, dy);
-                p.text(cell(129.4, kTwoLineY[r], 30.2, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.memo, ink,
-                       dy);
-            } else {
-                p.text(cell(81.8, kNumberRowY[r], 16.9, 4.0, 9, false, right), row.price, ink, dy);
-                p.text(cell(100.5, kNumberRowY[r], 27.5, 4.0, 9, false, right), row.amount, ink, dy);
-                p.text(cell(129.9, kNumberRowY[r], 18.8, 4.0, 9, false, right), row.vat, ink, dy);
-                p.text(cell(150.5, kTwoLineY[r], 9.3, 6.3, 9, false, Qt::AlignLeft, Wrap::Anywhere), row.memo, ink, dy);
-            }
-        }
-        if (const std::optional<double> y = belowEmptyY(copy))
-            p.text(cell(71.7, *y, 22.0, 4.8, 10, true), QStringLiteral("- 이하여백 -"), ink, 0);
-        const Qt::Alignment right = Qt::AlignRight;
-        p.text(cell(11.4, 115.9, 29.1, 3.4, 9, false, right), d.total, ink, dy);
-        p.text(cell(42.9, 115.9, 18.8, 3.4, 9, false, right), d.money, ink, dy);
-        p.text(cell(63.8, 115.9, 18.8, 3.4, 9, false, right), d.moneycheck, ink, dy);
-        p.text(cell(84.7, 115.9, 18.8, 3.4, 9, false, right), d.billPart, ink, dy);
-        p.text(cell(105.3, 115.9, 18.8, 3.4, 9, false, right), d.uncollect, ink, dy);
-
-        // 영수 and 청구 circles: only the chosen word's; both when neither is chosen.
+        // 영수 and 청구 circles: only the chosen word's; both when neither is chosen. The pen runs
+        // along the circle's box, half of it outside, so the ring goes round the word it holds.
         QPen pen(Qt::black, kRulePen);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        const double circleY[2] = {copy == 0 ? 110.9 : 254.8, copy == 0 ? 115.4 : 259.3};
+        const double circleY[2] = {kReceiptCircleY + dy, kClaimCircleY + dy};
         for (int i = 0; i < 2; ++i) {
             const bool drawn = d.mark == CircleMark::Neither || (i == 0) == (d.mark == CircleMark::Receipt);
             if (drawn)
-                painter.drawEllipse(QRectF(141.8 + kRulePen / 2, circleY[i] + kRulePen / 2, 9.3 - kRulePen,
-                                           4.2 - kRulePen));
+                painter.drawEllipse(QRectF(kCircleX, circleY[i], kCircleW, kCircleH));
         }
 
         if (!setup_.seal.isNull()) {
@@ -439,6 +610,23 @@ void PaperInvoicePage::paintPage(int, QPainter &painter) const
             painter.drawImage(box, setup_.seal);
         }
     }
+
+    // Data cells, black in both copies.
+    painter.save();
+    painter.scale(1 / kUnit, 1 / kUnit);
+    painter.setPen(Qt::black);
+    for (const PageText &t : texts()) {
+        painter.setFont(t.font);
+        const QFontMetricsF m(t.font);
+        for (qsizetype i = 0; i < t.lines.size(); ++i) {
+            const QPointF base = t.baselines.at(size_t(i)) * kUnit;
+            const QRectF line(base.x(), base.y() - m.ascent(), m.horizontalAdvance(t.lines.at(i)) + 1,
+                              m.ascent() + m.descent());
+            report::drawText(painter, line, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextSingleLine, t.lines.at(i));
+        }
+    }
+    painter.restore();
+
     if (formLines) {
         QPen cut(Qt::black, kDesignPixel, Qt::DotLine);
         painter.setPen(cut);

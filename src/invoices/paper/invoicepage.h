@@ -7,10 +7,14 @@
 #include "invoices/paper/printdata.h"
 #include "platform/report/pages.h"
 
+#include <QFont>
 #include <QImage>
+#include <QRectF>
+#include <QStringList>
 #include <QPrinter>
 
 #include <optional>
+#include <vector>
 
 namespace kovantu::app {
 class Settings;
@@ -33,6 +37,16 @@ struct PageSetup {
 // JPEG (anything else: no seal, no message).
 PageSetup pageSetupOf(const app::Settings &settings);
 
+// One data text of the page as it is drawn: the cell it stands in and where each of its lines
+// stands. Millimetres from the band's corner.
+struct PageText {
+    QRectF cell;
+    QString text;              // as the cell was given it
+    QStringList lines;         // as drawn: one, but in the remark box
+    std::vector<QPointF> baselines; // the left end of each line's baseline
+    QFont font;                // its pixel size is in hundredths of a millimetre
+};
+
 class PaperInvoicePage : public report::PageSource {
 public:
     PaperInvoicePage(PaperInvoicePrintData data, PageSetup setup);
@@ -52,6 +66,9 @@ public:
     QString reportTitle() const;
     // The upper tray for the tax invoice, the printer's own choice for the bill.
     QPrinter::PaperSource paperSource() const;
+
+    // The data texts of both copies as this pass draws them.
+    std::vector<PageText> texts() const;
 
     // Where "- 이하여백 -" stands in copy 0 (upper) or 1 (lower): its y in mm from the band's
     // corner, nullopt when not printed.

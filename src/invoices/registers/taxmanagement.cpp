@@ -101,6 +101,7 @@ GridColumn col(const QString &field, const QString &caption, int band, int width
     c.band = band;
     c.width = width;
     c.kind = kind;
+    c.fitToValues = kind == ColumnKind::Number;
     return c;
 }
 
@@ -198,8 +199,11 @@ void applyDecimals(GridColumn &c, const QString &setting)
 std::vector<GridColumn> itemColumns(bool vat, const QString &sosuSu, const QString &sosuDan)
 {
     std::vector<GridColumn> c;
-    c.push_back(col(df("wol"), s("월"), -1, 20));
-    c.push_back(col(df("il"), s("일"), -1, 20));
+    GridColumn month = col(df("wol"), s("월"), -1, 20), day = col(df("il"), s("일"), -1, 20);
+    // Two digits whole in whatever font draws them.
+    month.fitToValues = day.fitToValues = true;
+    c.push_back(month);
+    c.push_back(day);
     c.push_back(col(df("product"), s("품목"), -1, 150));
     c.push_back(col(df("gukuk"), s("규격"), -1, 120));
     GridColumn su = col(df("su"), s("수량"), -1, 100, ColumnKind::Number);
@@ -979,7 +983,7 @@ void TaxRegisterWindow::ac_excelExecute()
     if (!allowed(QStringLiteral("da_tax_p")))
         return;
     if (app::Tmain_f *main = app::programMainWindow())
-        app::exportGrid(*main, *taGrid1TV1, app::SaveTarget::desktopXlsx(k_.title), this);
+        app::exportGrid(*main, *taGrid1TV1, app::SaveTarget::xlsx(k_.title), this);
 }
 
 void TaxRegisterWindow::ac_printExecute()

@@ -820,6 +820,8 @@ void Tcustomer_f::ac_savExecute()
     const bool insert = InsEdtCheck == QLatin1String("i");
     if (!gate(insert ? QStringLiteral("da_customer_i") : QStringLiteral("da_customer_e")))
         return;
+    if (!panelSaveable(binding_, insert))
+        return;
     db::Database &db = dm_.FDConnection1;
     // Code and nick as they will be stored: every check compares those.
     const QString newCode = binding_.value(QStringLiteral("cu_code")).toString();

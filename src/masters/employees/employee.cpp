@@ -226,7 +226,7 @@ TEmployee_f::TEmployee_f(Tdbmdl_f &dm, const ProgramFolder &folder, QWidget *par
     });
     connect(ac_ExcelScreen, &QAction::triggered, this, [this] {
         if (Tmain_f *m = programMainWindow())
-            exportGrid(*m, *daGrid1, SaveTarget::desktopXlsx(QStringLiteral("사원 관리")), this);
+            exportGrid(*m, *daGrid1, SaveTarget::xlsx(QStringLiteral("사원 관리")), this);
     });
     connect(ac_excelexport, &QAction::triggered, this, &TEmployee_f::runImportExport);
     connect(ac_excelimport, &QAction::triggered, this, &TEmployee_f::runImport);
@@ -377,6 +377,8 @@ void TEmployee_f::ac_savExecute()
         Res_Work_Btn();
         return;
     }
+    if (!panelSaveable(binding_, insert))
+        return;
     db::Database &db = dm_.FDConnection1;
     // Code and name as they will be stored: the checks and the rename compare those.
     const QString newCode = binding_.value(QStringLiteral("da_code")).toString();

@@ -130,52 +130,37 @@ const char *kSelect =
     "p.pr_baseprice, p.pr_nowsu, p.pr_safesu, p.pr_tex, p.pr_inout, p.pr_barcode, p.pr_memo, b.pb_code, b.pb_name "
     "from product p left join pr_bunryu b on p.pr_pb_no = b.pb_no";
 
-// Builds list records from result rows; the column positions are looked up once per result.
-class RowBuilder {
-public:
-    explicit RowBuilder(const db::RowSet &rows)
-    {
-        for (const ListColumn &l : listColumns()) {
-            const QString f = l.kind == Col::TaxWord ? QStringLiteral("pr_tex") : QLatin1String(l.field);
-            source_.push_back(rows.columnIndex(f));
-            kinds_.push_back(l.kind);
+// What each list column shows of a read, the positions looked up once per read; every cell by
+// its column's type, so the list keeps the read and makes a cell only when it shows it.
+std::vector<grid::ReadColumn> listSources(const db::RowSet &rows)
+{
+    using Rows = db::RowSet;
+    std::vector<grid::ReadColumn> out;
+    for (const ListColumn &l : listColumns()) {
+        const int c = rows.columnIndex(l.kind == Col::TaxWord ? QStringLiteral("pr_tex") : QLatin1String(l.field));
+        if (c < 0) {
+            out.push_back({});
+            continue;
+        }
+        switch (l.kind) {
+        case Col::Key:
+            out.push_back({-1, [c](const Rows &s, int r) { return QVariant(int(s.integer(r, c))); }});
+            break;
+        case Col::Quantity:
+        case Col::Price:
+            out.push_back({-1, [c](const Rows &s, int r) { return QVariant(s.real(r, c)); }});
+            break;
+        case Col::TaxWord:
+            out.push_back({-1, [c](const Rows &s, int r) { return QVariant(taxTypeListWord(s.string(r, c))); }});
+            break;
+        case Col::Text:
+        case Col::Letter:
+            out.push_back({-1, [c](const Rows &s, int r) { return QVariant(s.string(r, c)); }});
+            break;
         }
     }
-    // A row of the read, each cell by its column's type.
-    grid::Record row(const db::RowSet &rows, int at) const
-    {
-        grid::Record r;
-        r.reserve(source_.size());
-        for (size_t i = 0; i < source_.size(); ++i) {
-            const int c = source_[i];
-            if (c < 0) {
-                r.emplace_back();
-                continue;
-            }
-            switch (kinds_[i]) {
-            case Col::Key:
-                r.emplace_back(int(rows.integer(at, c)));
-                break;
-            case Col::Quantity:
-            case Col::Price:
-                r.emplace_back(rows.real(at, c));
-                break;
-            case Col::TaxWord:
-                r.emplace_back(taxTypeListWord(rows.string(at, c)));
-                break;
-            case Col::Text:
-            case Col::Letter:
-                r.emplace_back(rows.string(at, c));
-                break;
-            }
-        }
-        return r;
-    }
-
-private:
-    std::vector<int> source_;
-    std::vector<Col> kinds_;
-};
+    return out;
+}
 
 // The decimals a setting "0" to "3" gives; -1 for any other value, which keeps the design.
 int decimalsOf(const QString &setting)
@@ -657,23 +642,18 @@ QString TProduct_f::listSql() const
     return sql;
 }
 
-std::vector<grid::Record> TProduct_f::readList(const QString &sql, const db::Params &params)
+std::shared_ptr<const db::RowSet> TProduct_f::readList(const QString &sql, const db::Params &params)
 {
-    const db::RowSet read = db::readRows(dm_.FDConnection1, sql + productListOrder(Settings(dm_.InfoData1)), params);
-    const RowBuilder build(read);
-    std::vector<grid::Record> rows;
-    rows.reserve(size_t(read.rowCount()));
-    for (int i = 0; i < read.rowCount(); ++i)
-        rows.push_back(build.row(read, i));
-    return rows;
+    return std::make_shared<const db::RowSet>(
+        db::readRows(dm_.FDConnection1, sql + productListOrder(Settings(dm_.InfoData1)), params));
 }
 
-std::vector<grid::Record> TProduct_f::ListProducts()
+std::shared_ptr<const db::RowSet> TProduct_f::ListProducts()
 {
     return readList(listSql(), {});
 }
 
-std::vector<grid::Record> TProduct_f::SearchProducts()
+std::shared_ptr<const db::RowSet> TProduct_f::SearchProducts()
 {
     const QString typed = edt_find->text();
     QString sql = listSql();
@@ -697,18 +677,19 @@ std::vector<grid::Record> TProduct_f::SearchProducts()
                                                                : db::Params{});
 }
 
-void TProduct_f::FillProductGrid(std::vector<grid::Record> rows)
+void TProduct_f::FillProductGrid(std::shared_ptr<const db::RowSet> rows)
 {
-    const int taxColumn = prGrid1->columnIndex(QStringLiteral("pr_tex"));
-    const QString lastTax = rows.empty() ? QString() : rows.back().at(size_t(taxColumn)).toString();
-    fillList(std::move(rows));
+    const int tax = rows->columnIndex(u"pr_tex");
+    const QString lastTax = rows->rowCount() == 0 || tax < 0 ? QString() : rows->string(rows->rowCount() - 1, tax);
+    prGrid1->model().fillFrom(rows, listSources(*rows));
+    focusLastShown();
     if (const int i = kTaxTypeLetters.indexOf(lastTax); i >= 0)
         cmb_tax->setCurrentIndex(i);
 }
 
-void TProduct_f::showList(const std::function<std::vector<grid::Record>()> &read)
+void TProduct_f::showList(const std::function<std::shared_ptr<const db::RowSet>()> &read)
 {
-    std::vector<grid::Record> rows;
+    std::shared_ptr<const db::RowSet> rows;
     try {
         rows = read();
     } catch (const db::DbError &e) {
@@ -845,6 +826,8 @@ void TProduct_f::ac_savExecute()
     const bool insert = InsEdtCheck == QLatin1String("i");
     if (!gate(insert ? QStringLiteral("da_product_i") : QStringLiteral("da_product_e")))
         return;
+    if (!panelSaveable(binding_, insert))
+        return;
     db::Database &db = dm_.FDConnection1;
     // Every check compares the values as they will be stored.
     auto stored = [this](const char *column) { return binding_.value(QLatin1String(column)).toString(); };
@@ -906,7 +889,7 @@ void TProduct_f::refreshShownRow(bool appended)
         return;
     showStored(*rec);
     const db::RowSet one = db::RowSet::fromRecord(*rec);
-    placeShownRow(RowBuilder(one).row(one, 0), appended);
+    placeShownRow(grid::recordOf(listSources(one), one, 0), appended);
     code = OldCode;
 }
 

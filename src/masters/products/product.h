@@ -5,6 +5,7 @@
 #include "app/programfolder.h"
 #include "app/registerwindow.h"
 #include "platform/db/query.h"
+#include "platform/db/rowreader.h"
 #include "platform/grid/gridmodel.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -91,13 +93,13 @@ public:
     // ---- what other windows call
     void Comp_Clear() override;
     // The list query of the view buttons and "모두": the shown view, no search text, in the list
-    // order setting; one record per product in the list's columns. Throws db::DbError.
-    std::vector<grid::Record> ListProducts();
+    // order setting; one row per product, read by the row reader. Throws db::DbError.
+    std::shared_ptr<const db::RowSet> ListProducts();
     // The same with the search mode and text of the search bar. Throws db::DbError.
-    std::vector<grid::Record> SearchProducts();
-    // Fills the list in one go, focuses the last row and shows the last product's tax type in
-    // the panel; the panel is not reloaded.
-    void FillProductGrid(std::vector<grid::Record> rows);
+    std::shared_ptr<const db::RowSet> SearchProducts();
+    // Fills the list in one go from the read, which it keeps; focuses the last row and shows the
+    // last product's tax type in the panel; the panel is not reloaded.
+    void FillProductGrid(std::shared_ptr<const db::RowSet> rows);
     void LoadProduct();
     QString layoutPath() const;
     grid::RegisterLayout &listLayout();
@@ -130,8 +132,8 @@ private:
     void FormShow() override;
     void startNew(bool clear);
     QString listSql() const;
-    std::vector<grid::Record> readList(const QString &sql, const db::Params &params);
-    void showList(const std::function<std::vector<grid::Record>()> &read);
+    std::shared_ptr<const db::RowSet> readList(const QString &sql, const db::Params &params);
+    void showList(const std::function<std::shared_ptr<const db::RowSet>()> &read);
     FormBinding productBinding();
     // The product `no` as stored, with its group; none when it is gone.
     std::optional<QSqlRecord> readStored() override;

@@ -368,6 +368,8 @@ void TProductGroup_f::ac_savExecute()
     }
     if (!gate(insert ? QStringLiteral("da_product_i") : QStringLiteral("da_product_e")))
         return;
+    if (!panelSaveable(binding_, insert))
+        return;
     db::Database &db = dm_.FDConnection1;
     auto refuseDuplicate = [this] {
         QMessageBox::information(this, applicationTitle(), kProductGroupDuplicateCode);

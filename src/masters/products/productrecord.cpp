@@ -2,6 +2,7 @@
 
 #include "app/registerrecord.h"
 #include "app/settings.h"
+#include "platform/db/rowreader.h"
 #include "platform/text/cp949.h"
 
 #include <QHash>
@@ -91,9 +92,10 @@ bool productExists(db::Database &db, int no)
 
 bool productHasDealLines(db::Database &db, int product)
 {
-    QSqlQuery q = db::exec(db, QStringLiteral("select first 1 ch_no from maechul where ch_pr_no = :pr"),
-                           {{QStringLiteral("pr"), product}});
-    return q.next();
+    // The row reader keeps the statement prepared from one call to the next.
+    return db::readRows(db, QStringLiteral("select first 1 ch_no from maechul where ch_pr_no = :pr"),
+                        {{QStringLiteral("pr"), product}})
+               .rowCount() > 0;
 }
 
 void deleteProductRow(db::Database &db, int product)

@@ -3,11 +3,13 @@
 #include "platform/grid/gridwidgets.h"
 
 #include <QAbstractItemDelegate>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -202,6 +204,7 @@ Grid::Grid(std::vector<GridColumn> columns, std::vector<GridBand> bands, QWidget
     });
     connect(viewModel_, &QAbstractItemModel::modelAboutToBeReset, this, &Grid::captureState);
     connect(viewModel_, &QAbstractItemModel::modelReset, this, &Grid::restoreState);
+    connect(viewModel_, &GridViewModel::summariesChanged, this, &Grid::fitColumnsToValues);
     connect(viewModel_, &GridViewModel::summariesChanged, this, [this] {
         footer_->updateGeometry(); // its height follows the number of items per cell
         footer_->update();
@@ -484,6 +487,64 @@ bool Grid::isColumnShown(const QString &field) const
     if (c >= 0 && std::find(lowerOf_.begin(), lowerOf_.end(), c) != lowerOf_.end())
         return true; // on the second line of the column it stands under
     return c >= 0 && !header_->isSectionHidden(GridViewModel::viewColumn(c));
+}
+
+namespace {
+
+// The cell's text margins and the focus frame on both sides.
+constexpr int kCellMargins = 14;
+
+} // namespace
+
+int amountTextWidth(const QFont &font)
+{
+    return QFontMetrics(font).horizontalAdvance(QStringLiteral("-9,999,999,999,999"));
+}
+
+int amountColumnWidth(const QFont &font)
+{
+    return amountTextWidth(font) + kCellMargins;
+}
+
+void Grid::fitColumnsToValues()
+{
+    if (fitting_)
+        return;
+    const QScopedValueRollback guard(fitting_, true);
+    const QFontMetrics cells(view_->font()), footer(footer_->font()), header(header_->font());
+    const int widest = amountColumnWidth(view_->font());
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const GridColumn &column = model_->column(c);
+        if (!column.fitToValues)
+            continue;
+        const int sum = footer.horizontalAdvance(viewModel_->footerText(c));
+        int text = 0;
+        qsizetype longest = 0;
+        for (int r = 0; r < model_->recordCount(); ++r) {
+            const QString shown = model_->displayText(r, c);
+            // Texts two characters shorter than the longest cannot be wider.
+            if (shown.size() + 1 < longest)
+                continue;
+            longest = std::max(longest, shown.size());
+            text = std::max(text, cells.horizontalAdvance(shown));
+        }
+        // A band over this column alone is as wide as the column: its caption counts too.
+        int caption = header.horizontalAdvance(column.caption);
+        if (column.band >= 0 && size_t(column.band) < model_->bands().size()) {
+            int shown = 0;
+            for (int o = 0; o < model_->columnCount(); ++o)
+                shown += model_->column(o).band == column.band && isColumnShown(model_->column(o).field);
+            if (shown == 1)
+                caption = std::max(caption, header.horizontalAdvance(model_->bands()[size_t(column.band)].caption));
+        }
+        // A sum may run past 13 digits; the footer shows it whole all the same.
+        const int width = std::max({std::min(text + kCellMargins, widest), sum + kCellMargins, caption + kCellMargins});
+        if (width != columnWidth(column.field)) {
+            model_->setColumnWidth(c, width);
+            if (!header_->isSectionHidden(GridViewModel::viewColumn(c)))
+                header_->resizeSection(GridViewModel::viewColumn(c), width);
+        }
+    }
 }
 
 void Grid::setColumnWidth(const QString &field, int width)

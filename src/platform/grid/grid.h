@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QFont;
 class QHeaderView;
 class QLineEdit;
 class QMenu;
@@ -24,6 +25,11 @@ class GridTreeView;
 class GroupByBox;
 class IndicatorStrip;
 class FindPanel;
+
+// The width in pixels of an amount of 13 digits with its separators and a sign in `font`, and
+// of a grid cell showing it whole (the text and the cell's margins).
+int amountTextWidth(const QFont &font);
+int amountColumnWidth(const QFont &font);
 
 // When the find panel above the grid is shown: never, always, or from Ctrl+F until closed.
 enum class FindPanelMode { Never, Always, Manual };
@@ -277,6 +283,7 @@ private:
     void buildFixedView();
     void syncFixedView();
     void keepFixedBandsFirst();
+    void fitColumnsToValues();
     void updateUniformRows(); // several summary items per group footer cell: rows of their own height
 
     GridModel *model_;
@@ -298,6 +305,7 @@ private:
     FindPanelMode findMode_ = FindPanelMode::Never;
     bool findManualOpen_ = false;
     QString findText_;
+    bool fitting_ = false;
     GridTreeView *fixed_ = nullptr;
     BandHeader *fixedHeader_ = nullptr;
     QWidget *fixedEdge_ = nullptr;

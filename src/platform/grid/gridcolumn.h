@@ -89,6 +89,9 @@ struct GridColumn {
     text::NumberFormat numberFormat = text::NumberFormat::format_0;
     bool numberFormatSet = true; // false: a number shows in its plain form (no format chosen)
     int width = 80;              // pixels
+    // As wide as the widest text it shows (values, footer, caption), up to 13 digits with their
+    // separators and sign: a number is never cut and no room is spent on digits never shown.
+    bool fitToValues = false;
     Qt::Alignment alignment = {}; // {}: right for numbers, centre for ticks, left otherwise
     bool visible = true;
     bool hiddenKey = false;      // never shown, never exported, not offered for customisation

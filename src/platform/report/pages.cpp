@@ -3,6 +3,10 @@
 #include "platform/report/gifwriter.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QTextLayout>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QImageWriter>
@@ -58,6 +62,79 @@ QPointF deviceOrigin(const QPageLayout &deviceLayout, int resolution)
 }
 
 } // namespace
+
+void drawText(QPainter &painter, const QRectF &box, int flags, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // Only a PDF has words to read back; every other device draws as QPainter does.
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Pdf) {
+        painter.drawText(box, flags, text);
+        return;
+    }
+    QString laid = text;
+    laid.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const bool singleLine = flags & Qt::TextSingleLine;
+    laid.replace(QLatin1Char('\n'), singleLine ? QChar(QChar::Space) : QChar(QChar::LineSeparator));
+    const QFont font = painter.font();
+    QTextLayout layout(laid, font, painter.device());
+    QTextOption option(Qt::Alignment(flags) & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(flags & Qt::TextWordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font, painter.device());
+    const double leading = metrics.leading();
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+
+    double dy = 0;
+    if (flags & Qt::AlignBottom)
+        dy = box.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        dy = (box.height() - height) / 2;
+    const QPointF origin = box.topLeft() + QPointF(0, dy);
+    for (int l = 0; l < layout.lineCount(); ++l) {
+        const QTextLine line = layout.lineAt(l);
+        const int end = line.textStart() + line.textLength();
+        for (QGlyphRun run : line.glyphRuns()) {
+            // The blanks' glyph of this run's font, left out with its position.
+            QList<quint32> blanks = run.rawFont().glyphIndexesForString(QStringLiteral(" \u00a0\t"));
+            blanks.removeAll(0); // a font without a blank: nothing to leave out
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QList<quint32> keptGlyphs;
+            QList<QPointF> keptPositions;
+            keptGlyphs.reserve(glyphs.size());
+            keptPositions.reserve(glyphs.size());
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g) {
+                if (blanks.contains(glyphs.at(g)))
+                    continue;
+                keptGlyphs.push_back(glyphs.at(g));
+                keptPositions.push_back(positions.at(g));
+            }
+            if (keptGlyphs.isEmpty())
+                continue;
+            run.setGlyphIndexes(keptGlyphs);
+            run.setPositions(keptPositions);
+            run.setUnderline(false); // drawn once for the whole line below
+            painter.drawGlyphRun(origin, run);
+        }
+        if (font.underline() && line.naturalTextWidth() > 0) {
+            const double x = line.cursorToX(line.textStart());
+            const double width = line.cursorToX(end) - x;
+            const double y = line.y() + line.ascent() + metrics.underlinePos();
+            painter.fillRect(QRectF(origin + QPointF(x, y), QSizeF(std::abs(width), metrics.lineWidth()))
+                                 .translated(width < 0 ? width : 0, 0),
+                             painter.pen().brush());
+        }
+    }
+}
 
 bool writePdf(const PageSource &doc, const QString &path, QString *error)
 {

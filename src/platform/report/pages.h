@@ -22,6 +22,14 @@ public:
     virtual void paintPage(int index, QPainter &painter) const = 0;
 };
 
+// Draws text in a box as QPainter::drawText(rect, flags, text) does with the painter's font and
+// pen (alignment, Qt::TextSingleLine, Qt::TextWordWrap, line breaks); on a PDF (a file or a
+// printer's) it leaves every blank undrawn, its room kept. The program's Korean fonts map the
+// control characters and the space to one glyph, and the PDF writer names a glyph by the first
+// character that maps to it, so a drawn blank reads back as U+0001; a gap reads back as the
+// blank it is. Every page source draws its texts through this.
+void drawText(QPainter &painter, const QRectF &box, int flags, const QString &text);
+
 // Output of a whole document. False with a reason on failure.
 bool writePdf(const PageSource &doc, const QString &path, QString *error = nullptr);
 bool print(const PageSource &doc, QPrinter &printer, QString *error = nullptr);

@@ -1,5 +1,7 @@
 #include "platform/report/preview.h"
 
+#include "platform/report/savedialog.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -41,16 +42,6 @@ QString fileNameFrom(const QString &name)
             c = QLatin1Char('_');
     return safe.isEmpty() ? QStringLiteral("report") : safe;
 }
-
-} // namespace
-
-QString desktopOrHomeFolder()
-{
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
-}
-
-namespace {
 
 // No pages: what a template print shows before its first build or after a failed one.
 class NoPages : public PageSource {
@@ -495,24 +486,14 @@ QString PreviewWindow::askSavePath(const QString &caption, const QString &suffix
     if (!nextSavePath_.isEmpty())
         return std::exchange(nextSavePath_, QString());
     // Owned by the preview, so that a modal window behind it never drops under the main window.
-    QFileDialog dialog(this, caption, proposedSavePath(suffix), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(suffix);
-    // The typed name takes the suffix of the file type chosen in the list.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &selected) {
-        const int star = selected.indexOf(QLatin1String("*."));
-        if (star >= 0)
-            dialog.setDefaultSuffix(selected.mid(star + 2).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')')));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    QFileDialog dialog(this, caption);
+    const QFileInfo proposed(proposedSavePath(suffix));
+    return runSaveDialog(dialog, {proposed.path(), suffix, filter, proposed.fileName()});
 }
 
 QString PreviewWindow::proposedSavePath(const QString &suffix) const
 {
-    return QDir(desktopOrHomeFolder()).filePath(fileNameFrom(documentName_) + QLatin1Char('.') + suffix);
+    return QDir(saveFolder()).filePath(fileNameFrom(documentName_) + QLatin1Char('.') + suffix);
 }
 
 bool PreviewWindow::printTo(QPrinter &printer, QString *error)
@@ -547,7 +528,7 @@ void PreviewWindow::exportTo(const QString &suffix)
 {
     const QString kind = suffix.toLower();
     const bool pdf = kind == QLatin1String("pdf");
-    const QString filter = pdf ? QStringLiteral("PDF 문서 (*.pdf)")
+    const QString filter = pdf ? kPdfFilter
                                : QStringLiteral("%1 그림 (*.%2)").arg(kind.toUpper(), kind);
     const QString path = askSavePath(pdf ? QStringLiteral("PDF로 저장") : QStringLiteral("그림으로 저장"), kind, filter);
     if (path.isEmpty())
@@ -586,7 +567,7 @@ void PreviewWindow::printDocument()
 void PreviewWindow::exportPdf()
 {
     const QString path = askSavePath(QStringLiteral("PDF로 저장"), QStringLiteral("pdf"),
-                                     QStringLiteral("PDF 문서 (*.pdf)"));
+                                     kPdfFilter);
     if (path.isEmpty())
         return;
     QString error;
@@ -610,7 +591,7 @@ void PreviewWindow::exportXlsx()
     if (!xlsx_)
         return;
     const QString path = askSavePath(QStringLiteral("엑셀로 저장"), QStringLiteral("xlsx"),
-                                     QStringLiteral("Excel 통합 문서 (*.xlsx)"));
+                                     kXlsxFilter);
     if (path.isEmpty())
         return;
     QString error;

@@ -19,9 +19,6 @@ class QToolBar;
 
 namespace kovantu::report {
 
-// Where saved files go: the user's desktop folder, or the home folder where there is none.
-QString desktopOrHomeFolder();
-
 // The toolbar a preview shows. Plain: the grid and band reports' (print through the dialog,
 // page setup, PDF, image, workbook, pages, zoom steps). Template: the template prints' (page box
 // edt_PageNo with lab_pagecount, first/prior/next/last, zoom out/in by a quarter, the zoom box
@@ -105,7 +102,7 @@ protected:
     virtual bool aboutToPrint() { return true; }
     // The document to the printer, the preview locked meanwhile.
     virtual bool printTo(QPrinter &printer, QString *error);
-    // The path the save dialog proposes for a suffix; the default: the desktop folder and the
+    // The path the save dialog proposes for a suffix; the default: the save folder and the
     // document name.
     virtual QString proposedSavePath(const QString &suffix) const;
     // "메일" of the template toolbar.

@@ -102,7 +102,7 @@ void drawTextIn(QPainter &painter, const QRectF &boxMm, const QFont &font, Qt::A
     painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour.isValid() ? colour : QColor(Qt::black));
-    painter.drawText(box, int(alignment) | Qt::TextSingleLine, shown);
+    drawText(painter, box, int(alignment) | Qt::TextSingleLine, shown);
     painter.restore();
 }
 

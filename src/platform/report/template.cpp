@@ -1243,9 +1243,19 @@ void paintFrame(QPainter &painter, const PreparedItem &item)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+// A memo whose text is painted in the colour it stands on (its fill, or the white paper) holds
+// a blank cell's stand-in value: it shows nothing and is not drawn, so that it is not in a PDF's
+// text either.
+bool paintedInItsBackground(const PreparedItem &item)
+{
+    const QColor ink = item.textColor().isValid() ? item.textColor() : QColor(Qt::black);
+    const QColor ground = item.fill().isValid() && item.fill().alpha() == 255 ? item.fill() : QColor(Qt::white);
+    return ink.alpha() == 0 || ink.rgb() == ground.rgb();
+}
+
 void paintText(QPainter &painter, const PreparedItem &item)
 {
-    if (item.textSize == 0 || item.rect.width() <= 0 || item.rect.height() <= 0)
+    if (item.textSize == 0 || item.rect.width() <= 0 || item.rect.height() <= 0 || paintedInItsBackground(item))
         return;
     const double gap = kTextGap / kUnitsPerMm;
     const QRectF clip(item.rect.x() * kTextUnit, item.rect.y() * kTextUnit, item.rect.width() * kTextUnit,
@@ -1263,7 +1273,7 @@ void paintText(QPainter &painter, const PreparedItem &item)
     painter.setClipRect(clip, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(item.textColor().isValid() ? item.textColor() : QColor(Qt::black));
-    painter.drawText(box, int(item.alignment()) | (item.wordWrap() ? Qt::TextWordWrap : 0), text);
+    drawText(painter, box, int(item.alignment()) | (item.wordWrap() ? Qt::TextWordWrap : 0), text);
     painter.restore();
 }
 

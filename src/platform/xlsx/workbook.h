@@ -84,17 +84,21 @@ inline constexpr qint64 kMaxWorkbookPartBytes = qint64(256) << 20;
 // only its cells with a value, so a cell far out (column XFD) costs no more than one in column A.
 inline constexpr qint64 kMaxWorkbookCells = 10'000'000;
 
-// Reads the active sheet of an .xlsx workbook (libzip + pugixml, the sheet itself streamed through
-// QXmlStreamReader a chunk at a time): shared and inline strings,
-// numbers, booleans, dates (numbers in a date format); formulas read as their cached values. An old .xls workbook (told by its
+// How many bytes of a part the reader inflates at a time.
+inline constexpr qsizetype kWorkbookChunkBytes = 64 << 10;
+
+// Reads the active sheet of an .xlsx workbook (libzip + pugixml, the sheet itself scanned a chunk
+// at a time as it inflates): shared and inline strings, numbers, booleans, dates (numbers in a
+// date format); formulas read as their cached values. An old .xls workbook (told by its
 // content, not its name) is read through freexl, which does not tell the active sheet: its
 // first sheet is read.
 class WorkbookReader {
 public:
     // A part larger than `maxPartBytes` once inflated refuses the workbook, whatever the archive
     // says of its size.
-    explicit WorkbookReader(qint64 maxPartBytes = kMaxWorkbookPartBytes, qint64 maxCells = kMaxWorkbookCells)
-        : maxPartBytes_(maxPartBytes), maxCells_(maxCells)
+    explicit WorkbookReader(qint64 maxPartBytes = kMaxWorkbookPartBytes, qint64 maxCells = kMaxWorkbookCells,
+                            qsizetype chunkBytes = kWorkbookChunkBytes)
+        : maxPartBytes_(maxPartBytes), maxCells_(maxCells), chunkBytes_(chunkBytes)
     {
     }
     bool open(const QString &path, QString *error = nullptr);
@@ -116,6 +120,7 @@ private:
     QString tooManyCells() const;
     qint64 maxPartBytes_;
     qint64 maxCells_;
+    qsizetype chunkBytes_;
     qint64 cells_ = 0;
     QStringList sheetNames_;
     std::vector<std::vector<StoredCell>> rows_;

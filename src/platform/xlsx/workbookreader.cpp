@@ -1,11 +1,11 @@
 #include "platform/xlsx/workbook.h"
+#include "platform/xlsx/xmlscanner.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QXmlStreamReader>
 
 #include <freexl.h>
 #include <pugixml.hpp>
@@ -22,8 +22,6 @@
 #include <string_view>
 
 namespace kovantu::xlsx {
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -112,10 +110,10 @@ QString numberText(double v)
 
 // A whole value of <v>, spaces around allowed; no allocation per cell.
 template<typename T>
-bool parseValue(const char *text, T *out)
+bool parseValue(std::string_view text, T *out)
 {
-    const char *b = text;
-    const char *e = text + std::strlen(text);
+    const char *b = text.data();
+    const char *e = b + text.size();
     while (b < e && (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r'))
         ++b;
     while (e > b && (e[-1] == ' ' || e[-1] == '\t' || e[-1] == '\n' || e[-1] == '\r'))
@@ -124,67 +122,44 @@ bool parseValue(const char *text, T *out)
     return b < e && ec == std::errc() && end == e;
 }
 
-// The same for a value the sheet scan hands over; no value of a number is this long.
 template<typename T>
-bool parseValue(QStringView text, T *out)
+bool parseValue(const char *text, T *out)
 {
-    char buf[64];
-    if (text.size() >= qsizetype(sizeof buf))
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].unicode() >= 128)
-            return false;
-        buf[i] = char(text[i].unicode());
-    }
-    buf[text.size()] = '\0';
-    return parseValue(static_cast<const char *>(buf), out);
+    return parseValue(std::string_view(text), out);
 }
 
 // "AB12" -> column 27, row 11. The row part is optional for our use but must be sane if there.
-bool parseReference(const char *ref, int *row, int *column)
+bool parseReference(std::string_view ref, int *row, int *column)
 {
     int c = 0;
-    const char *p = ref;
-    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+    const char *p = ref.data();
+    const char *const end = p + ref.size();
+    while (p < end && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))) {
         c = c * 26 + ((*p & ~0x20) - 'A' + 1);
         if (c > kMaxColumns)
             return false;
         ++p;
     }
-    if (p == ref)
+    if (p == ref.data())
         return false;
     long r = 0;
     const char *digits = p;
-    while (*p >= '0' && *p <= '9') {
+    while (p < end && *p >= '0' && *p <= '9') {
         r = r * 10 + (*p - '0');
         if (r > kMaxRows)
             return false;
         ++p;
     }
-    if (*p != '\0' || p == digits || r < 1)
+    if (p != end || p == digits || r < 1)
         return false;
     *column = c - 1;
     *row = int(r - 1);
     return true;
 }
 
-bool parseReference(QStringView ref, int *row, int *column)
-{
-    char buf[16];
-    if (ref.size() >= qsizetype(sizeof buf))
-        return false;
-    for (qsizetype i = 0; i < ref.size(); ++i) {
-        if (ref[i].unicode() >= 128)
-            return false;
-        buf[i] = char(ref[i].unicode());
-    }
-    buf[ref.size()] = '\0';
-    return parseReference(static_cast<const char *>(buf), row, column);
-}
-
 class Archive {
 public:
-    explicit Archive(qint64 limit) : limit_(limit) {}
+    Archive(qint64 limit, qsizetype chunk) : limit_(limit), chunk_(std::max<qsizetype>(1, chunk)) {}
     ~Archive()
     {
         if (zip_)
@@ -254,17 +229,17 @@ public:
             *error = tooLarge;
             return false;
         }
-        char buf[65536];
+        std::vector<char> buf(static_cast<size_t>(chunk_));
         zip_int64_t got = 0;
         qint64 total = 0;
-        while ((got = zip_fread(f, buf, sizeof buf)) > 0) {
+        while ((got = zip_fread(f, buf.data(), zip_uint64_t(buf.size()))) > 0) {
             // The archive's own word on the size may be a lie: what inflates is what counts.
             total += got;
             if (total > limit_) {
                 *error = tooLarge;
                 return false;
             }
-            if (!sink(buf, qsizetype(got)))
+            if (!sink(buf.data(), qsizetype(got)))
                 return false;
         }
         if (got < 0) {
@@ -277,6 +252,7 @@ public:
 
 private:
     qint64 limit_;
+    qsizetype chunk_;
     zip_t *zip_ = nullptr;
 };
 
@@ -479,7 +455,7 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
     if (isCompoundFile(path))
         return openXls(path, errorOut);
 
-    Archive zip(maxPartBytes_);
+    Archive zip(maxPartBytes_, chunkBytes_);
     if (!zip.open(path, &error))
         return failed(error);
 
@@ -587,201 +563,242 @@ bool WorkbookReader::open(const QString &path, QString *errorOut)
     }
 
     // The sheet, the one part that may be large, is scanned as it inflates: only the cells with
-    // a value are kept, never the XML.
-    QXmlStreamReader xml;
-    QString failure; // why the scan stopped
-    int nextRow = 0;
-    int rowIndex = 0;
-    int nextColumn = 0;
-    bool inSheetData = false;
-    bool inCell = false, inValue = false, inInline = false, inText = false;
-    int phonetic = 0; // depth of <rPh>, whose text is not shown
-    struct {
+    // a value are kept, never the XML. A row's cells are gathered apart and then kept in a vector
+    // of their own number.
+    struct SheetReading final : XmlScanner::Handler {
+        enum class Type { Number, Shared, Inline, Boolean, Text, Error, Unknown };
+        WorkbookReader &reader;
+        const std::vector<QString> &shared;
+        const std::vector<bool> &dateStyles;
+        bool date1904 = false;
+        QString failure; // why the scan stopped
+        int nextRow = 0;
+        int rowIndex = 0;
+        int nextColumn = 0;
+        bool inSheetData = false;
+        bool inCell = false, inValue = false, inInline = false, inText = false;
+        int phonetic = 0; // depth of <rPh>, whose text is not shown
+        // The cell being read.
         int column = 0;
-        QString type;
+        Type type = Type::Number;
+        std::string unknownType;
         size_t style = 0;
         bool styled = false, formula = false, hasValue = false;
-        QString value, inlineText;
-    } c;
-    auto attribute = [&](QLatin1StringView name) {
-        for (const QXmlStreamAttribute &a : xml.attributes())
-            if (a.name() == name)
-                return a.value();
-        return QStringView();
-    };
-    auto finishCell = [&]() -> bool {
-        Cell cell;
-        if (c.type == u"inlineStr") {
-            cell.kind = Cell::Text;
-            cell.text = decodeEscapes(c.inlineText);
-        } else if (!c.hasValue) {
-            // A styled cell with no value is empty; a formula without a cached result is not.
-            if (!c.formula)
+        std::string value, inlineText; // UTF-8
+        // The cells of the row being read.
+        int row = 0;
+        std::vector<StoredCell> cells;
+
+        SheetReading(WorkbookReader &r, const std::vector<QString> &s, const std::vector<bool> &d, bool d1904)
+            : reader(r), shared(s), dateStyles(d), date1904(d1904)
+        {
+        }
+        bool wantsText() const override { return inValue || inText; }
+        void text(std::string_view utf8) override { (inValue ? value : inlineText).append(utf8); }
+
+        bool stop(const QString &why)
+        {
+            failure = why;
+            return false;
+        }
+        // Keeps the row's cells; a row given twice has its cells joined by column.
+        bool flush()
+        {
+            if (cells.empty())
                 return true;
-            cell.kind = Cell::Formula;
-        } else if (c.type == u"s") {
-            size_t i = 0;
-            if (!parseValue(c.value, &i) || i >= shared.size()) {
-                failure = QStringLiteral("셀 %1의 문자열 번호 \"%2\"이(가) 잘못되었습니다.")
-                              .arg(cellName(rowIndex, c.column), c.value);
-                return false;
-            }
-            cell.kind = Cell::Text;
-            cell.text = shared[i];
-        } else if (c.type == u"b") {
-            cell.kind = Cell::Boolean;
-            int b = 0;
-            cell.number = parseValue(c.value, &b) && b != 0 ? 1 : 0;
-            cell.text = cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (c.type == u"str" || c.type == u"e" || c.type == u"d") {
-            // A formula's text result, an error value ("#N/A") or an ISO date: shown as is.
-            cell.kind = c.type == u"e" ? Cell::Error : Cell::Text;
-            cell.text = decodeEscapes(c.value);
-        } else if (c.type.isEmpty() || c.type == u"n") {
-            if (!parseValue(c.value, &cell.number)) {
-                failure = QStringLiteral("셀 %1의 숫자 \"%2\"을(를) 읽을 수 없습니다.")
-                              .arg(cellName(rowIndex, c.column), c.value);
-                return false;
-            }
-            // The number's text is made when the cell is asked for: a sheet of numbers keeps none.
-            cell.kind = Cell::Number;
-            if (c.styled && c.style < dateStyles.size() && dateStyles[c.style]) {
-                if (const QString day = serialDateText(cell.number, date1904); !day.isEmpty()) {
-                    cell.kind = Cell::Date;
-                    cell.text = day;
+            if (size_t(row) >= reader.rows_.size())
+                reader.rows_.resize(size_t(row) + 1);
+            std::vector<StoredCell> &kept = reader.rows_[size_t(row)];
+            if (kept.empty()) {
+                kept.assign(std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+            } else {
+                for (StoredCell &s : cells) {
+                    --reader.cells_; // counted when gathered; put() counts it again if it is new
+                    if (!reader.put(row, s.column, std::move(s.cell)))
+                        return stop(reader.tooManyCells());
                 }
             }
-        } else {
-            failure = QStringLiteral("셀 %1의 형식 \"%2\"을(를) 알 수 없습니다.").arg(cellName(rowIndex, c.column), c.type);
-            return false;
-        }
-        if (cell.kind == Cell::Text && cell.text.isEmpty())
+            cells.clear();
             return true;
-        if (!put(rowIndex, c.column, std::move(cell))) {
-            failure = tooManyCells();
-            return false;
         }
-        return true;
-    };
-    auto start = [&]() -> bool {
-        const QStringView name = xml.name();
-        if (name == u"sheetData") {
-            inSheetData = true;
-        } else if (!inSheetData) {
-        } else if (name == u"row") {
-            rowIndex = nextRow;
-            if (const QStringView r = attribute("r"_L1); !r.isEmpty()) {
-                bool ok = false;
-                rowIndex = r.toInt(&ok) - 1;
-                if (!ok || rowIndex < 0 || rowIndex >= kMaxRows) {
-                    failure = QStringLiteral("시트의 행 번호 \"%1\"이(가) 잘못되었습니다.").arg(r);
-                    return false;
-                }
-            }
-            nextRow = rowIndex + 1;
-            nextColumn = 0;
-        } else if (name == u"c") {
-            inCell = true;
-            c.column = nextColumn;
-            if (const QStringView ref = attribute("r"_L1); !ref.isEmpty()) {
-                int refRow = 0;
-                if (!parseReference(ref, &refRow, &c.column)) {
-                    failure = QStringLiteral("셀 주소 \"%1\"이(가) 잘못되었습니다.").arg(ref);
-                    return false;
-                }
-            }
-            if (c.column >= kMaxColumns) {
-                failure = QStringLiteral("셀 %1이(가) 시트의 범위를 벗어났습니다.").arg(cellName(rowIndex, c.column));
+        bool add(Cell cell)
+        {
+            if (!cells.empty() && row != rowIndex && !flush())
                 return false;
+            row = rowIndex;
+            auto at = cells.end();
+            if (!cells.empty() && cells.back().column >= column) {
+                at = std::lower_bound(cells.begin(), cells.end(), column,
+                                      [](const StoredCell &s, int c) { return s.column < c; });
+                if (at->column == column) {
+                    at->cell = std::move(cell);
+                    return true;
+                }
             }
-            nextColumn = c.column + 1;
-            c.type = attribute("t"_L1).toString();
-            c.styled = parseValue(attribute("s"_L1), &c.style);
-            c.formula = c.hasValue = false;
-            c.value.clear();
-            c.inlineText.clear();
-        } else if (!inCell) {
-        } else if (name == u"v" && !inInline) {
-            inValue = true;
-        } else if (name == u"f") {
-            c.formula = true;
-        } else if (name == u"is") {
-            inInline = true;
-        } else if (inInline && name == u"rPh") {
-            ++phonetic;
-        } else if (inInline && name == u"t" && phonetic == 0) {
-            inText = true;
+            if (reader.cells_ >= reader.maxCells_)
+                return stop(reader.tooManyCells());
+            cells.insert(at, StoredCell{column, std::move(cell)});
+            ++reader.cells_;
+            return true;
         }
-        return true;
-    };
-    auto end = [&]() -> bool {
-        const QStringView name = xml.name();
-        if (name == u"sheetData") {
-            inSheetData = false;
-        } else if (!inSheetData) {
-        } else if (name == u"row") {
-            // A row's cells came one by one; what it keeps is what it holds.
-            if (size_t(rowIndex) < rows_.size())
-                rows_[size_t(rowIndex)].shrink_to_fit();
-        } else if (name == u"c" && inCell) {
-            inCell = inValue = inInline = inText = false;
-            phonetic = 0;
-            return finishCell();
-        } else if (name == u"v" && inValue) {
-            inValue = false;
-            c.hasValue = true;
-        } else if (name == u"t") {
-            inText = false;
-        } else if (name == u"rPh" && phonetic > 0) {
-            --phonetic;
-        } else if (name == u"is") {
-            inInline = false;
-        }
-        return true;
-    };
-    auto scan = [&]() -> bool {
-        while (!xml.atEnd() && failure.isEmpty()) {
-            switch (xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                if (!start())
-                    return false;
-                break;
-            case QXmlStreamReader::EndElement:
-                if (!end())
-                    return false;
-                break;
-            case QXmlStreamReader::Characters:
-                if (inValue)
-                    c.value += xml.text();
-                else if (inText)
-                    c.inlineText += xml.text();
-                break;
-            default: break;
+        bool finishCell()
+        {
+            Cell cell;
+            if (type == Type::Inline) {
+                cell.kind = Cell::Text;
+                cell.text = decodeEscapes(QString::fromStdString(inlineText));
+            } else if (!hasValue) {
+                // A styled cell with no value is empty; a formula without a cached result is not.
+                if (!formula)
+                    return true;
+                cell.kind = Cell::Formula;
+            } else if (type == Type::Shared) {
+                size_t i = 0;
+                if (!parseValue(std::string_view(value), &i) || i >= shared.size())
+                    return stop(QStringLiteral("셀 %1의 문자열 번호 \"%2\"이(가) 잘못되었습니다.")
+                                    .arg(cellName(rowIndex, column), QString::fromStdString(value)));
+                cell.kind = Cell::Text;
+                cell.text = shared[i];
+            } else if (type == Type::Boolean) {
+                cell.kind = Cell::Boolean;
+                int b = 0;
+                cell.number = parseValue(std::string_view(value), &b) && b != 0 ? 1 : 0;
+                cell.text = cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (type == Type::Text || type == Type::Error) {
+                // A formula's text result, an error value ("#N/A") or an ISO date: shown as is.
+                cell.kind = type == Type::Error ? Cell::Error : Cell::Text;
+                cell.text = decodeEscapes(QString::fromStdString(value));
+            } else if (type == Type::Number) {
+                if (!parseValue(std::string_view(value), &cell.number))
+                    return stop(QStringLiteral("셀 %1의 숫자 \"%2\"을(를) 읽을 수 없습니다.")
+                                    .arg(cellName(rowIndex, column), QString::fromStdString(value)));
+                // The number's text is made when the cell is asked for: a sheet of numbers keeps none.
+                cell.kind = Cell::Number;
+                if (styled && style < dateStyles.size() && dateStyles[style]) {
+                    if (const QString day = serialDateText(cell.number, date1904); !day.isEmpty()) {
+                        cell.kind = Cell::Date;
+                        cell.text = day;
+                    }
+                }
+            } else {
+                return stop(QStringLiteral("셀 %1의 형식 \"%2\"을(를) 알 수 없습니다.")
+                                .arg(cellName(rowIndex, column), QString::fromStdString(unknownType)));
             }
+            if (cell.kind == Cell::Text && cell.text.isEmpty())
+                return true;
+            return add(std::move(cell));
         }
-        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-            failure = QStringLiteral("통합문서의 %1이(가) 손상되었습니다 (%2).").arg(sheetPart, xml.errorString());
-            return false;
+        bool start(std::string_view name, const XmlScanner &tag) override
+        {
+            if (name == "sheetData") {
+                inSheetData = true;
+            } else if (!inSheetData) {
+            } else if (name == "row") {
+                if (!flush())
+                    return false;
+                rowIndex = nextRow;
+                if (const std::string_view r = tag.attribute("r"); !r.empty()) {
+                    bool ok = false;
+                    rowIndex = QByteArrayView(r.data(), qsizetype(r.size())).toInt(&ok) - 1;
+                    if (!ok || rowIndex < 0 || rowIndex >= kMaxRows)
+                        return stop(QStringLiteral("시트의 행 번호 \"%1\"이(가) 잘못되었습니다.")
+                                        .arg(QString::fromUtf8(r.data(), qsizetype(r.size()))));
+                }
+                nextRow = rowIndex + 1;
+                nextColumn = 0;
+            } else if (name == "c") {
+                inCell = true;
+                column = nextColumn;
+                if (const std::string_view ref = tag.attribute("r"); !ref.empty()) {
+                    int refRow = 0;
+                    if (!parseReference(ref, &refRow, &column))
+                        return stop(QStringLiteral("셀 주소 \"%1\"이(가) 잘못되었습니다.")
+                                        .arg(QString::fromUtf8(ref.data(), qsizetype(ref.size()))));
+                }
+                if (column >= kMaxColumns)
+                    return stop(QStringLiteral("셀 %1이(가) 시트의 범위를 벗어났습니다.").arg(cellName(rowIndex, column)));
+                nextColumn = column + 1;
+                const std::string_view t = tag.attribute("t");
+                if (t.empty() || t == "n")
+                    type = Type::Number;
+                else if (t == "s")
+                    type = Type::Shared;
+                else if (t == "inlineStr")
+                    type = Type::Inline;
+                else if (t == "b")
+                    type = Type::Boolean;
+                else if (t == "str" || t == "d")
+                    type = Type::Text;
+                else if (t == "e")
+                    type = Type::Error;
+                else {
+                    type = Type::Unknown;
+                    unknownType.assign(t);
+                }
+                styled = parseValue(tag.attribute("s"), &style);
+                formula = hasValue = false;
+                value.clear();
+                inlineText.clear();
+            } else if (!inCell) {
+            } else if (name == "v" && !inInline) {
+                inValue = true;
+            } else if (name == "f") {
+                formula = true;
+            } else if (name == "is") {
+                inInline = true;
+            } else if (inInline && name == "rPh") {
+                ++phonetic;
+            } else if (inInline && name == "t" && phonetic == 0) {
+                inText = true;
+            }
+            return true;
         }
-        return true;
+        bool end(std::string_view name) override
+        {
+            if (name == "sheetData") {
+                inSheetData = false;
+                return flush();
+            } else if (!inSheetData) {
+            } else if (name == "row") {
+                return flush();
+            } else if (name == "c" && inCell) {
+                inCell = inValue = inInline = inText = false;
+                phonetic = 0;
+                return finishCell();
+            } else if (name == "v" && inValue) {
+                inValue = false;
+                hasValue = true;
+            } else if (name == "t") {
+                inText = false;
+            } else if (name == "rPh" && phonetic > 0) {
+                --phonetic;
+            } else if (name == "is") {
+                inInline = false;
+            }
+            return true;
+        }
     };
+    SheetReading sheet(*this, shared, dateStyles, date1904);
+    XmlScanner scanner(sheet);
+    bool scanning = true;
     // After a refusal the part still inflates to its end unread: a bomb of zeros is damaged XML
     // from its first byte, and is told as what it is.
     const std::optional<bool> streamed = zip.stream(sheetPart, &error, [&](const char *bytes, qsizetype size) {
-        if (failure.isEmpty()) {
-            xml.addData(QByteArray(bytes, size));
-            scan();
-        }
+        if (scanning)
+            scanning = scanner.feed(bytes, size_t(size));
         return true;
     });
     if (!streamed)
         return failed(QStringLiteral("엑셀 통합문서(.xlsx)가 아닙니다: %1에 %2이(가) 없습니다.")
                           .arg(QDir::toNativeSeparators(path), sheetPart));
-    if (!*streamed || !failure.isEmpty())
-        return failed(!*streamed ? error : failure);
-    if (xml.hasError() || !xml.atEnd() || xml.tokenType() != QXmlStreamReader::EndDocument)
-        return failed(QStringLiteral("통합문서의 %1이(가) 손상되었습니다 (%2).")
-                          .arg(sheetPart, xml.hasError() ? xml.errorString() : QStringLiteral("문서가 끝나지 않았습니다")));
+    if (!*streamed)
+        return failed(error);
+    if (scanning)
+        scanning = scanner.finish() && sheet.flush();
+    if (!scanning)
+        return failed(!sheet.failure.isEmpty()
+                          ? sheet.failure
+                          : QStringLiteral("통합문서의 %1이(가) 손상되었습니다 (%2).").arg(sheetPart, scanner.error()));
     return true;
 }
 

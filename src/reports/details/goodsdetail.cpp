@@ -2,6 +2,11 @@
 
 #include "reports/details/detailparts.h"
 
+#include "app/dbmdl.h"
+#include "platform/text/datetext.h"
+
+#include <QDateEdit>
+
 namespace kovantu::reports {
 
 using grid::ColumnKind;
@@ -206,6 +211,7 @@ ReportDescription goodsDetailDescription(const QString &kind)
     d.unit = purchase ? QStringLiteral("ReportCommon2") : QStringLiteral("ReportCommon1");
     d.viewRight = QStringLiteral("da_rpttransaction");
     d.printRight = QStringLiteral("da_rpttransaction_p");
+    // The kind leads the order so the lines come along the kind and date index, unsorted.
     d.query = QStringLiteral(
         "select pb.pb_no, pb.pb_code, pb.pb_name, c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cadd1, "
         "c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang, c.cu_handphon, "
@@ -215,7 +221,7 @@ ReportDescription goodsDetailDescription(const QString &kind)
         "m.ch_salesum from maechul m left join customer c on m.ch_cu_no = c.cu_no "
         "left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no "
         "where m.ch_date between :startdate and :enddate and m.ch_gbcode_first = '%1' "
-        "order by m.ch_date, m.ch_no")
+        "order by m.ch_gbcode_first, m.ch_date, m.ch_no")
                   .arg(purchase ? QLatin1Char('B') : QLatin1Char('A'));
     d.cells = goodsCells();
     d.bands = {GridBand(s("거래일자 확장"), true, QStringLiteral("band0")),
@@ -259,15 +265,94 @@ ReportDescription goodsDetailDescription(const QString &kind)
     return d;
 }
 
+QString goodsLinesSql(QChar kind)
+{
+    return QStringLiteral(
+               "select pb.pb_no, pb.pb_code, pb.pb_name, m.ch_no, m.ch_date, m.ch_vat, m.ch_cu_no, m.ch_cucode,"
+               " m.ch_cunick, m.ch_da_no, m.ch_dacode, m.ch_daname, m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung,"
+               " m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum"
+               " from maechul m left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no"
+               " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first = '%1'"
+               " order by m.ch_gbcode_first, m.ch_date, m.ch_no")
+        .arg(kind == u'B' ? QLatin1Char('B') : QLatin1Char('A'));
+}
+
+QString customerExtensionSql()
+{
+    QStringList sources;
+    for (const CellRule &c : detail::customerExtensionCells())
+        sources << c.sources.front();
+    return QStringLiteral("select cu_no, %1 from customer").arg(sources.join(QStringLiteral(", ")));
+}
+
+GoodsLinesRead readGoodsLines(db::Database &db, QChar kind, const QString &startdate, const QString &enddate)
+{
+    const db::ReadSnapshot snapshot(db);
+    GoodsLinesRead r;
+    r.customers = db::readRows(db, customerExtensionSql());
+    r.lines = db::readRows(db, goodsLinesSql(kind),
+                           {{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}});
+    return r;
+}
+
+namespace {
+
+// The description with the extension's cells taken from the customers of the run by the line's
+// customer key; a line of no listed customer shows them empty, as the join left them.
+ReportDescription goodsWindowDescription(QChar kind, const std::shared_ptr<TGoodsDetail_f::Customers> &customers)
+{
+    ReportDescription d = goodsDetailDescription(QString(kind));
+    const std::vector<CellRule> extension = detail::customerExtensionCells();
+    for (size_t i = 0; i < extension.size(); ++i)
+        for (CellRule &cell : d.cells)
+            if (cell.field == extension[i].field)
+                cell = {cell.field, {QStringLiteral("ch_cu_no")},
+                        [customers, i](const db::RowSet &rows, int row, const std::vector<int> &k) -> QVariant {
+                            const std::shared_ptr<const TGoodsDetail_f::CustomerTable> t = customers->table.load();
+                            if (!t)
+                                return {};
+                            const auto at = t->rowOf.find(rows.integer(row, k[0]));
+                            const int column = t->columns[i];
+                            if (at == t->rowOf.end() || column < 0 || t->rows.isNull(at->second, column))
+                                return {};
+                            return t->rows.string(at->second, column);
+                        }};
+    return d;
+}
+
+} // namespace
+
+TGoodsDetail_f::TGoodsDetail_f(QChar kind, app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                               QWidget *parent, std::shared_ptr<Customers> customers)
+    : TReportFrame_f(goodsWindowDescription(kind, customers), dm, folder, nowdate, parent), kind_(kind),
+      customers_(std::move(customers))
+{
+}
+
+db::RowSet TGoodsDetail_f::readRows()
+{
+    db::Database &db = dm_.FDConnection1;
+    GoodsLinesRead read = readGoodsLines(db, kind_, text::dateText(startdate->date()), text::dateText(enddate->date()));
+    auto c = std::make_shared<CustomerTable>();
+    c->rows = std::move(read.customers);
+    c->rowOf.reserve(size_t(c->rows.rowCount()));
+    for (int r = 0; r < c->rows.rowCount(); ++r)
+        c->rowOf.emplace(c->rows.integer(r, 0), r);
+    for (const CellRule &e : detail::customerExtensionCells())
+        c->columns.push_back(c->rows.columnIndex(e.sources.front()));
+    customers_->table.store(std::move(c));
+    return std::move(read.lines);
+}
+
 TReportCommon1_f::TReportCommon1_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                    QWidget *parent)
-    : TReportFrame_f(goodsDetailDescription(QStringLiteral("A")), dm, folder, nowdate, parent)
+    : TGoodsDetail_f(u'A', dm, folder, nowdate, parent, std::make_shared<Customers>())
 {
 }
 
 TReportCommon2_f::TReportCommon2_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                    QWidget *parent)
-    : TReportFrame_f(goodsDetailDescription(QStringLiteral("B")), dm, folder, nowdate, parent)
+    : TGoodsDetail_f(u'B', dm, folder, nowdate, parent, std::make_shared<Customers>())
 {
 }
 

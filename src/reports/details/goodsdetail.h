@@ -5,6 +5,10 @@
 
 #include "reports/frame/reportframe.h"
 
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+
 namespace kovantu::reports {
 
 // The description of the goods-line detail report of kind "A" (매출 내역) or "B" (매입 내역).
@@ -17,14 +21,49 @@ std::vector<SubtotalMenu> goodsSubtotals(bool purchase);
 // The 18 headers of the deal-line import layout.
 QStringList dealLineImportHeaders();
 
-class TReportCommon1_f : public TReportFrame_f {
+// The windows' read: the lines of kind :kind ("A" or "B") in :startdate … :enddate with their
+// product group, in (date, key) order along the kind and date index, and every customer's
+// extension columns once, taken by key per line instead of joined to every line.
+QString goodsLinesSql(QChar kind);
+QString customerExtensionSql();
+struct GoodsLinesRead {
+    db::RowSet lines, customers;
+};
+GoodsLinesRead readGoodsLines(db::Database &db, QChar kind, const QString &startdate, const QString &enddate);
+
+// 매출 내역 and 매입 내역 over that read.
+class TGoodsDetail_f : public TReportFrame_f {
+    Q_OBJECT
+public:
+    struct CustomerTable {
+        db::RowSet rows;
+        std::unordered_map<qint64, int> rowOf;
+        std::vector<int> columns; // the extension's columns in rows, in their order
+    };
+    // The last read's customers; a read replaces them whole, so a cell of the grid shown
+    // meanwhile reads one table or the other, never one half made.
+    struct Customers {
+        std::atomic<std::shared_ptr<const CustomerTable>> table;
+    };
+
+protected:
+    TGoodsDetail_f(QChar kind, app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                   QWidget *parent, std::shared_ptr<Customers> customers);
+    db::RowSet readRows() override;
+
+private:
+    QChar kind_;
+    std::shared_ptr<Customers> customers_;
+};
+
+class TReportCommon1_f : public TGoodsDetail_f {
     Q_OBJECT
 public:
     TReportCommon1_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                      QWidget *parent = nullptr);
 };
 
-class TReportCommon2_f : public TReportFrame_f {
+class TReportCommon2_f : public TGoodsDetail_f {
     Q_OBJECT
 public:
     TReportCommon2_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,

@@ -21,7 +21,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -801,7 +800,7 @@ void TReportFrame_f::ac_excelscreenExecute()
     if (!allowed(d_.printRight))
         return;
     if (app::Tmain_f *main = app::programMainWindow())
-        app::exportGrid(*main, *cxGrid1TV1, app::SaveTarget::desktopXlsx(d_.title), this);
+        app::exportGrid(*main, *cxGrid1TV1, app::SaveTarget::xlsx(d_.title), this);
 }
 
 void TReportFrame_f::ac_excelExecute()
@@ -837,10 +836,7 @@ void TReportFrame_f::ac_excelExecute()
         return;
     }
 
-    app::Tmain_f *main = app::programMainWindow();
-    QFileDialog local(this);
-    QFileDialog &dialog = main ? *main->SaveDialog1 : local;
-    const QString path = app::runSaveDialog(dialog, app::SaveTarget::desktopXlsx(d_.title), this);
+    const QString path = app::runSaveDialog(app::SaveTarget::xlsx(d_.title), this);
     if (path.isEmpty())
         return;
     if (const QString why = saveCopy(built, path); !why.isEmpty()) {

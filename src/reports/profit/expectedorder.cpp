@@ -149,10 +149,6 @@ QString expectedOrderSql(bool movingAverage)
     return inventorySql(movingAverage, kOnSale);
 }
 
-QString expectedOrderMovementsSql()
-{
-    return movementsSql(kOnSale, QStringLiteral("p.pr_code"));
-}
 
 TReportProduct8_f::TReportProduct8_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                      QWidget *parent)
@@ -190,18 +186,26 @@ CostOptions TReportProduct8_f::costOptions() const
 RowRead TReportProduct8_f::readRows()
 {
     if (startdate->date() > enddate->date())
-        return [](db::Database &) { return db::RowSet(); };
+        return [this](db::Database &) {
+            walks_ = CostWalks();
+            return db::RowSet();
+        };
     run_ = {costOptions(), movingAverage(), startdate->date(), enddate->date()};
-    db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
-                 {QStringLiteral("enddate"), dateText(enddate->date())}};
-    if (movingAverage()) {
-        p.emplace_back(QStringLiteral("limitdate"),
-                       dateText(limitDate(startdate->date(), enddate->date(), costOptions().limitSpan)));
-    } else {
-        p.emplace_back(QStringLiteral("linedate"), dateText(enddate->date()));
-        p.emplace_back(QStringLiteral("editdate"), dateText(enddate->date()));
+    db::Params p{{QStringLiteral("startdate"), dateText(run_.start)}, {QStringLiteral("enddate"), dateText(run_.end)}};
+    if (!run_.moving) {
+        p.emplace_back(QStringLiteral("linedate"), dateText(run_.end));
+        p.emplace_back(QStringLiteral("editdate"), dateText(run_.end));
     }
-    return [sql = expectedOrderSql(movingAverage()), p](db::Database &db) { return db::readRows(db, sql, p); };
+    // The walks are the read's own: a 조회 over this one waits for it to let go first.
+    return [this, run = run_, sql = expectedOrderSql(run_.moving), p](db::Database &db) {
+        walks_ = CostWalks();
+        if (run.moving)
+            walks_.refresh(db, run.options);
+        db::ReadSnapshot snapshot(db);
+        if (run.moving)
+            walks_.read(db, run.options, limitDate(run.start, run.end, run.options.limitSpan), run.end, run.end);
+        return db::readRows(db, sql, p);
+    };
 }
 
 TReportProduct8_f::~TReportProduct8_f()
@@ -209,7 +213,7 @@ TReportProduct8_f::~TReportProduct8_f()
     viewRead()->stop(); // the walk reads run_
 }
 
-void TReportProduct8_f::workOut(db::Database &db, const db::RowSet &rows, std::vector<double> &out) const
+void TReportProduct8_f::workOut(db::Database &, const db::RowSet &rows, std::vector<double> &out) const
 {
     if (rows.rowCount() == 0)
         return;
@@ -218,21 +222,8 @@ void TReportProduct8_f::workOut(db::Database &db, const db::RowSet &rows, std::v
               inprice = col("pr_inprice"), tex = col("pr_tex"), mc = col("period_mcsu");
     const CostOptions options = run_.options;
     const bool moving = run_.moving;
-    // Shown over the movements' read too; closed on every way out, an error's included.
     app::GaugeScope gauge(rows.rowCount());
-    db::RowSet movements;
-    int before[7] = {};
-    if (moving) {
-        const char *opening[] = {"before_misu", "before_migum", "before_misum", "before_mcsu",
-                                 "before_bcsu", "before_bisu",  "before_jjsu"};
-        for (int i = 0; i < 7; ++i)
-            before[i] = col(opening[i]);
-        movements = db::readRows(db, expectedOrderMovementsSql(),
-                                 {{QStringLiteral("limitdate"), dateText(limitDate(run_.start, run_.end, options.limitSpan))},
-                                  {QStringLiteral("cutoff"), dateText(run_.end)}});
-    }
     const int endsu = moving ? -1 : col("endsu");
-    int next = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         double stock = 0, cost = 0;
         if (moving) {
@@ -240,20 +231,11 @@ void TReportProduct8_f::workOut(db::Database &db, const db::RowSet &rows, std::v
             o.su = rows.real(r, su);
             o.baseprice = rows.real(r, base);
             o.tex = rows.string(r, tex);
-            o.misu = rows.real(r, before[0]);
-            o.migum = rows.real(r, before[1]);
-            o.misum = rows.real(r, before[2]);
-            o.mcsu = rows.real(r, before[3]);
-            o.bcsu = rows.real(r, before[4]);
-            o.bisu = rows.real(r, before[5]);
-            o.jjsu = rows.real(r, before[6]);
-            MovingAverageCost walk(options, o);
-            // Both reads run in the products' order: this product's movements come next.
             const qint64 product = rows.integer(r, no);
-            while (next < movements.rowCount() && movements.integer(next, 0) == product)
-                walk.apply(movementOf(movements, next++));
-            stock = walk.state().quantity;
-            cost = walk.state().cost;
+            MovingAverageCost walk = walks_.start(product, o);
+            const StockCost state = walks_.movements().walk(walk, product);
+            stock = state.quantity;
+            cost = state.cost;
         } else {
             stock = rows.real(r, endsu);
             cost = ConvertPriceByTaxType(rows.real(r, inprice), rows.text(r, tex), options.tax);

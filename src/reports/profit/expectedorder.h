@@ -21,11 +21,10 @@ struct OrderFigures {
 // both are 0. Amounts are quantity × C, 0 when C is 0.
 OrderFigures orderFigures(double stock, double safety, double sales, double cost);
 
-// The statements of a run: the products on sale with their period sales and either their stock
-// at :linedate / :editdate or, for the moving average, their sums before :limitdate; the
-// movements the moving average walks (:limitdate … :cutoff), in the products' order.
+// The statement of a run: the products on sale with their period sums and, under the registered
+// price, their stock at :linedate / :editdate; the moving average reads its walk on its own
+// (CostWalks).
 QString expectedOrderSql(bool movingAverage);
-QString expectedOrderMovementsSql();
 
 class TReportProduct8_f : public TReportFrame_f {
     Q_OBJECT
@@ -56,6 +55,7 @@ private:
         bool moving = false;
         QDate start, end;
     } run_;
+    CostWalks walks_; // what the last read read for the walk, on the read's thread
 };
 
 } // namespace kovantu::reports

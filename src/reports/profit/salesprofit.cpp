@@ -79,32 +79,12 @@ QString salesProfitLinesSql()
         " c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok,"
         " c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2,"
         " c.cu_email2, coalesce(p.pr_no, 0) pr_no, coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex,"
+        " coalesce(p.pr_su, 0) pr_su, coalesce(p.pr_baseprice, 0) pr_baseprice,"
         " coalesce(b.pb_no, 0) pb_no, b.pb_code, b.pb_name"
         " from maechul m left join customer c on c.cu_no = m.ch_cu_no left join product p on p.pr_no = m.ch_pr_no"
         " left join pr_bunryu b on b.pb_no = p.pr_pb_no"
         " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first in (:gbcodefirstA, :gbcodefirstD)"
         " order by m.ch_date, m.ch_dno, m.ch_no");
-}
-
-QString profitOpeningSql()
-{
-    const QString before = QStringLiteral("d < :limitdate");
-    const std::vector<ProductSum> sums = {
-        {QStringLiteral("before_mcsu"), QStringLiteral("A"), before},
-        {QStringLiteral("before_misu"), QStringLiteral("B"), before},
-        {QStringLiteral("before_bcsu"), QStringLiteral("C"), before},
-        {QStringLiteral("before_bisu"), QStringLiteral("D"), before},
-        {QStringLiteral("before_jjsu"), QStringLiteral("Z"), before},
-        {QStringLiteral("before_migum"), QStringLiteral("B"), before, QStringLiteral("gum")},
-        {QStringLiteral("before_misum"), QStringLiteral("B"), before, QStringLiteral("sm")}};
-    return QStringLiteral("select s.*, coalesce(p.pr_su, 0) pr_su, coalesce(p.pr_baseprice, 0) pr_baseprice, p.pr_tex"
-                          " from (%1) s join product p on p.pr_no = s.k")
-        .arg(productSumsSql(sums, QStringLiteral("ch_date < :limitdate"), QStringLiteral("pe_date < :limitdate")));
-}
-
-QString profitMovementsSql()
-{
-    return movementsSql(QStringLiteral("p.pr_no is not null"), QStringLiteral("p.pr_no"));
 }
 
 db::RowSet readSalesProfitLines(db::Database &db, const QDate &start, const QDate &end)
@@ -119,12 +99,13 @@ db::RowSet readSalesProfitLines(db::Database &db, const QDate &start, const QDat
 namespace {
 
 struct Columns {
-    int su, dan, gum, sum, date, prno, inprice, tex;
+    int su, dan, gum, sum, date, prno, inprice, tex, su0, base;
     explicit Columns(const db::RowSet &r)
         : su(r.columnIndex(QLatin1String("ch_salesu"))), dan(r.columnIndex(QLatin1String("ch_saledan"))),
           gum(r.columnIndex(QLatin1String("ch_salegum"))), sum(r.columnIndex(QLatin1String("ch_salesum"))),
           date(r.columnIndex(QLatin1String("ch_date"))), prno(r.columnIndex(QLatin1String("pr_no"))),
-          inprice(r.columnIndex(QLatin1String("pr_inprice"))), tex(r.columnIndex(QLatin1String("pr_tex")))
+          inprice(r.columnIndex(QLatin1String("pr_inprice"))), tex(r.columnIndex(QLatin1String("pr_tex"))),
+          su0(r.columnIndex(QLatin1String("pr_su"))), base(r.columnIndex(QLatin1String("pr_baseprice")))
     {
     }
 };
@@ -143,53 +124,24 @@ std::vector<double> movingAverageCosts(db::Database &db, const ProfitOptions &op
         return costs;
 
     const CostOptions walk = profitCostOptions(options);
-    const QString limit = text::dateText(limitDate(start, end, walk.limitSpan));
-    const db::RowSet opening =
-        db::readRows(db, profitOpeningSql(), {{QStringLiteral("limitdate"), limit}});
-    const db::RowSet movements = db::readRows(
-        db, profitMovementsSql(), {{QStringLiteral("limitdate"), limit}, {QStringLiteral("cutoff"), text::dateText(end)}});
-
-    std::unordered_map<qint64, std::pair<int, int>> ranges; // product → its movement rows
-    for (int i = 0; i < movements.rowCount();) {
-        const qint64 p = movements.integer(i, 0);
-        int j = i + 1;
-        while (j < movements.rowCount() && movements.integer(j, 0) == p)
-            ++j;
-        ranges[p] = {i, j};
-        i = j;
-    }
-    const auto col = [&](const char *name) { return opening.columnIndex(QLatin1String(name)); };
-    const int k = col("k"), su = col("pr_su"), base = col("pr_baseprice"), tex = col("pr_tex"), misu = col("before_misu"),
-              migum = col("before_migum"), misum = col("before_misum"), mcsu = col("before_mcsu"),
-              bcsu = col("before_bcsu"), bisu = col("before_bisu"), jjsu = col("before_jjsu");
-    std::unordered_map<qint64, int> openingRow;
-    for (int r = 0; r < opening.rowCount(); ++r)
-        openingRow[opening.integer(r, k)] = r;
-
+    CostWalks walks;
+    walks.refresh(db, walk);
+    db::ReadSnapshot snapshot(db);
+    walks.read(db, walk, limitDate(start, end, walk.limitSpan), start, end);
     for (const auto &[product, rows] : byProduct) {
         OpeningSums o;
-        if (const auto it = openingRow.find(product); it != openingRow.end()) {
-            const int r = it->second;
-            o.su = opening.real(r, su);
-            o.baseprice = opening.real(r, base);
-            o.tex = opening.string(r, tex);
-            o.misu = opening.real(r, misu);
-            o.migum = opening.real(r, migum);
-            o.misum = opening.real(r, misum);
-            o.mcsu = opening.real(r, mcsu);
-            o.bcsu = opening.real(r, bcsu);
-            o.bisu = opening.real(r, bisu);
-            o.jjsu = opening.real(r, jjsu);
-        }
+        const int first = rows.front();
+        o.su = lines.real(first, c.su0);
+        o.baseprice = lines.real(first, c.base);
+        o.tex = lines.string(first, c.tex);
+        MovingAverageCost from = walks.start(product, o);
         std::vector<QString> cutoffs;
         for (int r : rows) {
             const QStringView d = lines.text(r, c.date);
             if (cutoffs.empty() || cutoffs.back() != d)
                 cutoffs.push_back(d.toString());
         }
-        const auto range = ranges.find(product);
-        const auto [begin, stop] = range == ranges.end() ? std::pair<int, int>{0, 0} : range->second;
-        const std::vector<StockCost> at = costsAt(walk, o, movements, begin, stop, cutoffs);
+        const std::vector<StockCost> at = walks.movements().costsAt(from, product, cutoffs);
         size_t cut = 0;
         for (int r : rows) {
             while (cutoffs[cut] != lines.text(r, c.date))

@@ -59,14 +59,9 @@ struct ProfitOptions {
 // The walk's options of these reports: ten years back, the opening cost with its sign.
 CostOptions profitCostOptions(const ProfitOptions &options);
 
-// The sale lines (A and D) of :startdate … :enddate with their customer, product and group,
-// ordered by date and deal.
+// The sale lines (A and D) of :startdate … :enddate with their customer, product (its opening
+// stock and price too) and group, ordered by date and deal.
 QString salesProfitLinesSql();
-// Every product's opening sums before :limitdate (k, before_mcsu … before_misum).
-QString profitOpeningSql();
-// Every registered product's movements from :limitdate to :cutoff, ordered by product.
-QString profitMovementsSql();
-
 // The lines of a period. Throws db::DbError.
 db::RowSet readSalesProfitLines(db::Database &db, const QDate &start, const QDate &end);
 

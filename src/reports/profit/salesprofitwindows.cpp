@@ -68,6 +68,7 @@ CellRule figure(const char *field, const Figures &figures, QVariant (*of)(const 
 GridColumn number(const char *field, const QString &caption, int band, int width, bool summed)
 {
     GridColumn c = detail::column(field, caption, band, width, ColumnKind::Number);
+    c.fitToValues = true;
     if (summed)
         c.footer = c.group = kSum;
     // Red in the footer only: the group rows keep their own colour.
@@ -79,7 +80,7 @@ GridColumn number(const char *field, const QString &caption, int band, int width
 void addCustomerColumns(ReportDescription &d, int band)
 {
     d.columns.push_back(detail::column("cxGrid1TV1cucode", s("코드"), band, 50));
-    d.columns.push_back(detail::column("cxGrid1TV1cunick", s("거래처명"), band, 150));
+    d.columns.push_back(detail::column("cxGrid1TV1cunick", s("거래처명"), band, 120));
     d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1cucode"), QStringLiteral("ch_cucode")));
     d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1cunick"), QStringLiteral("ch_cunick")));
 }
@@ -100,7 +101,7 @@ void addProductColumns(ReportDescription &d, int band)
 {
     d.columns.push_back(detail::column("cxGrid1TV1code", s("코드"), band, 50));
     d.columns.push_back(detail::column("cxGrid1TV1pummyung", s("품명"), band, 120));
-    d.columns.push_back(detail::column("cxGrid1TV1gukuk", s("규격"), band, 120));
+    d.columns.push_back(detail::column("cxGrid1TV1gukuk", s("규격"), band, 80));
     d.columns.push_back(detail::column("cxGrid1TV1danwi", s("단위"), band, 40));
     const std::pair<const char *, const char *> copies[] = {{"cxGrid1TV1code", "ch_pr_code"},
                                                             {"cxGrid1TV1pummyung", "ch_pr_pummyung"},
@@ -201,7 +202,7 @@ ReportDescription describe(ProfitView view, const Self &self, const Figures &f)
         d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1dacode"), QStringLiteral("ch_dacode")));
         d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1daname"), QStringLiteral("ch_daname")));
         d.columns.push_back(detail::column("cxGrid1TV1pb_code", s("코드"), 4, 50));
-        d.columns.push_back(detail::column("cxGrid1TV1pb_name", s("분류명"), 4, 115));
+        d.columns.push_back(detail::column("cxGrid1TV1pb_name", s("분류명"), 4, 90));
         d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1pb_code"), QStringLiteral("pb_code")));
         d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1pb_name"), QStringLiteral("pb_name")));
         addProductColumns(d, 5);

@@ -165,8 +165,11 @@ ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::Progr
     d.cells.push_back({QStringLiteral("cxGrid1TV1presentbalance"), {QStringLiteral("=present")}, {}});
     d.cells.push_back(cells::number(QStringLiteral("cxGrid1TV1safebalance"), QStringLiteral("cu_safewon")));
     d.cells.push_back({QStringLiteral("cxGrid1TV1lessbalance"), {QStringLiteral("=less")}, {}});
-    d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1maxdeal"), QStringLiteral("maxdeal")));
-    d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1maxpay"), QStringLiteral("maxpay")));
+    const auto later = [](const db::RowSet &r, int row, const std::vector<int> &k) -> QVariant {
+        return ledgers::laterDate(k[0] < 0 ? QStringView() : r.text(row, k[0]), k[1] < 0 ? QStringView() : r.text(row, k[1]));
+    };
+    d.cells.push_back({QStringLiteral("cxGrid1TV1maxdeal"), {QStringLiteral("last_a"), QStringLiteral("last_b")}, later});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1maxpay"), {QStringLiteral("last_e"), QStringLiteral("last_f")}, later});
     d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1person"), {QStringLiteral("da_code"), QStringLiteral("da_name")}));
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("cu_no")));
 
@@ -259,13 +262,14 @@ QString customerBalanceSql(bool byEmployee, bool ownOnly)
                " coalesce(c.cu_safewon, 0) cu_safewon, c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo,"
                " c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang,"
                " c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2, d.da_code, d.da_name,"
-               " coalesce(r.later, 0) later%1, r.maxdeal, r.maxpay"
+               " coalesce(r.later, 0) later%1, %6"
                " from customer c %2 join damdang d on c.cu_da_no = d.da_no"
                " left join (%3) r on r.cs_cu_no = c.cu_no"
                " where c.cu_inout = 'I' and %4 between :startcode and :endcode%5 order by c.cu_code")
         .arg(sums, byEmployee ? QStringLiteral("inner") : QStringLiteral("left"), ledgers::customerRangeSql(),
              byEmployee ? QStringLiteral("c.cu_da_no <> 0 and d.da_code") : QStringLiteral("c.cu_code"),
-             ownOnly ? QStringLiteral(" and c.cu_da_no = :own and c.cu_da_no <> 0") : QString());
+             ownOnly ? QStringLiteral(" and c.cu_da_no = :own and c.cu_da_no <> 0") : QString(),
+             ledgers::latestDatesSql(QStringLiteral("c.cu_no")));
 }
 
 QString bookBalanceSql(const QString &orderBy)

@@ -275,27 +275,14 @@ QString inventorySql(bool moving, const QString &productCondition)
                                     {QStringLiteral("period_bcsu"), QStringLiteral("C"), inPeriod},
                                     {QStringLiteral("period_bisu"), QStringLiteral("D"), inPeriod},
                                     {QStringLiteral("period_jjsu"), QStringLiteral("Z"), inPeriod}};
-    QString columns = QStringLiteral(", s.period_mcsu, s.period_misu, s.period_bcsu, s.period_bisu, s.period_jjsu");
-    QString lines = QStringLiteral("ch_date between :startdate and :enddate"),
-            edits = QStringLiteral("pe_date between :startdate and :enddate"), join;
-    if (moving) {
-        const QString before = QStringLiteral("d < :limitdate");
-        const std::pair<const char *, const char *> opening[] = {{"before_mcsu", "A"}, {"before_misu", "B"}, {"before_bcsu", "C"},
-                                                                {"before_bisu", "D"}, {"before_jjsu", "Z"}};
-        for (const auto &[name, kind] : opening) {
-            sums.push_back({QString::fromLatin1(name), QString::fromLatin1(kind), before});
-            columns += QStringLiteral(", s.") + QLatin1String(name);
-        }
-        sums.push_back({QStringLiteral("before_migum"), QStringLiteral("B"), before, QStringLiteral("gum")});
-        sums.push_back({QStringLiteral("before_misum"), QStringLiteral("B"), before, QStringLiteral("sm")});
-        columns += QStringLiteral(", s.before_migum, s.before_misum");
-        lines = QStringLiteral("(ch_date < :limitdate or ch_date between :startdate and :enddate)");
-        edits = QStringLiteral("(pe_date < :limitdate or pe_date between :startdate and :enddate)");
-    } else {
-        // The stock at the period end, counted forwards from pr_su as the stock count counts it.
-        join = QStringLiteral(" join (%1) st on st.pr_no = s.k").arg(stock::stockAtDateSql(QString()));
-        columns += QStringLiteral(", st.nowsu endsu");
-    }
+    const QString columns = QStringLiteral(", s.period_mcsu, s.period_misu, s.period_bcsu, s.period_bisu, s.period_jjsu") +
+                            (moving ? QString() : QStringLiteral(", st.nowsu endsu"));
+    const QString lines = QStringLiteral("ch_date between :startdate and :enddate"),
+                  edits = QStringLiteral("pe_date between :startdate and :enddate");
+    // Under the moving average the walk's own read gives the stock and the opening sums.
+    // Otherwise the stock at the period end, as the stock count counts it.
+    const QString join =
+        moving ? QString() : QStringLiteral(" join (%1) st on st.pr_no = s.k").arg(stock::stockCountedForwardsSql());
     return QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(p.pr_su, 0) pr_su,"
                           " coalesce(p.pr_safesu, 0) pr_safesu, coalesce(p.pr_baseprice, 0) pr_baseprice,"
                           " coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex, coalesce(b.pb_no, 0) pb_no, b.pb_code, b.pb_name%1"
@@ -305,29 +292,31 @@ QString inventorySql(bool moving, const QString &productCondition)
              productCondition.isEmpty() ? kProductCondition : productCondition);
 }
 
-QString inventoryMovementsSql()
-{
-    return movementsSql(kProductCondition, QStringLiteral("p.pr_code"));
-}
-
 RowRead TPresentInventory_f::readRows()
 {
     run_ = {costOptions(), movingAverage(), startdate->date(), enddate->date(), StartCode, EndCode};
-    db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
-                 {QStringLiteral("enddate"), dateText(enddate->date())},
+    db::Params p{{QStringLiteral("startdate"), dateText(run_.start)},
+                 {QStringLiteral("enddate"), dateText(run_.end)},
                  {QStringLiteral("startcode"), StartCode},
                  {QStringLiteral("endcode"), EndCode}};
-    if (movingAverage()) {
-        p.emplace_back(QStringLiteral("limitdate"),
-                       dateText(limitDate(startdate->date(), enddate->date(), costOptions().limitSpan)));
-    } else {
-        p.emplace_back(QStringLiteral("linedate"), dateText(enddate->date()));
-        p.emplace_back(QStringLiteral("editdate"), dateText(enddate->date()));
+    if (!run_.moving) {
+        p.emplace_back(QStringLiteral("linedate"), dateText(run_.end));
+        p.emplace_back(QStringLiteral("editdate"), dateText(run_.end));
     }
-    return [sql = inventorySql(movingAverage()), p](db::Database &db) { return db::readRows(db, sql, p); };
+    // The walks are the read's own: a 조회 over this one waits for it to let go first.
+    return [this, run = run_, sql = inventorySql(run_.moving), p](db::Database &db) {
+        walks_ = CostWalks();
+        if (run.moving)
+            walks_.refresh(db, run.options);
+        // The products and the movements walked from them read in one state of the database.
+        db::ReadSnapshot snapshot(db);
+        if (run.moving)
+            walks_.read(db, run.options, limitDate(run.start, run.end, run.options.limitSpan), run.end, run.end);
+        return db::readRows(db, sql, p);
+    };
 }
 
-void TPresentInventory_f::workOut(db::Database &db, const db::RowSet &rows, std::vector<double> &out) const
+void TPresentInventory_f::workOut(db::Database &, const db::RowSet &rows, std::vector<double> &out) const
 {
     const auto col = [&](const char *name) { return rows.columnIndex(QLatin1String(name)); };
     const int no = col("pr_no"), su = col("pr_su"), safe = col("pr_safesu"), base = col("pr_baseprice"),
@@ -335,16 +324,6 @@ void TPresentInventory_f::workOut(db::Database &db, const db::RowSet &rows, std:
               bc = col("period_bcsu"), bi = col("period_bisu"), jj = col("period_jjsu");
     const CostOptions options = run_.options;
     const bool moving = run_.moving;
-    db::RowSet movements;
-    if (moving) {
-        const QDate limit = limitDate(run_.start, run_.end, options.limitSpan);
-        movements = db::readRows(db, inventoryMovementsSql(),
-                                 {{QStringLiteral("limitdate"), dateText(limit)},
-                                  {QStringLiteral("cutoff"), dateText(run_.end)},
-                                  {QStringLiteral("startcode"), run_.startCode},
-                                  {QStringLiteral("endcode"), run_.endCode}});
-    }
-    int next = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
         double quantity = 0, cost = 0;
         if (moving) {
@@ -352,20 +331,11 @@ void TPresentInventory_f::workOut(db::Database &db, const db::RowSet &rows, std:
             o.su = rows.real(r, su);
             o.baseprice = rows.real(r, base);
             o.tex = rows.string(r, tex);
-            o.misu = rows.real(r, col("before_misu"));
-            o.migum = rows.real(r, col("before_migum"));
-            o.misum = rows.real(r, col("before_misum"));
-            o.mcsu = rows.real(r, col("before_mcsu"));
-            o.bcsu = rows.real(r, col("before_bcsu"));
-            o.bisu = rows.real(r, col("before_bisu"));
-            o.jjsu = rows.real(r, col("before_jjsu"));
-            MovingAverageCost walk(options, o);
             const qint64 product = rows.integer(r, no);
-            // Both reads run in the products' order: this product's movements come next.
-            while (next < movements.rowCount() && movements.integer(next, 0) == product)
-                walk.apply(movementOf(movements, next++));
-            quantity = walk.state().quantity;
-            cost = walk.state().cost;
+            MovingAverageCost walk = walks_.start(product, o);
+            const StockCost state = walks_.movements().walk(walk, product);
+            quantity = state.quantity;
+            cost = state.cost;
         } else {
             quantity = rows.real(r, col("endsu"));
             cost = ConvertPriceByTaxType(rows.real(r, inprice), rows.text(r, tex), options.tax);

@@ -25,13 +25,10 @@ struct ProductSum {
 // and each product is then taken by its key.
 QString productSumsSql(const std::vector<ProductSum> &sums, const QString &lines, const QString &edits);
 
-// The statements of a run: the active products of :startcode … :endcode with their period sums
-// (:startdate … :enddate) and, for the moving average, their sums before :limitdate, else their
-// stock at :linedate / :editdate (the stock count's rule); the movements the moving average walks
-// (:limitdate … :cutoff), in the products' order. Another condition on product p may stand for
-// the code range.
+// The statement of a run: the active products of :startcode … :endcode with their period sums
+// (:startdate … :enddate) and, under the registered price, their stock at :linedate / :editdate
+// (the stock count's rule). Another condition on product p may stand for the code range.
 QString inventorySql(bool movingAverage, const QString &productCondition = QString());
-QString inventoryMovementsSql();
 
 // A product's figures of one run, as the row shows them.
 struct InventoryFigures {
@@ -76,6 +73,7 @@ private:
         QDate start, end;
         QString startCode, endCode;
     } run_;
+    CostWalks walks_; // what the last read read for the walk, on the read's thread
 };
 
 } // namespace kovantu::reports

@@ -1,8 +1,17 @@
 #include "reports/summaries/movingaverage.h"
 
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/text/datetext.h"
+
+#include <QSqlError>
+
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 
 namespace kovantu::reports {
 
@@ -43,6 +52,11 @@ MovingAverageCost::MovingAverageCost(const CostOptions &options, const OpeningSu
     qty_ = o.su + o.misu - o.bisu - o.mcsu + o.bcsu + o.jjsu;
     if (migum != 0 && miqty != 0)
         cost_ = o_.signedOpening ? migum / miqty : std::fabs(migum / miqty);
+}
+
+MovingAverageCost::MovingAverageCost(const CostOptions &options, const StockCost &state)
+    : o_(options), qty_(state.quantity), cost_(state.cost)
+{
 }
 
 bool MovingAverageCost::atOrBelowZero(double q) const
@@ -145,6 +159,414 @@ Movement movementOf(const db::RowSet &rows, int row)
     m.gum = rows.real(row, 6);
     m.sum = rows.real(row, 7);
     return m;
+}
+
+int ProductMovements::dayNumber(QStringView d)
+{
+    // The digits at their places: the texts' own order for every date the program writes.
+    const auto digit = [&](int i) { return i < d.size() ? int(d.at(i).unicode()) - '0' : 0; };
+    const int year = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+    return year * 10000 + (digit(5) * 10 + digit(6)) * 100 + digit(8) * 10 + digit(9);
+}
+
+void ProductMovements::read(db::Database &db, const QDate &limit, const QDate &cutoff, const QString &products,
+                            const db::Params &params)
+{
+    // Left-joined so that the few products drive the read, each taking its lines by the index;
+    // every line is read in the table's own order, a plain pass as cheap as counting them.
+    const QString columns =
+        QStringLiteral("select m.ch_pr_no, m.ch_date, m.ch_gbcode_first, m.ch_no, m.ch_salesu, m.ch_saledan,"
+                       " m.ch_salegum, m.ch_salesum ");
+    const QString sql = products.isEmpty()
+        ? columns + QStringLiteral("from maechul m where m.ch_date <= :cutoff plan (m natural)")
+        : columns + QStringLiteral("from (%1) x (k) left join maechul m on m.ch_pr_no = x.k where m.ch_date <= :cutoff")
+                        .arg(products);
+    limitDay_ = dayNumber(text::dateText(limit));
+    db::Params p = params;
+    p.emplace_back(QStringLiteral("cutoff"), text::dateText(cutoff));
+    readSql(db, sql, p,
+            QStringLiteral("select pe_pr_no, pe_date, 'Z', pe_no, pe_su from product_edit where pe_date <= :cutoff"),
+            {{QStringLiteral("cutoff"), text::dateText(cutoff)}});
+}
+
+void ProductMovements::readFrom(db::Database &db, const QDate &from, const QDate &limit, const QDate &cutoff)
+{
+    limitDay_ = dayNumber(text::dateText(limit));
+    const db::Params p{{QStringLiteral("fromdate"), text::dateText(from)}, {QStringLiteral("cutoff"), text::dateText(cutoff)}};
+    readSql(db,
+            QStringLiteral("select m.ch_pr_no, m.ch_date, m.ch_gbcode_first, m.ch_no, m.ch_salesu, m.ch_saledan,"
+                           " m.ch_salegum, m.ch_salesum from maechul m where m.ch_date >= :fromdate and m.ch_date <= :cutoff"),
+            p,
+            QStringLiteral("select pe_pr_no, pe_date, 'Z', pe_no, pe_su from product_edit"
+                           " where pe_date >= :fromdate and pe_date <= :cutoff"),
+            p);
+}
+
+void ProductMovements::readSql(db::Database &db, const QString &lines, const db::Params &lineParams,
+                               const QString &edits, const db::Params &editParams)
+{
+    rows_.clear();
+    ranges_.clear();
+    opening_.clear();
+    // One snapshot for both reads: a save between them would count a line without its move.
+    db::ReadSnapshot snapshot(db);
+    db::RowSet batch;
+    {
+        db::RowReader reader(db, lines, lineParams);
+        while (reader.nextBatch(batch))
+            take(batch, false);
+    }
+    {
+        db::RowReader reader(db, edits, editParams);
+        while (reader.nextBatch(batch))
+            take(batch, true);
+    }
+    std::sort(rows_.begin(), rows_.end(), [](const Row &a, const Row &b) {
+        return std::tie(a.product, a.day, a.order, a.key) < std::tie(b.product, b.day, b.order, b.key);
+    });
+    for (std::size_t i = 0; i < rows_.size();) {
+        std::size_t j = i + 1;
+        while (j < rows_.size() && rows_[j].product == rows_[i].product)
+            ++j;
+        ranges_[rows_[i].product] = {i, j};
+        i = j;
+    }
+}
+
+void ProductMovements::take(const db::RowSet &b, bool edits)
+{
+    for (int r = 0; r < b.rowCount(); ++r) {
+        const qint64 product = b.integer(r, 0);
+        if (product == 0)
+            continue;
+        const QStringView k = b.text(r, 2);
+        const QChar kind = edits ? QChar(u'Z') : k.isEmpty() ? QChar() : k.at(0);
+        if (kind != u'A' && kind != u'B' && kind != u'C' && kind != u'D' && kind != u'Z')
+            continue;
+        const double su = b.real(r, 4);
+        const int day = dayNumber(b.text(r, 1));
+        if (day < limitDay_) {
+            Sums &o = opening_[product];
+            switch (kind.unicode()) {
+            case u'A': o.mcsu += su; break;
+            case u'B':
+                o.misu += su;
+                o.migum += b.real(r, 6);
+                o.misum += b.real(r, 7);
+                break;
+            case u'C': o.bcsu += su; break;
+            case u'D': o.bisu += su; break;
+            default: o.jjsu += su; break;
+            }
+            continue;
+        }
+        const int order = kind == u'B' ? 1 : kind == u'D' ? 2 : kind == u'A' ? 3 : kind == u'C' ? 4 : 5;
+        if (edits)
+            rows_.push_back({product, b.integer(r, 3), day, order, kind, su, 0, 0, 0});
+        else
+            rows_.push_back({product, b.integer(r, 3), day, order, kind, su, b.real(r, 5), b.real(r, 6), b.real(r, 7)});
+    }
+}
+
+void ProductMovements::addOpening(qint64 product, OpeningSums &o) const
+{
+    const auto it = opening_.find(product);
+    if (it == opening_.end())
+        return;
+    const Sums &s = it->second;
+    o.misu += s.misu;
+    o.migum += s.migum;
+    o.misum += s.misum;
+    o.mcsu += s.mcsu;
+    o.bcsu += s.bcsu;
+    o.bisu += s.bisu;
+    o.jjsu += s.jjsu;
+}
+
+StockCost ProductMovements::walk(const CostOptions &options, const OpeningSums &opening, qint64 product) const
+{
+    MovingAverageCost w(options, opening);
+    return walk(w, product);
+}
+
+StockCost ProductMovements::walk(MovingAverageCost &w, qint64 product) const
+{
+    eachRow(product, [&](int, const Movement &m) { w.apply(m); });
+    return w.state();
+}
+
+std::vector<StockCost> ProductMovements::costsAt(const CostOptions &options, const OpeningSums &opening,
+                                                 qint64 product, const std::vector<QString> &cutoffs) const
+{
+    MovingAverageCost w(options, opening);
+    return costsAt(w, product, cutoffs);
+}
+
+std::vector<StockCost> ProductMovements::costsAt(MovingAverageCost &w, qint64 product,
+                                                 const std::vector<QString> &cutoffs) const
+{
+    std::vector<StockCost> out;
+    out.reserve(cutoffs.size());
+    std::size_t i = 0, end = 0;
+    if (const auto it = ranges_.find(product); it != ranges_.end())
+        std::tie(i, end) = it->second;
+    for (const QString &cut : cutoffs) {
+        const int day = dayNumber(cut);
+        for (; i < end && rows_[i].day <= day; ++i) {
+            const Row &r = rows_[i];
+            w.apply({QString(), r.kind, r.su, r.dan, r.gum, r.sum});
+        }
+        out.push_back(w.state());
+    }
+    return out;
+}
+
+// ---- the month-end states the database keeps ----
+
+namespace {
+
+// The kept cost columns, by VAT choice and opening sign.
+QString costColumn(const CostOptions &o)
+{
+    return QStringLiteral("pcm_%1cost%2").arg(o.signedOpening ? QStringLiteral("s") : QString()).arg(int(o.tax));
+}
+
+QString monthText(int day)
+{
+    return QStringLiteral("%1-%2").arg(day / 10000, 4, 10, QLatin1Char('0')).arg(day / 100 % 100, 2, 10, QLatin1Char('0'));
+}
+
+// A row's part of the sums an opening is made of.
+void addToSums(OpeningSums &o, const Movement &m)
+{
+    switch (m.kind.unicode()) {
+    case u'A': o.mcsu += m.su; break;
+    case u'B':
+        o.misu += m.su;
+        o.migum += m.gum;
+        o.misum += m.sum;
+        break;
+    case u'C': o.bcsu += m.su; break;
+    case u'D': o.bisu += m.su; break;
+    case u'Z': o.jjsu += m.su; break;
+    default: break;
+    }
+}
+
+QString dayText(int day)
+{
+    return monthText(day) + QStringLiteral("-%1").arg(day % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+void KeptCosts::refresh(db::Database &db, int decimals)
+{
+    db::withTransaction(db, [&] {
+        const db::RowSet kept = db::readRows(db, QStringLiteral("select first 1 pcm_decimals from product_cost_month"));
+        const bool all = kept.rowCount() > 0 && kept.integer(0, 0) != decimals;
+        const db::RowSet marks =
+            db::readRows(db, QStringLiteral("select distinct pcs_tr, pcs_pr_no from product_cost_stale"));
+        if (!all && marks.rowCount() == 0)
+            return;
+        std::set<qint64> products, transactions;
+        for (int r = 0; r < marks.rowCount(); ++r) {
+            transactions.insert(marks.integer(r, 0));
+            products.insert(marks.integer(r, 1));
+        }
+
+        ProductMovements moves;
+        const QDate first(1, 1, 1), end(9999, 12, 31);
+        const db::RowSet rows = db::readRows(
+            db, QStringLiteral("select pr_no, coalesce(pr_su, 0), coalesce(pr_baseprice, 0), pr_tex from product"));
+        if (all) {
+            products.clear();
+            for (int r = 0; r < rows.rowCount(); ++r)
+                products.insert(rows.integer(r, 0));
+        }
+        if (all || products.size() > 2000)
+            moves.read(db, first, end);
+        else
+            moves.read(db, first, end, QStringLiteral("select distinct pcs_pr_no from product_cost_stale"));
+
+        if (all)
+            db::execWrite(db, QStringLiteral("delete from product_cost_month"));
+        else
+            for (qint64 p : products)
+                db::execWrite(db, QStringLiteral("delete from product_cost_month where pcm_pr_no = :p"),
+                              {{QStringLiteral("p"), p}});
+
+        QSqlQuery insert(db.sql());
+        if (!insert.prepare(QStringLiteral(
+                "insert into product_cost_month (pcm_pr_no, pcm_month, pcm_decimals, pcm_first, pcm_qty, pcm_cost0,"
+                " pcm_cost1, pcm_cost2, pcm_scost0, pcm_scost1, pcm_scost2, pcm_misu, pcm_migum, pcm_misum, pcm_mcsu,"
+                " pcm_bcsu, pcm_bisu, pcm_jjsu) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+            throw db::DbError(QStringLiteral("product costs"), insert.lastError());
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const qint64 product = rows.integer(r, 0);
+            if (!products.count(product))
+                continue;
+            OpeningSums o;
+            o.su = rows.real(r, 1);
+            o.baseprice = rows.real(r, 2);
+            o.tex = rows.string(r, 3);
+            std::vector<MovingAverageCost> walks;
+            for (int sign = 0; sign < 2; ++sign)
+                for (int tax = 0; tax < 3; ++tax) {
+                    CostOptions c;
+                    c.tax = TaxChoice(tax);
+                    c.signedOpening = sign == 1;
+                    c.quantityDecimals = decimals;
+                    walks.emplace_back(c, o);
+                }
+            int firstDay = 0, month = 0;
+            OpeningSums sums; // every row up to the month's end, by kind
+            const auto write = [&] {
+                insert.bindValue(0, product);
+                insert.bindValue(1, monthText(month * 100));
+                insert.bindValue(2, decimals);
+                insert.bindValue(3, dayText(firstDay));
+                insert.bindValue(4, walks[0].state().quantity);
+                for (int i = 0; i < 6; ++i)
+                    insert.bindValue(5 + i, walks[std::size_t(i)].state().cost);
+                const double kinds[] = {sums.misu, sums.migum, sums.misum, sums.mcsu, sums.bcsu, sums.bisu, sums.jjsu};
+                for (int i = 0; i < 7; ++i)
+                    insert.bindValue(11 + i, kinds[i]);
+                if (!insert.exec())
+                    throw db::DbError(QStringLiteral("product costs"), insert.lastError());
+            };
+            moves.eachRow(product, [&](int day, const Movement &m) {
+                if (firstDay == 0)
+                    firstDay = day;
+                if (month != 0 && day / 100 != month)
+                    write();
+                month = day / 100;
+                for (MovingAverageCost &w : walks)
+                    w.apply(m);
+                addToSums(sums, m);
+            });
+            if (month != 0)
+                write();
+        }
+        // Only the marks of the transactions seen, each whole at its commit: a mark another
+        // computer commits meanwhile stays for the next walk.
+        const std::vector<qint64> seen(transactions.begin(), transactions.end());
+        for (std::size_t from = 0; from < seen.size(); from += 64) {
+            QStringList names;
+            db::Params params;
+            for (std::size_t i = from; i < std::min(seen.size(), from + 64); ++i) {
+                names << QStringLiteral(":t%1").arg(i - from);
+                params.emplace_back(QStringLiteral("t%1").arg(i - from), seen[i]);
+            }
+            db::execWrite(db, QStringLiteral("delete from product_cost_stale where pcs_tr in (%1)").arg(names.join(u',')),
+                          params);
+        }
+    });
+}
+
+bool KeptCosts::read(db::Database &db, const CostOptions &options, const QDate &limit, const QString &month)
+{
+    states_.clear();
+    sums_.clear();
+    const db::Params before{{QStringLiteral("limitdate"), text::dateText(limit)}};
+    const bool movedBefore =
+        db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from maechul where ch_date < :limitdate"
+                                         " and ch_pr_no <> 0) a"), before) > 0 ||
+        db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from product_edit"
+                                         " where pe_date < :limitdate) a"), before) > 0;
+    // Each product's last kept month up to the month, by the key's index.
+    const QString last = QStringLiteral(
+        "from product p join product_cost_month k on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
+        " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)");
+    if (movedBefore) {
+        // The opening sums up to the end of the month before the limit's; the caller reads the
+        // rest of them with the walk.
+        const QString before = QDate(limit.year(), limit.month(), 1).addDays(-1).toString(QStringLiteral("yyyy-MM"));
+        const db::RowSet rows = db::readRows(
+            db, QStringLiteral("select k.pcm_pr_no, k.pcm_misu, k.pcm_migum, k.pcm_misum, k.pcm_mcsu, k.pcm_bcsu,"
+                               " k.pcm_bisu, k.pcm_jjsu ") + last,
+            {{QStringLiteral("month"), before}});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            OpeningSums &o = sums_[rows.integer(r, 0)];
+            o.misu = rows.real(r, 1);
+            o.migum = rows.real(r, 2);
+            o.misum = rows.real(r, 3);
+            o.mcsu = rows.real(r, 4);
+            o.bcsu = rows.real(r, 5);
+            o.bisu = rows.real(r, 6);
+            o.jjsu = rows.real(r, 7);
+        }
+        return false;
+    }
+    const db::RowSet rows =
+        db::readRows(db, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.%1 ").arg(costColumn(options)) + last,
+                     {{QStringLiteral("month"), month}});
+    for (int r = 0; r < rows.rowCount(); ++r)
+        states_[rows.integer(r, 0)] = {rows.real(r, 1), rows.real(r, 2)};
+    return true;
+}
+
+void KeptCosts::addOpening(qint64 product, OpeningSums &o) const
+{
+    if (const auto it = sums_.find(product); it != sums_.end()) {
+        const OpeningSums &s = it->second;
+        o.misu += s.misu;
+        o.migum += s.migum;
+        o.misum += s.misum;
+        o.mcsu += s.mcsu;
+        o.bcsu += s.bcsu;
+        o.bisu += s.bisu;
+        o.jjsu += s.jjsu;
+    }
+}
+
+StockCost KeptCosts::at(qint64 product, const OpeningSums &opening, const CostOptions &options) const
+{
+    if (const auto it = states_.find(product); it != states_.end())
+        return it->second;
+    return MovingAverageCost(options, opening).state();
+}
+
+void CostWalks::refresh(db::Database &db, const CostOptions &options)
+{
+    try {
+        KeptCosts::refresh(db, options.quantityDecimals);
+        refreshed_ = true;
+    } catch (const std::exception &) {
+        // Another computer walking the same marks: this run walks from the limit itself.
+        refreshed_ = false;
+    }
+}
+
+void CostWalks::read(db::Database &db, const CostOptions &options, const QDate &limit, const QDate &from,
+                     const QDate &cutoff)
+{
+    options_ = options;
+    kept_ = sums_ = false;
+    // A write committed since the refresh leaves a mark this read sees: the kept rows may miss it.
+    if (refreshed_ && db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from product_cost_stale) a")) == 0) {
+        const QDate monthStart(from.year(), from.month(), 1);
+        kept_ = keptCosts_.read(db, options, limit, monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
+        sums_ = !kept_;
+        if (kept_) {
+            movements_.readFrom(db, monthStart, monthStart, cutoff);
+            return;
+        }
+        // Rows before the limit in its own month count in the opening, the months before come kept.
+        movements_.readFrom(db, QDate(limit.year(), limit.month(), 1), limit, cutoff);
+        return;
+    }
+    movements_.read(db, limit, cutoff);
+}
+
+MovingAverageCost CostWalks::start(qint64 product, OpeningSums opening) const
+{
+    if (kept_)
+        return MovingAverageCost(options_, keptCosts_.at(product, opening, options_));
+    if (sums_)
+        keptCosts_.addOpening(product, opening);
+    movements_.addOpening(product, opening);
+    return MovingAverageCost(options_, opening);
 }
 
 } // namespace kovantu::reports

@@ -12,6 +12,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+#include <unordered_map>
+
 namespace kovantu::reports {
 
 using grid::ColumnKind;
@@ -48,7 +50,9 @@ GridColumn number(const char *field, const QString &caption, int band, bool foot
     return c;
 }
 
-ReportDescription productDetailDescription(app::Tdbmdl_f &dm, const app::ProgramFolder &folder)
+template <typename Figures>
+ReportDescription productDetailDescription(app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
+                                           const std::shared_ptr<Figures> &figures)
 {
     ReportDescription d;
     d.title = s("품목별 거래 상세");
@@ -75,14 +79,14 @@ ReportDescription productDetailDescription(app::Tdbmdl_f &dm, const app::Program
     c.push_back(name);
     c.push_back(detail::column("cxGrid1TV1PR_GUKUK", s("규격"), 1, 80));
     c.push_back(detail::column("cxGrid1TV1PR_DANWI", s("단위"), 1, 40));
-    const char *const sums[8][2] = {{"cxGrid1TV1PERIOD_MISU", "period_misu"}, {"cxGrid1TV1PERIOD_MISUM", "period_misum"},
-                                    {"cxGrid1TV1PERIOD_MCSU", "period_mcsu"}, {"cxGrid1TV1PERIOD_MCSUM", "period_mcsum"},
-                                    {"cxGrid1TV1PERIOD_BISU", "period_bisu"}, {"cxGrid1TV1PERIOD_BISUM", "period_bisum"},
-                                    {"cxGrid1TV1PERIOD_BCSU", "period_bcsu"}, {"cxGrid1TV1PERIOD_BCSUM", "period_bcsum"}};
+    const char *const sums[8] = {"cxGrid1TV1PERIOD_MISU", "cxGrid1TV1PERIOD_MISUM", "cxGrid1TV1PERIOD_MCSU",
+                                 "cxGrid1TV1PERIOD_MCSUM", "cxGrid1TV1PERIOD_BISU", "cxGrid1TV1PERIOD_BISUM",
+                                 "cxGrid1TV1PERIOD_BCSU", "cxGrid1TV1PERIOD_BCSUM"};
+    const QStringList figureNames = productDetailFigureNames();
     for (int i = 0; i < 8; ++i) {
-        c.push_back(number(sums[i][0], i % 2 ? s("금액") : s("수량"), 2 + i / 2, true, true));
-        d.numbers[QString::fromLatin1(sums[i][0])] = i % 2 ? NumberRule::Amount : NumberRule::Quantity;
-        d.cells.push_back(cells::number(QString::fromLatin1(sums[i][0]), QString::fromLatin1(sums[i][1])));
+        c.push_back(number(sums[i], i % 2 ? s("금액") : s("수량"), 2 + i / 2, true, true));
+        d.numbers[QString::fromLatin1(sums[i])] = i % 2 ? NumberRule::Amount : NumberRule::Quantity;
+        d.cells.push_back({QString::fromLatin1(sums[i]), {QLatin1Char('=') + figureNames[i]}, {}});
     }
     c.push_back(number("cxGrid1TV1BEFORE_SU", s("수량"), 6, true, false));
     d.numbers[QStringLiteral("cxGrid1TV1BEFORE_SU")] = NumberRule::Quantity;
@@ -98,14 +102,16 @@ ReportDescription productDetailDescription(app::Tdbmdl_f &dm, const app::Program
         {"cxGrid1TV1PR_PUMMYUNG", "pr_pummyung"}, {"cxGrid1TV1PR_GUKUK", "pr_gukuk"}, {"cxGrid1TV1PR_DANWI", "pr_danwi"}};
     for (const auto &[field, source] : copies)
         d.cells.push_back(cells::copy(QString::fromLatin1(field), QString::fromLatin1(source)));
-    // The present stock with every later movement undone.
-    d.cells.push_back({QStringLiteral("cxGrid1TV1BEFORE_SU"),
-                       {QStringLiteral("pr_nowsu"), QStringLiteral("after_misu"), QStringLiteral("after_bcsu"),
-                        QStringLiteral("after_mcsu"), QStringLiteral("after_bisu"), QStringLiteral("after_jjsu")},
-                       [](const db::RowSet &r, int row, const std::vector<int> &k) -> QVariant {
-                           return r.real(row, k[0]) - r.real(row, k[1]) - r.real(row, k[2]) + r.real(row, k[3]) +
-                                  r.real(row, k[4]) - r.real(row, k[5]);
-                       }});
+    d.cells.push_back({QStringLiteral("cxGrid1TV1BEFORE_SU"), {QLatin1Char('=') + figureNames[EndStock]}, {}});
+    // The figures the read worked out, row by row; "거래된 품목" keeps the products with a line.
+    RowRule rule;
+    rule.outputs = figureNames;
+    rule.make = [figures](db::Database &, const db::RowSet &rows, std::vector<double> &out) {
+        if (figures->values.size() == out.size() && out.size() == size_t(rows.rowCount()) * kProductDetailFigures)
+            out = figures->values;
+    };
+    rule.keep = [figures](const double *v) { return !figures->traded || v[PeriodLines] > 0; };
+    d.rowRule = rule;
     // The subtotal key the group code and name make, as in the stock window.
     d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1productgroup"), {QStringLiteral("pb_code"), QStringLiteral("pb_name")}));
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1PB_NO"), QStringLiteral("pb_no")));
@@ -157,7 +163,14 @@ std::vector<GridColumn> lineColumns(app::Tdbmdl_f &dm)
 
 TReportProduct6_f::TReportProduct6_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                      QWidget *parent)
-    : TReportFrame_f(productDetailDescription(dm, folder), dm, folder, nowdate, parent)
+    : TReportProduct6_f(dm, folder, nowdate, parent, std::make_shared<Figures>())
+{
+}
+
+TReportProduct6_f::TReportProduct6_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                                     QWidget *parent, std::shared_ptr<Figures> figures)
+    : TReportFrame_f(productDetailDescription(dm, folder, figures), dm, folder, nowdate, parent),
+      figures_(std::move(figures))
 {
     setObjectName(QStringLiteral("TReportProduct6_f"));
     cmb_list = criteria.at(QStringLiteral("cmb_list"));
@@ -167,56 +180,130 @@ TReportProduct6_f::TReportProduct6_f(app::Tdbmdl_f &dm, const app::ProgramFolder
     cxGrid1TV2->setGrouping(QStringLiteral("CH_GBCODE_FIRST"));
 }
 
-namespace {
-const QString kProductRange = QStringLiteral("p.pr_code between :startcode and :endcode");
-} // namespace
-
-QString productDetailSql(bool traded)
+QStringList productDetailFigureNames()
 {
-    const QString inPeriod = QStringLiteral("d between :startdate and :enddate"), after = QStringLiteral("d > :enddate");
-    std::vector<ProductSum> sums = {{QStringLiteral("countdeal"), QStringLiteral("ABCD"), inPeriod, QStringLiteral("1")}};
-    QString columns = QStringLiteral(", s.countdeal");
-    for (const auto &[kind, name] : {std::pair{"A", "mc"}, std::pair{"B", "mi"}, std::pair{"C", "bc"}, std::pair{"D", "bi"}}) {
-        sums.push_back({QStringLiteral("period_%1su").arg(QLatin1String(name)), QLatin1String(kind), inPeriod});
-        sums.push_back({QStringLiteral("period_%1sum").arg(QLatin1String(name)), QLatin1String(kind), inPeriod, QStringLiteral("sm")});
-        sums.push_back({QStringLiteral("after_%1su").arg(QLatin1String(name)), QLatin1String(kind), after});
-        columns += QStringLiteral(", s.period_%1su, s.period_%1sum, s.after_%1su").arg(QLatin1String(name));
-    }
-    sums.push_back({QStringLiteral("after_jjsu"), QStringLiteral("Z"), after});
-    columns += QStringLiteral(", s.after_jjsu");
-    return QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(b.pb_no, 0) pb_no,"
-                          " b.pb_code, b.pb_name, coalesce(p.pr_nowsu, 0) pr_nowsu%1"
-                          " from (%2) s join product p on p.pr_no = s.k left join pr_bunryu b on b.pb_no = p.pr_pb_no"
-                          " where %3%4 order by p.pr_code, p.pr_no")
-        .arg(columns,
-             productSumsSql(sums, QStringLiteral("(ch_date >= :startdate or ch_date > :enddate)"), QStringLiteral("pe_date > :enddate")),
-             kProductRange, traded ? QStringLiteral(" and s.countdeal > 0") : QString());
+    return {QStringLiteral("period_misu"), QStringLiteral("period_misum"), QStringLiteral("period_mcsu"),
+            QStringLiteral("period_mcsum"), QStringLiteral("period_bisu"), QStringLiteral("period_bisum"),
+            QStringLiteral("period_bcsu"), QStringLiteral("period_bcsum"), QStringLiteral("before_su"),
+            QStringLiteral("countdeal")};
 }
 
-QString productLinesSql()
+QString productDetailProductsSql()
 {
-    // The period's lines of the range's products drive the read, each taking its product by key
-    // (see movementsSql); a line whose product is not listed opens under no row.
-    return QStringLiteral("select m.ch_no, m.ch_cu_no, m.ch_pr_no, m.ch_date, m.ch_cucode, m.ch_cunick, m.ch_gbcode_first,"
-                          " m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum"
-                          " from maechul m left join product p on p.pr_no = m.ch_pr_no"
-                          " where m.ch_date between :startdate and :enddate and %1"
-                          " order by m.ch_pr_no, m.ch_gbcode_first desc, m.ch_date")
-        .arg(kProductRange);
+    return QStringLiteral("select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, coalesce(b.pb_no, 0) pb_no,"
+                          " b.pb_code, b.pb_name, coalesce(p.pr_nowsu, 0) pr_nowsu"
+                          " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no"
+                          " where p.pr_code between :startcode and :endcode order by p.pr_code, p.pr_no");
+}
+
+QString productDetailLinesSql(bool wholeRange)
+{
+    // Along the date index, so the engine sorts nothing; a line keeps its place within its
+    // product's kind group. Over every product no product is looked up per line.
+    const QString columns = QStringLiteral(
+        "select m.ch_no, m.ch_cu_no, m.ch_pr_no, m.ch_date, m.ch_cucode, m.ch_cunick, m.ch_gbcode_first,"
+        " m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum from maechul m");
+    if (wholeRange)
+        return columns + QStringLiteral(" where m.ch_date between :startdate and :enddate and m.ch_pr_no <> 0"
+                                        " order by m.ch_date");
+    return columns + QStringLiteral(" join product p on p.pr_no = m.ch_pr_no and p.pr_code between :startcode and :endcode"
+                                    " where m.ch_date between :startdate and :enddate order by m.ch_date");
+}
+
+QString productLaterMovesSql()
+{
+    return QStringLiteral("select ch_pr_no, ch_gbcode_first, ch_salesu from maechul where ch_date > :enddate"
+                          " union all select pe_pr_no, 'Z', pe_su from product_edit where pe_date > :enddate");
+}
+
+namespace {
+
+// The figure a goods line of this kind adds its quantity to (its total to the next); -1 for none.
+int periodSlot(QStringView kind)
+{
+    if (kind.size() != 1)
+        return -1;
+    switch (kind.at(0).unicode()) {
+    case u'B': return PeriodMiSu;
+    case u'A': return PeriodMcSu;
+    case u'D': return PeriodBiSu;
+    case u'C': return PeriodBcSu;
+    default: return -1;
+    }
+}
+
+// What a later movement of this kind did to the present stock, undone: purchases, returns out
+// and adjustments added to it, sales and returns in took from it.
+double laterSign(QStringView kind)
+{
+    if (kind.size() != 1)
+        return 0;
+    switch (kind.at(0).unicode()) {
+    case u'B': case u'C': case u'Z': return -1;
+    case u'A': case u'D': return 1;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+ProductDetailRead readProductDetail(db::Database &db, const QString &startdate, const QString &enddate,
+                                    const QString &startcode, const QString &endcode)
+{
+    const db::ReadSnapshot snapshot(db); // the present stock and the movements walked back from it
+    const db::Params range{{QStringLiteral("startcode"), startcode}, {QStringLiteral("endcode"), endcode}};
+    ProductDetailRead r;
+    r.products = db::readRows(db, productDetailProductsSql(), range);
+    const db::RowSet outside = db::readRows(
+        db, QStringLiteral("select count(*) from product where pr_code is null or pr_code not between :startcode and :endcode"),
+        range);
+    const bool whole = outside.rowCount() == 1 && outside.integer(0, 0) == 0;
+    db::Params p{{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}};
+    if (!whole)
+        p.insert(p.end(), range.begin(), range.end());
+    r.lines = std::make_shared<db::RowSet>(db::readRows(db, productDetailLinesSql(whole), p));
+    const db::RowSet later = db::readRows(db, productLaterMovesSql(), {{QStringLiteral("enddate"), enddate}});
+
+    const db::RowSet &products = r.products;
+    const int no = products.columnIndex("pr_no"), now = products.columnIndex("pr_nowsu");
+    std::unordered_map<qint64, double *> byProduct;
+    byProduct.reserve(size_t(products.rowCount()));
+    r.figures.assign(size_t(products.rowCount()) * kProductDetailFigures, 0.0);
+    for (int row = 0; row < products.rowCount(); ++row) {
+        double *f = r.figures.data() + size_t(row) * kProductDetailFigures;
+        f[EndStock] = products.real(row, now);
+        byProduct.emplace(products.integer(row, no), f);
+    }
+    const db::RowSet &lines = *r.lines;
+    const int lineProduct = lines.columnIndex("ch_pr_no"), kind = lines.columnIndex("ch_gbcode_first"),
+              su = lines.columnIndex("ch_salesu"), sum = lines.columnIndex("ch_salesum");
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const auto at = byProduct.find(lines.integer(row, lineProduct));
+        const int slot = periodSlot(lines.text(row, kind));
+        if (at == byProduct.end() || slot < 0)
+            continue;
+        at->second[slot] += lines.real(row, su);
+        at->second[slot + 1] += lines.real(row, sum);
+        at->second[PeriodLines] += 1;
+    }
+    for (int row = 0; row < later.rowCount(); ++row)
+        if (const auto at = byProduct.find(later.integer(row, 0)); at != byProduct.end())
+            at->second[EndStock] += laterSign(later.text(row, 1)) * later.real(row, 2);
+    return r;
 }
 
 RowRead TReportProduct6_f::readRows()
 {
-    db::Params p{{QStringLiteral("startdate"), dateText(startdate->date())},
-                 {QStringLiteral("enddate"), dateText(enddate->date())},
-                 {QStringLiteral("startcode"), StartCode},
-                 {QStringLiteral("endcode"), EndCode}};
+    const bool traded = cmb_list->currentIndex() != 1;
+    figures_->traded = traded;
     lines_ = std::make_shared<std::shared_ptr<db::RowSet>>();
-    return [p, traded = cmb_list->currentIndex() != 1, slot = lines_](db::Database &db) {
-        db::RowSet products = db::readRows(db, productDetailSql(traded), p);
-        // The lines of the listed products' range, once for every product of the run.
-        *slot = std::make_shared<db::RowSet>(db::readRows(db, productLinesSql(), p));
-        return products;
+    // The figures are the read's own until it ends: a 조회 over this one waits for it to let go.
+    return [start = dateText(startdate->date()), end = dateText(enddate->date()), startCode = StartCode,
+            endCode = EndCode, figures = figures_, slot = lines_](db::Database &db) {
+        ProductDetailRead read = readProductDetail(db, start, end, startCode, endCode);
+        figures->values = std::move(read.figures);
+        *slot = std::move(read.lines);
+        return std::move(read.products);
     };
 }
 
@@ -225,20 +312,20 @@ void TReportProduct6_f::readShown()
     const std::shared_ptr<db::RowSet> lines = *lines_;
     const grid::GridModel &m = cxGrid1TV2->model();
     std::vector<grid::ReadColumn> cols(size_t(m.columnCount()));
-    const auto read = [&](const char *field, const char *source) {
+    const auto take = [&](const char *field, const char *source) {
         cols[size_t(m.columnIndex(QString::fromLatin1(field)))].column = lines->columnIndex(QLatin1String(source));
     };
-    read("CH_NO", "ch_no");
-    read("CH_CU_NO", "ch_cu_no");
-    read("CH_PR_NO", "ch_pr_no");
-    read("CH_DATE", "ch_date");
-    read("CH_CUCODE", "ch_cucode");
-    read("CH_CUNICK", "ch_cunick");
-    read("CH_SALESU", "ch_salesu");
-    read("CH_SALEDAN", "ch_saledan");
-    read("CH_SALEGUM", "ch_salegum");
-    read("CH_SALEVAT", "ch_salevat");
-    read("CH_SALESUM", "ch_salesum");
+    take("CH_NO", "ch_no");
+    take("CH_CU_NO", "ch_cu_no");
+    take("CH_PR_NO", "ch_pr_no");
+    take("CH_DATE", "ch_date");
+    take("CH_CUCODE", "ch_cucode");
+    take("CH_CUNICK", "ch_cunick");
+    take("CH_SALESU", "ch_salesu");
+    take("CH_SALEDAN", "ch_saledan");
+    take("CH_SALEGUM", "ch_salegum");
+    take("CH_SALEVAT", "ch_salevat");
+    take("CH_SALESUM", "ch_salesum");
     const int kind = lines->columnIndex("ch_gbcode_first");
     cols[size_t(m.columnIndex(QStringLiteral("CH_GBCODE_FIRST")))].compute = [kind](const db::RowSet &r, int row) {
         return QVariant(goodsKindWord(r.text(row, kind)));

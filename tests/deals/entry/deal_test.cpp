@@ -16,6 +16,7 @@
 #include "masters/customers/customerfind.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
+#include "support/amountcolumns.h"
 #include "support/boxanswerer.h"
 #include "support/scenario.h"
 #include "support/screenshots.h"
@@ -640,6 +641,42 @@ TEST_F(DealWindow, FailedSaveKeepsEveryLineAndRowAndTheWindow)
     EXPECT_EQ(count(QStringLiteral("select count(*) from sugum")), 0);
 }
 
+// A text of the deal holding a control character refuses the save before anything is written,
+// naming the box or the tab, line and column; the window keeps every line.
+TEST_F(DealWindow, AControlCharacterInALineOrAMemoRefusesTheSave)
+{
+    const struct {
+        const char *box;
+        QString refusal;
+    } cases[] = {
+        {"edt_gukuk", QStringLiteral("매출 2행의 '규격'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다.")},
+        {"edt_maememo", QStringLiteral("'매출 메모'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다.")},
+    };
+    for (const auto &c : cases) {
+        TDeal_f &d = open();
+        typeLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("100"));
+        type(w("edt_pummyung"), QStringLiteral("P2"));
+        enter(w("edt_pummyung"));
+        // Pasted, as no key types it.
+        auto *box = w<QLineEdit>(c.box);
+        box->selectAll();
+        box->insert(QStringLiteral("가") + QChar(0x01) + QStringLiteral("나"));
+        type(w("ced_salesu"), QStringLiteral("2"));
+        enter(w("ced_salesu"));
+        type(w("ced_saledan"), QStringLiteral("100"));
+        enter(w("ced_saledan"));
+        ASSERT_EQ(d.maGrid1TV1->recordCount(), 2) << c.box;
+        test::BoxAnswerer boxes;
+        d.ac_ext->trigger();
+        EXPECT_EQ(boxes.texts(), QStringList{c.refusal}) << c.box;
+        EXPECT_TRUE(d.isVisible()) << c.box;
+        EXPECT_EQ(d.maGrid1TV1->recordCount(), 2) << c.box;
+        EXPECT_EQ(ledger->refreshes, 0) << c.box;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0) << c.box;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from maechul")), 0) << c.box;
+    }
+}
+
 TEST_F(DealWindow, MissingDateOrCustomerIsSaidWithItsFocusAndNothingSaved)
 {
     const struct {
@@ -1200,39 +1237,62 @@ TEST_F(DealWindow, DoubleClickInTheChooserStaysThere)
     EXPECT_EQ(focused(), customerBox);
 }
 
-// The window at its designed size shows every amount box and amount column wide enough for 13
-// digits with their separators: nothing of an amount is cut.
-TEST_F(DealWindow, AmountsOfThirteenDigitsShowWhole)
+// The amount boxes hold 13 digits whole at the designed size; the goods grid's quantity and
+// amount columns are as wide as their widest figure, so that an everyday line shows every
+// amount at the designed size. The window can be maximised or enlarged, the goods grid takes
+// the room, and at 1600 x 900 a line of 13-digit amounts is in view whole.
+TEST_F(DealWindow, TheLineAmountsStayInViewAndTheWindowGrows)
 {
+    const QStringList amounts{QStringLiteral("maGrid1TV1SU"), QStringLiteral("maGrid1TV1DAN"),
+                              QStringLiteral("maGrid1TV1GUM"), QStringLiteral("maGrid1TV1VAT"),
+                              QStringLiteral("maGrid1TV1SUM")};
     TDeal_f &d = open();
-    type(w("edt_pummyung"), QStringLiteral("P1"));
-    enter(w("edt_pummyung"));
-    w<QComboBox>("cmb_tax")->setCurrentIndex(0); // 포함
-    type(w("ced_salesu"), QStringLiteral("1"));
-    type(w("ced_saledan"), QStringLiteral("9999999999999"));
-    enter(w("ced_saledan"));
-    ASSERT_EQ(d.maGrid1TV1->recordCount(), 1);
-    EXPECT_EQ(w<QDoubleSpinBox>("ced_mae_sum")->value(), 9999999999999.0);
-    clickRecord(d.maGrid1TV1, 0);
-    QApplication::processEvents();
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(d.size(), QSize(932, 470));
+    const auto addLine = [&](const char *quantity, const char *price) {
+        type(w("edt_pummyung"), QStringLiteral("P1"));
+        enter(w("edt_pummyung"));
+        w<QComboBox>("cmb_tax")->setCurrentIndex(0); // 포함
+        type(w("ced_salesu"), QString::fromLatin1(quantity));
+        type(w("ced_saledan"), QString::fromLatin1(price));
+        enter(w("ced_saledan"));
+        QApplication::processEvents();
+    };
+    addLine("12", "15000");
+    ASSERT_EQ(d.maGrid1TV1->recordCount(), 1);
+    {
+        SCOPED_TRACE("an everyday line at the designed size");
+        test::expectAmountColumnsInView(*d.maGrid1TV1, amounts);
+    }
+
+    addLine("1", "9999999999999");
+    ASSERT_EQ(d.maGrid1TV1->recordCount(), 2);
+    EXPECT_EQ(d.maGrid1TV1->value(1, QStringLiteral("maGrid1TV1SUM")).toDouble(), 9999999999999.0);
     EXPECT_TRUE(d.grab().save(test::screenshotPath("deal_thirteen_digits.png")));
     for (QDoubleSpinBox *box : d.findChildren<QDoubleSpinBox *>()) {
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_GE(box->width(), box->sizeHint().width());
     }
-    const int wanted = app::amountColumnWidth(d.maGrid1TV1->view()->font());
-    QTreeView *v = d.maGrid1TV1->view();
-    for (const char *field : {"maGrid1TV1SU", "maGrid1TV1DAN", "maGrid1TV1GUM", "maGrid1TV1VAT", "maGrid1TV1SUM"}) {
-        SCOPED_TRACE(field);
-        const int column = grid::GridViewModel::viewColumn(d.maGrid1TV1->columnIndex(QLatin1String(field)));
-        EXPECT_GE(v->header()->sectionSize(column), wanted);
-    }
+    const int wanted = grid::amountColumnWidth(d.maGrid1TV1->view()->font());
     for (grid::Grid *g : {d.suGrid1TV1, d.haGrid1TV1}) {
         const QString field = g == d.suGrid1TV1 ? QStringLiteral("suGrid1TV1sum") : QStringLiteral("haGrid1TV1SUM");
         const int column = grid::GridViewModel::viewColumn(g->columnIndex(field));
         EXPECT_GE(g->view()->header()->sectionSize(column), wanted) << field.toStdString();
     }
+
+    const int narrow = d.maGrid1TV1->width();
+    d.resize(1600, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(d.size(), QSize(1600, 900));
+    EXPECT_GT(d.maGrid1TV1->width(), narrow + 600) << "the grid takes the room";
+    EXPECT_TRUE(d.grab().save(test::screenshotPath("deal_1600x900.png")));
+    {
+        SCOPED_TRACE("13 digits at 1600 x 900");
+        test::expectAmountColumnsInView(*d.maGrid1TV1, amounts);
+    }
+    d.showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.isMaximized());
 }
 
 } // namespace

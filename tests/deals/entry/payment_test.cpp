@@ -142,10 +142,10 @@ TEST(batchPaymentCheck, RefusesTheFirstBadRowWithItsFirstMessage)
         {"a negative amount is an amount", {row(1, 1, -5)}, -1, {}},
         // Beyond 10^15 the balances drop small amounts; a number that is none is no amount.
         {"largest amounts", {row(1, 1, 999999999999999), row(1, 1, -999999999999999)}, -1, {}},
-        {"amount at the limit", {good, row(1, 1, 1e15)}, 1, app::kBatchAmountTooLarge},
-        {"negative amount at the limit", {row(1, 1, -1.1e21)}, 0, app::kBatchAmountTooLarge},
-        {"amount not a number", {row(1, 1, std::nan(""))}, 0, app::kBatchAmountTooLarge},
-        {"infinite amount", {good, row(1, 1, HUGE_VAL), noDate}, 1, app::kBatchAmountTooLarge},
+        {"amount at the limit", {good, row(1, 1, 1e15)}, 1, app::kDealAmountRefused},
+        {"negative amount at the limit", {row(1, 1, -1.1e21)}, 0, app::kDealAmountRefused},
+        {"amount not a number", {row(1, 1, std::nan(""))}, 0, app::kDealAmountRefused},
+        {"infinite amount", {good, row(1, 1, HUGE_VAL), noDate}, 1, app::kDealAmountRefused},
     };
     for (const auto &c : cases) {
         const app::BatchRefusal r = app::checkBatchPayments(c.rows);
@@ -288,7 +288,7 @@ TEST_F(batchPayment, AnAmountNoBalanceCanHoldWritesNothing)
             app::writeBatchPayments(db(), QStringLiteral("E"), {row(a, book, 100), row(a, book, amount)});
             ADD_FAILURE() << amount << " was written";
         } catch (const UserError &e) {
-            EXPECT_EQ(e.message(), app::kBatchAmountTooLarge);
+            EXPECT_EQ(e.message(), app::kDealAmountRefused);
         }
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum")), 0);
@@ -512,7 +512,15 @@ TEST_F(paymentWindow, RefusesTheFirstIncompleteRowAndFocusesIt)
     } steps[] = {
         {"book before the later row's date", b, app::kBatchNoBook, [&] { pick(b, "bocode", QStringLiteral("B1")); }},
         {"the date", c, app::kBatchNoDate, [&] { type(c, "date", QStringLiteral("20260310")); }},
-        {"the amount 0", c, app::kBatchNoAmount, [&] { type(c, "sum", QStringLiteral("300")); }},
+        {"the amount 0", c, app::kBatchNoAmount, [&] { type(c, "sum", QStringLiteral("1000000000000000")); }},
+        {"an amount of 1,000조", c, app::kDealAmountRefused,
+         [&] {
+             type(c, "sum", QStringLiteral("300"));
+             type(c, "memo", QStringLiteral("메모") + QChar(0x01));
+         }},
+        {"a memo holding a control character", c,
+         QStringLiteral("'메모'에 입력할 수 없는 제어 문자(U+0001)가 있으므로 저장하지 않았습니다."),
+         [&] { type(c, "memo", QStringLiteral("메모")); }},
     };
     for (const auto &step : steps) {
         g->focusRecord(record(a));
@@ -526,7 +534,7 @@ TEST_F(paymentWindow, RefusesTheFirstIncompleteRowAndFocusesIt)
     EXPECT_EQ(cell(c, "date"), QStringLiteral("2026-03-10"));
     EXPECT_EQ(period.refreshes, 0);
     window->ac_saveclose->trigger();
-    EXPECT_EQ(boxes.texts().size(), 3);
+    EXPECT_EQ(boxes.texts().size(), 5);
     EXPECT_EQ(period.refreshes, 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from maechul_sum where cs_gbcode_first = 'E'")), 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from sugum where su_gbcode_first = 'E' and su_gmcode = 1")), 3);

@@ -476,9 +476,8 @@ TEST_F(BandStatements, APdfEmbedsTheKoreanFontAndItsTextCanBeExtracted)
     const QString page2 = runTool(QStringLiteral("pdftotext"),
                                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), QStringLiteral("2"),
                                    QStringLiteral("-l"), QStringLiteral("2"), pdf, QStringLiteral("-")});
-    // The words are what counts: Qt's PDF writer maps the space glyph to U+0001, so the tool
-    // gives that (or a gap it guesses) between words.
-    const QString words = QString(page2).remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]")));
+    // The words are what counts here; a blank read back as a control character stays in and fails.
+    const QString words = QString(page2).remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char *expected : {"공급받는자", "보관용", "가나상사", "코반투상사", "품목16-10mm-EA", "2/2", "16,000",
                                  "부산광역시해운대구센텀로1"})
         EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << "\n" << page2.toStdString();

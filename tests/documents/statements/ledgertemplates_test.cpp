@@ -300,8 +300,7 @@ QPointF wordAt(const QString &pdf, const QString &word)
     const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     for (auto m = re.globalMatch(html); m.hasNext();) {
         const auto w = m.next();
-        // The PDF's spaces come out of pdftotext as U+0001, joining the words of a memo.
-        if (w.captured(3).split(QRegularExpression(QStringLiteral("[\\x{1} ]"))).value(0) == word)
+        if (w.captured(3) == word)
             return {w.captured(1).toDouble(), w.captured(2).toDouble()};
     }
     ADD_FAILURE() << "no word " << word.toStdString() << " in " << pdf.toStdString() << ":\n" << html.left(1500).toStdString();

@@ -9,16 +9,21 @@
 #include "invoices/hometax/exportwindow.h"
 #include "invoices/paper/invoiceviews.h"
 #include "platform/grid/grid.h"
+#include "platform/ini/inifile.h"
 #include "support/boxanswerer.h"
 #include "support/screenshots.h"
+#include "support/userfolders.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -187,7 +192,7 @@ TEST_F(HomeTaxWindow, TheExportWritesTheTickedRowsInLoadOrderMarksThemAndRefresh
     EXPECT_EQ(reg.refreshes, 1);
     EXPECT_EQ(reg.filterRefreshes, 1);
 
-    const QJsonObject book = readBack(out.filePath(prompts.proposedNames[0] + ".xlsx"));
+    const QJsonObject book = readBack(out.filePath(prompts.proposedNames[0] + ".xls"));
     const QJsonObject cells = book["data"]["엑셀업로드양식"]["cells"].toObject();
     EXPECT_EQ(cells["M7"]["v"].toString(), "가나상사");
     EXPECT_EQ(cells["X7"]["v"].toString(), "볼펜 외6");
@@ -239,10 +244,74 @@ TEST_F(HomeTaxWindow, TheBillWindowListsBillsWithoutVatAndExportsThemAs05)
     EXPECT_EQ(methodOf(no, true), "E");
     EXPECT_EQ(reg.refreshes, 1);
     const QJsonObject cells =
-        uploadSheet(out.filePath(prompts.proposedNames[0] + ".xlsx"))["cells"].toObject();
+        uploadSheet(out.filePath(prompts.proposedNames[0] + ".xls"))["cells"].toObject();
     EXPECT_EQ(cells["A7"]["v"].toString(), "05");
     EXPECT_EQ(cells["T7"]["v"].toString(), "100000");
     EXPECT_EQ(cells["Y7"]["v"].toString(), "2"); // 수량1 in the bill's closed-up columns
+}
+
+// Without scripted answers: the save dialog asks for an .xls file of the proposed name in the
+// documents folder, and the file written is an Excel 97-2003 workbook.
+TEST_F(HomeTaxWindow, TheSaveDialogAsksForAnXlsWorkbookOfTheProposedName)
+{
+    test::OwnUserFolders user;
+    BoxAnswerer boxes(QMessageBox::No);
+    storeMarch();
+    FakeTaxRegister reg(QStringLiteral("TTaxManagement_f"));
+    HomeTaxExportWindow &w = open();
+    w.btn_view->click();
+    const QString target = out.filePath(QStringLiteral("업로드.xls"));
+    QStringList filters, suffixes, proposed, folders;
+    QTimer saver;
+    saver.setInterval(20);
+    QObject::connect(&saver, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            filters << dialog->nameFilters();
+            suffixes << dialog->defaultSuffix();
+            proposed << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            folders << dialog->directory().absolutePath();
+            dialog->setDirectory(out.path());
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(target).fileName());
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    saver.start();
+    for (QAction *way : {w.ac_ExcelCopy, w.ac_excel}) {
+        QFile::remove(target);
+        way->trigger();
+        EXPECT_TRUE(uploadSheet(target)["cells"].toObject()["M7"].toObject()["v"].toString() == "가나상사")
+            << way->text().toStdString();
+    }
+    EXPECT_EQ(filters, QStringList({"Excel 97-2003 통합문서 (*.xls)", "Excel 97-2003 통합문서 (*.xls)"}));
+    EXPECT_EQ(folders, QStringList({user.documents(), user.documents()}));
+    EXPECT_EQ(suffixes, QStringList({"xls", "xls"}));
+    const QString name = proposedFileName(taxHomeTax(), QDate::currentDate(), 1);
+    EXPECT_TRUE(proposed.size() == 2 && proposed[0].startsWith(name) && proposed[1].startsWith(name))
+        << proposed.join(' ').toStdString();
+    EXPECT_EQ(methodOf(first), "E");
+}
+
+// Step 1 of the help names the portal's address, or the portal alone while none is set.
+TEST_F(HomeTaxWindow, TheHelpNamesThePortalAddressOrLeavesOutItsParentheses)
+{
+    const QString rest = QStringLiteral("에 접속 하여 상단 [로그인]을 누르세요.");
+    for (const QString &address : {QString(), QStringLiteral("https://hometax.example/")}) {
+        ini::IniFile userIni(folder.userIniPath());
+        userIni.load();
+        userIni.setValue(QStringLiteral("WebPages"), QStringLiteral("HomeTaxPortalAddress"), address);
+        ASSERT_TRUE(userIni.save());
+        HomeTaxExportWindow &w = open();
+        QStringList steps;
+        for (const QLabel *l : w.cxScrollBox1->findChildren<QLabel *>())
+            if (l->text().startsWith(QStringLiteral("1. ")))
+                steps << l->text();
+        EXPECT_EQ(steps, QStringList{address.isEmpty() ? QStringLiteral("1. 국세청 홈텍스") + rest
+                                                       : QStringLiteral("1. 국세청 홈텍스(") + address + u')' + rest});
+    }
 }
 
 #include "exportwindow_test.moc"

@@ -1,7 +1,7 @@
 #pragma once
 
 // A business with its settings and a signed-in employee who may export, sales and purchase
-// tax invoices and bills stored as the entry windows store them, and openpyxl's reading of a
+// tax invoices and bills stored as the entry windows store them, and xlrd's reading of a
 // written workbook.
 
 #include "app/dbmdl.h"
@@ -124,7 +124,7 @@ public:
         proposedNames << proposed;
         if (cancel.contains(int(proposedNames.size())))
             return {};
-        return QDir(folder_).filePath(proposed + QStringLiteral(".xlsx"));
+        return QDir(folder_).filePath(proposed + QStringLiteral(".xls"));
     }
     void offerOpen() override { ++offers; }
     QStringList informed, warned, proposedNames;
@@ -135,20 +135,20 @@ private:
     QString folder_;
 };
 
-// What openpyxl reads of a workbook (readworkbook.py); an empty object when it cannot.
+// What xlrd reads of a workbook (readxls.py); an empty object when it cannot.
 inline QJsonObject readBack(const QString &path)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KOVANTU_HOMETAX_READER), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KOVANTU_XLS_READER), path});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "openpyxl could not read " << path.toStdString() << ": "
+        ADD_FAILURE() << "python3 with xlrd (scripts/install-deps.sh) could not read " << path.toStdString() << ": "
                       << python.readAllStandardError().toStdString();
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
-// The upload sheet of a written workbook as openpyxl reads it.
+// The upload sheet of a written workbook as xlrd reads it.
 inline QJsonObject uploadSheet(const QString &path)
 {
     return readBack(path).value(QStringLiteral("data")).toObject().value(QStringLiteral("엑셀업로드양식")).toObject();

@@ -1,5 +1,5 @@
 // The HomeTax upload without its window: the export list and the upload record on the test
-// database, the file plan, the marking, the workbooks of both ways read back by openpyxl and
+// database, the file plan, the marking, the workbooks of both ways read back by xlrd and
 // whole export runs with scripted answers.
 
 #include "hometaxfixture.h"
@@ -12,9 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <zip.h>
 
 #include <cmath>
 #include <map>
@@ -297,7 +296,7 @@ TEST_F(HomeTaxWorkbook, TheBuiltWorkbookHoldsTheUploadSheetWithItsLooksAndTheDes
     records[0].fields[1] = QStringLiteral("20240305");
     records[0].fields[10] = QStringLiteral("1234567890");
     records[0].fields[19] = QStringLiteral("0002");
-    const QString path = dir.filePath("b.xlsx");
+    const QString path = dir.filePath("b.xls");
     QString error;
     ASSERT_TRUE(writeUploadWorkbook(path, k, uploadBlock(k, records, 0, 2), &error)) << error.toStdString();
     const QJsonObject book = readBack(path);
@@ -372,7 +371,7 @@ TEST_F(HomeTaxWorkbook, TheBuiltWorkbookHoldsTheUploadSheetWithItsLooksAndTheDes
 TEST_F(HomeTaxWorkbook, TheBillsWorkbookHasFiftyFourColumnsAndThirtyFiveDescriptionRows)
 {
     const HomeTaxKind &k = billHomeTax();
-    const QString path = dir.filePath("bill.xlsx");
+    const QString path = dir.filePath("bill.xls");
     QString error;
     ASSERT_TRUE(writeUploadWorkbook(path, k, uploadBlock(k, numberedRecords(k, 1), 0, 1), &error));
     const QJsonObject book = readBack(path);
@@ -396,31 +395,6 @@ TEST_F(HomeTaxWorkbook, TheBillsWorkbookHasFiftyFourColumnsAndThirtyFiveDescript
     EXPECT_EQ(cell(desc, "C35")["border"].toArray()[0].toString(), "thin");
 }
 
-namespace {
-
-std::map<std::string, QByteArray> zipParts(const QString &path)
-{
-    std::map<std::string, QByteArray> out;
-    int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        QByteArray bytes;
-        char buf[8192];
-        zip_int64_t got;
-        while ((got = zip_fread(f, buf, sizeof buf)) > 0)
-            bytes.append(buf, qsizetype(got));
-        zip_fclose(f);
-        out[zip_get_name(z, zip_uint64_t(i), 0)] = bytes;
-    }
-    zip_discard(z);
-    return out;
-}
-
-} // namespace
-
 TEST_F(HomeTaxWorkbook, TheTemplateCopyTakesTheBlockIntoItsFirstSheetAndKeepsEverythingElse)
 {
     for (const HomeTaxKind *k : {&taxHomeTax(), &billHomeTax()}) {
@@ -429,11 +403,14 @@ TEST_F(HomeTaxWorkbook, TheTemplateCopyTakesTheBlockIntoItsFirstSheetAndKeepsEve
         ASSERT_TRUE(QFileInfo::exists(shipped)) << shipped.toStdString();
         std::vector<UploadRecord> records = numberedRecords(*k, 3);
         records[2].fields[1] = QStringLiteral("20240305");
-        const QString path = dir.filePath(k->fileWord + ".xlsx");
+        records[2].fields[10] = QStringLiteral("0123456789");
+        const std::vector<QStringList> block = uploadBlock(*k, records, 0, 3);
+        const QString path = dir.filePath(k->fileWord + ".xls");
         QString error;
-        ASSERT_TRUE(writeFromTemplate(shipped, path, uploadBlock(*k, records, 0, 3), &error)) << error.toStdString();
+        ASSERT_TRUE(writeFromTemplate(shipped, path, block, &error)) << error.toStdString();
 
-        const QJsonObject book = readBack(path);
+        const QJsonObject before = readBack(shipped), book = readBack(path);
+        ASSERT_FALSE(before.isEmpty());
         EXPECT_EQ(book["sheets"].toVariant().toStringList(), QStringList({"엑셀업로드양식", "항목설명"}));
         const QJsonObject up = sheet(book, "엑셀업로드양식");
         EXPECT_EQ(value(up, "A1"), k->title);
@@ -442,23 +419,70 @@ TEST_F(HomeTaxWorkbook, TheTemplateCopyTakesTheBlockIntoItsFirstSheetAndKeepsEve
         EXPECT_EQ(value(up, "A9"), "01");
         EXPECT_EQ(cell(up, "A9")["t"].toString(), "s");
         EXPECT_EQ(value(up, "B9"), "20240305");
+        EXPECT_EQ(value(up, "K9"), "0123456789");
         EXPECT_EQ(value(up, "M8"), "상사2");
-        EXPECT_EQ(cell(up, "A9")["fill"].toString(), "FFFED0AB"); // the template's look stays
-        EXPECT_EQ(cell(up, "D9")["fmt"].toString(), "@");
         EXPECT_TRUE(value(up, "A10").isEmpty());
-        EXPECT_EQ(cell(up, "A106")["fill"].toString(), "FFFED0AB");
 
-        const auto before = zipParts(shipped), after = zipParts(path);
-        ASSERT_EQ(before.size(), after.size());
-        int changed = 0;
-        for (const auto &[name, bytes] : before) {
-            ASSERT_TRUE(after.count(name)) << name;
-            if (after.at(name) != bytes) {
-                ++changed;
-                EXPECT_EQ(name, "xl/worksheets/sheet1.xml");
+        // Every cell keeps the template's look, the block's cells too; the description sheet, the
+        // widths, heights and merges stay as they were.
+        const QJsonObject was = sheet(before, "엑셀업로드양식");
+        const QJsonObject cells = up["cells"].toObject(), wasCells = was["cells"].toObject();
+        EXPECT_EQ(cells.keys(), wasCells.keys());
+        for (const QString &ref : wasCells.keys()) {
+            QJsonObject a = cells[ref].toObject(), b = wasCells[ref].toObject();
+            const int row = ref.mid(ref.indexOf(QRegularExpression("[0-9]"))).toInt();
+            if (row <= int(block.size())) {
+                a.remove("v"), b.remove("v"), a.remove("t"), b.remove("t");
             }
+            ASSERT_EQ(a, b) << ref.toStdString();
         }
-        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(cell(up, "A9")["fill"].toString(), "FFFED0AB");
+        EXPECT_EQ(cell(up, "D9")["fmt"].toString(), "@");
+        EXPECT_EQ(cell(up, "A106")["fill"].toString(), "FFFED0AB");
+        for (const char *part : {"merged", "widths", "heights", "maxRow", "maxColumn"})
+            EXPECT_EQ(up[part], was[part]) << part;
+        EXPECT_EQ(sheet(book, "항목설명"), sheet(before, "항목설명"));
+        EXPECT_TRUE(readsBackWhole(path, block, &error)) << error.toStdString();
+    }
+}
+
+// A full file of documents each with its own Korean texts: the shared strings run over many
+// records, and every cell reads back as written, in both ways, by xlrd and by freexl.
+TEST_F(HomeTaxWorkbook, AFullFileOfKoreanTextsAndLeadingZerosReadsBackWhole)
+{
+    const HomeTaxKind &k = taxHomeTax();
+    std::vector<UploadRecord> records = numberedRecords(k, 100);
+    qsizetype textBytes = 0;
+    for (int i = 0; i < 100; ++i) {
+        UploadRecord &r = records[std::size_t(i)];
+        r.fields[10] = QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')); // 0000000042
+        r.fields[12] = QStringLiteral("한글상사%1호점").arg(i);
+        r.fields[14] = QStringLiteral("서울특별시 중구 세종대로 %1길 한국빌딩 %2층 가나다라마바사아자차카타파하 "
+                                      "거너더러머버서어저처커터퍼허고노도로모보소오조초코토포호")
+                           .arg(i)
+                           .arg(i % 30);
+        r.fields[21] = QStringLiteral("0%1").arg(i);
+        textBytes += (r.fields[12].size() + r.fields[14].size()) * 2;
+    }
+    ASSERT_GT(textBytes, 8224); // more than one record of shared strings
+    const std::vector<QStringList> block = uploadBlock(k, records, 0, 100);
+    const QString shipped = QStringLiteral(KOVANTU_SOURCE_DIR "/resources/") + kTemplateFolder + "/" + k.templateFile;
+    for (ExportWay way : {ExportWay::Build, ExportWay::Template}) {
+        const QString path = dir.filePath(way == ExportWay::Build ? "b.xls" : "a.xls");
+        QString error;
+        ASSERT_TRUE(way == ExportWay::Build ? writeUploadWorkbook(path, k, block, &error)
+                                            : writeFromTemplate(shipped, path, block, &error))
+            << error.toStdString();
+        const QJsonObject up = uploadSheet(path);
+        EXPECT_EQ(up["maxRow"].toInt(), 106);
+        for (int r = 0; r < 106; ++r)
+            for (int c = 0; c < 59; ++c)
+                ASSERT_EQ(value(up, letters(c) + QString::number(r + 1)), block[std::size_t(r)][c])
+                    << letters(c).toStdString() << r + 1;
+        EXPECT_EQ(value(up, "K49"), "0000000042");
+        EXPECT_EQ(cell(up, "K49")["fmt"].toString(), "@");
+        EXPECT_EQ(value(up, "V7"), "00");
+        EXPECT_TRUE(readsBackWhole(path, block, &error)) << error.toStdString();
     }
 }
 
@@ -511,7 +535,7 @@ TEST_F(HomeTaxRun, CancellingFileTwoOfThreeWritesAndMarksFilesOneAndThreeOnly)
     EXPECT_EQ(prompts.proposedNames,
               QStringList({"261217홈택스세금계산서1", "261217홈택스세금계산서2", "261217홈택스세금계산서3"}));
     EXPECT_EQ(out.saved.size(), 2);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("261217홈택스세금계산서2.xlsx")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("261217홈택스세금계산서2.xls")));
     EXPECT_EQ(prompts.offers, 0);
     ASSERT_EQ(marked.size(), 2u);
     EXPECT_EQ(marked[0].size(), 100);
@@ -552,7 +576,7 @@ TEST_F(HomeTaxRun, AFailureNamesWhatFailedMarksNothingOfItsFileAndEndsTheRun)
         ScriptedPrompts prompts(dir.path());
         const ExportOutcome out = runExport(request(), records, prompts, marker());
         ASSERT_EQ(prompts.warned.size(), 1);
-        EXPECT_TRUE(prompts.warned[0].startsWith(QDir::toNativeSeparators(dir.filePath("261217홈택스세금계산서1.xlsx"))
+        EXPECT_TRUE(prompts.warned[0].startsWith(QDir::toNativeSeparators(dir.filePath("261217홈택스세금계산서1.xls"))
                                                  + " 파일은 저장되었지만"))
             << prompts.warned[0].toStdString();
         EXPECT_EQ(prompts.proposedNames.size(), 1);
@@ -562,7 +586,7 @@ TEST_F(HomeTaxRun, AFailureNamesWhatFailedMarksNothingOfItsFileAndEndsTheRun)
     }
     {
         ExportRequest missing = request(ExportWay::Template);
-        missing.templatePath = dir.filePath("없는양식.xlsx");
+        missing.templatePath = dir.filePath("없는양식.xls");
         ScriptedPrompts prompts(dir.path());
         runExport(missing, records, prompts, marker());
         ASSERT_EQ(prompts.warned.size(), 1);
@@ -636,7 +660,7 @@ TEST_F(HomeTaxRun, ADocumentWithACharacterNoWorkbookCarriesIsRefusedByItsSerialA
                                                            "엑셀 파일에 쓸 수 없는 문자(U+DC00)가 들어 있어 홈택스 "
                                                            "파일을 만들지 않습니다.")});
 
-    // Mended, the same documents are written, open in openpyxl and are marked.
+    // Mended, the same documents are written, open in xlrd and are marked.
     for (ExportWay way : {ExportWay::Template, ExportWay::Build}) {
         ScriptedPrompts fine(dir.path());
         const ExportOutcome out = runExport(request(way), records(QStringLiteral("받는\t상사")), fine, marker());
@@ -658,7 +682,7 @@ TEST_F(HomeTaxWorkbook, AWrittenWorkbookReadsBackWholeAndTheFirstCellThatDiffers
     const std::vector<QStringList> block = uploadBlock(k, records, 0, 3);
     const QString shipped = QStringLiteral(KOVANTU_SOURCE_DIR "/resources/") + kTemplateFolder + "/" + k.templateFile;
     for (ExportWay way : {ExportWay::Build, ExportWay::Template}) {
-        const QString path = dir.filePath(way == ExportWay::Build ? "b.xlsx" : "a.xlsx");
+        const QString path = dir.filePath(way == ExportWay::Build ? "b.xls" : "a.xls");
         QString error;
         ASSERT_TRUE(way == ExportWay::Build ? writeUploadWorkbook(path, k, block, &error)
                                             : writeFromTemplate(shipped, path, block, &error))
@@ -674,6 +698,6 @@ TEST_F(HomeTaxWorkbook, AWrittenWorkbookReadsBackWholeAndTheFirstCellThatDiffers
         EXPECT_EQ(error, QStringLiteral("A10 셀이 쓴 대로 읽히지 않습니다."));
     }
     QString error;
-    EXPECT_FALSE(readsBackWhole(dir.filePath("없는.xlsx"), block, &error));
+    EXPECT_FALSE(readsBackWhole(dir.filePath("없는.xls"), block, &error));
     EXPECT_FALSE(error.isEmpty());
 }

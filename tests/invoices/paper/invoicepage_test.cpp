@@ -4,14 +4,17 @@
 
 #include "app/dbmdl.h"
 #include "app/settings.h"
+#include "platform/text/cp949.h"
 #include "platform/errors.h"
 #include "support/screenshots.h"
 #include "support/testdb.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,8 @@ int px(double mm) { return int(std::lround(mm * kPxPerMm)); }
 bool isRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 120 && qBlue(c) < 120; }
 bool isNavy(QRgb c) { return qBlue(c) > 60 && qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) > qRed(c) + 30; }
 bool isDark(QRgb c) { return qGray(c) < 140; }
+// Dark and without colour: the black of the data and the circles, not the copies' colours.
+bool isBlack(QRgb c) { return isDark(c) && std::abs(qRed(c) - qBlue(c)) < 20 && std::abs(qRed(c) - qGreen(c)) < 20; }
 
 PaperInvoicePrintData sample(bool bill)
 {
@@ -73,6 +78,184 @@ QString pdfText(const QString &path)
     p.start("pdftotext", {"-layout", path, "-"});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Words of a few syllables (or capital letters) up to as many CP949 bytes as the column holds.
+QString longest(int bytes, bool latin = false)
+{
+    const QString word = latin ? QStringLiteral("WMWM") : QStringLiteral("가나다라");
+    QString s;
+    while (text::cp949Width(s) < bytes)
+        s += (s.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    return text::cutCp949(s, bytes).trimmed();
+}
+
+// Every cell filled with the longest text its column holds, three item rows.
+PaperInvoicePrintData longestTexts(bool bill, bool latin)
+{
+    PaperInvoicePrintData d;
+    d.bill = bill;
+    const auto l = [latin](int bytes) { return longest(bytes, latin); };
+    d.supplierNo = "123-45-67890";
+    d.supplierName = l(40);
+    d.supplierBoss = l(30);
+    d.supplierAddr1 = l(70);
+    d.supplierAddr2 = l(70);
+    d.supplierBiz = l(40);
+    d.supplierItem = l(40);
+    d.serial = {"1", "2", "0", "0", "4", "2"};
+    d.mark = CircleMark::Receipt;
+    d.receiverNo = {"2", "2", "0", "8", "1", "6", "2", "5", "1", "7"};
+    d.receiverName = l(40);
+    d.receiverBoss = l(30);
+    d.receiverAddr1 = l(70);
+    d.receiverAddr2 = l(70);
+    d.receiverBiz = l(40);
+    d.receiverItem = l(40);
+    d.year = "25";
+    d.month = "12";
+    d.day = "31";
+    d.blankCount = "-5";
+    d.price = {"-", "9", "9", "9", "9", "9", "9", "9", "9", "9"};
+    d.tax = {"-", "9", "9", "9", "9", "9", "9", "9", "9"};
+    for (int r = 0; r < 3; ++r) {
+        PrintRow &row = d.rows[size_t(r)];
+        row = {"12", "31", l(40), l(30), "-99,999,999.999", "-999,999,999,999.999", "-999,999,999,999,999",
+               bill ? QString() : "-99,999,999,999,999", l(20)};
+    }
+    d.lastRow = 3;
+    d.total = d.money = d.moneycheck = d.billPart = d.uncollect = "-999,999,999,999,999";
+    d.memo = l(100) + "\n" + l(100);
+    return d;
+}
+
+TEST(InvoicePage, EveryTextStandsInItsCellOnOneLineShrunkThenCutNeverBrokenInAWord)
+{
+    const double smallest = std::lround(6 * 25.4 / 72 * 100); // hundredths of a millimetre
+    const double eps = 0.5;
+    for (bool bill : {false, true}) {
+        for (bool latin : {false, true}) {
+            SCOPED_TRACE(std::string(bill ? "bill" : "tax invoice") + (latin ? ", capitals" : ", hangul"));
+            PaperInvoicePage page(longestTexts(bill, latin), {});
+            const std::vector<PageText> texts = page.texts();
+            ASSERT_FALSE(texts.empty());
+            for (const PageText &t : texts) {
+                SCOPED_TRACE(t.text.toStdString());
+                const bool remarkBox = t.cell.height() > 10;
+                const QRectF cell(t.cell.topLeft() * 100, t.cell.size() * 100);
+                const QFontMetricsF m(t.font);
+                ASSERT_EQ(t.lines.size(), qsizetype(t.baselines.size()));
+                ASSERT_GE(t.lines.size(), 1);
+                if (!remarkBox) {
+                    EXPECT_EQ(t.lines.size(), 1);
+                }
+                // A figure is never cut, however small it must get; a text stops at 6 pt.
+                const bool figure = QRegularExpression("^[-0-9,.]+$").match(t.text).hasMatch();
+                if (figure) {
+                    EXPECT_EQ(t.lines, QStringList{t.text});
+                } else {
+                    EXPECT_GE(t.font.pixelSize(), smallest);
+                }
+                QString rest = QString(t.text).replace('\n', ' ');
+                for (qsizetype i = 0; i < t.lines.size(); ++i) {
+                    const QString &line = t.lines.at(i);
+                    const QPointF base = t.baselines.at(size_t(i)) * 100;
+                    EXPECT_GE(base.x(), cell.left() - eps);
+                    EXPECT_LE(base.x() + m.horizontalAdvance(line), cell.right() + eps);
+                    const QRectF ink = m.tightBoundingRect(line).translated(base);
+                    EXPECT_GE(ink.top(), cell.top() - eps);
+                    EXPECT_LE(ink.bottom(), cell.bottom() + eps);
+                    // Whole words of the text in their order; only the last line shown may stop
+                    // inside a word, and only when the smallest size is reached.
+                    ASSERT_TRUE(rest.startsWith(line)) << line.toStdString();
+                    rest = rest.mid(line.size());
+                    const bool last = i + 1 == t.lines.size();
+                    if (!last) {
+                        EXPECT_TRUE(rest.isEmpty() || rest.front() == ' ') << line.toStdString();
+                    } else if (!rest.isEmpty()) {
+                        EXPECT_EQ(t.font.pixelSize(), smallest) << "cut before the smallest size";
+                    }
+                    rest = rest.trimmed();
+                }
+            }
+        }
+    }
+    report::renderPage(PaperInvoicePage(longestTexts(false, false), {}), 0, 200)
+        .save(test::screenshotPath("paper_tax_invoice_longest.png"));
+    report::renderPage(PaperInvoicePage(longestTexts(true, true), {}), 0, 200)
+        .save(test::screenshotPath("paper_bill_longest.png"));
+}
+
+TEST(InvoicePage, TextsThatFitShrunkComeBackWholeFromThePdf)
+{
+    PaperInvoicePrintData d = sample(false);
+    d.rows[0].size = "80g 500매";
+    d.rows[1].item = "복사용지 A4 80g 2500매 박스";
+    d.receiverAddr1 = "부산광역시 해운대구 센텀중앙로 97 센텀스카이비즈";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("invoice.pdf");
+    ASSERT_TRUE(report::writePdf(PaperInvoicePage(d, {}), path));
+    QProcess p;
+    p.start("pdftotext", {"-raw", "-enc", "UTF-8", path, "-"});
+    p.waitForFinished();
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString &whole : {d.rows[0].size, d.rows[1].item, d.receiverAddr1})
+        EXPECT_EQ(text.count(whole), 2) << whole.toStdString() << "\n" << text.toStdString(); // both copies
+}
+
+TEST(InvoicePage, TheCircleGoesRoundItsWord)
+{
+    // Each word drawn without its ring, and its ring drawn: the word's ink stands wholly inside
+    // the ring, clear of its stroke, down every column through the word.
+    const auto render = [](bool bill, CircleMark mark, int dpi) {
+        PaperInvoicePrintData d = sample(bill);
+        d.mark = mark;
+        PageSetup setup;
+        setup.topMm = 0;
+        setup.leftMm = 0;
+        return report::renderPage(PaperInvoicePage(d, setup), 0, dpi);
+    };
+    for (int dpi : {150, 300}) {
+        const double perMm = dpi / 25.4;
+        for (bool bill : {false, true}) {
+            const QImage receipt = render(bill, CircleMark::Receipt, dpi), claim = render(bill, CircleMark::Claim, dpi);
+            for (double y : {110.9, 115.4, 254.8, 259.3}) {
+                SCOPED_TRACE(testing::Message() << dpi << " dpi, circle at " << y << (bill ? ", bill" : ""));
+                const bool isReceipt = y == 110.9 || y == 254.8;
+                const QImage &ringed = isReceipt ? receipt : claim, &bare = isReceipt ? claim : receipt;
+                int columns = 0;
+                for (int x = int(141.8 * perMm); x < int(151.1 * perMm); ++x) {
+                    // The word's rows in this column (below the rule over the box), and the ring's inside.
+                    int inkTop = -1, inkBottom = -1;
+                    for (int py = int((y + 0.05) * perMm); py < int((y + 4.5) * perMm); ++py)
+                        if (isRed(bare.pixel(x, py)) || isNavy(bare.pixel(x, py))) {
+                            inkTop = inkTop < 0 ? py : inkTop;
+                            inkBottom = py;
+                        }
+                    if (inkTop < 0)
+                        continue;
+                    ++columns;
+                    int py = int((y - 0.6) * perMm);
+                    while (py < int(y * perMm + 2 * perMm) && !isBlack(ringed.pixel(x, py)))
+                        ++py;
+                    while (isBlack(ringed.pixel(x, py)))
+                        ++py;
+                    const int insideTop = py;
+                    while (py < int((y + 4.8) * perMm) && !isBlack(ringed.pixel(x, py)))
+                        ++py;
+                    const int insideBottom = py - 1;
+                    ASSERT_LE(insideTop, inkTop) << "the ring's top covers the word at x " << x / perMm;
+                    ASSERT_GE(insideBottom, inkBottom) << "the ring's bottom covers the word at x " << x / perMm;
+                }
+                EXPECT_GT(columns, int(4 * perMm)) << "the word is there";
+            }
+            if (dpi == 150 && !bill) {
+                const QImage both = render(bill, CircleMark::Neither, dpi);
+                QImage zoom = both.copy(QRect(int(138 * perMm), int(108 * perMm), int(18 * perMm), int(13 * perMm)));
+                zoom.scaled(zoom.size() * 4).save(test::screenshotPath("paper_tax_invoice_circles.png"));
+            }
+        }
+    }
 }
 
 TEST(InvoicePage, FramesAndCutLineStandWhereTheMarginsPutThem)

@@ -7,6 +7,7 @@
 #include "platform/grid/grid.h"
 #include "platform/ini/inifile.h"
 #include "support/boxanswerer.h"
+#include "support/amountcolumns.h"
 #include "support/screenshots.h"
 
 #include <QDateEdit>
@@ -23,6 +24,10 @@ namespace {
 QString L(const char *field)
 {
     return QStringLiteral("taGrid1TV1") + QString::fromUtf8(field);
+}
+QString D(const char *field)
+{
+    return QStringLiteral("taGrid2TV1") + QString::fromUtf8(field);
 }
 
 class TaxRegisterTest : public RegisterFixture {
@@ -507,6 +512,25 @@ TEST_F(TaxRegisterTest, PrintAndExcel)
         if (!cell.text && cell.value == QStringLiteral("110000"))
             found = true;
     EXPECT_TRUE(found) << "the total is a number cell";
+}
+
+// At 1600 x 900 the list's amounts and the items' 월, 일 and amounts are in view whole.
+TEST_F(TaxRegisterTest, TheAmountsAndDaysAreInViewAt1600By900)
+{
+    const int doc = addDoc({"2025-01-25", "매출", "P", 9000000000000, 900000000000, "가나상사"});
+    addDoc({"2025-02-06", "매출", "N", 50000, 5000, "다라유통"});
+    addItem(doc, "육각볼트 M8", 9000000000000);
+    addItem(doc, "스텐너트", 40000);
+    db::execWrite(db(), QStringLiteral("update texdetail set de_wol = '12', de_il = '28' where de_dno = :d"),
+                  {{QStringLiteral("d"), doc}});
+    TaxRegisterWindow &w = open();
+    w.resize(1600, 900);
+    click(doc);
+    QApplication::processEvents();
+    ASSERT_EQ(w.taGrid2TV1->recordCount(), 2);
+    test::expectAmountColumnsInView(*w.taGrid1TV1, {L("공급가액"), L("세액"), L("합계액")});
+    test::expectAmountColumnsInView(*w.taGrid2TV1, {D("wol"), D("il"), D("su"), D("dan"), D("gum"), D("vat"), D("sum")});
+    EXPECT_TRUE(w.grab().save(screenshotPath("tax_register_1600x900.png")));
 }
 
 TEST_F(TaxRegisterTest, Screenshot)

@@ -182,12 +182,12 @@ class CustomerList : public ::testing::Test {
 protected:
     CustomerList()
     {
-        // The desktop the save dialog starts on is the test's own.
+        // The documents folder the save dialog starts in is the test's own.
         savedHome = qgetenv("HOME");
         savedXdg = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(desktopHome.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktopHome.filePath(QStringLiteral(".config"))));
-        desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        desktop = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QDir().mkpath(desktop);
 
         setApplicationTitle(QStringLiteral("Kovantu v1.0"));
@@ -285,7 +285,7 @@ TEST_F(CustomerList, ImportLayoutExportWritesEveryColumnOfAFullCustomer)
 
     EXPECT_EQ(answers.dialogFolder, QDir(desktop).absolutePath());
     EXPECT_EQ(answers.dialogName, QStringLiteral("거래처 관리.xlsx"));
-    EXPECT_EQ(answers.dialogFilter, QStringLiteral("*.xlsx"));
+    EXPECT_EQ(answers.dialogFilter, QStringLiteral("Excel 통합문서 (*.xlsx)"));
     EXPECT_EQ(answers.dialogSuffix, QStringLiteral("xlsx"));
     EXPECT_TRUE(answers.dialogConfirmsOverwrite);
     EXPECT_EQ(answers.gaugeMax, 1);
@@ -343,7 +343,7 @@ TEST_F(CustomerList, BothExportsTakeOnlyTheRowsThatPassTheFilterRow)
         // Both propose the same: the desktop, the window's title, *.xlsx, overwrite prompt.
         EXPECT_EQ(answers.dialogFolder, QDir(desktop).absolutePath());
         EXPECT_EQ(answers.dialogName, QStringLiteral("거래처 관리.xlsx"));
-        EXPECT_EQ(answers.dialogFilter, QStringLiteral("*.xlsx"));
+        EXPECT_EQ(answers.dialogFilter, QStringLiteral("Excel 통합문서 (*.xlsx)"));
         EXPECT_TRUE(answers.dialogConfirmsOverwrite);
         EXPECT_EQ(answers.boxes, QStringList{kOffer});
         const std::set<QString> texts = workbookTexts(path);

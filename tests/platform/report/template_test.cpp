@@ -696,10 +696,44 @@ TEST(PreparedPages, PdfEmbedsTheKoreanFontAndKeepsTheWords)
             embedded = true;
     EXPECT_TRUE(embedded) << fonts.toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    // Qt's PDF writer maps the space glyph to U+0001: the words are what counts.
-    const QString words = QString(text).remove(QRegularExpression(QStringLiteral("[\\s\\x{1}]")));
+    // The words are what counts here; the blanks between them are the PDF text test's.
+    const QString words = QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char *expected : {"가나상사거래장", "사과상자", "110,000", "-10,000", "1/1"})
         EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(PreparedPages, AMemoPaintedInTheColourItStandsOnIsNotInThePdfText)
+{
+    // A blank cell's stand-in value white on the paper and in its row's shade, a real zero in
+    // black, and white words on a dark fill, which show.
+    QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    ReportTemplate tmpl = fromText(wrap(QStringLiteral(R"(
+  <band kind="MasterData" name="MasterData1" height="20" dataset="rows">
+    <memo name="Item" left="0" top="0" width="150" height="20" text="[rows.ITEM]"/>
+    <memo name="Price" left="150" top="0" width="80" height="20" text="[rows.PRICE]" align="right" color="#FFFFFF"/>
+    <memo name="Tax" left="230" top="0" width="80" height="20" text="[rows.TAX]" align="right"
+          fill="#DBE4FF" color="#DBE4FF"/>
+    <memo name="Zero" left="310" top="0" width="80" height="20" text="[rows.ZERO]" format="#,##0" align="right"/>
+    <memo name="Note" left="400" top="0" width="150" height="20" text="[rows.NOTE]" fill="#1F3A68" color="#FFFFFF"/>
+  </band>)")));
+    TableDataset rows({QStringLiteral("ITEM"), QStringLiteral("PRICE"), QStringLiteral("TAX"), QStringLiteral("ZERO"),
+                       QStringLiteral("NOTE")},
+                      {{QStringLiteral("사과 상자"), 0.0001, 0.00001, 0, QStringLiteral("흰 글자")}});
+    const auto report = prepareReport(tmpl, {{QStringLiteral("rows"), &rows}});
+    ASSERT_EQ(report->texts(0, QStringLiteral("Price")), QStringList{QStringLiteral("0.0001")});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+    ASSERT_TRUE(writePdf(*report, path));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    EXPECT_EQ(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("사과"), QStringLiteral("상자"), QStringLiteral("0"), QStringLiteral("흰"),
+                           QStringLiteral("글자")}))
+        << text.toStdString();
 }
 
 } // namespace

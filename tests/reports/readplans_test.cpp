@@ -1,0 +1,89 @@
+// The engine's plans of the long reads over a database of years.
+#include "reports/summaryfixture.h"
+
+#include "quotes/quotelistrules.h"
+#include "reports/details/goodsdetail.h"
+#include "reports/summaries/productdetail.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+
+#include <ibase.h>
+
+using namespace kovantu;
+using namespace kovantu::test;
+
+namespace {
+
+class ReadPlans : public SummaryFixture {};
+
+} // namespace
+
+namespace {
+
+// The engine's plan of a select on the test's attachment, its ":name" parameters as markers.
+std::string planOf(db::Database &d, QString sql)
+{
+    sql.replace(QRegularExpression(QStringLiteral(":[a-z_0-9]+")), QStringLiteral("?"));
+    isc_db_handle attachment = d.sql().driver()->handle().value<isc_db_handle>();
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    std::string plan;
+    if (isc_start_transaction(status, &tr, 1, &attachment, 0, nullptr) == 0 &&
+        isc_dsql_allocate_statement(status, &attachment, &stmt) == 0 &&
+        isc_dsql_prepare(status, &tr, &stmt, 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr) == 0) {
+        const char item[] = {isc_info_sql_get_plan};
+        std::vector<char> out(16384);
+        if (isc_dsql_sql_info(status, &stmt, sizeof item, item, short(out.size()), out.data()) == 0 &&
+            out[0] == isc_info_sql_get_plan) {
+            const int length = isc_vax_integer(out.data() + 1, 2);
+            plan.assign(out.data() + 3, size_t(length));
+        }
+    }
+    if (stmt)
+        isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    if (tr)
+        isc_rollback_transaction(status, &tr);
+    return plan;
+}
+
+} // namespace
+
+// The long reads come along an index in their order (the product detail's lines along the date,
+// the goods lists' along the kind and date, the quote lists' along the date and key), so the
+// engine sorts none of them: a read of a long period is one walk.
+TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
+{
+    // Years of lines with the index statistics the sign-in keeps, as the engine plans for a
+    // business that has them; with a handful of lines it rightly sorts.
+    db::execWrite(db(), QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 1500) do begin"
+        " insert into maechul (ch_date, ch_cu_no, ch_pr_no, ch_gbcode_first, ch_salesu, ch_salesum, ch_cucode, ch_cunick)"
+        " values (dateadd(mod(:i, 700) day to date '2020-01-01'), 0, mod(:i, 300) + 1,"
+        " substring('ABCD' from mod(:i, 4) + 1 for 1), 1, 100, 'C', 'N'); i = i + 1; end end"));
+    for (const char *table : {"estimate", "balju"})
+        db::execWrite(db(), QStringLiteral(
+            "execute block as declare i integer = 0; begin while (i < 1500) do begin"
+            " insert into %1 (%2_date, %2_msg1) values (dateadd(mod(:i, 700) day to date '2020-01-01'), 'M');"
+            " i = i + 1; end end").arg(QLatin1String(table), QLatin1String(table).left(2)));
+    for (const char *index : {"IX_MAECHUL_CH_DATE", "IX_MAECHUL_DATE_DESC", "IX_MAECHUL_KIND_DATE_NO", "IX_MAECHUL_CH_PR_NO",
+                              "IX_MAECHUL_PR_DATE_NO", "IX_MAECHUL_CH_CU_NO", "IX_ESTIMATE_ES_DATE", "IX_ESTIMATE_DATE_NO",
+                              "IX_BALJU_BA_DATE", "IX_BALJU_DATE_NO"})
+        db::execWrite(db(), QStringLiteral("set statistics index %1").arg(QLatin1String(index)));
+    const std::pair<const char *, QString> reads[] = {
+        {"품목별 거래 상세, every product", reports::productDetailLinesSql(true)},
+        {"매출 내역", reports::goodsDetailDescription(QStringLiteral("A")).query},
+        {"매입 내역", reports::goodsDetailDescription(QStringLiteral("B")).query},
+        {"매출 내역, the window's read", reports::goodsLinesSql(u'A')},
+        {"견적서 list", quotes::quoteHeadersSql(quotes::QuoteList::Estimate)},
+        {"발주서 list", quotes::quoteHeadersSql(quotes::QuoteList::Order)},
+    };
+    for (const auto &[name, sql] : reads) {
+        const std::string plan = planOf(db(), sql);
+        ASSERT_FALSE(plan.empty()) << name;
+        EXPECT_EQ(plan.find("SORT"), std::string::npos) << name << ": " << plan;
+        EXPECT_NE(plan.find(" ORDER IX_"), std::string::npos) << name << ": " << plan;
+    }
+}
+
