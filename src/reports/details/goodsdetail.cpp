@@ -329,19 +329,21 @@ TGoodsDetail_f::TGoodsDetail_f(QChar kind, app::Tdbmdl_f &dm, const app::Program
 {
 }
 
-db::RowSet TGoodsDetail_f::readRows()
+RowRead TGoodsDetail_f::readRows()
 {
-    db::Database &db = dm_.FDConnection1;
-    GoodsLinesRead read = readGoodsLines(db, kind_, text::dateText(startdate->date()), text::dateText(enddate->date()));
-    auto c = std::make_shared<CustomerTable>();
-    c->rows = std::move(read.customers);
-    c->rowOf.reserve(size_t(c->rows.rowCount()));
-    for (int r = 0; r < c->rows.rowCount(); ++r)
-        c->rowOf.emplace(c->rows.integer(r, 0), r);
-    for (const CellRule &e : detail::customerExtensionCells())
-        c->columns.push_back(c->rows.columnIndex(e.sources.front()));
-    customers_->table.store(std::move(c));
-    return std::move(read.lines);
+    return [kind = kind_, start = text::dateText(startdate->date()), end = text::dateText(enddate->date()),
+            customers = customers_](db::Database &db) {
+        GoodsLinesRead read = readGoodsLines(db, kind, start, end);
+        auto c = std::make_shared<CustomerTable>();
+        c->rows = std::move(read.customers);
+        c->rowOf.reserve(size_t(c->rows.rowCount()));
+        for (int r = 0; r < c->rows.rowCount(); ++r)
+            c->rowOf.emplace(c->rows.integer(r, 0), r);
+        for (const CellRule &e : detail::customerExtensionCells())
+            c->columns.push_back(c->rows.columnIndex(e.sources.front()));
+        customers->table.store(std::move(c));
+        return std::move(read.lines);
+    };
 }
 
 TReportCommon1_f::TReportCommon1_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,

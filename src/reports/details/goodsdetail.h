@@ -49,7 +49,7 @@ public:
 protected:
     TGoodsDetail_f(QChar kind, app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                    QWidget *parent, std::shared_ptr<Customers> customers);
-    db::RowSet readRows() override;
+    RowRead readRows() override;
 
 private:
     QChar kind_;
