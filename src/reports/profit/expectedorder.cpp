@@ -198,13 +198,7 @@ RowRead TReportProduct8_f::readRows()
     }
     // The walks are the read's own: a 조회 over this one waits for it to let go first.
     return [this, run = run_, sql = expectedOrderSql(run_.moving), p](db::Database &db) {
-        walks_ = CostWalks();
-        if (run.moving)
-            walks_.refresh(db, run.options);
-        db::ReadSnapshot snapshot(db);
-        if (run.moving)
-            walks_.read(db, run.options, limitDate(run.start, run.end, run.options.limitSpan), run.end, run.end);
-        return db::readRows(db, sql, p);
+        return readRowsWithWalks(db, walks_, run.options, run.moving, run.start, run.end, sql, p);
     };
 }
 

@@ -305,14 +305,7 @@ RowRead TPresentInventory_f::readRows()
     }
     // The walks are the read's own: a 조회 over this one waits for it to let go first.
     return [this, run = run_, sql = inventorySql(run_.moving), p](db::Database &db) {
-        walks_ = CostWalks();
-        if (run.moving)
-            walks_.refresh(db, run.options);
-        // The products and the movements walked from them read in one state of the database.
-        db::ReadSnapshot snapshot(db);
-        if (run.moving)
-            walks_.read(db, run.options, limitDate(run.start, run.end, run.options.limitSpan), run.end, run.end);
-        return db::readRows(db, sql, p);
+        return readRowsWithWalks(db, walks_, run.options, run.moving, run.start, run.end, sql, p);
     };
 }
 

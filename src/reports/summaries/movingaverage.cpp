@@ -569,4 +569,17 @@ MovingAverageCost CostWalks::start(qint64 product, OpeningSums opening) const
     return MovingAverageCost(options_, opening);
 }
 
+db::RowSet readRowsWithWalks(db::Database &db, CostWalks &walks, const CostOptions &options, bool moving,
+                             const QDate &start, const QDate &end, const QString &sql, const db::Params &params)
+{
+    walks = CostWalks();
+    if (moving)
+        walks.refresh(db, options);
+    // The rows and the movements walked from them read in one state of the database.
+    db::ReadSnapshot snapshot(db);
+    if (moving)
+        walks.read(db, options, limitDate(start, end, options.limitSpan), end, end);
+    return db::readRows(db, sql, params);
+}
+
 } // namespace kovantu::reports

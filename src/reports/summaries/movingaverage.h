@@ -198,4 +198,11 @@ private:
     bool refreshed_ = false, kept_ = false, sums_ = false;
 };
 
+// A report's rows by `sql` and, under the moving average, the walks from the kept months to
+// `end` (cost span back from `start`), both read in one state of the database; `walks` is
+// replaced whole.
+db::RowSet readRowsWithWalks(db::Database &db, CostWalks &walks, const CostOptions &options, bool moving,
+                             const QDate &start, const QDate &end, const QString &sql, const db::Params &params);
+
+
 } // namespace kovantu::reports
