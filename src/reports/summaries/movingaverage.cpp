@@ -268,12 +268,11 @@ void ProductMovements::take(const db::RowSet &b, bool edits)
     }
 }
 
-void ProductMovements::addOpening(qint64 product, OpeningSums &o) const
+namespace {
+
+// The movements' sums before the rows read, added to a product's opening.
+template <class Sums> void addSums(OpeningSums &o, const Sums &s)
 {
-    const auto it = opening_.find(product);
-    if (it == opening_.end())
-        return;
-    const Sums &s = it->second;
     o.misu += s.misu;
     o.migum += s.migum;
     o.misum += s.misum;
@@ -281,6 +280,16 @@ void ProductMovements::addOpening(qint64 product, OpeningSums &o) const
     o.bcsu += s.bcsu;
     o.bisu += s.bisu;
     o.jjsu += s.jjsu;
+}
+
+} // namespace
+
+void ProductMovements::addOpening(qint64 product, OpeningSums &o) const
+{
+    const auto it = opening_.find(product);
+    if (it == opening_.end())
+        return;
+    addSums(o, it->second);
 }
 
 StockCost ProductMovements::walk(const CostOptions &options, const OpeningSums &opening, qint64 product) const
@@ -508,16 +517,8 @@ bool KeptCosts::read(db::Database &db, const CostOptions &options, const QDate &
 
 void KeptCosts::addOpening(qint64 product, OpeningSums &o) const
 {
-    if (const auto it = sums_.find(product); it != sums_.end()) {
-        const OpeningSums &s = it->second;
-        o.misu += s.misu;
-        o.migum += s.migum;
-        o.misum += s.misum;
-        o.mcsu += s.mcsu;
-        o.bcsu += s.bcsu;
-        o.bisu += s.bisu;
-        o.jjsu += s.jjsu;
-    }
+    if (const auto it = sums_.find(product); it != sums_.end())
+        addSums(o, it->second);
 }
 
 StockCost KeptCosts::at(qint64 product, const OpeningSums &opening, const CostOptions &options) const
