@@ -503,7 +503,9 @@ void QuoteListWindow::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
-    FormShow();
+    // Its read waits in an event loop, which must not run inside Qt's showing of the window
+    // and its siblings: it starts once the window is up.
+    QMetaObject::invokeMethod(this, &QuoteListWindow::FormShow, Qt::QueuedConnection);
 }
 
 void QuoteListWindow::FormShow()

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -528,6 +529,25 @@ TEST_F(QuoteListTest, CopiesCheckRightsClickAndCustomerThenOpenTheirWindows)
     EXPECT_EQ(boxes.texts(),
               (QStringList{u("발주서 LIST에서 삭제할 발주서를 먼저 클릭하시고 삭제 작업을 진행하세요."),
                            u("발주서 LIST에서 매입으로 등록할 발주서를 먼저 클릭한 뒤 매입으로 등록 작업을 진행하세요.")}));
+}
+
+// A list shown with its parent reads once the showing is over: a read waits in an event loop,
+// and one run inside Qt's showing of the parent's children deleted a sibling under it.
+TEST_F(QuoteListTest, TheFirstReadStartsOnceTheWindowIsUp)
+{
+    document(false, "2025-03-01", customerNo, "가", "N", 1);
+    QWidget host;
+    host.resize(1200, 700);
+    QPointer<QWidget> sibling = new QWidget(&host);
+    auto *w = new TOrderManagement_f(dm, *folder, kToday, main.get(), &host);
+    sibling->deleteLater();
+    host.show();
+    EXPECT_TRUE(sibling) << "no event loop ran while the host showed";
+    EXPECT_EQ(w->orGrid1TV1->recordCount(), 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(sibling);
+    EXPECT_EQ(w->orGrid1TV1->recordCount(), 1);
+    EXPECT_EQ(w->windowTitle(), u("발주서관리"));
 }
 
 TEST_F(QuoteListTest, DeleteRemovesTheDocumentOrSaysWhyNotAndKeepsEverything)

@@ -755,7 +755,9 @@ void TDealManagement_f::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        // Its read waits in an event loop, which must not run inside Qt's showing of the
+        // window and its siblings: it starts once the window is up.
+        QMetaObject::invokeMethod(this, &TDealManagement_f::FormShow, Qt::QueuedConnection);
     }
 }
 

@@ -773,7 +773,9 @@ void TPeriodManagement_f::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        // Its read waits in an event loop, which must not run inside Qt's showing of the
+        // window and its siblings: it starts once the window is up.
+        QMetaObject::invokeMethod(this, &TPeriodManagement_f::FormShow, Qt::QueuedConnection);
     }
 }
 

@@ -539,7 +539,9 @@ void TaxRegisterWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        // Its read waits in an event loop, which must not run inside Qt's showing of the
+        // window and its siblings: it starts once the window is up.
+        QMetaObject::invokeMethod(this, &TaxRegisterWindow::FormShow, Qt::QueuedConnection);
     }
 }
 
