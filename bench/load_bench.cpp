@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -516,6 +518,10 @@ int main(int argc, char **argv)
         const QString copy = e.folder + QStringLiteral("/load.fdb");
         if (!QFile::copy(shared.location, copy))
             throw std::runtime_error("cannot copy the shared data to " + copy.toStdString());
+        // The copy's pages on their way to the disk would otherwise be flushed by the first
+        // commits the runs time; a business's database is never that fresh.
+        if (QFile f(copy); !f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0)
+            throw std::runtime_error("cannot write the copy to the disk: " + copy.toStdString());
         e.settings = e.server.settings(QStringLiteral("load.fdb"));
         e.program = QCoreApplication::applicationFilePath();
     } catch (const std::exception &ex) {
