@@ -1,9 +1,11 @@
 // 매출 내역 over the last year of the shared benchmark data (its sale lines of the million deal
-// lines): the real window from "조회" to the filled grid with its footer sums, beside the bare
-// statement of the same query through the engine's client, fetched into plain rows and summed in
-// a plain loop. Both sides run in turn and are compared by their medians; each is checked against
-// statements of its own (row count, the four sums) and the bare rows against the grid's keys in
-// order. Run: kovantu_bench_salesdetail; the summary at the end prints the pair.
+// lines): the real window from "조회" to the filled grid with its footer sums, beside the fastest
+// read of the same rows through the engine's client: the lines through a bitmap over the kind and
+// date index into plain rows, ordered and summed in plain loops, customers and product groups
+// read once and taken by key. Both sides run in turn and are compared by their medians; each is
+// checked against statements of its own (row count, the four sums) and the bare rows against the
+// grid's line and group keys in order. Run: kovantu_bench_salesdetail; the summary at the end
+// prints the pair.
 
 #include "benchmain.h"
 #include "datagen.h"
@@ -23,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -42,11 +45,21 @@ QString text(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// One result row as plain values: every text as its bytes, every number as it is.
+// A customer's extension texts and a product's group, read once per run.
+using CustomerTexts = std::array<std::string, 17>;
+struct Group {
+    qint64 no = 0;
+    std::string code, name;
+};
+
+// One line as plain values: its own texts as their bytes, every number as it is, its customer
+// and its product's group by reference (null: none), as a join would have given them.
 struct PlainRow {
-    std::array<std::string, 29> texts;
+    std::array<std::string, 10> texts;
     std::array<double, 5> numbers{};
-    std::array<qint64, 5> keys{};
+    std::array<qint64, 4> keys{};
+    const CustomerTexts *customer = nullptr;
+    const Group *group = nullptr;
 };
 
 struct Env {
@@ -85,64 +98,76 @@ void BM_SalesDetail(benchmark::State &state)
                          shown[i] = footerNumber(window, summed[i]);
                  }, {}};
 
-    // Bare: the year's sale lines along the kind and date index with the product group joined,
-    // the customers' columns read once into a map and taken by key per line.
+    // Bare: the year's sale lines through a bitmap over the kind and date index, in the order
+    // the engine finds them, put in (date, key) order here; the customers' columns and the
+    // products' groups read once into maps and taken by key per line.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     bench::raw::Statement select(attachment, QStringLiteral(
         "select m.ch_no, m.ch_date, m.ch_vat, m.ch_cu_no, m.ch_cucode, m.ch_cunick, m.ch_da_no, m.ch_dacode,"
         " m.ch_daname, m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu,"
-        " m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum, pb.pb_no, pb.pb_code, pb.pb_name"
-        " from maechul m left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no"
-        " where m.ch_gbcode_first = 'A' and m.ch_date between :startdate and :enddate"
-        " order by m.ch_gbcode_first, m.ch_date, m.ch_no"));
+        " m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum from maechul m"
+        " where m.ch_gbcode_first = 'A' and m.ch_date between :startdate and :enddate"));
     select.bind("startdate", text(env->start));
     select.bind("enddate", text(env->end));
     bench::raw::Statement customers(attachment, QStringLiteral(
         "select cu_no, cu_saupcode, cu_subcode, cu_name, cu_daepyo, cu_cadd1, cu_cadd2, cu_uptae, cu_jongmok, cu_tel1,"
         " cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email, cu_cudamdang2, cu_handphon2, cu_email2 from customer"));
+    bench::raw::Statement groups(attachment, QStringLiteral(
+        "select p.pr_no, pb.pb_no, pb.pb_code, pb.pb_name from product p join pr_bunryu pb on pb.pb_no = p.pr_pb_no"));
     std::vector<PlainRow> rows;
+    std::unordered_map<qint64, CustomerTexts> byCustomer;
+    std::unordered_map<qint64, Group> byProduct;
     std::array<double, 4> bareSums{};
     // The result's columns: the line's texts, then the five numbers, then the keys.
     std::vector<int> textColumns, numberColumns, keyColumns;
-    for (const char *c : {"pb_code", "pb_name", "ch_date", "ch_vat", "ch_cucode", "ch_cunick", "ch_dacode", "ch_daname",
-                          "ch_pr_code", "ch_pr_pummyung", "ch_pr_gukuk", "ch_pr_danwi"})
+    for (const char *c : {"ch_date", "ch_vat", "ch_cucode", "ch_cunick", "ch_dacode", "ch_daname", "ch_pr_code",
+                          "ch_pr_pummyung", "ch_pr_gukuk", "ch_pr_danwi"})
         textColumns.push_back(select.column(c));
     for (const char *c : {"ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum"})
         numberColumns.push_back(select.column(c));
-    for (const char *c : {"ch_no", "pb_no", "ch_cu_no", "ch_da_no", "ch_pr_no"})
+    for (const char *c : {"ch_no", "ch_cu_no", "ch_da_no", "ch_pr_no"})
         keyColumns.push_back(select.column(c));
     Side bare{"bare", [&] {
                   rows.clear();
                   rows.reserve(std::size_t(env->lines));
+                  byCustomer.clear();
+                  byProduct.clear();
                   bareSums = {};
                   bench::raw::Transaction t(attachment);
-                  std::unordered_map<qint64, std::array<std::string, 17>> byCustomer;
                   customers.execute(t);
                   while (customers.next()) {
-                      std::array<std::string, 17> &c = byCustomer[customers.integer(0)];
+                      CustomerTexts &c = byCustomer[customers.integer(0)];
                       for (std::size_t i = 0; i < c.size(); ++i)
                           c[i] = customers.bytes(int(i) + 1);
                   }
-                  static const std::array<std::string, 17> none{};
+                  groups.execute(t);
+                  while (groups.next())
+                      byProduct[groups.integer(0)] = {groups.integer(1), std::string(groups.bytes(2)),
+                                                      std::string(groups.bytes(3))};
                   select.execute(t);
                   while (select.next()) {
                       PlainRow &r = rows.emplace_back();
-                      std::size_t i = 0;
-                      for (; i < textColumns.size(); ++i)
+                      for (std::size_t i = 0; i < textColumns.size(); ++i)
                           r.texts[i] = select.bytes(textColumns[i]);
-                      const auto c = byCustomer.find(select.integer(keyColumns[2]));
-                      for (const std::string &t : c == byCustomer.end() ? none : c->second)
-                          r.texts[i++] = t;
                       for (std::size_t k = 0; k < r.numbers.size(); ++k)
                           r.numbers[k] = select.real(numberColumns[k]);
                       for (std::size_t k = 0; k < r.keys.size(); ++k)
                           r.keys[k] = select.integer(keyColumns[k]);
+                      if (const auto c = byCustomer.find(r.keys[1]); c != byCustomer.end())
+                          r.customer = &c->second;
+                      if (const auto g = byProduct.find(r.keys[3]); g != byProduct.end())
+                          r.group = &g->second;
                       bareSums[0] += r.numbers[0];
                       bareSums[1] += r.numbers[2];
                       bareSums[2] += r.numbers[3];
                       bareSums[3] += r.numbers[4];
                   }
                   t.commit();
+                  const auto before = [](const PlainRow &a, const PlainRow &b) {
+                      return a.texts[0] != b.texts[0] ? a.texts[0] < b.texts[0] : a.keys[0] < b.keys[0];
+                  };
+                  if (!std::is_sorted(rows.begin(), rows.end(), before))
+                      std::sort(rows.begin(), rows.end(), before);
               }, {}};
 
     bench::alternate(state, {&program, &bare});
@@ -159,7 +184,9 @@ void BM_SalesDetail(benchmark::State &state)
     bool same = int(rows.size()) == count;
     const std::vector<int> order = window.cxGrid1TV1->filteredRecords();
     for (std::size_t i = 0; same && i < rows.size(); ++i)
-        same = window.cxGrid1TV1->value(order[i], QStringLiteral("cxGrid1TV1no")).toLongLong() == rows[i].keys[0];
+        same = window.cxGrid1TV1->value(order[i], QStringLiteral("cxGrid1TV1no")).toLongLong() == rows[i].keys[0]
+            && window.cxGrid1TV1->value(order[i], QStringLiteral("cxGrid1TV1pbno")).toLongLong()
+                   == (rows[i].group ? rows[i].group->no : 0);
     for (std::size_t i = 0; same && i < 4; ++i)
         same = near(bareSums[i], env->sums[i]);
     if (!same)

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -171,6 +172,42 @@ TEST_F(GoodsDetail, EachWindowListsTheLinesOfItsKindOnly)
     for (const grid::DisplayedRow &r : sales->cxGrid1TV1->displayedRows())
         summed |= r.kind == grid::RowKind::Group && r.summaries.contains(QStringLiteral("5,150"));
     EXPECT_TRUE(summed);
+}
+
+// The lines are read as the engine finds them and put in order after: a line stored first but
+// dated later, and a line whose key was lowered after it was stored, still come by date, then key,
+// each with its own product group and customer.
+TEST_F(GoodsDetail, LinesComeByDateThenKeyWhateverOrderTheyAreStoredIn)
+{
+    const int later = header("A", "2024-03-09");
+    const int late = line(later, {"A", "2024-03-09", cu, "000123", "가나상사", 3, "E01", "김사원", p1, "P001", "사이다",
+                                  "500ml", "병", 1, 1000, 909, 91, 1000, "I"});
+    const int early = line(header("A", "2024-03-02"), {"A", "2024-03-02", 0, "X9", "손님", 0, "", "", p2, "P002", "콜라",
+                                                       "1.5L", "병", 1, 1500, 1500, 0, 1500, "Z"});
+    const int lowered = line(later, {"A", "2024-03-09", cu, "000123", "가나상사", 3, "E01", "김사원", 0, "H1", "가위",
+                                     "", "개", 1, 500, 500, 0, 500, "I"});
+    db::execWrite(db(), QStringLiteral("update maechul set ch_no = (select min(ch_no) - 1 from maechul) where ch_no = :no"),
+                  {{QStringLiteral("no"), lowered}});
+    QSqlQuery lowest = db::exec(db(), QStringLiteral("select min(ch_no) from maechul"));
+    ASSERT_TRUE(lowest.next());
+    const int loweredKey = lowest.value(0).toInt();
+    ASSERT_LT(loweredKey, early);
+
+    auto sales = open<TReportCommon1_f>();
+    sales->startdate->setDate(QDate(2024, 3, 1));
+    sales->ac_view->trigger();
+    const auto key = [](int k) { return QString::number(k); };
+    EXPECT_EQ(column(*sales, "cxGrid1TV1no"), (QStringList{key(early), key(saleLines[0]), key(saleLines[1]),
+                                                           key(saleLines[2]), key(loweredKey), key(late)}));
+    EXPECT_EQ(column(*sales, "cxGrid1TV1pbcode"),
+              (QStringList{QString(), QStringLiteral("G01"), QString(), QString(), QString(), QStringLiteral("G01")}));
+    EXPECT_EQ(column(*sales, "cxGrid1TV1cuname"), (QStringList{QString(), u("(주)가나상사 본점"), u("(주)가나상사 본점"),
+                                                               u("(주)가나상사 본점"), u("(주)가나상사 본점"),
+                                                               u("(주)가나상사 본점")}));
+    EXPECT_EQ(column(*sales, "cxGrid1TV1DATE"), (QStringList{QStringLiteral("2024-03-02"), QStringLiteral("2024-03-05"),
+                                                             QStringLiteral("2024-03-05"), QStringLiteral("2024-03-05"),
+                                                             QStringLiteral("2024-03-09"), QStringLiteral("2024-03-09")}));
+    EXPECT_EQ(sales->cxGrid1TV1->footerText(QStringLiteral("cxGrid1TV1SUM")), QStringLiteral("8,150"));
 }
 
 TEST_F(GoodsDetail, ImportLayoutWritesTheDealLineLayout)

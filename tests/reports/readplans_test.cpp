@@ -75,7 +75,6 @@ TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
         {"품목별 거래 상세, every product", reports::productDetailLinesSql(true)},
         {"매출 내역", reports::goodsDetailDescription(QStringLiteral("A")).query},
         {"매입 내역", reports::goodsDetailDescription(QStringLiteral("B")).query},
-        {"매출 내역, the window's read", reports::goodsLinesSql(u'A')},
         {"견적서 list", quotes::quoteHeadersSql(quotes::QuoteList::Estimate)},
         {"발주서 list", quotes::quoteHeadersSql(quotes::QuoteList::Order)},
     };
@@ -84,6 +83,13 @@ TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
         ASSERT_FALSE(plan.empty()) << name;
         EXPECT_EQ(plan.find("SORT"), std::string::npos) << name << ": " << plan;
         EXPECT_NE(plan.find(" ORDER IX_"), std::string::npos) << name << ": " << plan;
+    }
+    // The goods lists' own read takes the period's lines in the order of their pages through a
+    // bitmap of the kind and date index, joins nothing to a line and sorts nothing: whole rows
+    // are sorted after the read, not by the engine.
+    for (const QChar kind : {u'A', u'B'}) {
+        const QString plan = QString::fromStdString(planOf(db(), reports::goodsLinesSql(kind))).trimmed();
+        EXPECT_EQ(plan, QStringLiteral("PLAN (M INDEX (IX_MAECHUL_KIND_DATE_NO))")) << kind.toLatin1();
     }
 }
 

@@ -61,6 +61,76 @@ void RowSet::clearRows()
     rows_ = 0;
 }
 
+RowSet RowSet::reordered(const std::vector<int> &order) const
+{
+    RowSet out;
+    out.columns_.resize(columns_.size());
+    out.rows_ = int(order.size());
+    const std::size_t chunks = (order.size() + std::size_t(kChunkRows) - 1) / std::size_t(kChunkRows);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column &from = columns_[i];
+        Column &to = out.columns_[i];
+        to.name = from.name;
+        to.type = from.type;
+        to.wide = from.wide;
+        to.boolean = from.boolean;
+        to.decode = from.decode;
+        to.factor = from.factor;
+        to.chunks.resize(chunks);
+        for (std::size_t k = 0; k < chunks; ++k) {
+            Chunk &chunk = to.chunks[k];
+            const std::size_t begin = k * std::size_t(kChunkRows);
+            const std::size_t end = std::min(order.size(), begin + std::size_t(kChunkRows));
+            switch (from.type) {
+            case ValueType::Integer:
+                chunk.integers.reserve(end - begin);
+                break;
+            case ValueType::Double:
+                chunk.reals.reserve(end - begin);
+                break;
+            case ValueType::Text:
+            case ValueType::DateText: {
+                std::size_t length = 0;
+                for (std::size_t n = begin; n < end; ++n)
+                    length += text(order[n], int(i)).size();
+                chunk.chars.reserve(length);
+                chunk.ends.reserve(end - begin);
+                break;
+            }
+            }
+            for (std::size_t n = begin; n < end; ++n) {
+                const int row = order[n];
+                const Chunk &source = chunkOf(row, int(i));
+                const std::size_t at = inChunk(row);
+                if (!source.nulls.empty() && source.nulls[at]) {
+                    if (chunk.nulls.empty())
+                        chunk.nulls.resize(n - begin);
+                    chunk.nulls.push_back(1);
+                } else if (!chunk.nulls.empty()) {
+                    chunk.nulls.push_back(0);
+                }
+                switch (from.type) {
+                case ValueType::Integer:
+                    chunk.integers.push_back(source.integers[at]);
+                    break;
+                case ValueType::Double:
+                    chunk.reals.push_back(source.reals[at]);
+                    break;
+                case ValueType::Text:
+                case ValueType::DateText: {
+                    const quint32 first = at ? source.ends[at - 1] : 0;
+                    chunk.chars.insert(chunk.chars.end(), source.chars.begin() + first,
+                                       source.chars.begin() + source.ends[at]);
+                    chunk.ends.push_back(quint32(chunk.chars.size()));
+                    break;
+                }
+                }
+            }
+        }
+    }
+    return out;
+}
+
 RowSet RowSet::fromRecord(const QSqlRecord &record)
 {
     RowSet set;

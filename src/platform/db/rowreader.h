@@ -79,6 +79,10 @@ public:
     // Drops the rows and keeps the columns and their room, as between batches.
     void clearRows();
 
+    // The rows `order` names (row indexes of this set), in that order: a read taken in the
+    // order the engine finds its rows and sorted here costs the engine no sort of whole rows.
+    RowSet reordered(const std::vector<int> &order) const;
+
     // One record Qt's driver read, as a set of one row: so one row maker serves a list read by
     // the row reader and the single record a window reads again after a save.
     static RowSet fromRecord(const QSqlRecord &record);

@@ -6,6 +6,10 @@
 #include "platform/text/datetext.h"
 
 #include <QDateEdit>
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
 
 namespace kovantu::reports {
 
@@ -267,22 +271,91 @@ ReportDescription goodsDetailDescription(const QString &kind)
 
 QString goodsLinesSql(QChar kind)
 {
+    // No order by: walking the index in its order the engine fetches a page once per line, and a
+    // sort by the engine sorts whole rows; the lines are put in order after the read.
     return QStringLiteral(
-               "select pb.pb_no, pb.pb_code, pb.pb_name, m.ch_no, m.ch_date, m.ch_vat, m.ch_cu_no, m.ch_cucode,"
-               " m.ch_cunick, m.ch_da_no, m.ch_dacode, m.ch_daname, m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung,"
-               " m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum"
-               " from maechul m left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no"
-               " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first = '%1'"
-               " order by m.ch_gbcode_first, m.ch_date, m.ch_no")
+               "select m.ch_no, m.ch_date, m.ch_vat, m.ch_cu_no, m.ch_cucode, m.ch_cunick, m.ch_da_no, m.ch_dacode,"
+               " m.ch_daname, m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu,"
+               " m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum from maechul m"
+               " where m.ch_gbcode_first = '%1' and m.ch_date between :startdate and :enddate")
         .arg(kind == u'B' ? QLatin1Char('B') : QLatin1Char('A'));
 }
 
+namespace {
+
+// A table read once per 조회 whose columns a line takes by the key it holds.
+struct Master {
+    QString lineKey;     // the line's column holding the master's key
+    QStringList columns; // the master read's columns after its key, named as the joined read named them
+};
+
+Master customerMaster()
+{
+    Master m{QStringLiteral("ch_cu_no"), {}};
+    for (const CellRule &c : detail::customerExtensionCells())
+        m.columns << c.sources.front();
+    return m;
+}
+
+Master groupMaster()
+{
+    return {QStringLiteral("ch_pr_no"), {QStringLiteral("pb_no"), QStringLiteral("pb_code"), QStringLiteral("pb_name")}};
+}
+
+// The rows in (ch_date, ch_no) order, dates compared as texts as the engine orders them.
+db::RowSet inDateAndKeyOrder(db::RowSet rows)
+{
+    const int date = rows.columnIndex(u"ch_date"), key = rows.columnIndex(u"ch_no");
+    const int n = rows.rowCount();
+    // A period has few dates, and the engine gives most of a day's lines one after another.
+    QHash<QStringView, int> idOf;
+    std::vector<QStringView> dates;
+    std::vector<int> dateId(static_cast<size_t>(n));
+    QStringView last;
+    int lastId = -1;
+    for (int r = 0; r < n; ++r) {
+        const QStringView d = rows.text(r, date);
+        if (lastId < 0 || d != last) {
+            auto it = idOf.constFind(d);
+            if (it == idOf.constEnd()) {
+                it = idOf.insert(d, int(dates.size()));
+                dates.push_back(d);
+            }
+            last = d;
+            lastId = it.value();
+        }
+        dateId[size_t(r)] = lastId;
+    }
+    std::vector<int> byText(dates.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return dates[size_t(a)] < dates[size_t(b)]; });
+    std::vector<quint64> rank(dates.size());
+    for (size_t i = 0; i < byText.size(); ++i)
+        rank[size_t(byText[i])] = quint64(i) << 32;
+    std::vector<std::pair<quint64, int>> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[size_t(r)] = {rank[size_t(dateId[size_t(r)])] | (quint32(qint32(rows.integer(r, key))) ^ 0x80000000u), r};
+    if (std::is_sorted(order.begin(), order.end()))
+        return rows;
+    std::sort(order.begin(), order.end());
+    std::vector<int> rowsInOrder(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        rowsInOrder[size_t(r)] = order[size_t(r)].second;
+    return rows.reordered(rowsInOrder);
+}
+
+} // namespace
+
 QString customerExtensionSql()
 {
-    QStringList sources;
-    for (const CellRule &c : detail::customerExtensionCells())
-        sources << c.sources.front();
-    return QStringLiteral("select cu_no, %1 from customer").arg(sources.join(QStringLiteral(", ")));
+    return QStringLiteral("select cu_no, %1 from customer").arg(customerMaster().columns.join(QStringLiteral(", ")));
+}
+
+QString productGroupSql()
+{
+    // A product of no group, or of a group since deleted, is left out: its lines show no group.
+    return QStringLiteral("select p.pr_no, pb.pb_no, pb.pb_code, pb.pb_name from product p"
+                          " join pr_bunryu pb on pb.pb_no = p.pr_pb_no");
 }
 
 GoodsLinesRead readGoodsLines(db::Database &db, QChar kind, const QString &startdate, const QString &enddate)
@@ -290,71 +363,88 @@ GoodsLinesRead readGoodsLines(db::Database &db, QChar kind, const QString &start
     const db::ReadSnapshot snapshot(db);
     GoodsLinesRead r;
     r.customers = db::readRows(db, customerExtensionSql());
-    r.lines = db::readRows(db, goodsLinesSql(kind),
-                           {{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}});
+    r.groups = db::readRows(db, productGroupSql());
+    r.lines = inDateAndKeyOrder(db::readRows(
+        db, goodsLinesSql(kind), {{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}}));
     return r;
 }
 
 namespace {
 
-// The description with the extension's cells taken from the customers of the run by the line's
-// customer key; a line of no listed customer shows them empty, as the join left them.
-ReportDescription goodsWindowDescription(QChar kind, const std::shared_ptr<TGoodsDetail_f::Customers> &customers)
+// The description with every cell made of a master's columns taken from the masters of the run
+// by the line's key; a line of no listed master shows them as a left join leaves them, NULL.
+ReportDescription goodsWindowDescription(QChar kind, const std::shared_ptr<TGoodsDetail_f::Masters> &masters)
 {
     ReportDescription d = goodsDetailDescription(QString(kind));
-    const std::vector<CellRule> extension = detail::customerExtensionCells();
-    for (size_t i = 0; i < extension.size(); ++i)
-        for (CellRule &cell : d.cells)
-            if (cell.field == extension[i].field)
-                cell = {cell.field, {QStringLiteral("ch_cu_no")},
-                        [customers, i](const db::RowSet &rows, int row, const std::vector<int> &k) -> QVariant {
-                            const std::shared_ptr<const TGoodsDetail_f::CustomerTable> t = customers->table.load();
-                            if (!t)
-                                return {};
-                            const auto at = t->rowOf.find(rows.integer(row, k[0]));
-                            const int column = t->columns[i];
-                            if (at == t->rowOf.end() || column < 0 || t->rows.isNull(at->second, column))
-                                return {};
-                            return t->rows.string(at->second, column);
-                        }};
+    const Master tables[] = {customerMaster(), groupMaster()};
+    for (CellRule &cell : d.cells) {
+        for (size_t m = 0; m < std::size(tables); ++m) {
+            std::vector<int> at; // the sources' columns in the master's read
+            for (const QString &source : cell.sources)
+                if (const qsizetype i = tables[m].columns.indexOf(source); i >= 0)
+                    at.push_back(int(i) + 1);
+            if (at.empty() || at.size() != size_t(cell.sources.size()))
+                continue;
+            const std::vector<int> none(at.size(), -1);
+            cell = {cell.field, {tables[m].lineKey},
+                    [masters, m, make = cell.make, at, none](const db::RowSet &rows, int row,
+                                                            const std::vector<int> &k) -> QVariant {
+                        if (const auto t = masters->tables.load()) {
+                            const TGoodsDetail_f::MasterRows &master = (*t)[m];
+                            if (const auto found = master.rowOf.find(rows.integer(row, k[0]));
+                                found != master.rowOf.end())
+                                return make ? make(master.rows, found->second, at)
+                                            : master.rows.value(found->second, at[0]);
+                        }
+                        static const db::RowSet nothing;
+                        return make ? make(nothing, 0, none) : QVariant();
+                    }};
+            break;
+        }
+    }
     return d;
+}
+
+TGoodsDetail_f::MasterRows byKey(db::RowSet rows)
+{
+    TGoodsDetail_f::MasterRows m{std::move(rows), {}};
+    m.rowOf.reserve(size_t(m.rows.rowCount()));
+    for (int r = 0; r < m.rows.rowCount(); ++r)
+        m.rowOf.emplace(m.rows.integer(r, 0), r);
+    return m;
 }
 
 } // namespace
 
 TGoodsDetail_f::TGoodsDetail_f(QChar kind, app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
-                               QWidget *parent, std::shared_ptr<Customers> customers)
-    : TReportFrame_f(goodsWindowDescription(kind, customers), dm, folder, nowdate, parent), kind_(kind),
-      customers_(std::move(customers))
+                               QWidget *parent, std::shared_ptr<Masters> masters)
+    : TReportFrame_f(goodsWindowDescription(kind, masters), dm, folder, nowdate, parent), kind_(kind),
+      masters_(std::move(masters))
 {
 }
 
 RowRead TGoodsDetail_f::readRows()
 {
     return [kind = kind_, start = text::dateText(startdate->date()), end = text::dateText(enddate->date()),
-            customers = customers_](db::Database &db) {
+            masters = masters_](db::Database &db) {
         GoodsLinesRead read = readGoodsLines(db, kind, start, end);
-        auto c = std::make_shared<CustomerTable>();
-        c->rows = std::move(read.customers);
-        c->rowOf.reserve(size_t(c->rows.rowCount()));
-        for (int r = 0; r < c->rows.rowCount(); ++r)
-            c->rowOf.emplace(c->rows.integer(r, 0), r);
-        for (const CellRule &e : detail::customerExtensionCells())
-            c->columns.push_back(c->rows.columnIndex(e.sources.front()));
-        customers->table.store(std::move(c));
+        auto tables = std::make_shared<std::vector<MasterRows>>();
+        tables->push_back(byKey(std::move(read.customers)));
+        tables->push_back(byKey(std::move(read.groups)));
+        masters->tables.store(std::move(tables));
         return std::move(read.lines);
     };
 }
 
 TReportCommon1_f::TReportCommon1_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                    QWidget *parent)
-    : TGoodsDetail_f(u'A', dm, folder, nowdate, parent, std::make_shared<Customers>())
+    : TGoodsDetail_f(u'A', dm, folder, nowdate, parent, std::make_shared<Masters>())
 {
 }
 
 TReportCommon2_f::TReportCommon2_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                    QWidget *parent)
-    : TGoodsDetail_f(u'B', dm, folder, nowdate, parent, std::make_shared<Customers>())
+    : TGoodsDetail_f(u'B', dm, folder, nowdate, parent, std::make_shared<Masters>())
 {
 }
 

@@ -21,13 +21,15 @@ std::vector<SubtotalMenu> goodsSubtotals(bool purchase);
 // The 18 headers of the deal-line import layout.
 QStringList dealLineImportHeaders();
 
-// The windows' read: the lines of kind :kind ("A" or "B") in :startdate … :enddate with their
-// product group, in (date, key) order along the kind and date index, and every customer's
-// extension columns once, taken by key per line instead of joined to every line.
+// The windows' read: the lines of kind :kind ("A" or "B") in :startdate … :enddate, only their
+// own columns, as the engine finds them through the kind and date index (no sort of whole rows,
+// no join per line); the product groups and every customer's extension columns once each, taken
+// by key per line. readGoodsLines gives the lines in (date, key) order.
 QString goodsLinesSql(QChar kind);
 QString customerExtensionSql();
+QString productGroupSql();
 struct GoodsLinesRead {
-    db::RowSet lines, customers;
+    db::RowSet lines, customers, groups;
 };
 GoodsLinesRead readGoodsLines(db::Database &db, QChar kind, const QString &startdate, const QString &enddate);
 
@@ -35,25 +37,25 @@ GoodsLinesRead readGoodsLines(db::Database &db, QChar kind, const QString &start
 class TGoodsDetail_f : public TReportFrame_f {
     Q_OBJECT
 public:
-    struct CustomerTable {
+    // A master's rows of one read by their key (the first column).
+    struct MasterRows {
         db::RowSet rows;
         std::unordered_map<qint64, int> rowOf;
-        std::vector<int> columns; // the extension's columns in rows, in their order
     };
-    // The last read's customers; a read replaces them whole, so a cell of the grid shown
-    // meanwhile reads one table or the other, never one half made.
-    struct Customers {
-        std::atomic<std::shared_ptr<const CustomerTable>> table;
+    // The last read's customers and product groups; a read replaces them whole, so a cell of
+    // the grid shown meanwhile reads one read's tables or the other's, never one half made.
+    struct Masters {
+        std::atomic<std::shared_ptr<const std::vector<MasterRows>>> tables;
     };
 
 protected:
     TGoodsDetail_f(QChar kind, app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
-                   QWidget *parent, std::shared_ptr<Customers> customers);
+                   QWidget *parent, std::shared_ptr<Masters> masters);
     RowRead readRows() override;
 
 private:
     QChar kind_;
-    std::shared_ptr<Customers> customers_;
+    std::shared_ptr<Masters> masters_;
 };
 
 class TReportCommon1_f : public TGoodsDetail_f {

@@ -458,6 +458,41 @@ TEST(RowReader, ASetOfManyChunksReadsEveryCellAsQtsDriverDoesHoweverItIsFetched)
     same(set);
 }
 
+// A set reordered holds the rows named, each cell as it was: the chunked rows read backwards and
+// reordered equal the rows read forwards, NULLs, texts and numbers across every chunk boundary.
+TEST(RowReader, AReorderedSetHoldsTheRowsNamedInThatOrder)
+{
+    TestDatabase t;
+    const db::RowSet forwards = db::readRows(t.db(), kChunked);
+    QString backwardsSql = kChunked;
+    backwardsSql.replace(QStringLiteral("order by k"), QStringLiteral("order by k desc"));
+    const db::RowSet backwards = db::readRows(t.db(), backwardsSql);
+    ASSERT_EQ(backwards.rowCount(), forwards.rowCount());
+    ASSERT_EQ(backwards.integer(0, 0), 9999);
+    std::vector<int> order(size_t(backwards.rowCount()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = backwards.rowCount() - 1 - int(i);
+    const db::RowSet set = backwards.reordered(order);
+    ASSERT_EQ(set.rowCount(), forwards.rowCount());
+    ASSERT_EQ(set.columnCount(), forwards.columnCount());
+    int differ = 0;
+    for (int r = 0; r < set.rowCount() && differ < 5; ++r)
+        for (int c = 0; c < set.columnCount(); ++c)
+            if (set.isNull(r, c) != forwards.isNull(r, c) || set.value(r, c) != forwards.value(r, c)) {
+                ++differ;
+                ADD_FAILURE() << "row " << r << ", column " << c << ": " << set.value(r, c).toString().toStdString()
+                              << " / " << forwards.value(r, c).toString().toStdString();
+            }
+    EXPECT_EQ(set.columnName(1), forwards.columnName(1));
+    // A part of the rows, one named twice.
+    const db::RowSet some = forwards.reordered({5050, 3, 3});
+    ASSERT_EQ(some.rowCount(), 3);
+    EXPECT_TRUE(some.isNull(0, 1));
+    EXPECT_EQ(some.integer(0, 0), 5050);
+    EXPECT_EQ(some.string(2, 1), QStringLiteral("row 3"));
+    EXPECT_FALSE(some.isNull(2, 1));
+}
+
 TEST(RowReader, AMillionRowsPassInBatchesOfBoundedMemory)
 {
     TestDatabase t;
