@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace kovantu::reports {
 
