@@ -170,22 +170,29 @@ ReportDescription productTotalsDescription(bool perProduct, const QString &order
         return app::DateRange{app::dateBeginOfMonth(nowdate), QDate::currentDate()};
     };
     d.detailLayout = false;
-    const QString sums = QStringList{sumWhen(QStringLiteral("m.ch_gbcode_first = 'B'"), QStringLiteral("m.ch_salesu"), QStringLiteral("mi_su")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'B'"), QStringLiteral("m.ch_salesum"), QStringLiteral("mi_sum")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'A'"), QStringLiteral("m.ch_salesu"), QStringLiteral("mc_su")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'A'"), QStringLiteral("m.ch_salesum"), QStringLiteral("mc_sum")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'D'"), QStringLiteral("m.ch_salesu"), QStringLiteral("bi_su")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'D'"), QStringLiteral("m.ch_salesum"), QStringLiteral("bi_sum")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'C'"), QStringLiteral("m.ch_salesu"), QStringLiteral("bc_su")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'C'"), QStringLiteral("m.ch_salesum"), QStringLiteral("bc_sum"))}
-                             .join(QStringLiteral(", "));
-    // The lines are summed per product (and copies) first; the present group is joined to those
-    // few rows, not to every line.
-    const QString copies = perProduct ? QStringLiteral("m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi")
-                                      : QStringLiteral("m.ch_pr_no");
-    const QString inner = QStringLiteral("select %1, %2 from maechul m where m.ch_date between :startdate and :enddate "
-                                         "group by %1")
-                              .arg(copies, sums);
+    // The lines are summed per product (and copies) and kind first: the sort of every line then
+    // carries two sums instead of eight conditional ones, and the eight columns are taken from
+    // those few rows. The present group is joined to the product rows, not to every line.
+    const QString copies = perProduct ? QStringLiteral("ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi")
+                                      : QStringLiteral("ch_pr_no");
+    const QString lineKeys = QString(copies).replace(QStringLiteral("ch_"), QStringLiteral("m.ch_"));
+    const QString keyed = QString(copies).replace(QStringLiteral("ch_"), QStringLiteral("k.ch_"));
+    // Grouped by the bare product key, the engine would walk its index over every line of the
+    // table; the added 0 makes it sort the period's lines instead.
+    const QString lineSelect = perProduct ? lineKeys : QStringLiteral("m.ch_pr_no + 0 as ch_pr_no");
+    const QString lineGroup = perProduct ? lineKeys : QStringLiteral("m.ch_pr_no + 0");
+    const QString byKind = QStringLiteral("select %1, m.ch_gbcode_first as g, sum(m.ch_salesu) as su, "
+                                          "sum(m.ch_salesum) as am from maechul m "
+                                          "where m.ch_date between :startdate and :enddate group by %2, m.ch_gbcode_first")
+                               .arg(lineSelect, lineGroup);
+    QStringList sums;
+    for (const auto &[letter, name] : {std::pair{"B", "mi"}, {"A", "mc"}, {"D", "bi"}, {"C", "bc"}}) {
+        const QString kind = QStringLiteral("k.g = '%1'").arg(QLatin1String(letter));
+        sums << sumWhen(kind, QStringLiteral("k.su"), QLatin1String(name) + QStringLiteral("_su"))
+             << sumWhen(kind, QStringLiteral("k.am"), QLatin1String(name) + QStringLiteral("_sum"));
+    }
+    const QString inner = QStringLiteral("select %1, %2 from (%3) k group by %1")
+                              .arg(keyed, sums.join(QStringLiteral(", ")), byKind);
     const QString joins = QStringLiteral(" from (%1) t left join product p on t.ch_pr_no = p.pr_no "
                                          "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
                               .arg(inner);
@@ -466,17 +473,21 @@ ReportDescription taxTypeTotalsDescription(bool perEmployee)
     d.viewRight = perEmployee ? QStringLiteral("da_rptemployee") : QStringLiteral("da_rptcustomer");
     // The employee window is an employee report: its print right is the employee one.
     d.printRight = perEmployee ? QStringLiteral("da_rptemployee_p") : QStringLiteral("da_rptcustomer_p");
-    const QStringList taxes = {QStringLiteral("m.ch_vat in ('I', 'O')"), QStringLiteral("m.ch_vat = 'N'"),
-                               QStringLiteral("m.ch_vat = 'Z'"), QStringLiteral("m.ch_vat = 'E'")};
+    const QStringList taxes = {QStringLiteral("m.v in ('I', 'O')"), QStringLiteral("m.v = 'N'"),
+                               QStringLiteral("m.v = 'Z'"), QStringLiteral("m.v = 'E'")};
     // The side's two kinds come from 구분; within them, A or B is the deal and D or C its return.
-    const QString sums = fiveSums(QStringLiteral("front"), QStringLiteral("m.ch_gbcode_first in ('A', 'B')"),
-                                  QStringLiteral("m.ch_salesum"), taxes) +
+    const QString sums = fiveSums(QStringLiteral("front"), QStringLiteral("m.g in ('A', 'B')"), QStringLiteral("m.x"), taxes) +
                          QStringLiteral(", ") +
-                         fiveSums(QStringLiteral("back"), QStringLiteral("m.ch_gbcode_first in ('C', 'D')"),
-                                  QStringLiteral("m.ch_salesum"), taxes);
+                         fiveSums(QStringLiteral("back"), QStringLiteral("m.g in ('C', 'D')"), QStringLiteral("m.x"), taxes);
+    // The lines are summed per row copies, kind and TaxType first, so that their sort carries one
+    // sum rather than ten conditional ones; the ten columns come from those few rows.
+    const QString keys = perEmployee ? QStringLiteral("l.ch_da_no, l.ch_dacode, l.ch_daname")
+                                     : QStringLiteral("l.ch_cu_no, l.ch_cucode, l.ch_cunick");
     d.query = grouped(perEmployee, QStringLiteral("ch"), sums,
-                      QStringLiteral("from maechul m where m.ch_date between :startdate and :enddate "
-                                     "and m.ch_gbcode_first in ({cmb_gubun})"));
+                      QStringLiteral("from (select %1, l.ch_gbcode_first as g, l.ch_vat as v, sum(l.ch_salesum) as x "
+                                     "from maechul l where l.ch_date between :startdate and :enddate "
+                                     "and l.ch_gbcode_first in ({cmb_gubun}) group by %1, l.ch_gbcode_first, l.ch_vat) m")
+                          .arg(keys));
     addWhoColumns(d, perEmployee, QStringLiteral("ch"));
     const int front = int(d.bands.size());
     d.bands.push_back(band("매출", front));
