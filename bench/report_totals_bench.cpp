@@ -426,8 +426,8 @@ Case monthProducts()
             [params](isc_db_handle a) { return monthProductsBare(a, params); }, {"cxGrid1TV1sum"}};
 }
 
-// 업무집계's six reads, each of the columns its rows show, fetched into plain rows; the money
-// titles, a few rows, read whole and looked up.
+// 업무집계's six reads, each of the columns its rows show, fetched into plain rows with the
+// amount's column by kind; the money titles, a few rows, read whole and looked up.
 BareRun businessBare(isc_db_handle attachment)
 {
     const db::Params params = periodParams(1);
@@ -453,6 +453,28 @@ BareRun businessBare(isc_db_handle attachment)
             std::vector<std::string> texts;
             std::vector<qint64> keys;
             const std::vector<std::string> *title = nullptr;
+            int column = -1; // the amount's column: 매입, 매출, 수금, 지불, 수금할인, 지불할인; -1 none
+        };
+        // The amount columns of a row by its read and kind, as the window shows them.
+        const auto columnOf = [](size_t read, const std::string &kind) {
+            switch (read) {
+            case 0:
+                return kind == "B" || kind == "C" ? 0 : kind == "A" || kind == "D" ? 1 : -1;
+            case 1:
+                return kind.size() != 1 ? -1
+                     : std::string_view("EIK").find(kind[0]) != std::string_view::npos ? 2
+                     : std::string_view("FJL").find(kind[0]) != std::string_view::npos ? 3
+                     : kind == "G" ? 4
+                     : kind == "H" ? 5
+                                   : -1;
+            case 2:
+            case 3:
+                return kind == "매입" ? 0 : kind == "매출" ? 1 : -1;
+            case 4:
+                return 1;
+            default:
+                return 0;
+            }
         };
         bench::raw::Transaction t(attachment);
         const auto title = readMaster(*titles, t);
@@ -475,7 +497,9 @@ BareRun businessBare(isc_db_handle attachment)
                 if (r == 1)
                     if (const auto a = title.find(row.keys.back()); a != title.end())
                         row.title = &a->second;
-                out.total += row.amount;
+                row.column = columnOf(r, row.kind);
+                if (row.column >= 0)
+                    out.total += row.amount;
             }
         }
         t.commit();
