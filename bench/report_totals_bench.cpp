@@ -1,9 +1,11 @@
 // The period totals over the shared benchmark data: each window from "조회" to the filled grid
-// with its footer sums, beside the bare statements of the same rows through the engine's client,
-// fetched into plain rows and summed in a plain loop. The sides run in turn and are compared by
-// their medians; each checks its row count and one total against the other. The slowest window
-// is also run over 1, 3, 12 and 36 months, with its time per source line at 36 months against
-// that at one. Run: kovantu_bench_report_totals; the summary at the end prints every pair.
+// with its footer sums, beside its bare side: the fastest reads of the same rows through the
+// engine's client that we know (the lines summed per copies and one further key in one sort,
+// the kinds folded and the small masters looked up in a plain loop). The sides run in turn and
+// are compared by their medians; each checks its row count and one total against the other.
+// The slowest window is also run over 1, 3, 12 and 36 months, with its time per source line at
+// 36 months against that at one. Run: kovantu_bench_report_totals; the summary at the end
+// prints every pair.
 
 #include "benchmain.h"
 #include "datagen.h"
@@ -26,11 +28,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace kovantu;
@@ -52,42 +57,27 @@ struct Env {
 };
 std::unique_ptr<Env> env;
 
-// One window and the statements it runs, with the total both sides must agree on.
+// What a bare side made of its reads: the report's rows and the total of its amounts.
+struct Bare {
+    int rows = 0;
+    double total = 0;
+};
+// Prepared once on the attachment; each call is one run.
+using BareRun = std::function<Bare()>;
+
+// One window, its bare side, and the footer fields whose sums both must agree on.
 struct Case {
     std::string window, bare; // the summary's keys
     std::function<std::unique_ptr<reports::TReportFrame_f>()> open;
     std::function<void(reports::TReportFrame_f &)> criteria;
-    reports::ReportDescription description;
-    db::Params params;
-    std::vector<const char *> summed;    // footer fields the window adds up
-    std::vector<const char *> bareSums;  // result columns the bare side adds up
+    std::function<BareRun(isc_db_handle)> prepare;
+    std::vector<const char *> summed; // footer fields the window adds up
 };
-
-// The statements of a description with its first criteria fragments in place.
-QStringList statements(const reports::ReportDescription &d)
-{
-    QStringList out{d.query};
-    for (QString &sql : out)
-        for (const reports::Criterion &c : d.criteria)
-            if (!c.fragments.isEmpty())
-                sql.replace(QLatin1Char('{') + c.name + QLatin1Char('}'), c.fragments.front());
-    return out;
-}
 
 double footerNumber(const reports::TReportFrame_f &w, const char *field)
 {
     return w.cxGrid1TV1->footerText(QString::fromLatin1(field)).remove(QLatin1Char(',')).toDouble();
 }
-
-// Rows and the total, read as the program would have to read them at the least.
-struct BareRead {
-    std::vector<std::unique_ptr<bench::raw::Statement>> selects;
-    std::unique_ptr<bench::raw::Statement> whole;
-    std::vector<std::vector<std::string>> texts;
-    std::vector<std::vector<double>> numbers;
-    int rows = 0;
-    double total = 0, share = 0;
-};
 
 void bindAll(bench::raw::Statement &s, const QString &sql, const db::Params &params)
 {
@@ -105,52 +95,79 @@ void bindAll(bench::raw::Statement &s, const QString &sql, const db::Params &par
     }
 }
 
-void readBare(BareRead &b, isc_db_handle attachment, const std::vector<const char *> &sums)
+std::unique_ptr<bench::raw::Statement> prepared(isc_db_handle attachment, const char *sql, const db::Params &params)
 {
-    b.rows = 0;
-    b.total = 0;
-    b.texts.clear();
-    b.numbers.clear();
-    bench::raw::Transaction t(attachment);
-    if (b.whole) {
-        b.whole->execute(t);
-        b.share = b.whole->next() ? b.whole->real(0) : 0;
-        while (b.whole->next()) {
-        }
+    const QString text = QString::fromUtf8(sql);
+    auto s = std::make_unique<bench::raw::Statement>(attachment, text);
+    bindAll(*s, text, params);
+    return s;
+}
+
+std::string textOf(const bench::raw::Statement &s, int c)
+{
+    return std::string(s.bytes(c));
+}
+
+// A small master read whole into a map by its integer key (column 0), its texts after it.
+std::unordered_map<qint64, std::vector<std::string>> readMaster(bench::raw::Statement &s, bench::raw::Transaction &t)
+{
+    std::unordered_map<qint64, std::vector<std::string>> out;
+    s.execute(t);
+    while (s.next()) {
+        std::vector<std::string> &texts = out[s.integer(0)];
+        for (int c = 1; c < s.columnCount(); ++c)
+            texts.push_back(textOf(s, c));
     }
-    for (auto &s : b.selects) {
-        std::vector<int> summed;
-        for (const char *alias : sums)
-            if (const int c = s->column(alias); c >= 0)
-                summed.push_back(c);
-        // Each column's kind, learnt from its first value that is not NULL.
-        std::vector<int> kind(size_t(s->columnCount()), -1); // 1 text, 0 number
-        s->execute(t);
-        while (s->next()) {
-            std::vector<std::string> &row = b.texts.emplace_back();
-            std::vector<double> &numbers = b.numbers.emplace_back();
-            for (int c = 0; c < s->columnCount(); ++c) {
-                if (s->isNull(c))
-                    continue;
-                if (kind[size_t(c)] < 0) {
-                    try {
-                        (void)s->bytes(c);
-                        kind[size_t(c)] = 1;
-                    } catch (const std::logic_error &) {
-                        kind[size_t(c)] = 0;
-                    }
-                }
-                if (kind[size_t(c)] == 1)
-                    row.emplace_back(s->bytes(c));
-                else
-                    numbers.push_back(s->real(c));
-            }
-            for (int c : summed)
-                b.total += s->real(c);
-            ++b.rows;
+    return out;
+}
+
+// A row of a totals report: its key copies, its present master texts and its figures.
+struct TotalRow {
+    qint64 key = 0;
+    std::vector<std::string> copies;
+    const std::vector<std::string> *master = nullptr;
+    std::vector<double> figures;
+};
+
+// The summed rows of a read into report rows: the key is column 0 (integer), the copies columns
+// 1..copies and the figures after them, which `slot` adds to the row; rows of the same key and
+// copies in a row make one.
+template <typename Slot>
+void foldRows(bench::raw::Statement &s, bench::raw::Transaction &t, int copies, int figures, Slot slot,
+              std::vector<TotalRow> &rows)
+{
+    s.execute(t);
+    while (s.next()) {
+        const qint64 key = s.integer(0);
+        bool same = !rows.empty() && rows.back().key == key;
+        for (int c = 1; same && c <= copies; ++c)
+            same = rows.back().copies[size_t(c - 1)] == s.bytes(c);
+        if (!same) {
+            TotalRow &r = rows.emplace_back();
+            r.key = key;
+            for (int c = 1; c <= copies; ++c)
+                r.copies.push_back(textOf(s, c));
+            r.figures.assign(size_t(figures), 0.0);
         }
+        slot(s, rows.back().figures);
     }
-    t.commit();
+}
+
+// The report's order by the setting ki_orderby: by the copy `byCode`, or by `byName` then
+// `thenBy`; anything else keeps the engine's.
+void orderRows(std::vector<TotalRow> &rows, const QString &orderby, int byCode, int byName, int thenBy)
+{
+    const auto by = [&](int first, int second) {
+        std::stable_sort(rows.begin(), rows.end(), [&](const TotalRow &a, const TotalRow &b) {
+            if (a.copies[size_t(first)] != b.copies[size_t(first)])
+                return a.copies[size_t(first)] < b.copies[size_t(first)];
+            return second >= 0 && a.copies[size_t(second)] < b.copies[size_t(second)];
+        });
+    };
+    if (orderby == QStringLiteral("코드순"))
+        by(byCode, -1);
+    else if (orderby == QStringLiteral("제품순"))
+        by(byName, thenBy);
 }
 
 void runCase(benchmark::State &state, const Case &c)
@@ -169,17 +186,9 @@ void runCase(benchmark::State &state, const Case &c)
                      for (const char *f : c.summed)
                          shown += footerNumber(*window, f);
                  }, {}};
-    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    BareRead b;
-    for (const QString &sql : statements(c.description)) {
-        b.selects.push_back(std::make_unique<bench::raw::Statement>(attachment, sql));
-        bindAll(*b.selects.back(), sql, c.params);
-    }
-    if (c.description.share) {
-        b.whole = std::make_unique<bench::raw::Statement>(attachment, c.description.share->query);
-        bindAll(*b.whole, c.description.share->query, c.params);
-    }
-    Side bare{c.bare, [&] { readBare(b, attachment, c.bareSums); }, {}};
+    const BareRun run = c.prepare(bench::raw::attachmentOf(env->dm.FDConnection1));
+    Bare b;
+    Side bare{c.bare, [&] { b = run(); }, {}};
 
     bench::alternate(state, {&program, &bare});
 
@@ -212,26 +221,193 @@ template <typename W> std::function<std::unique_ptr<reports::TReportFrame_f>()> 
     return [] { return std::make_unique<W>(env->dm, *env->folder, env->end); };
 }
 
+// The month's cash rows alone, in date order by their index; titles and books, a few rows
+// each, are read whole and looked up in the loop.
+BareRun allCashBare(isc_db_handle attachment)
+{
+    const db::Params params = periodParams(1);
+    std::shared_ptr rows = prepared(
+        attachment,
+        "select su_no, su_date, su_gbcode_first, su_cunick, su_jukyo, su_won, su_gmcode, su_bo_no from sugum "
+        "where su_date between :startdate and :enddate and su_gbcode_first in ('E', 'F', 'I', 'J', 'K', 'L') "
+        "order by su_date, su_no",
+        params);
+    std::shared_ptr titles = prepared(attachment, "select ac_no, ac_code, ac_gwamok from acount", {});
+    std::shared_ptr books = prepared(attachment, "select bo_no, bo_type, bo_code, bo_name from books", {});
+    return [attachment, rows, titles, books] {
+        struct Line {
+            qint64 no;
+            std::string date, kind, text;
+            double won;
+            const std::vector<std::string> *title, *book;
+        };
+        bench::raw::Transaction t(attachment);
+        const auto a = readMaster(*titles, t);
+        const auto b = readMaster(*books, t);
+        std::vector<Line> lines;
+        Bare out;
+        rows->execute(t);
+        while (rows->next()) {
+            const auto ta = a.find(rows->integer(6));
+            const auto bo = b.find(rows->integer(7));
+            lines.push_back({rows->integer(0), textOf(*rows, 1), textOf(*rows, 2), textOf(*rows, 4) + textOf(*rows, 3),
+                             rows->real(5), ta == a.end() ? nullptr : &ta->second, bo == b.end() ? nullptr : &bo->second});
+            out.total += lines.back().won;
+        }
+        t.commit();
+        out.rows = int(lines.size());
+        return out;
+    };
+}
+
 Case allCash()
 {
-    return {"전체 입출금 window", "전체 입출금 bare", opener<reports::TReportCommon20_f>(), period(1),
-            reports::allCashLinesDescription(), periodParams(1),
-            {"cxGrid1TV1deposit", "cxGrid1TV1withdraw", "cxGrid1TV1sh", "cxGrid1TV1jh"}, {"su_won"}};
+    return {"전체 입출금 window", "전체 입출금 bare", opener<reports::TReportCommon20_f>(), period(1), allCashBare,
+            {"cxGrid1TV1deposit", "cxGrid1TV1withdraw", "cxGrid1TV1sh", "cxGrid1TV1jh"}};
+}
+
+// The lines summed per product copies and kind in one sort, the kinds then pivoted over those
+// few rows in the engine; products and their present groups read whole and looked up.
+BareRun productBare(isc_db_handle attachment, int months)
+{
+    const db::Params params = periodParams(months);
+    std::shared_ptr lines = prepared(
+        attachment,
+        "select ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, "
+        "sum(iif(g = 'B', su, 0)), sum(iif(g = 'B', am, 0)), sum(iif(g = 'A', su, 0)), sum(iif(g = 'A', am, 0)), "
+        "sum(iif(g = 'D', su, 0)), sum(iif(g = 'D', am, 0)), sum(iif(g = 'C', su, 0)), sum(iif(g = 'C', am, 0)) "
+        "from (select ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, ch_gbcode_first g, "
+        "sum(ch_salesu) su, sum(ch_salesum) am from maechul where ch_date between :startdate and :enddate "
+        "group by 1, 2, 3, 4, 5, 6) group by 1, 2, 3, 4, 5",
+        params);
+    std::shared_ptr groups = prepared(
+        attachment, "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no", {});
+    const QString orderby = env->dm.setting(QStringLiteral("ki_orderby"));
+    return [attachment, lines, groups, orderby] {
+        bench::raw::Transaction t(attachment);
+        const auto group = readMaster(*groups, t);
+        std::vector<TotalRow> rows;
+        foldRows(*lines, t, 4, 8, [](const bench::raw::Statement &s, std::vector<double> &f) {
+            for (int k = 0; k < 8; ++k)
+                f[size_t(k)] = s.real(5 + k);
+        }, rows);
+        t.commit();
+        for (TotalRow &r : rows)
+            if (const auto g = group.find(r.key); g != group.end())
+                r.master = &g->second;
+        orderRows(rows, orderby, 0, 1, 2);
+        // The window's total is its four amount columns, not the quantities.
+        Bare b{int(rows.size()), 0};
+        for (const TotalRow &r : rows)
+            for (int k = 1; k < 8; k += 2)
+                b.total += r.figures[size_t(k)];
+        return b;
+    };
 }
 
 Case productTotals(int months, const std::string &suffix = {})
 {
     return {"품목별 window" + suffix, "품목별 bare" + suffix, opener<reports::TReportProduct23_f>(), period(months),
-            reports::productTotalsDescription(true, env->dm.setting(QStringLiteral("ki_orderby"))), periodParams(months),
-            {"cxGrid1TV1migum", "cxGrid1TV1mcgum", "cxGrid1TV1bigum", "cxGrid1TV1bcgum"},
-            {"mi_sum", "mc_sum", "bi_sum", "bc_sum"}};
+            [months](isc_db_handle a) { return productBare(a, months); },
+            {"cxGrid1TV1migum", "cxGrid1TV1mcgum", "cxGrid1TV1bigum", "cxGrid1TV1bcgum"}};
+}
+
+// The sale side's lines summed per customer copies, kind and TaxType in one sort, pivoted over
+// those few rows in the engine; the customers' present texts read whole; the rows in the order
+// of the code copy.
+BareRun taxTypeBare(isc_db_handle attachment, int months)
+{
+    const db::Params params = periodParams(months);
+    std::shared_ptr lines = prepared(
+        attachment,
+        "select ch_cu_no, ch_cucode, ch_cunick, "
+        "sum(iif(g = 'A' and v in ('I', 'O'), x, 0)), sum(iif(g = 'A' and v = 'N', x, 0)), "
+        "sum(iif(g = 'A' and v = 'Z', x, 0)), sum(iif(g = 'A' and v = 'E', x, 0)), sum(iif(g = 'A', x, 0)), "
+        "sum(iif(g = 'D' and v in ('I', 'O'), x, 0)), sum(iif(g = 'D' and v = 'N', x, 0)), "
+        "sum(iif(g = 'D' and v = 'Z', x, 0)), sum(iif(g = 'D' and v = 'E', x, 0)), sum(iif(g = 'D', x, 0)) "
+        "from (select ch_cu_no, ch_cucode, ch_cunick, ch_gbcode_first g, ch_vat v, sum(ch_salesum) x from maechul "
+        "where ch_date between :startdate and :enddate and ch_gbcode_first in ('A', 'D') group by 1, 2, 3, 4, 5) "
+        "group by 1, 2, 3 order by 2",
+        params);
+    std::shared_ptr customers = prepared(
+        attachment,
+        "select cu_no, cu_saupcode, cu_subcode, cu_name, cu_daepyo, cu_cadd1, cu_cadd2, cu_uptae, cu_jongmok, cu_tel1, "
+        "cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email, cu_cudamdang2, cu_handphon2, cu_email2 from customer",
+        {});
+    return [attachment, lines, customers] {
+        bench::raw::Transaction t(attachment);
+        const auto customer = readMaster(*customers, t);
+        std::vector<TotalRow> rows;
+        // Per side (deal, return) the four TaxTypes and the side's total.
+        foldRows(*lines, t, 2, 10, [](const bench::raw::Statement &s, std::vector<double> &f) {
+            for (int k = 0; k < 10; ++k)
+                f[size_t(k)] = s.real(3 + k);
+        }, rows);
+        t.commit();
+        for (TotalRow &r : rows)
+            if (const auto c = customer.find(r.key); c != customer.end())
+                r.master = &c->second;
+        Bare b{int(rows.size()), 0};
+        for (const TotalRow &r : rows)
+            b.total += r.figures[4] + r.figures[9];
+        return b;
+    };
 }
 
 Case taxTypes(int months, const std::string &suffix = {})
 {
     return {"과세구분 window" + suffix, "과세구분 bare" + suffix, opener<reports::TReportCustomer6_f>(), period(months),
-            reports::taxTypeTotalsDescription(false), periodParams(months), {"cxGrid1TV1front", "cxGrid1TV1back"},
-            {"front", "back"}};
+            [months](isc_db_handle a) { return taxTypeBare(a, months); }, {"cxGrid1TV1front", "cxGrid1TV1back"}};
+}
+
+// Kind A's lines of the twelve months summed per product copies in one sort, a conditional sum
+// per month, the products' groups read whole, and the kind's header total for the share column.
+BareRun monthProductsBare(isc_db_handle attachment, const db::Params &params)
+{
+    QString sums;
+    for (int k = 1; k <= 12; ++k)
+        sums += QStringLiteral(", sum(iif(ch_date starting with :m%1, ch_salesum, 0))").arg(k, 2, 10, QLatin1Char('0'));
+    const QByteArray sql = QStringLiteral("select ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi%1 "
+                                          "from maechul where ch_date >= :m01 and ch_date < :mnext and "
+                                          "ch_gbcode_first = 'A' group by 1, 2, 3, 4, 5")
+                               .arg(sums)
+                               .toUtf8();
+    std::shared_ptr lines = prepared(attachment, sql.constData(), params);
+    std::shared_ptr groups = prepared(
+        attachment, "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no", {});
+    std::shared_ptr whole = prepared(
+        attachment,
+        "select sum(cs_salesum) from maechul_sum where cs_date >= :m01 and cs_date < :mnext and cs_gbcode_first = 'A'",
+        params);
+    const QString orderby = env->dm.setting(QStringLiteral("ki_orderby"));
+    return [attachment, lines, groups, whole, orderby] {
+        bench::raw::Transaction t(attachment);
+        const auto group = readMaster(*groups, t);
+        whole->execute(t);
+        const double all = whole->next() ? whole->real(0) : 0;
+        while (whole->next()) {
+        }
+        std::vector<TotalRow> rows;
+        foldRows(*lines, t, 4, 13, [](const bench::raw::Statement &s, std::vector<double> &f) {
+            for (int k = 0; k < 12; ++k)
+                f[size_t(k)] = s.real(5 + k);
+        }, rows);
+        t.commit();
+        for (TotalRow &r : rows) {
+            if (const auto g = group.find(r.key); g != group.end())
+                r.master = &g->second;
+            double sum = 0;
+            for (int k = 0; k < 12; ++k)
+                sum += r.figures[size_t(k)];
+            r.figures[12] = all != 0 ? sum / all : 0; // the share
+        }
+        orderRows(rows, orderby, 0, 1, 2);
+        Bare b{int(rows.size()), 0};
+        for (const TotalRow &r : rows)
+            for (int k = 0; k < 12; ++k)
+                b.total += r.figures[size_t(k)];
+        return b;
+    };
 }
 
 Case monthProducts()
@@ -241,49 +417,114 @@ Case monthProducts()
     db::Params params = reports::monthParams(months);
     const QDate after = QDate(months.endYear, months.endMonth, 1).addMonths(1);
     params.emplace_back(QStringLiteral("mnext"), after.toString(QStringLiteral("yyyy-MM")));
-    params.emplace_back(QStringLiteral("cmb_jong"), QStringLiteral("A"));
     return {"월별 품목 window", "월별 품목 bare", opener<reports::TReportProduct13_f>(),
             [first](reports::TReportFrame_f &w) {
                 auto &m = static_cast<reports::TMonthTotals_f &>(w);
                 m.start_year->setValue(first.year());
                 m.start_month->setCurrentIndex(first.month() - 1);
             },
-            reports::monthTotalsDescription(true, env->dm.setting(QStringLiteral("ki_orderby"))), params,
-            {"cxGrid1TV1sum"},
-            {"cnt01", "cnt02", "cnt03", "cnt04", "cnt05", "cnt06", "cnt07", "cnt08", "cnt09", "cnt10", "cnt11", "cnt12"}};
+            [params](isc_db_handle a) { return monthProductsBare(a, params); }, {"cxGrid1TV1sum"}};
 }
 
-// 업무집계 has no footer: its total is every amount cell added up.
-Case businessSummary()
+// 업무집계's six reads, each of the columns its rows show, fetched into plain rows with the
+// amount's column by kind; the money titles, a few rows, read whole and looked up.
+BareRun businessBare(isc_db_handle attachment)
 {
-    Case c{"업무집계 window", "업무집계 bare", opener<reports::TReportCommon14_f>(), period(1),
-           reports::businessSummaryDescription(), periodParams(1), {}, {"amt"}};
-    return c;
+    const db::Params params = periodParams(1);
+    const char *sqls[] = {
+        "select cs_gbcode_first, cs_salesum, cs_cucode, cs_cunick, cs_dacode, cs_daname, cs_memo, cs_cu_no, cs_da_no "
+        "from maechul_sum where cs_date between :startdate and :enddate and cs_gbcode_first in ('A', 'B', 'C', 'D')",
+        "select s.su_gbcode_first, s.su_won, s.su_cucode, s.su_cunick, s.su_dacode, s.su_daname, s.su_bocode, "
+        "s.su_boname, s.su_jukyo, h.cs_memo, s.su_cu_no, s.su_da_no, s.su_bo_no, s.su_gmcode from sugum s "
+        "left join maechul_sum h on h.cs_no = s.su_dno where s.su_date between :startdate and :enddate",
+        "select te_gubun, te_salesum, te_saup, te_name from tex where te_date between :startdate and :enddate",
+        "select bi_gubun, bi_salesum, bi_saup, bi_name from bil where bi_date between :startdate and :enddate",
+        "select es_kb_gubun, es_gum, es_susin, es_damdang from estimate where es_date between :startdate and :enddate",
+        "select cast('' as varchar(1)), ba_gum, ba_susin, ba_damdang from balju where ba_date between :startdate and :enddate"};
+    std::vector<std::shared_ptr<bench::raw::Statement>> reads;
+    for (const char *sql : sqls)
+        reads.push_back(prepared(attachment, sql, params));
+    std::shared_ptr titles = prepared(attachment, "select ac_no, ac_gwamok from acount", {});
+    return [attachment, reads, titles] {
+        struct Row {
+            int source;
+            std::string kind;
+            double amount;
+            std::vector<std::string> texts;
+            std::vector<qint64> keys;
+            const std::vector<std::string> *title = nullptr;
+            int column = -1; // the amount's column: 매입, 매출, 수금, 지불, 수금할인, 지불할인; -1 none
+        };
+        // The amount columns of a row by its read and kind, as the window shows them.
+        const auto columnOf = [](size_t read, const std::string &kind) {
+            switch (read) {
+            case 0:
+                return kind == "B" || kind == "C" ? 0 : kind == "A" || kind == "D" ? 1 : -1;
+            case 1:
+                return kind.size() != 1 ? -1
+                     : std::string_view("EIK").find(kind[0]) != std::string_view::npos ? 2
+                     : std::string_view("FJL").find(kind[0]) != std::string_view::npos ? 3
+                     : kind == "G" ? 4
+                     : kind == "H" ? 5
+                                   : -1;
+            case 2:
+            case 3:
+                return kind == "매입" ? 0 : kind == "매출" ? 1 : -1;
+            case 4:
+                return 1;
+            default:
+                return 0;
+            }
+        };
+        bench::raw::Transaction t(attachment);
+        const auto title = readMaster(*titles, t);
+        std::vector<Row> rows;
+        Bare out;
+        for (size_t r = 0; r < reads.size(); ++r) {
+            bench::raw::Statement &s = *reads[r];
+            // Texts after the kind and amount; in the first two reads the keys follow them.
+            const int texts = r == 0 ? 7 : r == 1 ? 10 : s.columnCount();
+            s.execute(t);
+            while (s.next()) {
+                Row &row = rows.emplace_back();
+                row.source = int(r) + 1;
+                row.kind = textOf(s, 0);
+                row.amount = s.real(1);
+                for (int c = 2; c < texts; ++c)
+                    row.texts.push_back(textOf(s, c));
+                for (int c = texts; c < s.columnCount(); ++c)
+                    row.keys.push_back(s.integer(c));
+                if (r == 1)
+                    if (const auto a = title.find(row.keys.back()); a != title.end())
+                        row.title = &a->second;
+                row.column = columnOf(r, row.kind);
+                if (row.column >= 0)
+                    out.total += row.amount;
+            }
+        }
+        t.commit();
+        out.rows = int(rows.size());
+        return out;
+    };
 }
 
 void BM_BusinessSummary(benchmark::State &state)
 {
     // As runCase, but the window's total is read from its cells, having no footer.
-    const Case c = businessSummary();
-    const QStringList reads = reports::businessSummaryStatements();
-    std::unique_ptr<reports::TReportFrame_f> window = c.open();
+    std::unique_ptr<reports::TReportFrame_f> window = opener<reports::TReportCommon14_f>()();
     window->resize(1200, 700);
     window->show();
     QApplication::processEvents();
-    c.criteria(*window);
+    period(1)(*window);
     double shown = 0;
     int shownRows = 0;
-    Side program{c.window, [&] {
+    Side program{"업무집계 window", [&] {
                      window->ac_view->trigger();
                      shownRows = window->cxGrid1TV1->recordCount();
                  }, {}};
-    const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    BareRead b;
-    for (const QString &sql : reads) {
-        b.selects.push_back(std::make_unique<bench::raw::Statement>(attachment, sql));
-        bindAll(*b.selects.back(), sql, c.params);
-    }
-    Side bare{c.bare, [&] { readBare(b, attachment, c.bareSums); }, {}};
+    const BareRun run = businessBare(bench::raw::attachmentOf(env->dm.FDConnection1));
+    Bare b;
+    Side bare{"업무집계 bare", [&] { b = run(); }, {}};
     bench::alternate(state, {&program, &bare});
     const grid::GridModel &m = window->cxGrid1TV1->model();
     std::vector<int> amounts;
@@ -293,11 +534,11 @@ void BM_BusinessSummary(benchmark::State &state)
         for (int col : amounts)
             shown += m.value(r, col).toDouble();
     if (shownRows != b.rows || std::abs(shown - b.total) > 1)
-        fail(state, c.window.c_str(),
+        fail(state, "업무집계 window",
              QStringLiteral("%1 rows, total %2; the bare read %3 rows, %4")
                  .arg(shownRows).arg(shown, 0, 'f', 0).arg(b.rows).arg(b.total, 0, 'f', 0));
     if (b.rows == 0)
-        fail(state, c.bare.c_str(), QStringLiteral("no rows in the month"));
+        fail(state, "업무집계 bare", QStringLiteral("no rows in the month"));
     state.counters["rows"] = shownRows;
 }
 

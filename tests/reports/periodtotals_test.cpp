@@ -242,6 +242,59 @@ TEST_F(PeriodTotals, DayTotalsAddTheDaysKindByKind)
     EXPECT_EQ(footer(*cash, "cxGrid1TV1jc"), QStringLiteral("7,000"));
 }
 
+TEST_F(PeriodTotals, ProductTotalsPutEachKindInItsBandPerSetOfCopiesUnderThePresentGroup)
+{
+    // Fault guarded: the lines summed per kind before the kinds are spread over the bands.
+    // An old name copy of 볼펜 makes a row of its own; a product typed by hand keeps its row
+    // with no group; 공책 moved into 필기구 after its lines counts there.
+    line(header("B", "2024-05-31"), {"B", "2024-05-31", c2, "000200", "다라유통", e1, "01", "김담당", p1, "P001",
+                                     "볼펜(구)", "", "", 3, 100, 300, 0, 300, "E"});
+    line(header("A", "2024-05-31"), {"A", "2024-05-31", c2, "000200", "다라유통", e1, "01", "김담당", 0, "Z1", "샘플",
+                                     "", "", 1, 700, 700, 0, 700, "E"});
+    db::execWrite(db(), QStringLiteral("update product set pr_pb_no = (select pr_pb_no from product where pr_no = :a) "
+                                       "where pr_no = :b"),
+                  {{QStringLiteral("a"), p1}, {QStringLiteral("b"), p2}});
+    setSetting("ki_orderby", u("코드순"));
+    auto w = open<TReportProduct23_f>();
+    may(*w);
+    struct Row {
+        const char *code, *name, *pbname, *misu, *migum, *mcsu, *mcgum, *bisu, *bigum, *bcsu, *bcgum;
+    };
+    const Row expected[] = {{"P001", "볼펜", "필기구", "0", "0", "6", "6,600", "-3", "-3,300", "0", "0"},
+                            {"P001", "볼펜(구)", "필기구", "3", "300", "0", "0", "0", "0", "0", "0"},
+                            {"P002", "공책", "필기구", "10", "15,000", "2", "4,000", "-1", "-2,000", "-1", "-1,500"},
+                            {"Z1", "샘플", "", "0", "0", "1", "700", "0", "0", "0", "0"}};
+    const char *fields[] = {"cxGrid1TV1code",  "cxGrid1TV1pummyung", "cxGrid1TV1pbname", "cxGrid1TV1misu",
+                            "cxGrid1TV1migum", "cxGrid1TV1mcsu",     "cxGrid1TV1mcgum",  "cxGrid1TV1bisu",
+                            "cxGrid1TV1bigum", "cxGrid1TV1bcsu",     "cxGrid1TV1bcgum"};
+    std::vector<QStringList> columns;
+    for (const char *f : fields)
+        columns.push_back(column(*w, f));
+    ASSERT_EQ(columns[0].size(), int(std::size(expected))) << columns[1].join(QLatin1Char(',')).toStdString();
+    // By code; the two copies of P001 in either order.
+    EXPECT_EQ(columns[0], (QStringList{"P001", "P001", "P002", "Z1"}));
+    for (const Row &e : expected) {
+        int r = 0;
+        while (r < columns[0].size() && !(columns[0][r] == u(e.code) && columns[1][r] == u(e.name)))
+            ++r;
+        ASSERT_LT(r, columns[0].size()) << e.name;
+        const char *want[] = {e.code, e.name, e.pbname, e.misu, e.migum, e.mcsu, e.mcgum, e.bisu, e.bigum, e.bcsu, e.bcgum};
+        for (size_t c = 0; c < std::size(fields); ++c)
+            EXPECT_EQ(columns[c][r], u(want[c])) << e.name << ", " << fields[c];
+    }
+    const int typed = w->cxGrid1TV1->filteredRecords().back();
+    EXPECT_TRUE(grey(*w, typed, "cxGrid1TV1pummyung")) << "the product typed by hand";
+    EXPECT_TRUE(grey(*w, typed, "cxGrid1TV1pbname"));
+
+    // Per group: the typed product's line alone makes the row without a group.
+    auto groups = open<TReportProduct16_f>();
+    may(*groups);
+    EXPECT_EQ(column(*groups, "cxGrid1TV1pbname"), (QStringList{QString(), u("필기구")}));
+    EXPECT_EQ(column(*groups, "cxGrid1TV1mcgum"), (QStringList{QStringLiteral("700"), QStringLiteral("10,600")}));
+    EXPECT_EQ(column(*groups, "cxGrid1TV1migum"), (QStringList{QStringLiteral("0"), QStringLiteral("15,300")}));
+    EXPECT_EQ(column(*groups, "cxGrid1TV1bcsu"), (QStringList{QStringLiteral("0"), QStringLiteral("-1")}));
+}
+
 TEST_F(PeriodTotals, TaxTypeTotalsSumOneSideAndRenameTheirBands)
 {
     // A line of no known tax type counts in 합계 only.

@@ -7,6 +7,10 @@
 #include "masters/customers/customerrecord.h"
 #include "reports/details/detailparts.h"
 
+#include "platform/db/rowreader.h"
+#include "platform/text/datetext.h"
+
+#include <QDateEdit>
 #include <QPushButton>
 
 namespace kovantu::reports {
@@ -170,22 +174,29 @@ ReportDescription productTotalsDescription(bool perProduct, const QString &order
         return app::DateRange{app::dateBeginOfMonth(nowdate), QDate::currentDate()};
     };
     d.detailLayout = false;
-    const QString sums = QStringList{sumWhen(QStringLiteral("m.ch_gbcode_first = 'B'"), QStringLiteral("m.ch_salesu"), QStringLiteral("mi_su")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'B'"), QStringLiteral("m.ch_salesum"), QStringLiteral("mi_sum")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'A'"), QStringLiteral("m.ch_salesu"), QStringLiteral("mc_su")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'A'"), QStringLiteral("m.ch_salesum"), QStringLiteral("mc_sum")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'D'"), QStringLiteral("m.ch_salesu"), QStringLiteral("bi_su")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'D'"), QStringLiteral("m.ch_salesum"), QStringLiteral("bi_sum")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'C'"), QStringLiteral("m.ch_salesu"), QStringLiteral("bc_su")),
-                                     sumWhen(QStringLiteral("m.ch_gbcode_first = 'C'"), QStringLiteral("m.ch_salesum"), QStringLiteral("bc_sum"))}
-                             .join(QStringLiteral(", "));
-    // The lines are summed per product (and copies) first; the present group is joined to those
-    // few rows, not to every line.
-    const QString copies = perProduct ? QStringLiteral("m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi")
-                                      : QStringLiteral("m.ch_pr_no");
-    const QString inner = QStringLiteral("select %1, %2 from maechul m where m.ch_date between :startdate and :enddate "
-                                         "group by %1")
-                              .arg(copies, sums);
+    // The lines are summed per product (and copies) and kind first: the sort of every line then
+    // carries two sums instead of eight conditional ones, and the eight columns are taken from
+    // those few rows. The present group is joined to the product rows, not to every line.
+    const QString copies = perProduct ? QStringLiteral("ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi")
+                                      : QStringLiteral("ch_pr_no");
+    const QString lineKeys = QString(copies).replace(QStringLiteral("ch_"), QStringLiteral("m.ch_"));
+    const QString keyed = QString(copies).replace(QStringLiteral("ch_"), QStringLiteral("k.ch_"));
+    // Grouped by the bare product key, the engine would walk its index over every line of the
+    // table; the added 0 makes it sort the period's lines instead.
+    const QString lineSelect = perProduct ? lineKeys : QStringLiteral("m.ch_pr_no + 0 as ch_pr_no");
+    const QString lineGroup = perProduct ? lineKeys : QStringLiteral("m.ch_pr_no + 0");
+    const QString byKind = QStringLiteral("select %1, m.ch_gbcode_first as g, sum(m.ch_salesu) as su, "
+                                          "sum(m.ch_salesum) as am from maechul m "
+                                          "where m.ch_date between :startdate and :enddate group by %2, m.ch_gbcode_first")
+                               .arg(lineSelect, lineGroup);
+    QStringList sums;
+    for (const auto &[letter, name] : {std::pair{"B", "mi"}, {"A", "mc"}, {"D", "bi"}, {"C", "bc"}}) {
+        const QString kind = QStringLiteral("k.g = '%1'").arg(QLatin1String(letter));
+        sums << sumWhen(kind, QStringLiteral("k.su"), QLatin1String(name) + QStringLiteral("_su"))
+             << sumWhen(kind, QStringLiteral("k.am"), QLatin1String(name) + QStringLiteral("_sum"));
+    }
+    const QString inner = QStringLiteral("select %1, %2 from (%3) k group by %1")
+                              .arg(keyed, sums.join(QStringLiteral(", ")), byKind);
     const QString joins = QStringLiteral(" from (%1) t left join product p on t.ch_pr_no = p.pr_no "
                                          "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
                               .arg(inner);
@@ -466,17 +477,21 @@ ReportDescription taxTypeTotalsDescription(bool perEmployee)
     d.viewRight = perEmployee ? QStringLiteral("da_rptemployee") : QStringLiteral("da_rptcustomer");
     // The employee window is an employee report: its print right is the employee one.
     d.printRight = perEmployee ? QStringLiteral("da_rptemployee_p") : QStringLiteral("da_rptcustomer_p");
-    const QStringList taxes = {QStringLiteral("m.ch_vat in ('I', 'O')"), QStringLiteral("m.ch_vat = 'N'"),
-                               QStringLiteral("m.ch_vat = 'Z'"), QStringLiteral("m.ch_vat = 'E'")};
+    const QStringList taxes = {QStringLiteral("m.v in ('I', 'O')"), QStringLiteral("m.v = 'N'"),
+                               QStringLiteral("m.v = 'Z'"), QStringLiteral("m.v = 'E'")};
     // The side's two kinds come from 구분; within them, A or B is the deal and D or C its return.
-    const QString sums = fiveSums(QStringLiteral("front"), QStringLiteral("m.ch_gbcode_first in ('A', 'B')"),
-                                  QStringLiteral("m.ch_salesum"), taxes) +
+    const QString sums = fiveSums(QStringLiteral("front"), QStringLiteral("m.g in ('A', 'B')"), QStringLiteral("m.x"), taxes) +
                          QStringLiteral(", ") +
-                         fiveSums(QStringLiteral("back"), QStringLiteral("m.ch_gbcode_first in ('C', 'D')"),
-                                  QStringLiteral("m.ch_salesum"), taxes);
+                         fiveSums(QStringLiteral("back"), QStringLiteral("m.g in ('C', 'D')"), QStringLiteral("m.x"), taxes);
+    // The lines are summed per row copies, kind and TaxType first, so that their sort carries one
+    // sum rather than ten conditional ones; the ten columns come from those few rows.
+    const QString keys = perEmployee ? QStringLiteral("l.ch_da_no, l.ch_dacode, l.ch_daname")
+                                     : QStringLiteral("l.ch_cu_no, l.ch_cucode, l.ch_cunick");
     d.query = grouped(perEmployee, QStringLiteral("ch"), sums,
-                      QStringLiteral("from maechul m where m.ch_date between :startdate and :enddate "
-                                     "and m.ch_gbcode_first in ({cmb_gubun})"));
+                      QStringLiteral("from (select %1, l.ch_gbcode_first as g, l.ch_vat as v, sum(l.ch_salesum) as x "
+                                     "from maechul l where l.ch_date between :startdate and :enddate "
+                                     "and l.ch_gbcode_first in ({cmb_gubun}) group by %1, l.ch_gbcode_first, l.ch_vat) m")
+                          .arg(keys));
     addWhoColumns(d, perEmployee, QStringLiteral("ch"));
     const int front = int(d.bands.size());
     d.bands.push_back(band("매출", front));
@@ -691,37 +706,65 @@ ReportDescription accountTotalsDescription()
 
 // ---- 16.112: the whole-business summary ----
 
-QString businessKindText(int statement, const QString &kind)
+namespace {
+
+// The kind texts of 업무집계, made once: every row asks for one.
+struct BusinessWords {
+    QString sale = s("매출"), purchase = s("매입");
+    std::map<QString, QString, std::less<>> deals, cash;
+    QString taxSale = s("13. [세금계산서] 매출"), taxPurchase = s("14. [세금계산서] 매입");
+    QString billSale = s("15. [계산서] 매출"), billPurchase = s("16. [계산서] 매입");
+    QString order = s("18. 발주서");
+    BusinessWords()
+    {
+        for (const auto &[k, text] : {std::pair{"A", "01. [거래장] 매출"}, {"B", "02. [거래장] 매입"},
+                                      {"C", "03. [거래장] 반품출고"}, {"D", "04. [거래장] 반품입고"}})
+            deals[QString::fromLatin1(k)] = s(text);
+        for (const auto &[k, text] : {std::pair{"E", "05. [거래장] 수금"}, {"F", "06. [거래장] 지불"},
+                                      {"G", "07. [거래장] 수금할인"}, {"H", "08. [거래장] 지불할인"},
+                                      {"I", "09. [금전출납장] 수입"}, {"J", "10. [금전출납장] 지출"},
+                                      {"K", "11. [금전출납장] 입금 이동"}, {"L", "12. [금전출납장] 출금 이동"}})
+            cash[QString::fromLatin1(k)] = s(text);
+    }
+};
+
+const BusinessWords &businessWords()
 {
-    static const std::map<QString, const char *> deals = {
-        {QStringLiteral("A"), "01. [거래장] 매출"}, {QStringLiteral("B"), "02. [거래장] 매입"},
-        {QStringLiteral("C"), "03. [거래장] 반품출고"}, {QStringLiteral("D"), "04. [거래장] 반품입고"}};
-    static const std::map<QString, const char *> cash = {
-        {QStringLiteral("E"), "05. [거래장] 수금"},          {QStringLiteral("F"), "06. [거래장] 지불"},
-        {QStringLiteral("G"), "07. [거래장] 수금할인"},      {QStringLiteral("H"), "08. [거래장] 지불할인"},
-        {QStringLiteral("I"), "09. [금전출납장] 수입"},      {QStringLiteral("J"), "10. [금전출납장] 지출"},
-        {QStringLiteral("K"), "11. [금전출납장] 입금 이동"}, {QStringLiteral("L"), "12. [금전출납장] 출금 이동"}};
-    const auto find = [&](const std::map<QString, const char *> &table) {
+    static const BusinessWords words;
+    return words;
+}
+
+QString kindText(int statement, QStringView kind)
+{
+    const BusinessWords &w = businessWords();
+    const auto find = [&](const std::map<QString, QString, std::less<>> &table) {
         const auto it = table.find(kind);
-        return it == table.end() ? QString() : s(it->second);
+        return it == table.end() ? QString() : it->second;
     };
-    const bool sale = kind == s("매출"), purchase = kind == s("매입");
+    const bool sale = kind == w.sale, purchase = kind == w.purchase;
     switch (statement) {
     case 1:
-        return find(deals);
+        return find(w.deals);
     case 2:
-        return find(cash);
+        return find(w.cash);
     case 3:
-        return sale ? s("13. [세금계산서] 매출") : purchase ? s("14. [세금계산서] 매입") : QString();
+        return sale ? w.taxSale : purchase ? w.taxPurchase : QString();
     case 4:
-        return sale ? s("15. [계산서] 매출") : purchase ? s("16. [계산서] 매입") : QString();
+        return sale ? w.billSale : purchase ? w.billPurchase : QString();
     case 5:
-        return QStringLiteral("17. ") + kind;
+        return QStringLiteral("17. ").append(kind);
     case 6:
-        return s("18. 발주서");
+        return w.order;
     default:
         return {};
     }
+}
+
+} // namespace
+
+QString businessKindText(int statement, const QString &kind)
+{
+    return kindText(statement, kind);
 }
 
 namespace {
@@ -747,17 +790,16 @@ QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::v
         return rows.integer(row, c[size_t(s)]);
     };
     const int src = has(Src) ? int(rows.integer(row, c[Src])) : 0;
-    const QString grp = str(Grp);
+    const QStringView grp = has(Grp) ? rows.text(row, c[Grp]) : QStringView();
     const bool cashBook = src == 2 && (grp == u"I" || grp == u"J" || grp == u"K" || grp == u"L");
     const bool dealCash = src == 2 && (grp == u"E" || grp == u"F" || grp == u"G" || grp == u"H");
     const auto side = [&](bool purchase) {
-        const QString word = purchase ? s("매입") : s("매출");
         switch (src) {
         case 1:
             return purchase ? (grp == u"B" || grp == u"C") : (grp == u"A" || grp == u"D");
         case 3:
         case 4:
-            return grp == word;
+            return grp == (purchase ? businessWords().purchase : businessWords().sale);
         case 5:
             return !purchase;
         case 6:
@@ -769,7 +811,7 @@ QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::v
     const auto cashKind = [&](const char16_t *kinds) { return src == 2 && grp.size() == 1 && QStringView(kinds).contains(grp[0]); };
     switch (field) {
     case Kind:
-        return businessKindText(src, grp);
+        return kindText(src, grp);
     case CuCode:
         return cashBook ? QString() : str(Cucode);
     case CuNick:
@@ -871,6 +913,21 @@ QStringList businessSummaryStatements()
     };
 }
 
+db::RowSet readBusinessSummary(db::Database &db, const QString &startdate, const QString &enddate)
+{
+    // Read one after the other into the same rows: the engine then copies no row into the
+    // common shape a union of the six would give them.
+    const db::ReadSnapshot snapshot(db);
+    const db::Params params = {{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}};
+    db::RowSet rows;
+    for (const QString &sql : businessSummaryStatements()) {
+        db::RowReader reader(db, sql, params);
+        while (reader.fetch(rows) > 0) {
+        }
+    }
+    return rows;
+}
+
 ReportDescription businessSummaryDescription()
 {
     ReportDescription d;
@@ -881,7 +938,8 @@ ReportDescription businessSummaryDescription()
     d.viewRight = QStringLiteral("da_rptdaily");
     d.printRight = QStringLiteral("da_rptdaily_p");
     d.defaultPeriod = [](const QDate &nowdate) { return app::DateRange{nowdate, nowdate}; };
-    // One statement: the six reads appended by the database, so the grid fills from one read.
+    // The window reads the six one after the other (readBusinessSummary); appended by the
+    // database they give the same rows.
     d.query = businessSummaryStatements().join(QStringLiteral(" union all "));
     d.bands = {band("거래처", 0), band("거래사원", 1), band("장부", 2), band("거래액", 3),
                band("결제액", 4), band("할인액", 5), band("적요", 6)};
@@ -949,6 +1007,13 @@ KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee10_f, bookTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon16_f, accountTotalsDescription())
 KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon20_f, allCashLinesDescription())
 KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon14_f, businessSummaryDescription())
+
+RowRead TReportCommon14_f::readRows()
+{
+    return [start = text::dateText(startdate->date()), end = text::dateText(enddate->date())](db::Database &db) {
+        return readBusinessSummary(db, start, end);
+    };
+}
 
 TReportCommon5_f::TReportCommon5_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                    QWidget *parent)

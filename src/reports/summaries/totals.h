@@ -23,8 +23,11 @@ ReportDescription accountTotalsDescription();
 ReportDescription allCashLinesDescription();
 ReportDescription businessSummaryDescription(); // 업무집계
 // Its six reads (deal headers, cash rows, tax invoices, bills, estimates, purchase orders), each
-// naming the same columns; the window runs them appended as one statement.
+// naming the same columns of the same types.
 QStringList businessSummaryStatements();
+// The rows of the six reads over the period, one after the other in one set, read in one
+// snapshot. Throws db::DbError.
+db::RowSet readBusinessSummary(db::Database &db, const QString &startdate, const QString &enddate);
 
 // The kind text of a 업무집계 row: its statement (1 deal headers, 2 cash rows, 3 tax invoices,
 // 4 bills, 5 estimates, 6 purchase orders) and its kind letter, side or estimate kind.
@@ -112,6 +115,9 @@ class TReportCommon14_f : public TReportFrame_f {
     Q_OBJECT
 public:
     TReportCommon14_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent = nullptr);
+
+protected:
+    RowRead readRows() override;
 };
 
 } // namespace kovantu::reports
