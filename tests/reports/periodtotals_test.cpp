@@ -369,6 +369,12 @@ TEST_F(PeriodTotals, TitleTotalsAndLinesFollowTheViewChoice)
     EXPECT_EQ(footer(*all, "cxGrid1TV1sh"), QStringLiteral("20,000"));
     EXPECT_EQ(footer(*all, "cxGrid1TV1jh"), QStringLiteral("20,000"));
     EXPECT_EQ(footer(*all, "cxGrid1TV1deposit"), QStringLiteral("56,000"));
+
+    // The rows come by date, then entry, whatever order they were stored in.
+    db::execWrite(db(), QStringLiteral("update sugum set su_date = '2024-05-26' where su_gbcode_first = 'E'"));
+    all->ac_view->trigger();
+    EXPECT_EQ(column(*all, "cxGrid1TV1jukyo"),
+              (QStringList{u("다라유통"), u("이자 수입"), u("택배비"), u("통장 입금"), u("통장 입금"), u("가나상사")}));
 }
 
 TEST_F(PeriodTotals, BusinessSummaryGroupsSixReadsByKindAndPrintsThePeriodItShows)
