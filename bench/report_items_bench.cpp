@@ -278,8 +278,9 @@ void employeeCash(benchmark::State &state, int months)
     w->enddate->setDate(env->end);
     Side program{window, [&] { w->ac_view->trigger(); }, {}};
 
-    // Bare: the employee's money rows of the period with no join, the customers' and books'
-    // columns read once each and taken by key in memory.
+    // Bare: the employee's money rows of the period along the date and employee indexes with no
+    // join; every customer's and book's columns read once each, and each row given its customer
+    // and book by key in memory (no row copies their texts).
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     bench::raw::Statement select(attachment,
                                  QStringLiteral("select su_no, su_date, su_gbcode_first, su_cu_no, su_cucode, su_cunick,"
@@ -293,7 +294,11 @@ void employeeCash(benchmark::State &state, int months)
     select.bind("da_no", env->busyEmployee);
     select.bind("startdate", text(start));
     select.bind("enddate", text(env->end));
-    std::vector<Row> rows;
+    struct CashRow {
+        Row cells;
+        const Row *customer, *book;
+    };
+    std::vector<CashRow> rows;
     std::unordered_map<qint64, Row> customerOf, bookOf;
     double in = 0;
     Side bare{bareKey, [&] {
@@ -311,19 +316,19 @@ void employeeCash(benchmark::State &state, int months)
                           into->emplace(statement->integer(0), std::move(r));
                       }
                   }
+                  std::vector<Row> read;
                   select.execute(t);
-                  readAll(select, {"su_no", "su_cu_no", "su_won", "su_bo_no"}, rows);
+                  readAll(select, {"su_no", "su_cu_no", "su_won", "su_bo_no"}, read);
                   t.commit();
-                  static const Row none;
-                  for (Row &r : rows) {
+                  rows.reserve(read.size());
+                  for (Row &r : read) {
                       const auto c = customerOf.find(qint64(std::get<double>(r[3])));
                       const auto b = bookOf.find(qint64(std::get<double>(r[7])));
-                      for (const Row *more : {c == customerOf.end() ? &none : &c->second, b == bookOf.end() ? &none : &b->second})
-                          r.insert(r.end(), more->begin(), more->end());
-                  }
-                  for (const Row &r : rows)
                       if (std::get<std::string>(r[2]) == "E")
                           in += std::get<double>(r[6]);
+                      rows.push_back({std::move(r), c == customerOf.end() ? nullptr : &c->second,
+                                      b == bookOf.end() ? nullptr : &b->second});
+                  }
               }, {}};
     bench::alternate(state, {&program, &bare});
 
