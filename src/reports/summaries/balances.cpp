@@ -274,19 +274,11 @@ QString customerBalanceSql(bool byEmployee, bool ownOnly)
 
 QString bookBalanceSql(const QString &orderBy)
 {
-    // Each book's rows are summed by kind and by side of the end first, with no expression per
-    // row; the few sums are then told apart into money in and out.
-    const auto sum = [](const char *later, const char *kinds, const char *name) {
-        return QStringLiteral(", sum(case when r.later = %1 and r.kind in %2 then r.won else 0 end) %3")
-            .arg(QLatin1String(later), QLatin1String(kinds), QLatin1String(name));
-    };
-    return QStringLiteral("select b.bo_no, b.bo_code, b.bo_name, b.bo_type, coalesce(b.bo_prbalance, 0) bo_prbalance%1%2%3%4"
-                          " from books b left join (select su_bo_no, su_gbcode_first kind, iif(su_date > :rangeend, 1, 0) later,"
-                          " sum(su_won) won from sugum where su_bo_no > 0 and (su_date > :rangeend or su_date >= :rangestart)"
-                          " group by 1, 2, 3) r on r.su_bo_no = b.bo_no"
-                          " group by b.bo_no, b.bo_code, b.bo_name, b.bo_type, b.bo_prbalance")
-               .arg(sum("1", "('I','K','E')", "later_in"), sum("1", "('J','L','F')", "later_out"),
-                    sum("0", "('I','K','E')", "now_in"), sum("0", "('J','L','F')", "now_out")) +
+    return QStringLiteral("select b.bo_no, b.bo_code, b.bo_name, b.bo_type, coalesce(b.bo_prbalance, 0) bo_prbalance,"
+                          " coalesce(r.later_in, 0) later_in, coalesce(r.later_out, 0) later_out,"
+                          " coalesce(r.now_in, 0) now_in, coalesce(r.now_out, 0) now_out from books b"
+                          " left join (%1) r on r.su_bo_no = b.bo_no")
+               .arg(ledgers::bookRangeSql()) +
            orderBy;
 }
 
