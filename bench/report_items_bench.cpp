@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <variant>
@@ -478,23 +479,88 @@ void customerProductTotals(benchmark::State &state, int months)
         bench::perIteration["totals per line " + n] = bench::perIteration["totals read " + n] / lines;
 }
 
+// Bare: the customer's lines of the year along the customer, date and key index with no join,
+// every product's group read once and taken by key, the lines put in product, date and key order
+// by one sort in memory.
 void BM_CustomerInOutLines(benchmark::State &state)
 {
-    const QString start = text(env->end.addMonths(-12).addDays(1)), end = text(env->end);
+    const QDate from = env->end.addMonths(-12).addDays(1);
+    const QString start = text(from), end = text(env->end);
     const app::ListOrder order = app::Settings(env->dm.InfoData1).listOrder();
     const auto report = reports::InOutReport::CustomerByProduct;
     db::Database &db = env->dm.FDConnection1;
-    readPair(state, {"inout read", "inout bare",
-                     [&] {
-                         return reports::readInOutLines(db, report, bench::kBusyCustomer, start, end,
-                                                        reports::InOutSide::Out, order);
-                     },
-                     reports::inOutLineSql(report, reports::InOutSide::Out, order),
-                     {{QStringLiteral("cu_no"), bench::kBusyCustomer}, {QStringLiteral("startdate"), start},
-                      {QStringLiteral("enddate"), end}},
-                     {"ch_no", "pb_no", "ch_pr_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum"},
-                     "ch_salesum",
-                     lineTotal("ch_cu_no", bench::kBusyCustomer, "('A', 'D')", env->end.addMonths(-12).addDays(1))});
+    db::RowSet shown;
+    Side program{"inout read", [&] {
+                     shown = reports::readInOutLines(db, report, bench::kBusyCustomer, start, end, reports::InOutSide::Out,
+                                                     order);
+                 }, {}};
+
+    const isc_db_handle attachment = bench::raw::attachmentOf(db);
+    bench::raw::Statement groups(attachment, QStringLiteral("select p.pr_no, b.pb_no, b.pb_code, b.pb_name from product p"
+                                                            " join pr_bunryu b on b.pb_no = p.pr_pb_no"));
+    bench::raw::Statement lines(
+        attachment, QStringLiteral("select ch_no, ch_gbcode_first, ch_date, ch_pr_no, ch_pr_code, ch_pr_pummyung,"
+                                   " ch_pr_gukuk, ch_pr_danwi, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum"
+                                   " from maechul where ch_cu_no = :cu_no and ch_date between :startdate and :enddate"
+                                   " and ch_gbcode_first in ('A', 'D')"));
+    lines.bind("cu_no", bench::kBusyCustomer);
+    lines.bind("startdate", start);
+    lines.bind("enddate", end);
+    struct Group {
+        qint64 no;
+        std::string code, name;
+    };
+    struct Line {
+        qint64 no, product;
+        std::string kind, date, code, name, size, unit;
+        double su, dan, gum, vat, sum;
+        const Group *group;
+    };
+    std::unordered_map<qint64, Group> groupOf;
+    std::vector<Line> rows;
+    double bareSum = 0;
+    Side bare{"inout bare", [&] {
+                  groupOf.clear();
+                  rows.clear();
+                  bareSum = 0;
+                  bench::raw::Transaction t(attachment);
+                  groups.execute(t);
+                  while (groups.next())
+                      groupOf.emplace(groups.integer(0), Group{groups.integer(1), std::string(groups.bytes(2)),
+                                                                std::string(groups.bytes(3))});
+                  lines.execute(t);
+                  while (lines.next()) {
+                      const qint64 product = lines.integer(3);
+                      const auto g = groupOf.find(product);
+                      rows.push_back({lines.integer(0), product, std::string(lines.bytes(1)), std::string(lines.bytes(2)),
+                                      std::string(lines.bytes(4)), std::string(lines.bytes(5)), std::string(lines.bytes(6)),
+                                      std::string(lines.bytes(7)), lines.real(8), lines.real(9), lines.real(10),
+                                      lines.real(11), lines.real(12), g == groupOf.end() ? nullptr : &g->second});
+                  }
+                  t.commit();
+                  std::sort(rows.begin(), rows.end(), [](const Line &a, const Line &b) {
+                      return std::tie(a.product, a.date, a.no) < std::tie(b.product, b.date, b.no);
+                  });
+                  for (const Line &l : rows)
+                      bareSum += l.sum;
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+
+    const double expected = lineTotal("ch_cu_no", bench::kBusyCustomer, "('A', 'D')", from);
+    double sum = 0;
+    const int column = shown.columnIndex(QLatin1String("ch_salesum")), no = shown.columnIndex(QLatin1String("ch_no"));
+    for (int r = 0; column >= 0 && r < shown.rowCount(); ++r)
+        sum += shown.real(r, column);
+    if (column < 0 || shown.rowCount() != int(rows.size()) || !near(sum, expected) || expected == 0)
+        fail(state, "inout read", QStringLiteral("%1 rows, ch_salesum %2 against %3").arg(shown.rowCount()).arg(sum).arg(expected));
+    // The same lines in the same order.
+    bool same = no >= 0 && shown.rowCount() == int(rows.size());
+    for (int r = 0; same && r < shown.rowCount(); ++r)
+        same = shown.integer(r, no) == rows[size_t(r)].no;
+    if (!near(bareSum, expected) || !same)
+        fail(state, "inout bare", QStringLiteral("%1 rows, ch_salesum %2 against %3%4").arg(rows.size()).arg(bareSum)
+                                      .arg(expected).arg(same ? QString() : QStringLiteral(", in another order")));
+    state.counters["rows"] = double(rows.size());
 }
 
 void BM_LatestPrices(benchmark::State &state)
