@@ -581,12 +581,81 @@ void BM_LatestPrices(benchmark::State &state)
                            " where x.ch_pr_no = :p and x.ch_cu_no = m.ch_cu_no and x.ch_gbcode_first = 'A')"),
         {{QStringLiteral("p"), env->busyProduct}, {QStringLiteral("s"), request.start},
          {QStringLiteral("e"), request.end}});
-    readPair(state, {"latest read", "latest bare", [&] { return reports::readLatestPrices(db, request); },
-                     reports::latestPriceQuery(request.item, request.order),
-                     {{QStringLiteral("pr_no"), env->busyProduct}, {QStringLiteral("cmb_gubun"), request.kind},
-                      {QStringLiteral("startdate"), request.start}, {QStringLiteral("enddate"), request.end}},
-                     {"ch_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum", "ch_cu_no", "ch_da_no"},
-                     "ch_salesum", expected});
+    db::RowSet shown;
+    Side program{"latest read", [&] { shown = reports::readLatestPrices(db, request); }, {}};
+
+    // Bare: every line of the product once along its index, each customer's last date of the
+    // kind found in memory and its lines of that date in the period kept; the customers' columns
+    // read once and taken by key; the kept lines put in the list's order by one sort.
+    const isc_db_handle attachment = bench::raw::attachmentOf(db);
+    bench::raw::Statement lines(attachment,
+                                QStringLiteral("select ch_no, ch_date, ch_gbcode_first, ch_salesu, ch_saledan, ch_salegum,"
+                                               " ch_salevat, ch_salesum, ch_cu_no, ch_cucode, ch_cunick, ch_da_no, ch_dacode,"
+                                               " ch_daname from maechul where ch_pr_no = :pr_no"));
+    bench::raw::Statement customers(
+        attachment, QStringLiteral("select cu_no, cu_saupcode, cu_subcode, cu_name, cu_daepyo, cu_cadd1, cu_cadd2,"
+                                   " cu_uptae, cu_jongmok, cu_tel1, cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email,"
+                                   " cu_cudamdang2, cu_handphon2, cu_email2 from customer"));
+    lines.bind("pr_no", env->busyProduct);
+    const std::string kind = request.kind.toStdString(), from = request.start.toStdString(), to = request.end.toStdString();
+    struct Line {
+        Row cells; // as read: ch_no … ch_daname
+        const Row *customer;
+    };
+    std::vector<Line> kept;
+    std::unordered_map<qint64, Row> customerOf;
+    double bareSum = 0;
+    Side bare{"latest bare", [&] {
+                  kept.clear();
+                  customerOf.clear();
+                  bareSum = 0;
+                  bench::raw::Transaction t(attachment);
+                  customers.execute(t);
+                  while (customers.next()) {
+                      Row r;
+                      for (int i = 1; i < customers.columnCount(); ++i)
+                          r.emplace_back(std::string(customers.bytes(i)));
+                      customerOf.emplace(customers.integer(0), std::move(r));
+                  }
+                  std::vector<Row> all;
+                  lines.execute(t);
+                  readAll(lines, {"ch_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum", "ch_cu_no",
+                                  "ch_da_no"},
+                          all);
+                  t.commit();
+                  std::unordered_map<qint64, std::string> last;
+                  for (const Row &r : all)
+                      if (std::get<std::string>(r[2]) == kind) {
+                          std::string &d = last[qint64(std::get<double>(r[8]))];
+                          d = std::max(d, std::get<std::string>(r[1]));
+                      }
+                  for (Row &r : all) {
+                      const qint64 cu = qint64(std::get<double>(r[8]));
+                      const std::string &date = std::get<std::string>(r[1]);
+                      const auto l = last.find(cu);
+                      if (l == last.end() || l->second != date || date < from || date > to)
+                          continue;
+                      const auto c = customerOf.find(cu);
+                      bareSum += std::get<double>(r[7]);
+                      kept.push_back({std::move(r), c == customerOf.end() ? nullptr : &c->second});
+                  }
+                  const int by = request.order == app::ListOrder::ByCode ? 9 : request.order == app::ListOrder::ByName ? 10 : -1;
+                  if (by >= 0)
+                      std::stable_sort(kept.begin(), kept.end(), [by](const Line &a, const Line &b) {
+                          return std::get<std::string>(a.cells[size_t(by)]) < std::get<std::string>(b.cells[size_t(by)]);
+                      });
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+
+    double sum = 0;
+    const int column = shown.columnIndex(QLatin1String("ch_salesum"));
+    for (int r = 0; column >= 0 && r < shown.rowCount(); ++r)
+        sum += shown.real(r, column);
+    if (column < 0 || shown.rowCount() != int(kept.size()) || !near(sum, expected) || expected == 0)
+        fail(state, "latest read", QStringLiteral("%1 rows, ch_salesum %2 against %3").arg(shown.rowCount()).arg(sum).arg(expected));
+    if (!near(bareSum, expected))
+        fail(state, "latest bare", QStringLiteral("%1 rows, ch_salesum %2 against %3").arg(kept.size()).arg(bareSum).arg(expected));
+    state.counters["rows"] = double(kept.size());
 }
 
 void prepare()
