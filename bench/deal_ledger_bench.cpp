@@ -10,7 +10,12 @@
 // painting, and is checked against statements of its own (row count, opening balance, present
 // balance, the 24 sums, the totals per kind); each bare side is checked against the program's
 // result (every key in order, every balance, every sum). The three sides run in turn and are
-// compared by their medians. Run: kovantu_bench_ledger; the summary at the end prints the pairs.
+// compared by their medians. The customer's bare side runs the window's own statement: it takes
+// the rows along the index by customer, date and key in the order shown, no faster way to them
+// was found. The period's bare side reads the same columns along the date index in the engine's
+// own order (walking the index by date and key in order costs more than its rows) and puts
+// them in date and key order by one sort here. Run: kovantu_bench_ledger; the summary at the
+// end prints the pairs.
 
 #include "benchmain.h"
 #include "datagen.h"
@@ -26,12 +31,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 using namespace kovantu;
@@ -64,7 +71,9 @@ const QString kPeriodRows = QStringLiteral(
     "cs_supplyamt, cs_vatamt, cs_salesum, cs_memo, cs_insdate, cs_insid, cs_edtdate, cs_edtid, cs_businessnumber, "
     "cs_no, cs_maech, cs_cu_no, cs_da_no from maechul_sum where (cs_date between :startdate and :enddate) "
     "order by cs_date, cs_no");
-enum { PeriodKind = 3, PeriodSalesum = 11, PeriodNo = 18 };
+enum { PeriodDate = 2, PeriodKind = 3, PeriodSalesum = 11, PeriodNo = 18 };
+// The same rows in the engine's order, for the bare side's own sort.
+const QString kPeriodRowsUnordered = QString(kPeriodRows).replace(QStringLiteral(" order by cs_date, cs_no"), QString());
 
 // ---------------------------------------------------------------- what a ledger comes to
 
@@ -327,20 +336,31 @@ void BM_PeriodLedger(benchmark::State &state)
                 }, {}};
 
     const isc_db_handle attachment = bench::raw::attachmentOf(database());
-    bench::raw::Statement period(attachment, kPeriodRows);
+    bench::raw::Statement period(attachment, kPeriodRowsUnordered);
     period.bind("startdate", text(w.monthStart));
     period.bind("enddate", text(w.monthEnd));
     PeriodResult client;
+    struct Header {
+        std::string date;
+        int no;
+    };
+    std::vector<Header> order;
     Side bare{"period bare", [&] {
                   client = {};
-                  client.keys.reserve(w.month.keys.size());
+                  order.clear();
+                  order.reserve(w.month.keys.size());
                   bench::raw::Transaction t(attachment);
                   period.execute(t);
                   while (period.next()) {
-                      client.keys.push_back(int(period.integer(PeriodNo)));
+                      order.push_back({std::string(period.bytes(PeriodDate)), int(period.integer(PeriodNo))});
                       countKind(client, period.bytes(PeriodKind), period.real(PeriodSalesum));
                   }
                   t.commit();
+                  std::sort(order.begin(), order.end(),
+                            [](const Header &a, const Header &b) { return std::tie(a.date, a.no) < std::tie(b.date, b.no); });
+                  client.keys.reserve(order.size());
+                  for (const Header &h : order)
+                      client.keys.push_back(h.no);
               }, {}};
 
     QSqlQuery qtPeriod = driverQuery(kPeriodRows);

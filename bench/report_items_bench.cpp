@@ -146,6 +146,7 @@ void BM_ProductCards(benchmark::State &state)
 
     reports::ItemListRequest request;
     request.order = order;
+    // Bare: the window's own statement, a plain select of the products on sale in the list's order.
     const reports::ItemListQuery q = reports::itemListQuery(request);
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     bench::raw::Statement select(attachment, q.sql);
@@ -360,6 +361,11 @@ void BM_RepeatDeals(benchmark::State &state)
     w->enddate2->setDate(env->end);
     Side program{"repeat window", [&] { w->ac_view->trigger(); }, {}};
 
+    // Bare: the window's own statement, the fastest way found: the product's second-period lines
+    // along the product, date and key index, each with one step into the customer and product
+    // index for the first period and one into the customers. The lines alone with the first
+    // period's customers and every customer read once apart measured slower: the thousand
+    // customers cost more than the few lines' look-ups.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     bench::raw::Statement select(attachment, reports::repeatDealsSql());
     select.bind("pr_no", env->busyProduct);
@@ -456,7 +462,11 @@ double lineTotal(const char *itemColumn, qint64 key, const char *kinds, const QD
 }
 
 // The slowest pair, so also over 1, 3, 12 and 36 months. Its rows are products, few however long
-// the period, so its growth is measured per line summed.
+// the period, so its growth is measured per line summed. Bare: the window's own statement, the
+// fastest way found: the customer's lines along the customer, date and key index summed by the
+// engine per product and its copies. The lines read alone and summed in a hash here, with every
+// product's group read once, measured no faster (slower for a month, the groups' read outweighing
+// the lines).
 void customerProductTotals(benchmark::State &state, int months)
 {
     const QDate from = env->end.addMonths(-months).addDays(1);
