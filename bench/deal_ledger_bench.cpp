@@ -10,11 +10,9 @@
 // painting, and is checked against statements of its own (row count, opening balance, present
 // balance, the 24 sums, the totals per kind); each bare side is checked against the program's
 // result (every key in order, every balance, every sum). The three sides run in turn and are
-// compared by their medians. The customer's bare side runs the window's own statement: it takes
-// the rows along the index by customer, date and key in the order shown, no faster way to them
-// was found. The period's bare side reads the same columns along the date index in the engine's
-// own order (walking the index by date and key in order costs more than its rows) and puts
-// them in date and key order by one sort here. Run: kovantu_bench_ledger; the summary at the
+// compared by their medians. The bare sides read the same columns along the index by customer
+// and date (by date) in the engine's own order, walking an index in its order costing more than
+// the rows, and put them in date and key order by one sort here. Run: kovantu_bench_ledger; the summary at the
 // end prints the pairs.
 
 #include "benchmain.h"
@@ -72,8 +70,11 @@ const QString kPeriodRows = QStringLiteral(
     "cs_no, cs_maech, cs_cu_no, cs_da_no from maechul_sum where (cs_date between :startdate and :enddate) "
     "order by cs_date, cs_no");
 enum { PeriodDate = 2, PeriodKind = 3, PeriodSalesum = 11, PeriodNo = 18 };
-// The same rows in the engine's order, for the bare side's own sort.
+// The same rows in the engine's order, for the bare sides' own sort.
 const QString kPeriodRowsUnordered = QString(kPeriodRows).replace(QStringLiteral(" order by cs_date, cs_no"), QString());
+const QString kCustomerRowsUnordered = QString(kCustomerLedgerSql)
+                                           .replace(QStringLiteral(" plan (maechul_sum order ix_maechul_sum_cu_date_no)"), QString())
+                                           .replace(QStringLiteral(" order by cs_date, cs_no"), QString());
 
 // ---------------------------------------------------------------- what a ledger comes to
 
@@ -247,24 +248,36 @@ void BM_CustomerLedger(benchmark::State &state)
                 }, {}};
 
     const isc_db_handle attachment = bench::raw::attachmentOf(database());
-    bench::raw::Statement present(attachment, kPresent), rows(attachment, kCustomerLedgerSql);
+    bench::raw::Statement present(attachment, kPresent), rows(attachment, kCustomerRowsUnordered);
     present.bind("cu", cu);
     rows.bind("cu", cu);
     rows.bind("start", text(w.yearStart));
     CustomerResult client;
+    struct Header {
+        std::string date, kind;
+        int no;
+        double salesum;
+    };
+    std::vector<Header> read;
     Side bare{"customer bare", [&] {
+                  read.clear();
+                  read.reserve(std::size_t(w.customerHeaders));
                   bench::raw::Transaction t(attachment);
                   present.execute(t);
                   double balance = 0;
                   while (present.next())
                       balance = present.real(0);
                   rows.execute(t);
-                  Walk walk(w.today, std::size_t(w.customerHeaders));
                   while (rows.next())
-                      walk.row(int(rows.integer(kLedgerNo)), rows.bytes(kLedgerDate), rows.bytes(kLedgerKind),
-                               rows.real(kLedgerSalesum));
-                  client = walk.finish(balance);
+                      read.push_back({std::string(rows.bytes(kLedgerDate)), std::string(rows.bytes(kLedgerKind)),
+                                      int(rows.integer(kLedgerNo)), rows.real(kLedgerSalesum)});
                   t.commit();
+                  std::sort(read.begin(), read.end(),
+                            [](const Header &a, const Header &b) { return std::tie(a.date, a.no) < std::tie(b.date, b.no); });
+                  Walk walk(w.today, read.size());
+                  for (const Header &h : read)
+                      walk.row(h.no, h.date, h.kind, h.salesum);
+                  client = walk.finish(balance);
               }, {}};
 
     QSqlQuery qtPresent = driverQuery(kPresent), qtRows = driverQuery(kCustomerLedgerSql);
