@@ -10,7 +10,10 @@
 // painting, and is checked against statements of its own (row count, opening balance, present
 // balance, the 24 sums, the totals per kind); each bare side is checked against the program's
 // result (every key in order, every balance, every sum). The three sides run in turn and are
-// compared by their medians. Run: kovantu_bench_ledger; the summary at the end prints the pairs.
+// compared by their medians. The bare sides read the same columns along the index by customer
+// and date (by date) in the engine's own order, walking an index in its order costing more than
+// the rows, and put them in date and key order by one sort here. Run: kovantu_bench_ledger; the summary at the
+// end prints the pairs.
 
 #include "benchmain.h"
 #include "datagen.h"
@@ -26,12 +29,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 using namespace kovantu;
@@ -64,7 +69,12 @@ const QString kPeriodRows = QStringLiteral(
     "cs_supplyamt, cs_vatamt, cs_salesum, cs_memo, cs_insdate, cs_insid, cs_edtdate, cs_edtid, cs_businessnumber, "
     "cs_no, cs_maech, cs_cu_no, cs_da_no from maechul_sum where (cs_date between :startdate and :enddate) "
     "order by cs_date, cs_no");
-enum { PeriodKind = 3, PeriodSalesum = 11, PeriodNo = 18 };
+enum { PeriodDate = 2, PeriodKind = 3, PeriodSalesum = 11, PeriodNo = 18 };
+// The same rows in the engine's order, for the bare sides' own sort.
+const QString kPeriodRowsUnordered = QString(kPeriodRows).replace(QStringLiteral(" order by cs_date, cs_no"), QString());
+const QString kCustomerRowsUnordered = QString(kCustomerLedgerSql)
+                                           .replace(QStringLiteral(" plan (maechul_sum order ix_maechul_sum_cu_date_no)"), QString())
+                                           .replace(QStringLiteral(" order by cs_date, cs_no"), QString());
 
 // ---------------------------------------------------------------- what a ledger comes to
 
@@ -238,24 +248,36 @@ void BM_CustomerLedger(benchmark::State &state)
                 }, {}};
 
     const isc_db_handle attachment = bench::raw::attachmentOf(database());
-    bench::raw::Statement present(attachment, kPresent), rows(attachment, kCustomerLedgerSql);
+    bench::raw::Statement present(attachment, kPresent), rows(attachment, kCustomerRowsUnordered);
     present.bind("cu", cu);
     rows.bind("cu", cu);
     rows.bind("start", text(w.yearStart));
     CustomerResult client;
+    struct Header {
+        std::string date, kind;
+        int no;
+        double salesum;
+    };
+    std::vector<Header> read;
     Side bare{"customer bare", [&] {
+                  read.clear();
+                  read.reserve(std::size_t(w.customerHeaders));
                   bench::raw::Transaction t(attachment);
                   present.execute(t);
                   double balance = 0;
                   while (present.next())
                       balance = present.real(0);
                   rows.execute(t);
-                  Walk walk(w.today, std::size_t(w.customerHeaders));
                   while (rows.next())
-                      walk.row(int(rows.integer(kLedgerNo)), rows.bytes(kLedgerDate), rows.bytes(kLedgerKind),
-                               rows.real(kLedgerSalesum));
-                  client = walk.finish(balance);
+                      read.push_back({std::string(rows.bytes(kLedgerDate)), std::string(rows.bytes(kLedgerKind)),
+                                      int(rows.integer(kLedgerNo)), rows.real(kLedgerSalesum)});
                   t.commit();
+                  std::sort(read.begin(), read.end(),
+                            [](const Header &a, const Header &b) { return std::tie(a.date, a.no) < std::tie(b.date, b.no); });
+                  Walk walk(w.today, read.size());
+                  for (const Header &h : read)
+                      walk.row(h.no, h.date, h.kind, h.salesum);
+                  client = walk.finish(balance);
               }, {}};
 
     QSqlQuery qtPresent = driverQuery(kPresent), qtRows = driverQuery(kCustomerLedgerSql);
@@ -327,20 +349,31 @@ void BM_PeriodLedger(benchmark::State &state)
                 }, {}};
 
     const isc_db_handle attachment = bench::raw::attachmentOf(database());
-    bench::raw::Statement period(attachment, kPeriodRows);
+    bench::raw::Statement period(attachment, kPeriodRowsUnordered);
     period.bind("startdate", text(w.monthStart));
     period.bind("enddate", text(w.monthEnd));
     PeriodResult client;
+    struct Header {
+        std::string date;
+        int no;
+    };
+    std::vector<Header> order;
     Side bare{"period bare", [&] {
                   client = {};
-                  client.keys.reserve(w.month.keys.size());
+                  order.clear();
+                  order.reserve(w.month.keys.size());
                   bench::raw::Transaction t(attachment);
                   period.execute(t);
                   while (period.next()) {
-                      client.keys.push_back(int(period.integer(PeriodNo)));
+                      order.push_back({std::string(period.bytes(PeriodDate)), int(period.integer(PeriodNo))});
                       countKind(client, period.bytes(PeriodKind), period.real(PeriodSalesum));
                   }
                   t.commit();
+                  std::sort(order.begin(), order.end(),
+                            [](const Header &a, const Header &b) { return std::tie(a.date, a.no) < std::tie(b.date, b.no); });
+                  client.keys.reserve(order.size());
+                  for (const Header &h : order)
+                      client.keys.push_back(h.no);
               }, {}};
 
     QSqlQuery qtPeriod = driverQuery(kPeriodRows);

@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <variant>
@@ -145,6 +146,7 @@ void BM_ProductCards(benchmark::State &state)
 
     reports::ItemListRequest request;
     request.order = order;
+    // Bare: the window's own statement, a plain select of the products on sale in the list's order.
     const reports::ItemListQuery q = reports::itemListQuery(request);
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     bench::raw::Statement select(attachment, q.sql);
@@ -278,8 +280,9 @@ void employeeCash(benchmark::State &state, int months)
     w->enddate->setDate(env->end);
     Side program{window, [&] { w->ac_view->trigger(); }, {}};
 
-    // Bare: the employee's money rows of the period with no join, the customers' and books'
-    // columns read once each and taken by key in memory.
+    // Bare: the employee's money rows of the period along the date and employee indexes with no
+    // join; every customer's and book's columns read once each, and each row given its customer
+    // and book by key in memory (no row copies their texts).
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     bench::raw::Statement select(attachment,
                                  QStringLiteral("select su_no, su_date, su_gbcode_first, su_cu_no, su_cucode, su_cunick,"
@@ -293,7 +296,11 @@ void employeeCash(benchmark::State &state, int months)
     select.bind("da_no", env->busyEmployee);
     select.bind("startdate", text(start));
     select.bind("enddate", text(env->end));
-    std::vector<Row> rows;
+    struct CashRow {
+        Row cells;
+        const Row *customer, *book;
+    };
+    std::vector<CashRow> rows;
     std::unordered_map<qint64, Row> customerOf, bookOf;
     double in = 0;
     Side bare{bareKey, [&] {
@@ -311,19 +318,19 @@ void employeeCash(benchmark::State &state, int months)
                           into->emplace(statement->integer(0), std::move(r));
                       }
                   }
+                  std::vector<Row> read;
                   select.execute(t);
-                  readAll(select, {"su_no", "su_cu_no", "su_won", "su_bo_no"}, rows);
+                  readAll(select, {"su_no", "su_cu_no", "su_won", "su_bo_no"}, read);
                   t.commit();
-                  static const Row none;
-                  for (Row &r : rows) {
+                  rows.reserve(read.size());
+                  for (Row &r : read) {
                       const auto c = customerOf.find(qint64(std::get<double>(r[3])));
                       const auto b = bookOf.find(qint64(std::get<double>(r[7])));
-                      for (const Row *more : {c == customerOf.end() ? &none : &c->second, b == bookOf.end() ? &none : &b->second})
-                          r.insert(r.end(), more->begin(), more->end());
-                  }
-                  for (const Row &r : rows)
                       if (std::get<std::string>(r[2]) == "E")
                           in += std::get<double>(r[6]);
+                      rows.push_back({std::move(r), c == customerOf.end() ? nullptr : &c->second,
+                                      b == bookOf.end() ? nullptr : &b->second});
+                  }
               }, {}};
     bench::alternate(state, {&program, &bare});
 
@@ -354,6 +361,11 @@ void BM_RepeatDeals(benchmark::State &state)
     w->enddate2->setDate(env->end);
     Side program{"repeat window", [&] { w->ac_view->trigger(); }, {}};
 
+    // Bare: the window's own statement, the fastest way found: the product's second-period lines
+    // along the product, date and key index, each with one step into the customer and product
+    // index for the first period and one into the customers. The lines alone with the first
+    // period's customers and every customer read once apart measured slower: the thousand
+    // customers cost more than the few lines' look-ups.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     bench::raw::Statement select(attachment, reports::repeatDealsSql());
     select.bind("pr_no", env->busyProduct);
@@ -450,7 +462,11 @@ double lineTotal(const char *itemColumn, qint64 key, const char *kinds, const QD
 }
 
 // The slowest pair, so also over 1, 3, 12 and 36 months. Its rows are products, few however long
-// the period, so its growth is measured per line summed.
+// the period, so its growth is measured per line summed. Bare: the window's own statement, the
+// fastest way found: the customer's lines along the customer, date and key index summed by the
+// engine per product and its copies. The lines read alone and summed in a hash here, with every
+// product's group read once, measured no faster (slower for a month, the groups' read outweighing
+// the lines).
 void customerProductTotals(benchmark::State &state, int months)
 {
     const QDate from = env->end.addMonths(-months).addDays(1);
@@ -473,23 +489,88 @@ void customerProductTotals(benchmark::State &state, int months)
         bench::perIteration["totals per line " + n] = bench::perIteration["totals read " + n] / lines;
 }
 
+// Bare: the customer's lines of the year along the customer, date and key index with no join,
+// every product's group read once and taken by key, the lines put in product, date and key order
+// by one sort in memory.
 void BM_CustomerInOutLines(benchmark::State &state)
 {
-    const QString start = text(env->end.addMonths(-12).addDays(1)), end = text(env->end);
+    const QDate from = env->end.addMonths(-12).addDays(1);
+    const QString start = text(from), end = text(env->end);
     const app::ListOrder order = app::Settings(env->dm.InfoData1).listOrder();
     const auto report = reports::InOutReport::CustomerByProduct;
     db::Database &db = env->dm.FDConnection1;
-    readPair(state, {"inout read", "inout bare",
-                     [&] {
-                         return reports::readInOutLines(db, report, bench::kBusyCustomer, start, end,
-                                                        reports::InOutSide::Out, order);
-                     },
-                     reports::inOutLineSql(report, reports::InOutSide::Out, order),
-                     {{QStringLiteral("cu_no"), bench::kBusyCustomer}, {QStringLiteral("startdate"), start},
-                      {QStringLiteral("enddate"), end}},
-                     {"ch_no", "pb_no", "ch_pr_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum"},
-                     "ch_salesum",
-                     lineTotal("ch_cu_no", bench::kBusyCustomer, "('A', 'D')", env->end.addMonths(-12).addDays(1))});
+    db::RowSet shown;
+    Side program{"inout read", [&] {
+                     shown = reports::readInOutLines(db, report, bench::kBusyCustomer, start, end, reports::InOutSide::Out,
+                                                     order);
+                 }, {}};
+
+    const isc_db_handle attachment = bench::raw::attachmentOf(db);
+    bench::raw::Statement groups(attachment, QStringLiteral("select p.pr_no, b.pb_no, b.pb_code, b.pb_name from product p"
+                                                            " join pr_bunryu b on b.pb_no = p.pr_pb_no"));
+    bench::raw::Statement lines(
+        attachment, QStringLiteral("select ch_no, ch_gbcode_first, ch_date, ch_pr_no, ch_pr_code, ch_pr_pummyung,"
+                                   " ch_pr_gukuk, ch_pr_danwi, ch_salesu, ch_saledan, ch_salegum, ch_salevat, ch_salesum"
+                                   " from maechul where ch_cu_no = :cu_no and ch_date between :startdate and :enddate"
+                                   " and ch_gbcode_first in ('A', 'D')"));
+    lines.bind("cu_no", bench::kBusyCustomer);
+    lines.bind("startdate", start);
+    lines.bind("enddate", end);
+    struct Group {
+        qint64 no;
+        std::string code, name;
+    };
+    struct Line {
+        qint64 no, product;
+        std::string kind, date, code, name, size, unit;
+        double su, dan, gum, vat, sum;
+        const Group *group;
+    };
+    std::unordered_map<qint64, Group> groupOf;
+    std::vector<Line> rows;
+    double bareSum = 0;
+    Side bare{"inout bare", [&] {
+                  groupOf.clear();
+                  rows.clear();
+                  bareSum = 0;
+                  bench::raw::Transaction t(attachment);
+                  groups.execute(t);
+                  while (groups.next())
+                      groupOf.emplace(groups.integer(0), Group{groups.integer(1), std::string(groups.bytes(2)),
+                                                                std::string(groups.bytes(3))});
+                  lines.execute(t);
+                  while (lines.next()) {
+                      const qint64 product = lines.integer(3);
+                      const auto g = groupOf.find(product);
+                      rows.push_back({lines.integer(0), product, std::string(lines.bytes(1)), std::string(lines.bytes(2)),
+                                      std::string(lines.bytes(4)), std::string(lines.bytes(5)), std::string(lines.bytes(6)),
+                                      std::string(lines.bytes(7)), lines.real(8), lines.real(9), lines.real(10),
+                                      lines.real(11), lines.real(12), g == groupOf.end() ? nullptr : &g->second});
+                  }
+                  t.commit();
+                  std::sort(rows.begin(), rows.end(), [](const Line &a, const Line &b) {
+                      return std::tie(a.product, a.date, a.no) < std::tie(b.product, b.date, b.no);
+                  });
+                  for (const Line &l : rows)
+                      bareSum += l.sum;
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+
+    const double expected = lineTotal("ch_cu_no", bench::kBusyCustomer, "('A', 'D')", from);
+    double sum = 0;
+    const int column = shown.columnIndex(QLatin1String("ch_salesum")), no = shown.columnIndex(QLatin1String("ch_no"));
+    for (int r = 0; column >= 0 && r < shown.rowCount(); ++r)
+        sum += shown.real(r, column);
+    if (column < 0 || shown.rowCount() != int(rows.size()) || !near(sum, expected) || expected == 0)
+        fail(state, "inout read", QStringLiteral("%1 rows, ch_salesum %2 against %3").arg(shown.rowCount()).arg(sum).arg(expected));
+    // The same lines in the same order.
+    bool same = no >= 0 && shown.rowCount() == int(rows.size());
+    for (int r = 0; same && r < shown.rowCount(); ++r)
+        same = shown.integer(r, no) == rows[size_t(r)].no;
+    if (!near(bareSum, expected) || !same)
+        fail(state, "inout bare", QStringLiteral("%1 rows, ch_salesum %2 against %3%4").arg(rows.size()).arg(bareSum)
+                                      .arg(expected).arg(same ? QString() : QStringLiteral(", in another order")));
+    state.counters["rows"] = double(rows.size());
 }
 
 void BM_LatestPrices(benchmark::State &state)
@@ -510,12 +591,81 @@ void BM_LatestPrices(benchmark::State &state)
                            " where x.ch_pr_no = :p and x.ch_cu_no = m.ch_cu_no and x.ch_gbcode_first = 'A')"),
         {{QStringLiteral("p"), env->busyProduct}, {QStringLiteral("s"), request.start},
          {QStringLiteral("e"), request.end}});
-    readPair(state, {"latest read", "latest bare", [&] { return reports::readLatestPrices(db, request); },
-                     reports::latestPriceQuery(request.item, request.order),
-                     {{QStringLiteral("pr_no"), env->busyProduct}, {QStringLiteral("cmb_gubun"), request.kind},
-                      {QStringLiteral("startdate"), request.start}, {QStringLiteral("enddate"), request.end}},
-                     {"ch_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum", "ch_cu_no", "ch_da_no"},
-                     "ch_salesum", expected});
+    db::RowSet shown;
+    Side program{"latest read", [&] { shown = reports::readLatestPrices(db, request); }, {}};
+
+    // Bare: every line of the product once along its index, each customer's last date of the
+    // kind found in memory and its lines of that date in the period kept; the customers' columns
+    // read once and taken by key; the kept lines put in the list's order by one sort.
+    const isc_db_handle attachment = bench::raw::attachmentOf(db);
+    bench::raw::Statement lines(attachment,
+                                QStringLiteral("select ch_no, ch_date, ch_gbcode_first, ch_salesu, ch_saledan, ch_salegum,"
+                                               " ch_salevat, ch_salesum, ch_cu_no, ch_cucode, ch_cunick, ch_da_no, ch_dacode,"
+                                               " ch_daname from maechul where ch_pr_no = :pr_no"));
+    bench::raw::Statement customers(
+        attachment, QStringLiteral("select cu_no, cu_saupcode, cu_subcode, cu_name, cu_daepyo, cu_cadd1, cu_cadd2,"
+                                   " cu_uptae, cu_jongmok, cu_tel1, cu_tel2, cu_fax, cu_cudamdang, cu_handphon, cu_email,"
+                                   " cu_cudamdang2, cu_handphon2, cu_email2 from customer"));
+    lines.bind("pr_no", env->busyProduct);
+    const std::string kind = request.kind.toStdString(), from = request.start.toStdString(), to = request.end.toStdString();
+    struct Line {
+        Row cells; // as read: ch_no … ch_daname
+        const Row *customer;
+    };
+    std::vector<Line> kept;
+    std::unordered_map<qint64, Row> customerOf;
+    double bareSum = 0;
+    Side bare{"latest bare", [&] {
+                  kept.clear();
+                  customerOf.clear();
+                  bareSum = 0;
+                  bench::raw::Transaction t(attachment);
+                  customers.execute(t);
+                  while (customers.next()) {
+                      Row r;
+                      for (int i = 1; i < customers.columnCount(); ++i)
+                          r.emplace_back(std::string(customers.bytes(i)));
+                      customerOf.emplace(customers.integer(0), std::move(r));
+                  }
+                  std::vector<Row> all;
+                  lines.execute(t);
+                  readAll(lines, {"ch_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum", "ch_cu_no",
+                                  "ch_da_no"},
+                          all);
+                  t.commit();
+                  std::unordered_map<qint64, std::string> last;
+                  for (const Row &r : all)
+                      if (std::get<std::string>(r[2]) == kind) {
+                          std::string &d = last[qint64(std::get<double>(r[8]))];
+                          d = std::max(d, std::get<std::string>(r[1]));
+                      }
+                  for (Row &r : all) {
+                      const qint64 cu = qint64(std::get<double>(r[8]));
+                      const std::string &date = std::get<std::string>(r[1]);
+                      const auto l = last.find(cu);
+                      if (l == last.end() || l->second != date || date < from || date > to)
+                          continue;
+                      const auto c = customerOf.find(cu);
+                      bareSum += std::get<double>(r[7]);
+                      kept.push_back({std::move(r), c == customerOf.end() ? nullptr : &c->second});
+                  }
+                  const int by = request.order == app::ListOrder::ByCode ? 9 : request.order == app::ListOrder::ByName ? 10 : -1;
+                  if (by >= 0)
+                      std::stable_sort(kept.begin(), kept.end(), [by](const Line &a, const Line &b) {
+                          return std::get<std::string>(a.cells[size_t(by)]) < std::get<std::string>(b.cells[size_t(by)]);
+                      });
+              }, {}};
+    bench::alternate(state, {&program, &bare});
+
+    double sum = 0;
+    const int column = shown.columnIndex(QLatin1String("ch_salesum"));
+    for (int r = 0; column >= 0 && r < shown.rowCount(); ++r)
+        sum += shown.real(r, column);
+    if (column < 0 || shown.rowCount() != int(kept.size()) || !near(sum, expected) || expected == 0)
+        fail(state, "latest read", QStringLiteral("%1 rows, ch_salesum %2 against %3").arg(shown.rowCount()).arg(sum).arg(expected));
+    if (!near(bareSum, expected))
+        fail(state, "latest bare", QStringLiteral("%1 rows, ch_salesum %2 against %3").arg(kept.size()).arg(bareSum).arg(expected));
+    state.counters["rows"] = double(kept.size());
 }
 
 void prepare()

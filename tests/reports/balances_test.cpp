@@ -381,6 +381,42 @@ TEST_F(Balances, BalancePerBookShowsEveryBooksMonth)
     EXPECT_TRUE(w->grab().save(screenshotPath("report_balance_by_book.png")));
 }
 
+// The window's figures of every book against the range walk's, whatever the period's place
+// among the cash rows.
+TEST_F(Balances, BalancePerBookAgreesWithTheRangeWalkOverEveryKindOfPeriod)
+{
+    auto w = open<TBooksBalance_f>();
+    const struct {
+        QDate start, end;
+        const char *what;
+    } cases[] = {
+        {QDate(2024, 5, 1), QDate(2024, 5, 31), "the month"},
+        {QDate(2024, 5, 10), QDate(2024, 5, 20), "rows before, inside and after"},
+        {QDate(2024, 1, 1), QDate(2024, 4, 1), "before every row"},
+        {QDate(2024, 7, 1), QDate(2024, 12, 31), "after every row"},
+        {QDate(2024, 5, 25), QDate(2024, 5, 10), "a start after the end"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->startdate->setDate(c.start);
+        w->enddate->setDate(c.end);
+        w->btn_view->click();
+        const std::vector<ledgers::BookRange> walked = ledgers::bookRanges(db(), c.start, c.end);
+        ASSERT_EQ(w->cxGrid1TV1->recordCount(), int(walked.size()));
+        for (const ledgers::BookRange &b : walked) {
+            int r = 0;
+            while (r < int(walked.size()) && w->cxGrid1TV1->value(r, QStringLiteral("cxGrid1TV1no")).toInt() != b.no)
+                ++r;
+            ASSERT_LT(r, int(walked.size())) << b.no;
+            const auto at = [&](const char *f) { return w->cxGrid1TV1->value(r, QLatin1String(f)).toDouble(); };
+            EXPECT_DOUBLE_EQ(at("cxGrid1TV1lastbalance"), b.beforeStart) << b.no;
+            EXPECT_DOUBLE_EQ(at("cxGrid1TV1si"), b.moneyIn) << b.no;
+            EXPECT_DOUBLE_EQ(at("cxGrid1TV1jc"), b.moneyOut) << b.no;
+            EXPECT_DOUBLE_EQ(at("cxGrid1TV1presentbalance"), b.atEnd) << b.no;
+        }
+    }
+}
+
 TEST_F(Balances, PrintCarriesTheFourTitleLinesAndARefusedRightStopsIt)
 {
     auto w = open<TPresentBalance_f>();

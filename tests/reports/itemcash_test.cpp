@@ -563,13 +563,14 @@ TEST_F(ItemCash, EmployeeCashListsCollectionsAndPaymentsOfTheEmployeesDeals)
     discount("2024-05-21", c1, e2, "G", 300);
     auto w = open<TReportEmployee6_f>();
     period(*w, "2024-05-01", "2024-05-31");
+    db::execWrite(db(), QStringLiteral("update customer set cu_tel1 = '02-123-4567' where cu_no = :c"), {{QStringLiteral("c"), c1}});
     struct Case {
         const char *code;
-        QStringList kind, in, out, type, customer;
+        QStringList kind, in, out, type, customer, books, name, tel;
     };
     const std::vector<Case> cases = {
-        {"02", {u("수금")}, {"5,000"}, {"0"}, {u("통장")}, {u("000123 가나상사")}},
-        {"01", {u("지불")}, {"0"}, {"3,000"}, {u("현금")}, {u("000200 다라유통")}},
+        {"02", {u("수금")}, {"5,000"}, {"0"}, {u("통장")}, {u("000123 가나상사")}, {u("B2 통장")}, {u("가나상사")}, {"02-123-4567"}},
+        {"01", {u("지불")}, {"0"}, {"3,000"}, {u("현금")}, {u("000200 다라유통")}, {u("B1 현금")}, {u("다라유통")}, {""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -580,6 +581,9 @@ TEST_F(ItemCash, EmployeeCashListsCollectionsAndPaymentsOfTheEmployeesDeals)
         EXPECT_EQ(column(*w, "cxGrid1TV1out"), c.out);
         EXPECT_EQ(column(*w, "cxGrid1TV1botype"), c.type);
         EXPECT_EQ(column(*w, "cxGrid1TV1customer"), c.customer);
+        EXPECT_EQ(column(*w, "cxGrid1TV1books"), c.books);
+        EXPECT_EQ(column(*w, "cxGrid1TV1cuname"), c.name);
+        EXPECT_EQ(column(*w, "cxGrid1TV1tel1"), c.tel);
     }
     w->rdo_detail->click();
     w->cxGrid1TV1->expandAll();
@@ -590,4 +594,29 @@ TEST_F(ItemCash, EmployeeCashListsCollectionsAndPaymentsOfTheEmployeesDeals)
     w->itemPane->edt_find->setFocus();
     QTest::keyClick(w->itemPane->edt_find, Qt::Key_A);
     EXPECT_EQ(w->cxGrid1TV1->recordCount(), 0);
+}
+
+TEST_F(ItemCash, EmployeeCashReadsItsRowsAloneAndEachCustomerAndBookOnce)
+{
+    money("2024-05-22", c1, e2, "F", 3000, cash);
+    money("2024-05-23", c2, e2, "E", 1000, bank);
+    const EmployeeCashRead read = readEmployeeCash(db(), e2, QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+    EXPECT_EQ(read.rows.rowCount(), 3);
+    // No customer or book column rides on the rows: each comes once, however many rows name it.
+    for (const char *joined : {"cu_name", "cu_tel1", "bo_name", "bo_code"})
+        EXPECT_LT(read.rows.columnIndex(joined), 0) << joined;
+    // And the window shows each row's own customer and book from them.
+    auto w = open<TReportEmployee6_f>();
+    period(*w, "2024-05-01", "2024-05-31");
+    ASSERT_TRUE(pick(*w, QStringLiteral("02")));
+    w->ac_view->trigger();
+    w->cxGrid1TV1->setGrouping({});
+    QStringList shown;
+    const grid::GridModel &m = w->cxGrid1TV1->model();
+    for (int r = 0; r < m.recordCount(); ++r)
+        shown << m.displayText(r, m.columnIndex(QStringLiteral("cxGrid1TV1cuname"))) + QLatin1Char('/') +
+                     m.displayText(r, m.columnIndex(QStringLiteral("cxGrid1TV1boname"))) + QLatin1Char('/') +
+                     m.displayText(r, m.columnIndex(QStringLiteral("cxGrid1TV1in")));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{u("가나상사/통장/5,000"), u("가나상사/현금/0"), u("다라유통/통장/1,000")}));
 }

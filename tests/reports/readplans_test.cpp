@@ -3,6 +3,7 @@
 
 #include "quotes/quotelistrules.h"
 #include "reports/details/goodsdetail.h"
+#include "reports/items/latestprice.h"
 #include "reports/summaries/productdetail.h"
 
 #include <QRegularExpression>
@@ -93,3 +94,26 @@ TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
     }
 }
 
+
+// 최근 단가 finds each customer's (or product's) last date among one item's lines: the engine
+// must take those few lines by the item's index and sort them, never walk the whole index of
+// the other key in its order to group them.
+TEST_F(ReadPlans, LatestPricesGroupTheItemsFewLinesInsteadOfWalkingAWholeIndex)
+{
+    db::execWrite(db(), QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 3000) do begin"
+        " insert into maechul (ch_date, ch_cu_no, ch_pr_no, ch_gbcode_first, ch_salesu, ch_salesum, ch_cucode, ch_cunick)"
+        " values (dateadd(mod(:i, 700) day to date '2020-01-01'), mod(:i, 200) + 1, mod(:i, 300) + 1,"
+        " substring('ABCD' from mod(:i, 4) + 1 for 1), 1, 100, 'C', 'N'); i = i + 1; end end"));
+    for (const char *index : {"IX_MAECHUL_CH_DATE", "IX_MAECHUL_CH_PR_NO", "IX_MAECHUL_PR_DATE_NO", "IX_MAECHUL_CH_CU_NO",
+                              "IX_MAECHUL_CU_DATE_NO", "IX_MAECHUL_CU_PR"})
+        db::execWrite(db(), QStringLiteral("set statistics index %1").arg(QLatin1String(index)));
+    for (const auto item : {reports::LatestPriceItem::Product, reports::LatestPriceItem::Customer})
+        for (const auto order : {app::ListOrder::ByCode, app::ListOrder::ByName, app::ListOrder::Other}) {
+            const std::string plan = planOf(db(), reports::latestPriceQuery(item, order));
+            SCOPED_TRACE(plan);
+            ASSERT_FALSE(plan.empty());
+            EXPECT_EQ(plan.find("ORDER IX_MAECHUL_CH_CU_NO"), std::string::npos);
+            EXPECT_EQ(plan.find("ORDER IX_MAECHUL_CH_PR_NO"), std::string::npos);
+        }
+}

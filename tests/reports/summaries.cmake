@@ -6,7 +6,8 @@ kovantu_test(test_movingaverage reports/movingaverage_test.cpp)
 target_link_libraries(test_movingaverage PRIVATE kovantu_reports_summaries)
 kovantu_test(test_summaryreports reports/balances_test.cpp reports/inventory_test.cpp reports/productdetail_test.cpp
   reports/readplans_test.cpp)
-target_link_libraries(test_summaryreports PRIVATE kovantu_reports_summaries kovantu_reports_details kovantu_ledgers kovantu_quotes
+target_link_libraries(test_summaryreports PRIVATE kovantu_reports_summaries kovantu_reports_details kovantu_reports_items
+  kovantu_ledgers kovantu_quotes
   PkgConfig::KOVANTU_LIBZIP ${FBCLIENT_LIBRARY})
 # The plan of a read, asked of the engine's client.
 target_include_directories(test_summaryreports PRIVATE ${FBCLIENT_INCLUDE_DIR})

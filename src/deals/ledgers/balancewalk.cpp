@@ -154,16 +154,20 @@ QString periodSumColumn(QChar kind)
 QString customerRangeSql()
 {
     // Only the headers dated from the start on, or after the end where the start lies after it,
-    // along the date index: the latest dates are no part of it (latestDatesSql).
+    // along the date index: the latest dates are no part of it (latestDatesSql). They are summed
+    // by kind and side of the end first, with no expression per header; the few sums are then
+    // told apart by kind.
     QString sums;
     for (char k = 'A'; k <= 'H'; ++k)
-        sums += QStringLiteral(", sum(case when g.cs_gbcode_first = '%1' and g.cs_date between :rangestart and :rangeend"
-                               " then g.cs_salesum else 0 end) %2")
+        sums += QStringLiteral(", sum(case when t.later = 0 and t.kind = '%1' then t.salesum else 0 end) %2")
                     .arg(QString(QLatin1Char(k)), periodSumColumn(QLatin1Char(k)));
-    return QStringLiteral("select g.cs_cu_no, sum(case when g.cs_date > :rangeend then %1 else 0 end) later%2"
-                          " from maechul_sum g where g.cs_date >= :rangestart or g.cs_date > :rangeend"
-                          " group by g.cs_cu_no")
-        .arg(effectSql(QStringLiteral("g")), sums);
+    return QStringLiteral("select t.cs_cu_no, sum(case when t.later = 1 then %1 else 0 end) later%2"
+                          " from (select g.cs_cu_no, g.cs_gbcode_first kind, iif(g.cs_date > :rangeend, 1, 0) later,"
+                          " sum(g.cs_salesum) salesum from maechul_sum g where g.cs_date >= :rangestart"
+                          " or g.cs_date > :rangeend group by 1, 2, 3) t group by t.cs_cu_no")
+        .arg(QStringLiteral("case when t.kind in ('A','D','F','H') then t.salesum "
+                            "when t.kind in ('B','C','E','G') then -t.salesum else 0 end"),
+             sums);
 }
 
 namespace {
@@ -234,13 +238,16 @@ std::vector<CustomerRange> customerRanges(db::Database &db, const QDate &start, 
 
 QString bookRangeSql()
 {
-    return QStringLiteral(
-        "select su_bo_no,"
-        " sum(case when su_date > :rangeend and su_gbcode_first in ('I','K','E') then su_won else 0 end) later_in,"
-        " sum(case when su_date > :rangeend and su_gbcode_first in ('J','L','F') then su_won else 0 end) later_out,"
-        " sum(case when su_date between :rangestart and :rangeend and su_gbcode_first in ('I','K','E') then su_won else 0 end) now_in,"
-        " sum(case when su_date between :rangestart and :rangeend and su_gbcode_first in ('J','L','F') then su_won else 0 end) now_out"
-        " from sugum where su_bo_no > 0 and (su_date > :rangeend or su_date >= :rangestart) group by su_bo_no");
+    // As the customers' range: summed by kind and side of the end first, then told apart.
+    const auto sum = [](const char *later, const char *kinds, const char *name) {
+        return QStringLiteral(", sum(case when t.later = %1 and t.kind in %2 then t.won else 0 end) %3")
+            .arg(QLatin1String(later), QLatin1String(kinds), QLatin1String(name));
+    };
+    return QStringLiteral("select t.su_bo_no%1%2%3%4 from (select su_bo_no, su_gbcode_first kind,"
+                          " iif(su_date > :rangeend, 1, 0) later, sum(su_won) won from sugum where su_bo_no > 0"
+                          " and (su_date > :rangeend or su_date >= :rangestart) group by 1, 2, 3) t group by t.su_bo_no")
+        .arg(sum("1", "('I','K','E')", "later_in"), sum("1", "('J','L','F')", "later_out"),
+             sum("0", "('I','K','E')", "now_in"), sum("0", "('J','L','F')", "now_out"));
 }
 
 void completeBookRange(BookRange &range, double present, double laterIn, double laterOut)

@@ -2,7 +2,10 @@
 
 #include "books/bookrecord.h"
 #include "reports/details/detailparts.h"
+#include "reports/details/goodsdetail.h"
+#include "platform/text/datetext.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -25,13 +28,27 @@ QString titleCashSql()
 
 QString employeeCashSql()
 {
-    return QStringLiteral(
-        "select s.su_no, s.su_date, s.su_gbcode_first, s.su_cu_no, s.su_cucode, s.su_cunick, s.su_won, c.cu_saupcode,"
-        " c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2,"
-        " c.cu_fax, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2, b.bo_no,"
-        " b.bo_type, b.bo_code, b.bo_name from sugum s left join customer c on c.cu_no = s.su_cu_no"
-        " left join books b on b.bo_no = s.su_bo_no"
-        " where s.su_da_no = :da_no and s.su_date between :startdate and :enddate and s.su_gbcode_first in ('E', 'F')");
+    return QStringLiteral("select su_no, su_date, su_gbcode_first, su_cu_no, su_cucode, su_cunick, su_won, su_bo_no"
+                          " from sugum where su_da_no = :da_no and su_date between :startdate and :enddate"
+                          " and su_gbcode_first in ('E', 'F')");
+}
+
+QString cashBooksSql()
+{
+    return QStringLiteral("select bo_no, bo_type, bo_code, bo_name from books");
+}
+
+EmployeeCashRead readEmployeeCash(db::Database &db, qint64 employee, const QString &startdate, const QString &enddate)
+{
+    const db::ReadSnapshot snapshot(db);
+    EmployeeCashRead r;
+    r.customers = db::readRows(db, customerExtensionSql());
+    r.books = db::readRows(db, cashBooksSql());
+    r.rows = db::readRows(db, employeeCashSql(),
+                          {{QStringLiteral("da_no"), employee},
+                           {QStringLiteral("startdate"), startdate},
+                           {QStringLiteral("enddate"), enddate}});
+    return r;
 }
 
 CashColumn cashColumnOf(QStringView kind)
@@ -184,7 +201,31 @@ ReportDescription titleDescription()
     return d;
 }
 
-ReportDescription employeeDescription()
+using Names = TReportEmployee6_f::Names;
+using SharedNames = TReportEmployee6_f::SharedNames;
+
+// A cell of the row's customer or book in the last read's names, by the row's key in `keyColumn`;
+// `make` is given the names and the name's row, -1 when the key is in neither.
+CellRule byName(const QString &field, const char *keyColumn, const std::shared_ptr<SharedNames> &shared,
+                std::function<QVariant(const Names &, int)> make, bool book)
+{
+    return {field, {QString::fromLatin1(keyColumn)},
+            [shared, make = std::move(make), book](const db::RowSet &rows, int row, const std::vector<int> &k) -> QVariant {
+                static const Names none;
+                const std::shared_ptr<const Names> n = shared->names.load();
+                const Names &names = n ? *n : none;
+                const std::unordered_map<qint64, int> &rowOf = book ? names.bookRow : names.customerRow;
+                const auto at = k[0] < 0 ? rowOf.end() : rowOf.find(rows.integer(row, k[0]));
+                return make(names, at == rowOf.end() ? -1 : at->second);
+            }};
+}
+
+QStringView bookText(const Names &n, int row, int column)
+{
+    return row < 0 || column < 0 ? QStringView() : n.books.text(row, column);
+}
+
+ReportDescription employeeDescription(const std::shared_ptr<SharedNames> &names)
 {
     ReportDescription d;
     d.title = s("담당사원 장부별 입출금 내역");
@@ -235,14 +276,37 @@ ReportDescription employeeDescription()
                      const QStringView kind = textAt(rows, row, k[0]);
                      return kind == u"E" ? s("수금") : kind == u"F" ? s("지불") : QString();
                  }});
-    addBookCells(r, false);
+    const auto book = [&](const char *field, std::function<QVariant(const Names &, int)> make) {
+        r.push_back(byName(QString::fromLatin1(field), "su_bo_no", names, std::move(make), true));
+    };
+    book("cxGrid1TV1botype", [](const Names &n, int b) -> QVariant {
+        return app::bookTypeCaption(bookText(n, b, n.bookType).trimmed().toString());
+    });
+    book("cxGrid1TV1bocode", [](const Names &n, int b) -> QVariant { return bookText(n, b, n.bookCode).toString(); });
+    book("cxGrid1TV1boname", [](const Names &n, int b) -> QVariant { return bookText(n, b, n.bookName).toString(); });
+    r.push_back({QStringLiteral("cxGrid1TV1bono"), {QStringLiteral("su_bo_no")},
+                 [names](const db::RowSet &rows, int row, const std::vector<int> &k) -> QVariant {
+                     const std::shared_ptr<const Names> n = names->names.load();
+                     if (!n || k[0] < 0)
+                         return qint64(0);
+                     const qint64 key = rows.integer(row, k[0]);
+                     return n->bookRow.count(key) ? key : qint64(0);
+                 }});
     r.push_back(cells::copy(QStringLiteral("cxGrid1TV1CUCODE"), QStringLiteral("su_cucode")));
     r.push_back(cells::copy(QStringLiteral("cxGrid1TV1CUNICK"), QStringLiteral("su_cunick")));
-    for (CellRule &e : detail::customerExtensionCells())
-        r.push_back(std::move(e));
+    const std::vector<CellRule> extension = detail::customerExtensionCells();
+    for (size_t i = 0; i < extension.size(); ++i)
+        r.push_back(byName(extension[i].field, "su_cu_no", names,
+                           [i](const Names &n, int c) -> QVariant {
+                               const int column = i < n.extension.size() ? n.extension[i] : -1;
+                               return c < 0 || column < 0 ? QString() : n.customers.string(c, column);
+                           },
+                           false));
     r.push_back(amount(QStringLiteral("cxGrid1TV1in"), CashColumn::In));
     r.push_back(amount(QStringLiteral("cxGrid1TV1out"), CashColumn::Out));
-    r.push_back(cells::joined(QStringLiteral("cxGrid1TV1books"), {QStringLiteral("bo_code"), QStringLiteral("bo_name")}));
+    book("cxGrid1TV1books", [](const Names &n, int b) -> QVariant {
+        return bookText(n, b, n.bookCode).toString() + QLatin1Char(' ') + bookText(n, b, n.bookName).toString();
+    });
     r.push_back(cells::joined(QStringLiteral("cxGrid1TV1customer"), {QStringLiteral("su_cucode"), QStringLiteral("su_cunick")}));
     r.push_back(cells::key(QStringLiteral("cxGrid1TV1cuno"), QStringLiteral("su_cu_no")));
     r.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("su_no")));
@@ -275,11 +339,41 @@ void TReportCommon15_f::showEvent(QShowEvent *event)
 
 TReportEmployee6_f::TReportEmployee6_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                        QWidget *parent)
-    : TReportFrame_f(employeeDescription(), dm, folder, nowdate, parent)
+    : TReportEmployee6_f(dm, folder, nowdate, parent, std::make_shared<SharedNames>())
+{
+}
+
+TReportEmployee6_f::TReportEmployee6_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                                       QWidget *parent, std::shared_ptr<SharedNames> names)
+    : TReportFrame_f(employeeDescription(names), dm, folder, nowdate, parent), names_(std::move(names))
 {
     setObjectName(QStringLiteral("TReportEmployee6_f"));
     // Editing the search text already makes the rows shown stale.
     connect(itemPane->edt_find, &QLineEdit::textEdited, this, [this] { cxGrid1TV1->model().clear(); });
+}
+
+RowRead TReportEmployee6_f::readRows()
+{
+    const ItemCard *card = focusedItem();
+    return [employee = card ? card->key : 0, start = text::dateText(startdate->date()),
+            end = text::dateText(enddate->date()), shared = names_](db::Database &db) {
+        EmployeeCashRead read = readEmployeeCash(db, employee, start, end);
+        auto n = std::make_shared<Names>();
+        n->customers = std::move(read.customers);
+        n->books = std::move(read.books);
+        n->customerRow.reserve(size_t(n->customers.rowCount()));
+        for (int r = 0; r < n->customers.rowCount(); ++r)
+            n->customerRow.emplace(n->customers.integer(r, 0), r);
+        for (int r = 0; r < n->books.rowCount(); ++r)
+            n->bookRow.emplace(n->books.integer(r, 0), r);
+        for (const CellRule &e : detail::customerExtensionCells())
+            n->extension.push_back(n->customers.columnIndex(e.sources.front()));
+        n->bookType = n->books.columnIndex("bo_type");
+        n->bookCode = n->books.columnIndex("bo_code");
+        n->bookName = n->books.columnIndex("bo_name");
+        shared->names.store(std::move(n));
+        return std::move(read.rows);
+    };
 }
 
 } // namespace kovantu::reports

@@ -31,6 +31,8 @@ const QString kCriterion = QStringLiteral("cmb_gubun");
 const char *const kLineColumns = "m.ch_no, m.ch_date, m.ch_gbcode_first, m.ch_salesu, m.ch_saledan, m.ch_salegum, "
                                  "m.ch_salevat, m.ch_salesum";
 
+// The last dates are grouped by an expression of the key: the engine then sorts the item's few
+// lines, where grouping by the column itself walks that column's whole index in its order.
 QString customerQuery()
 {
     return QStringLiteral("select %1, m.ch_cu_no, m.ch_cucode, m.ch_cunick, m.ch_da_no, m.ch_dacode, m.ch_daname, "
@@ -38,8 +40,8 @@ QString customerQuery()
                           "c.cu_jongmok, c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang, c.cu_handphon, c.cu_email, "
                           "c.cu_cudamdang2, c.cu_handphon2, c.cu_email2 "
                           "from maechul m "
-                          "join (select ch_cu_no as last_cu_no, max(ch_date) as last_date from maechul "
-                          "where ch_pr_no = :pr_no and ch_gbcode_first = :cmb_gubun group by ch_cu_no) l "
+                          "join (select ch_cu_no + 0 as last_cu_no, max(ch_date) as last_date from maechul "
+                          "where ch_pr_no = :pr_no and ch_gbcode_first = :cmb_gubun group by ch_cu_no + 0) l "
                           "on l.last_cu_no = m.ch_cu_no and l.last_date = m.ch_date "
                           "left join customer c on c.cu_no = m.ch_cu_no "
                           "where m.ch_pr_no = :pr_no and m.ch_date between :startdate and :enddate")
@@ -51,8 +53,8 @@ QString productQuery()
     return QStringLiteral("select %1, m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, "
                           "b.pb_code, b.pb_name "
                           "from maechul m "
-                          "join (select ch_pr_no as last_pr_no, max(ch_date) as last_date from maechul "
-                          "where ch_cu_no = :cu_no and ch_gbcode_first = :cmb_gubun group by ch_pr_no) l "
+                          "join (select ch_pr_no + 0 as last_pr_no, max(ch_date) as last_date from maechul "
+                          "where ch_cu_no = :cu_no and ch_gbcode_first = :cmb_gubun group by ch_pr_no + 0) l "
                           "on l.last_pr_no = m.ch_pr_no and l.last_date = m.ch_date "
                           "left join product p on p.pr_no = m.ch_pr_no "
                           "left join pr_bunryu b on b.pb_no = p.pr_pb_no "

@@ -51,8 +51,9 @@ QString monthKindSuffix(QChar kind)
 QString monthBalanceSql()
 {
     // One pass over the customer's headers from the year on ("13": after the year), with a zero
-    // row for every month so that each of them has its row; the later months' sums are the
-    // whole less the running sum. No join repeats the read.
+    // row for every month so that each of them has its row, summed by month and kind before the
+    // kinds are told apart; the later months' sums are the whole less the running sum. No join
+    // repeats the read.
     QString now, next;
     for (char k : kKinds) {
         const QString kind(QLatin1Char{k}), suffix = monthKindSuffix(QLatin1Char(k));
@@ -65,7 +66,8 @@ QString monthBalanceSql()
     return QStringLiteral(
                "with g (mm, k, t) as (select iif(cs_date > :yearend, '13', substring(cs_date from 6 for 2)),"
                " cs_gbcode_first, cs_salesum from maechul_sum where cs_cu_no = :cu_no and cs_date > :yearstart%1),"
-               " m as (select mm%2 from g group by mm),"
+               " h (mm, k, t) as (select mm, k, sum(t) from g group by mm, k),"
+               " m as (select mm%2 from h group by mm),"
                " w as (select mm%3 from m)"
                " select w.*, cast(:year as varchar(4)) || '년 ' || w.mm || '월' ym, coalesce(c.cu_nowwon, 0) cu_nowwon"
                " from w left join customer c on c.cu_no = :cu_no order by w.mm")

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <unordered_map>
+
 namespace kovantu::reports {
 
 using grid::ColumnKind;
@@ -48,10 +51,22 @@ bool balanceKept(int item, double b)
     }
 }
 
+struct TPresentBalance_f::Ranges {
+    struct Table {
+        db::RowSet rows;
+        std::unordered_map<qint64, int> rowOf;
+        int later = -1;
+        int sums[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    };
+    // A read replaces it whole.
+    std::atomic<std::shared_ptr<const Table>> table;
+};
+
 namespace {
 
 // What the descriptions' hooks need of the window, set once it exists.
 using Self = std::shared_ptr<TReportFrame_f *>;
+using Ranges = TPresentBalance_f::Ranges;
 
 int comboIndex(const Self &self)
 {
@@ -79,7 +94,7 @@ const QString kEmployeeNotice =
     s("매입/매출 금액은 담당사원으로 등록된 거래처의 매입/매출 금액이므로 실제 거래한 금액과 다를 수 있습니다.");
 
 ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, bool byEmployee,
-                                             const Self &self)
+                                             const Self &self, const std::shared_ptr<Ranges> &ranges)
 {
     ReportDescription d;
     d.title = byEmployee ? s("담당사원별 잔액") : s("거래처별 잔액");
@@ -160,7 +175,7 @@ ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::Progr
     d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1dacode"), QStringLiteral("da_code")));
     d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1daname"), QStringLiteral("da_name")));
     for (int k = 0; k < 8; ++k)
-        d.cells.push_back(cells::number(QString::fromLatin1(kKindFields[k]), ledgers::periodSumColumn(QChar(u'A' + k))));
+        d.cells.push_back({QString::fromLatin1(kKindFields[k]), {QLatin1Char('=') + ledgers::periodSumColumn(QChar(u'A' + k))}, {}});
     d.cells.push_back({QStringLiteral("cxGrid1TV1lastbalance"), {QStringLiteral("=last")}, {}});
     d.cells.push_back({QStringLiteral("cxGrid1TV1presentbalance"), {QStringLiteral("=present")}, {}});
     d.cells.push_back(cells::number(QStringLiteral("cxGrid1TV1safebalance"), QStringLiteral("cu_safewon")));
@@ -173,24 +188,31 @@ ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::Progr
     d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1person"), {QStringLiteral("da_code"), QStringLiteral("da_name")}));
     d.cells.push_back(cells::key(QStringLiteral("cxGrid1TV1no"), QStringLiteral("cu_no")));
 
-    // The balances of each row from the walk's range columns, then the 잔액 filter on the end one.
+    // The balances of each row from its customer's range sums, then the 잔액 filter on the end one.
     RowRule rule;
     rule.outputs = {QStringLiteral("present"), QStringLiteral("last"), QStringLiteral("less")};
-    rule.make = [](db::Database &, const db::RowSet &rows, std::vector<double> &out) {
-        const int now = rows.columnIndex("cu_nowwon"), safe = rows.columnIndex("cu_safewon"),
-                  later = rows.columnIndex("later");
-        int sums[8];
-        for (int k = 0; k < 8; ++k)
-            sums[k] = rows.columnIndex(ledgers::periodSumColumn(QChar(u'A' + k)));
+    for (int k = 0; k < 8; ++k)
+        rule.outputs << ledgers::periodSumColumn(QChar(u'A' + k));
+    rule.make = [ranges](db::Database &, const db::RowSet &rows, std::vector<double> &out) {
+        const std::shared_ptr<const Ranges::Table> t = ranges->table.load();
+        const int no = rows.columnIndex("cu_no"), now = rows.columnIndex("cu_nowwon"), safe = rows.columnIndex("cu_safewon");
         for (int r = 0; r < rows.rowCount(); ++r) {
             ledgers::CustomerRange range;
-            for (int k = 0; k < 8; ++k)
-                range.period.byKind[size_t(k)] = rows.real(r, sums[k]);
-            ledgers::completeRange(range, rows.real(r, now), rows.real(r, later));
-            double *o = out.data() + size_t(r) * 3;
+            double later = 0;
+            // A customer without headers from the start on has neither later nor period sums.
+            if (t)
+                if (const auto at = t->rowOf.find(rows.integer(r, no)); at != t->rowOf.end()) {
+                    later = t->rows.real(at->second, t->later);
+                    for (int k = 0; k < 8; ++k)
+                        range.period.byKind[size_t(k)] = t->rows.real(at->second, t->sums[k]);
+                }
+            ledgers::completeRange(range, rows.real(r, now), later);
+            double *o = out.data() + size_t(r) * 11;
             o[0] = range.atEnd;
             o[1] = range.beforeStart;
             o[2] = range.atEnd - rows.real(r, safe);
+            for (int k = 0; k < 8; ++k)
+                o[3 + k] = range.period.byKind[size_t(k)];
         }
     };
     rule.keep = [self](const double *v) { return balanceKept(comboIndex(self), v[0]); };
@@ -252,24 +274,32 @@ ReportDescription customerBalanceDescription(app::Tdbmdl_f &dm, const app::Progr
 
 QString customerBalanceSql(bool byEmployee, bool ownOnly)
 {
-    QString sums;
-    for (int k = 0; k < 8; ++k) {
-        const QString col = ledgers::periodSumColumn(QChar(u'A' + k));
-        sums += QStringLiteral(", coalesce(r.%1, 0) %1").arg(col);
-    }
     return QStringLiteral(
                "select c.cu_no, c.cu_code, c.cu_nick, c.cu_gubun, coalesce(c.cu_nowwon, 0) cu_nowwon,"
                " coalesce(c.cu_safewon, 0) cu_safewon, c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo,"
                " c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang,"
-               " c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2, d.da_code, d.da_name,"
-               " coalesce(r.later, 0) later%1, %6"
-               " from customer c %2 join damdang d on c.cu_da_no = d.da_no"
-               " left join (%3) r on r.cs_cu_no = c.cu_no"
-               " where c.cu_inout = 'I' and %4 between :startcode and :endcode%5 order by c.cu_code")
-        .arg(sums, byEmployee ? QStringLiteral("inner") : QStringLiteral("left"), ledgers::customerRangeSql(),
+               " c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2, d.da_code, d.da_name, %4"
+               " from customer c %1 join damdang d on c.cu_da_no = d.da_no"
+               " where c.cu_inout = 'I' and %2 between :startcode and :endcode%3 order by c.cu_code")
+        .arg(byEmployee ? QStringLiteral("inner") : QStringLiteral("left"),
              byEmployee ? QStringLiteral("c.cu_da_no <> 0 and d.da_code") : QStringLiteral("c.cu_code"),
              ownOnly ? QStringLiteral(" and c.cu_da_no = :own and c.cu_da_no <> 0") : QString(),
              ledgers::latestDatesSql(QStringLiteral("c.cu_no")));
+}
+
+CustomerBalanceRead readCustomerBalances(db::Database &db, bool byEmployee, bool ownOnly, const db::Params &params)
+{
+    // The customers' present balances and the sums walked back from them in one state of the
+    // books; the sums of every customer in one pass, never a pass per customer.
+    const db::ReadSnapshot snapshot(db);
+    CustomerBalanceRead r;
+    r.customers = db::readRows(db, customerBalanceSql(byEmployee, ownOnly), params);
+    db::Params range;
+    for (const auto &[name, value] : params)
+        if (name.startsWith(QLatin1String("range")))
+            range.emplace_back(name, value);
+    r.ranges = db::readRows(db, ledgers::customerRangeSql(), range);
+    return r;
 }
 
 QString bookBalanceSql(const QString &orderBy)
@@ -295,14 +325,16 @@ void addNotice(TReportFrame_f *w, QLabel *label)
 
 TPresentBalance_f::TPresentBalance_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                      QWidget *parent, bool byEmployee)
-    : TPresentBalance_f(dm, folder, nowdate, parent, byEmployee, std::make_shared<TReportFrame_f *>(nullptr))
+    : TPresentBalance_f(dm, folder, nowdate, parent, byEmployee, std::make_shared<TReportFrame_f *>(nullptr),
+                        std::make_shared<Ranges>())
 {
 }
 
 TPresentBalance_f::TPresentBalance_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
-                                     QWidget *parent, bool byEmployee, std::shared_ptr<TReportFrame_f *> self)
-    : TReportFrame_f(customerBalanceDescription(dm, folder, byEmployee, self), dm, folder, nowdate, parent),
-      byEmployee_(byEmployee)
+                                     QWidget *parent, bool byEmployee, std::shared_ptr<TReportFrame_f *> self,
+                                     std::shared_ptr<Ranges> ranges)
+    : TReportFrame_f(customerBalanceDescription(dm, folder, byEmployee, self, ranges), dm, folder, nowdate, parent),
+      byEmployee_(byEmployee), ranges_(std::move(ranges))
 {
     *self = this;
     setObjectName(byEmployee ? QStringLiteral("TReportEmployee8_f") : QStringLiteral("TPresentBalance_f"));
@@ -322,7 +354,19 @@ RowRead TPresentBalance_f::readRows()
     p.emplace_back(QStringLiteral("endcode"), EndCode);
     if (ownOnly)
         p.emplace_back(QStringLiteral("own"), dm_.EmployeeData1.integer(QStringLiteral("da_no")));
-    return [sql = customerBalanceSql(byEmployee_, ownOnly), p](db::Database &db) { return db::readRows(db, sql, p); };
+    return [byEmployee = byEmployee_, ownOnly, p, ranges = ranges_](db::Database &db) {
+        CustomerBalanceRead read = readCustomerBalances(db, byEmployee, ownOnly, p);
+        auto t = std::make_shared<Ranges::Table>();
+        t->rows = std::move(read.ranges);
+        t->rowOf.reserve(size_t(t->rows.rowCount()));
+        for (int r = 0; r < t->rows.rowCount(); ++r)
+            t->rowOf.emplace(t->rows.integer(r, 0), r);
+        t->later = t->rows.columnIndex("later");
+        for (int k = 0; k < 8; ++k)
+            t->sums[k] = t->rows.columnIndex(ledgers::periodSumColumn(QChar(u'A' + k)));
+        ranges->table.store(std::move(t));
+        return std::move(read.customers);
+    };
 }
 
 TReportEmployee8_f::TReportEmployee8_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,

@@ -17,10 +17,16 @@ QStringList balanceFilterItems(const QString &prefix, const QString &word);
 bool balanceKept(int item, double balance);
 
 // The statements the windows run: the customers of a code range (of customers, or of their
-// employees in charge) with the balance walk's range columns, only the signed-in employee's own
-// customers with ownOnly; every book with its range columns, in `orderBy` (" order by …" or empty).
+// employees in charge) with their latest dates, only the signed-in employee's own customers with
+// ownOnly, their range sums read apart in one pass (ledgers::customerRangeSql) and taken by key;
+// every book with its range columns, in `orderBy` (" order by …" or empty).
 QString customerBalanceSql(bool byEmployee, bool ownOnly);
 QString bookBalanceSql(const QString &orderBy);
+struct CustomerBalanceRead {
+    db::RowSet customers, ranges;
+};
+// `params`: the range's (ledgers::rangeParams), :startcode, :endcode and, with ownOnly, :own.
+CustomerBalanceRead readCustomerBalances(db::Database &db, bool byEmployee, bool ownOnly, const db::Params &params);
 
 // The balance windows on the frame. They read through the balance walk's range statement.
 class TPresentBalance_f : public TReportFrame_f {
@@ -36,10 +42,15 @@ public:
 protected:
     RowRead readRows() override;
 
+public:
+    // The range sums of the last read, by customer.
+    struct Ranges;
+
 private:
     TPresentBalance_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
-                      bool byEmployee, std::shared_ptr<TReportFrame_f *> self);
+                      bool byEmployee, std::shared_ptr<TReportFrame_f *> self, std::shared_ptr<Ranges> ranges);
     bool byEmployee_;
+    std::shared_ptr<Ranges> ranges_;
 };
 
 class TReportEmployee8_f : public TPresentBalance_f {
