@@ -2,8 +2,8 @@
 // "조회" to its filled grid beside the bare statements of the same result through the engine's
 // client, worked out in a plain loop. 거래처별 잔액 and 장부별 잔액 for a month (every customer's
 // 현잔액 checked against the walk's balances at the end of the day), 품목별 재고 by moving
-// average over every product, 품목별 거래 상세 for a month; the slowest also over 1, 3, 12 and 36
-// months, with its time per row at 36 months against that at 1. Sides take turns; medians.
+// average over every product, 품목별 거래 상세 over 1, 3, 12 and 36 months (its product totals,
+// and beside them every line fetched as well). Sides take turns; medians.
 // Run: kovantu_bench_report_balances.
 
 #include "benchmain.h"

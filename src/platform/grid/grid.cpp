@@ -864,7 +864,7 @@ void Grid::removeGrouping(const QString &field)
 void Grid::expandAll()
 {
     // Every master row opens: their detail is read in one go, not one read per row.
-    if (detail_ && !detail_->loadAll())
+    if (detail_ && model_->recordCount() > 0 && !detail_->loadAll())
         return;
     view_->expandAll();
     if (fixed_)
