@@ -2,8 +2,8 @@
 // "조회" to its filled grid beside the bare statements of the same result through the engine's
 // client, worked out in a plain loop. 거래처별 잔액 and 장부별 잔액 for a month (every customer's
 // 현잔액 checked against the walk's balances at the end of the day), 품목별 재고 by moving
-// average over every product, 품목별 거래 상세 for a month; the slowest also over 1, 3, 12 and 36
-// months, with its time per row at 36 months against that at 1. Sides take turns; medians.
+// average over every product, 품목별 거래 상세 over 1, 3, 12 and 36 months (its product totals,
+// and beside them every line fetched as well). Sides take turns; medians.
 // Run: kovantu_bench_report_balances.
 
 #include "benchmain.h"
@@ -366,31 +366,38 @@ void BM_InventoryMovingAverage(benchmark::State &state)
 
 // ---- 품목별 거래 상세 ----
 
-std::map<int, double> detailRowMs; // months → window ms per row
-
 void productDetail(benchmark::State &state, int months)
 {
     const QDate start = startOf(months);
     auto w = openWindow<reports::TReportProduct6_f>(start);
-    const std::string window = "detail window " + std::to_string(months), bareKey = "detail bare " + std::to_string(months);
+    const std::string n = std::to_string(months), window = "detail window " + n, bareKey = "detail bare " + n,
+                      linesKey = "detail bare lines " + n;
     Side program{window, [&] { w->ac_view->trigger(); }, {}};
-    // Bare: the range's products, then each goods line of the period once along the date index
-    // (the range is every product, so no product is looked up per line) and the movements after
-    // it, summed per product in a map.
+    // Bare: the range's products, each product's period lines summed by kind in the engine (one
+    // sort over the lines the date index finds; the range is every product, so no product is
+    // looked up per line) and the movements after it summed alike, put together in a map.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     bench::raw::Statement products(attachment, QStringLiteral(
         "select p.pr_no, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, b.pb_code, b.pb_name, p.pr_nowsu"
         " from product p left join pr_bunryu b on b.pb_no = p.pr_pb_no"
         " where p.pr_code between :startcode and :endcode order by p.pr_code"));
+    bench::raw::Statement totals(attachment, QStringLiteral(
+        "select ch_pr_no, ch_gbcode_first, count(*), sum(ch_salesu), sum(ch_salesum) from maechul"
+        " where ch_date between :startdate and :enddate and ch_pr_no <> 0 group by ch_pr_no, ch_gbcode_first"));
+    bench::raw::Statement later(attachment, QStringLiteral(
+        "select ch_pr_no, ch_gbcode_first, sum(ch_salesu) from maechul where ch_date > :enddate"
+        " group by ch_pr_no, ch_gbcode_first"
+        " union all select pe_pr_no, 'Z', sum(pe_su) from product_edit where pe_date > :enddate group by pe_pr_no"));
+    // The second bare side fetches every line of the period as well, as a window that holds them
+    // all up front would: printed, not a target.
     bench::raw::Statement lines(attachment, QStringLiteral(
         "select ch_no, ch_cu_no, ch_pr_no, ch_date, ch_cucode, ch_cunick, ch_gbcode_first, ch_salesu, ch_saledan,"
         " ch_salegum, ch_salevat, ch_salesum from maechul where ch_date between :startdate and :enddate"
         " and ch_pr_no <> 0 order by ch_date"));
-    bench::raw::Statement later(attachment, QStringLiteral(
-        "select ch_pr_no, ch_gbcode_first, ch_salesu from maechul where ch_date > :enddate"
-        " union all select pe_pr_no, 'Z', pe_su from product_edit where pe_date > :enddate"));
     products.bind("startcode", w->StartCode);
     products.bind("endcode", w->EndCode);
+    totals.bind("startdate", text(start));
+    totals.bind("enddate", text(env->end));
     lines.bind("startdate", text(start));
     lines.bind("enddate", text(env->end));
     later.bind("enddate", text(env->end));
@@ -407,64 +414,98 @@ void productDetail(benchmark::State &state, int months)
     };
     struct Figures {
         double su[4] = {}, sum[4] = {}, stock = 0;
-        int lines = 0;
+        qint64 lines = 0;
     };
     std::vector<Line> rows;
     double stock = 0, sales = 0;
     int productRows = 0;
+    qint64 periodLines = 0;
+    const auto readProducts = [&](std::unordered_map<qint64, Figures> &figures, bench::raw::Transaction &t) {
+        products.execute(t);
+        while (products.next())
+            figures[products.integer(0)].stock = products.real(7);
+    };
+    const auto readLater = [&](std::unordered_map<qint64, Figures> &figures, bench::raw::Transaction &t) {
+        later.execute(t);
+        while (later.next()) {
+            const auto f = figures.find(later.integer(0));
+            const std::string_view k = later.bytes(1);
+            if (f == figures.end() || k.size() != 1)
+                continue;
+            const double sign = k[0] == 'A' || k[0] == 'D' ? 1 : k[0] == 'B' || k[0] == 'C' || k[0] == 'Z' ? -1 : 0;
+            f->second.stock += sign * later.real(2);
+        }
+    };
+    const auto sumUp = [&](const std::unordered_map<qint64, Figures> &figures) {
+        stock = 0;
+        sales = 0;
+        productRows = 0;
+        periodLines = 0;
+        for (const auto &[product, f] : figures)
+            if (f.lines > 0) {
+                stock += f.stock;
+                sales += f.sum[0];
+                periodLines += f.lines;
+                ++productRows;
+            }
+    };
     Side bare{bareKey, [&] {
-                  rows.clear();
-                  stock = 0;
-                  sales = 0;
-                  productRows = 0;
                   std::unordered_map<qint64, Figures> figures;
                   bench::raw::Transaction t(attachment);
-                  products.execute(t);
-                  while (products.next())
-                      figures[products.integer(0)].stock = products.real(7);
-                  lines.execute(t);
-                  while (lines.next()) {
-                      const std::string_view k = lines.bytes(6);
-                      const qint64 product = lines.integer(2);
-                      rows.push_back({lines.integer(0), product, std::string(lines.bytes(3)),
-                                      std::string(lines.bytes(4)), std::string(lines.bytes(5)),
-                                      reports::goodsKindWord(QString::fromUtf8(k.data(), qsizetype(k.size()))).toStdString(),
-                                      lines.real(7), lines.real(8), lines.real(9), lines.real(10), lines.real(11)});
-                      const auto f = figures.find(product);
-                      if (f == figures.end() || k.size() != 1 || k[0] < 'A' || k[0] > 'D')
+                  readProducts(figures, t);
+                  totals.execute(t);
+                  while (totals.next()) {
+                      const auto f = figures.find(totals.integer(0));
+                      if (f == figures.end())
                           continue;
-                      f->second.su[k[0] - 'A'] += lines.real(7);
-                      f->second.sum[k[0] - 'A'] += lines.real(11);
-                      ++f->second.lines;
-                  }
-                  later.execute(t);
-                  while (later.next()) {
-                      const auto f = figures.find(later.integer(0));
-                      const std::string_view k = later.bytes(1);
-                      if (f == figures.end() || k.size() != 1)
+                      f->second.lines += totals.integer(2);
+                      const std::string_view k = totals.bytes(1);
+                      if (k.size() != 1 || k[0] < 'A' || k[0] > 'D')
                           continue;
-                      const double sign = k[0] == 'A' || k[0] == 'D' ? 1 : k[0] == 'B' || k[0] == 'C' || k[0] == 'Z' ? -1 : 0;
-                      f->second.stock += sign * later.real(2);
+                      f->second.su[k[0] - 'A'] += totals.real(3);
+                      f->second.sum[k[0] - 'A'] += totals.real(4);
                   }
+                  readLater(figures, t);
                   t.commit();
-                  for (const auto &[product, f] : figures)
-                      if (f.lines > 0) {
-                          stock += f.stock;
-                          sales += f.sum[0];
-                          ++productRows;
-                      }
+                  sumUp(figures);
               }, {}};
-    bench::alternate(state, {&program, &bare});
+    Side bareLines{linesKey, [&] {
+                       rows.clear();
+                       std::unordered_map<qint64, Figures> figures;
+                       bench::raw::Transaction t(attachment);
+                       readProducts(figures, t);
+                       lines.execute(t);
+                       while (lines.next()) {
+                           const std::string_view k = lines.bytes(6);
+                           const qint64 product = lines.integer(2);
+                           rows.push_back({lines.integer(0), product, std::string(lines.bytes(3)),
+                                           std::string(lines.bytes(4)), std::string(lines.bytes(5)),
+                                           reports::goodsKindWord(QString::fromUtf8(k.data(), qsizetype(k.size()))).toStdString(),
+                                           lines.real(7), lines.real(8), lines.real(9), lines.real(10), lines.real(11)});
+                           const auto f = figures.find(product);
+                           if (f == figures.end())
+                               continue;
+                           ++f->second.lines;
+                           if (k.size() != 1 || k[0] < 'A' || k[0] > 'D')
+                               continue;
+                           f->second.su[k[0] - 'A'] += lines.real(7);
+                           f->second.sum[k[0] - 'A'] += lines.real(11);
+                       }
+                       readLater(figures, t);
+                       t.commit();
+                   }, {}};
+    bench::alternate(state, {&program, &bare, &bareLines});
     const double shown = columnSum(*w, "cxGrid1TV1BEFORE_SU");
-    if (w->cxGrid1TV1->recordCount() != productRows || w->cxGrid1TV2->recordCount() != int(rows.size()) ||
-        !near(shown, stock) || !near(columnSum(*w, "cxGrid1TV1PERIOD_MCSUM"), sales) || productRows < 100)
-        fail(state, window.c_str(), QStringLiteral("%1 products, %2 lines, stock %3; bare %4, %5, %6")
-                                        .arg(w->cxGrid1TV1->recordCount()).arg(w->cxGrid1TV2->recordCount()).arg(shown)
-                                        .arg(productRows).arg(rows.size()).arg(stock));
-    const double allRows = double(productRows) + double(rows.size());
-    state.counters["rows"] = allRows;
-    if (bench::measured(window.c_str()))
-        bench::perIteration["detail per row " + std::to_string(months)] = bench::perIteration[window] / allRows;
+    if (w->cxGrid1TV1->recordCount() != productRows || !near(shown, stock) ||
+        !near(columnSum(*w, "cxGrid1TV1PERIOD_MCSUM"), sales) || productRows < 100)
+        fail(state, window.c_str(), QStringLiteral("%1 products, stock %2; bare %3, %4")
+                                        .arg(w->cxGrid1TV1->recordCount()).arg(shown).arg(productRows).arg(stock));
+    // Every line the window holds once all are read (untimed): those the lines side fetched.
+    if (qint64(rows.size()) != periodLines || w->cxGrid1TV2->recordCount() != int(rows.size()))
+        fail(state, linesKey.c_str(), QStringLiteral("%1 lines, the window %2, the totals %3")
+                                          .arg(rows.size()).arg(w->cxGrid1TV2->recordCount()).arg(periodLines));
+    state.counters["rows"] = double(productRows);
+    state.counters["lines"] = double(rows.size());
 }
 
 void prepare()
@@ -493,7 +534,10 @@ void summary()
          {"품목별 거래 상세, 3 months", "detail window 3", "detail bare 3", 1.2, 1},
          {"품목별 거래 상세, 12 months", "detail window 12", "detail bare 12", 1.2, 1.5},
          {"품목별 거래 상세, 36 months", "detail window 36", "detail bare 36", 1.2, 4},
-         {"품목별 거래 상세, window time per row at 36 months against 1", "detail per row 36", "detail per row 1", 1.5}},
+         {"품목별 거래 상세, 1 month, every line fetched", "detail window 1", "detail bare lines 1", 0},
+         {"품목별 거래 상세, 3 months, every line fetched", "detail window 3", "detail bare lines 3", 0},
+         {"품목별 거래 상세, 12 months, every line fetched", "detail window 12", "detail bare lines 12", 0},
+         {"품목별 거래 상세, 36 months, every line fetched", "detail window 36", "detail bare lines 36", 0}},
         "(medians)");
     kovantu::bench::printFailures();
 }
@@ -515,7 +559,7 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)->Iterations(3);
         for (int months : {1, 3, 12, 36}) {
             const std::string n = std::to_string(months);
-            bench::side("BM_ProductDetail/" + n, {"detail window " + n, "detail bare " + n},
+            bench::side("BM_ProductDetail/" + n, {"detail window " + n, "detail bare " + n, "detail bare lines " + n},
                         [months](benchmark::State &s) { productDetail(s, months); })
                 ->Unit(benchmark::kMillisecond)->Iterations(months >= 12 ? 3 : 5);
         }

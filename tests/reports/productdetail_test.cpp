@@ -5,15 +5,21 @@
 
 #include "deals/ledgers/dealtrash.h"
 #include "platform/grid/gridexport.h"
+#include "platform/xlsx/workbook.h"
 #include "platform/report/pages.h"
 #include "reports/summaries/productdetail.h"
 #include "support/screenshots.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
+#include <map>
 #include <set>
 
 using namespace kovantu;
@@ -33,6 +39,50 @@ protected:
         w->startdate->setDate(QDate(2024, 5, 1));
         w->enddate->setDate(QDate(2024, 5, 31));
         return w;
+    }
+    // A deal of one goods line of the product; its deal number.
+    int productLine(int product, const char *code, const char *date, const char *kind, double su, double dan)
+    {
+        app::DealEntryState s = entry(date, c01, e01);
+        s.mae_gerae = QString::fromLatin1(kind);
+        app::GoodsLine l;
+        l.prno = product;
+        l.code = QString::fromLatin1(code);
+        l.pummyung = u("품");
+        l.su = su;
+        l.dan = dan;
+        l.gum = l.sum = su * dan;
+        l.prvat = QStringLiteral("N");
+        s.maGrid1TV1.push_back(l);
+        save(s);
+        return db::scalarInt(db(), QStringLiteral("select max(cs_no) from maechul_sum"));
+    }
+    // A product row's box clicked, as the user opens or closes its lines.
+    static void clickBox(TReportProduct6_f &w, const char *code)
+    {
+        grid::Grid &g = *w.cxGrid1TV1;
+        const int record = g.model().findRecord(QStringLiteral("cxGrid1TV1PR_CODE"), QString::fromLatin1(code));
+        ASSERT_GE(record, 0) << code;
+        auto *view = g.view();
+        const QRect r = view->visualRect(g.viewModel().indexOfRecord(record));
+        const int boxX = view->header()->sectionViewportPosition(0) + g.indentation() / 2;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(boxX, r.center().y()));
+    }
+    // The lines shown under each product row: its groups with their sums, then each line.
+    static std::map<QString, QStringList> shownLines(const TReportProduct6_f &w)
+    {
+        std::map<QString, QStringList> out;
+        const grid::GridDetail &d = *w.cxGrid1TV2;
+        for (const grid::DisplayedRow &r : w.cxGrid1TV1->displayedRows()) {
+            if (r.kind == grid::RowKind::DetailGroup)
+                out[w.cxGrid1TV1->value(r.master, QStringLiteral("cxGrid1TV1PR_CODE")).toString()]
+                    << r.groupText + QLatin1Char('|') + r.summaries.join(QLatin1Char('|'));
+            else if (r.kind == grid::RowKind::DetailRecord)
+                out[w.cxGrid1TV1->value(r.master, QStringLiteral("cxGrid1TV1PR_CODE")).toString()]
+                    << text(d, r.record, {"CH_DATE", "CH_GBCODE_FIRST", "CH_CUCODE", "CH_SALESU", "CH_SALESUM"}).join(
+                           QLatin1Char('|')) + QLatin1Char('#') + d.value(r.record, QStringLiteral("CH_NO")).toString();
+        }
+        return out;
     }
     template <typename G>
     static QStringList text(const G &g, int record, std::initializer_list<const char *> fields)
@@ -181,19 +231,7 @@ TEST_F(ProductDetail, TheFiguresAreThoseOfPlainSumsOverEveryLine)
     const int p20 = addProduct(db(), QStringLiteral("P20"), 7);
     const int q90 = addProduct(db(), QStringLiteral("Q90"), 0);
     const auto line = [&](int product, const char *code, const char *date, const char *kind, double su, double dan) {
-        app::DealEntryState s = entry(date, c01, e01);
-        s.mae_gerae = QString::fromLatin1(kind);
-        app::GoodsLine l;
-        l.prno = product;
-        l.code = QString::fromLatin1(code);
-        l.pummyung = u("품");
-        l.su = su;
-        l.dan = dan;
-        l.gum = l.sum = su * dan;
-        l.prvat = QStringLiteral("N");
-        s.maGrid1TV1.push_back(l);
-        save(s);
-        return db::scalarInt(db(), QStringLiteral("select max(cs_no) from maechul_sum"));
+        return productLine(product, code, date, kind, su, dan);
     };
     line(p20, "P20", "2024-04-30", "B", 20, 100);
     line(p20, "P20", "2024-05-01", "A", 3, 300);
@@ -261,16 +299,30 @@ TEST_F(ProductDetail, TheFiguresAreThoseOfPlainSumsOverEveryLine)
                 EXPECT_DOUBLE_EQ(r.figures[size_t(row) * reports::kProductDetailFigures + size_t(f)], want[f])
                     << pcode.toStdString() << " " << reports::productDetailFigureNames()[f].toStdString();
         }
-        // The lines: those of the listed products in the period, in date order.
+        // The lines: those of the listed products in the period, from the last date down; each
+        // product's read alone comes in the opposite order.
+        db::RowSet all;
+        EXPECT_TRUE(reports::readProductDetailLines(db(), r.period, {}, all));
         std::multiset<qint64> shown, plain;
-        QString last;
-        const int lineNo = r.lines->columnIndex("ch_no"), linePr = r.lines->columnIndex("ch_pr_no"),
-                  lineDate = r.lines->columnIndex("ch_date");
-        for (int row = 0; row < r.lines->rowCount(); ++row) {
-            shown.insert(r.lines->integer(row, lineNo));
-            EXPECT_GE(r.lines->string(row, lineDate), last);
-            last = r.lines->string(row, lineDate);
-            EXPECT_TRUE(listed.count(r.lines->integer(row, linePr)));
+        std::map<qint64, std::vector<qint64>> byProduct;
+        QString last = QStringLiteral("9999");
+        const int lineNo = all.columnIndex("ch_no"), linePr = all.columnIndex("ch_pr_no"),
+                  lineDate = all.columnIndex("ch_date");
+        for (int row = all.rowCount() - 1; row >= 0; --row)
+            byProduct[all.integer(row, linePr)].push_back(all.integer(row, lineNo));
+        for (int row = 0; row < all.rowCount(); ++row) {
+            shown.insert(all.integer(row, lineNo));
+            EXPECT_LE(all.string(row, lineDate), last);
+            last = all.string(row, lineDate);
+            EXPECT_TRUE(listed.count(all.integer(row, linePr)));
+        }
+        for (const qint64 product : listed) {
+            db::RowSet alone;
+            EXPECT_FALSE(reports::readProductDetailLines(db(), r.period, {product}, alone));
+            std::vector<qint64> numbers;
+            for (int row = 0; row < alone.rowCount(); ++row)
+                numbers.push_back(alone.integer(row, lineNo));
+            EXPECT_EQ(numbers, byProduct[product]) << product;
         }
         for (QSqlQuery q = db::exec(db(), QStringLiteral("select ch_no, ch_pr_no from maechul where ch_date between :s and :e"),
                                     {{QStringLiteral("s"), start}, {QStringLiteral("e"), end}});
@@ -279,4 +331,98 @@ TEST_F(ProductDetail, TheFiguresAreThoseOfPlainSumsOverEveryLine)
                 plain.insert(q.value(0).toLongLong());
         EXPECT_EQ(shown, plain);
     }
+}
+
+// The lines are read as a product's row opens, one product at a time, and "그룹 펼침" reads them
+// all at once: both show, print and export what a read of every line shows.
+TEST_F(ProductDetail, AnOpenedProductShowsTheLinesAReadOfAllShows)
+{
+    const int p20 = addProduct(db(), QStringLiteral("P20"), 0);
+    // Three lines on one date, two of one kind: their order within the kind shows.
+    productLine(p20, "P20", "2024-05-03", "A", 2, 100);
+    productLine(p20, "P20", "2024-05-03", "B", 4, 90);
+    productLine(p20, "P20", "2024-05-03", "A", 1, 110);
+    productLine(p20, "P20", "2024-05-20", "C", -1, 90);
+    productLine(p20, "P20", "2024-04-28", "A", 6, 100); // before the period
+
+    // What a read of every line shows: a window whose rows all open at once.
+    auto whole = open();
+    whole->btn_view->click();
+    whole->findChild<QPushButton *>(QStringLiteral("btn_expend"))->click();
+    const std::map<QString, QStringList> all = shownLines(*whole);
+    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.at(QStringLiteral("P20")).size(), 3 + 4) << "three kinds, four lines in May";
+    EXPECT_TRUE(all.at(QStringLiteral("P20"))[1].startsWith(u("2024-05-03|매입|C01|4|360")))
+        << all.at(QStringLiteral("P20"))[1].toStdString();
+    const grid::GridPrintout wholePrint = grid::gridPrintout(*whole->cxGrid1TV1);
+
+    auto w = open();
+    w->btn_view->click();
+    EXPECT_EQ(w->cxGrid1TV2->model().recordCount(), 0) << "no line is read before a product opens";
+    clickBox(*w, "P20");
+    ASSERT_TRUE(w->cxGrid1TV1->isDetailExpanded(
+        w->cxGrid1TV1->model().findRecord(QStringLiteral("cxGrid1TV1PR_CODE"), QStringLiteral("P20"))));
+    std::map<QString, QStringList> shown = shownLines(*w);
+    ASSERT_EQ(shown.size(), 1u) << "only the opened product's lines show";
+    EXPECT_EQ(shown.at(QStringLiteral("P20")), all.at(QStringLiteral("P20")));
+    EXPECT_EQ(w->cxGrid1TV2->model().recordCount(), 4) << "only its lines were read";
+    clickBox(*w, "P10");
+    EXPECT_EQ(shownLines(*w), all);
+
+    // The print and the workbook hold the lines of the products opened one by one as those of
+    // the window that read them all.
+    const grid::GridPrintout print = grid::gridPrintout(*w->cxGrid1TV1);
+    ASSERT_EQ(print.rows.size(), wholePrint.rows.size());
+    for (size_t i = 0; i < print.rows.size(); ++i)
+        EXPECT_EQ(print.rows[i].cells, wholePrint.rows[i].cells) << i;
+    QTemporaryDir dir;
+    QString error;
+    const QString opened = dir.filePath(QStringLiteral("opened.xlsx")), read = dir.filePath(QStringLiteral("all.xlsx"));
+    ASSERT_TRUE(grid::exportXlsx(*w->cxGrid1TV1, opened, &error)) << error.toStdString();
+    ASSERT_TRUE(grid::exportXlsx(*whole->cxGrid1TV1, read, &error)) << error.toStdString();
+    xlsx::WorkbookReader a, b;
+    ASSERT_TRUE(a.open(opened, &error) && b.open(read, &error)) << error.toStdString();
+    ASSERT_EQ(a.rowCount(), b.rowCount());
+    for (int r = 0; r < a.rowCount(); ++r)
+        for (int c = 0; c < 10; ++c)
+            EXPECT_EQ(a.cell(r, c).text, b.cell(r, c).text) << r << "," << c;
+
+    // "그룹 펼침" after some rows were opened one by one shows the same once more.
+    w->findChild<QPushButton *>(QStringLiteral("btn_expend"))->click();
+    EXPECT_EQ(shownLines(*w), all);
+}
+
+// A run with other dates shows the lines of its own period only, whether a product was open
+// before or opens after it.
+TEST_F(ProductDetail, ARunWithOtherDatesShowsItsOwnLinesOnly)
+{
+    auto w = open();
+    w->btn_view->click();
+    clickBox(*w, "P10");
+    const QStringList may = shownLines(*w)[QStringLiteral("P10")];
+    ASSERT_EQ(may.size(), 4 + 4);
+    // A run again keeps the product open, its lines read anew.
+    w->btn_view->click();
+    EXPECT_EQ(shownLines(*w)[QStringLiteral("P10")], may);
+
+    w->startdate->setDate(QDate(2024, 4, 1));
+    w->enddate->setDate(QDate(2024, 4, 30));
+    w->btn_view->click();
+    if (!w->cxGrid1TV1->isDetailExpanded(0))
+        clickBox(*w, "P10");
+    const QStringList april = shownLines(*w)[QStringLiteral("P10")];
+    QStringList dates;
+    for (const QString &line : april)
+        if (line.startsWith(QStringLiteral("2024-")))
+            dates << line.left(10);
+    EXPECT_EQ(dates, (QStringList{QStringLiteral("2024-04-10"), QStringLiteral("2024-04-15")})) << april.join(u" / ").toStdString();
+
+    // "그룹 펼침" reads the new period's lines, not the old ones.
+    w->startdate->setDate(QDate(2024, 6, 1));
+    w->enddate->setDate(QDate(2024, 6, 30));
+    w->btn_view->click();
+    w->findChild<QPushButton *>(QStringLiteral("btn_expend"))->click();
+    const QStringList june = shownLines(*w)[QStringLiteral("P10")];
+    ASSERT_EQ(june.size(), 2) << june.join(u" / ").toStdString();
+    EXPECT_TRUE(june[1].startsWith(u("2024-06-01|매출"))) << june[1].toStdString();
 }

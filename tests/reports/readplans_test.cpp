@@ -52,8 +52,9 @@ std::string planOf(db::Database &d, QString sql)
 } // namespace
 
 // The long reads come along an index in their order (the product detail's lines along the date,
-// the goods lists' along the kind and date, the quote lists' along the date and key), so the
-// engine sorts none of them: a read of a long period is one walk.
+// or a product's along the product and date, the goods lists' along the kind and date, the quote
+// lists' along the date and key), so the engine sorts none of them: a read of a long period is one
+// walk.
 TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
 {
     // Years of lines with the index statistics the sign-in keeps, as the engine plans for a
@@ -74,6 +75,7 @@ TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
         db::execWrite(db(), QStringLiteral("set statistics index %1").arg(QLatin1String(index)));
     const std::pair<const char *, QString> reads[] = {
         {"품목별 거래 상세, every product", reports::productDetailLinesSql(true)},
+        {"품목별 거래 상세, one product", reports::productDetailLinesSql(true, true)},
         {"매출 내역", reports::goodsDetailDescription(QStringLiteral("A")).query},
         {"매입 내역", reports::goodsDetailDescription(QStringLiteral("B")).query},
         {"견적서 list", quotes::quoteHeadersSql(quotes::QuoteList::Estimate)},

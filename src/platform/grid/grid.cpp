@@ -863,6 +863,9 @@ void Grid::removeGrouping(const QString &field)
 
 void Grid::expandAll()
 {
+    // Every master row opens: their detail is read in one go, not one read per row.
+    if (detail_ && model_->recordCount() > 0 && !detail_->loadAll())
+        return;
     view_->expandAll();
     if (fixed_)
         fixed_->expandAll();
@@ -957,6 +960,13 @@ void Grid::restoreState()
                 view_->setExpanded(i, true);
     if (!expandedMasters_.isEmpty()) {
         const int key = columnIndex(detail_->masterField());
+        if (detail_->hasSource()) {
+            std::vector<QVariant> open;
+            for (int r : viewModel_->orderedRecords())
+                if (const QVariant k = model_->value(r, key); expandedMasters_.contains(k.toString()))
+                    open.push_back(k);
+            detail_->load(open);
+        }
         for (int r : viewModel_->orderedRecords())
             if (expandedMasters_.contains(model_->value(r, key).toString()))
                 view_->setExpanded(viewModel_->indexOfRecord(r), true);

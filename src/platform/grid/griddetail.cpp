@@ -1,8 +1,12 @@
 #include "platform/grid/griddetail.h"
 
+#include "platform/db/rowreader.h"
 #include "platform/grid/gridtext.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace kovantu::grid {
@@ -12,16 +16,143 @@ GridDetail::GridDetail(std::vector<GridColumn> columns, QString masterField, QSt
       detailField_(std::move(detailField))
 {
     model_->setReadOnly(true);
-    const auto refresh = [this] {
+    // The source's own reads fill the model with its signals held: a change seen here is the
+    // window's, whose records replace the source's.
+    const auto refill = [this] {
+        if (source_) {
+            source_.reset();
+            read_.reset();
+            ++generation_;
+        }
         reindex();
         emit changed();
     };
-    connect(model_, &QAbstractItemModel::modelReset, this, refresh);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, refresh);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, refresh);
-    connect(model_, &QAbstractItemModel::dataChanged, this, refresh);
-    connect(model_, &GridModel::columnsChanged, this, refresh);
+    connect(model_, &QAbstractItemModel::modelReset, this, refill);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, refill);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, refill);
+    connect(model_, &QAbstractItemModel::dataChanged, this, refill);
+    connect(model_, &GridModel::columnsChanged, this, [this] {
+        reindex();
+        emit changed();
+    });
     reindex();
+}
+
+int GridDetail::recordCount() const
+{
+    fetchAll();
+    return model_->recordCount();
+}
+
+void GridDetail::setSource(Source source)
+{
+    ++generation_;
+    {
+        const QSignalBlocker quiet(model_);
+        model_->clear();
+    }
+    source_ = std::move(source);
+    read_ = std::make_shared<db::RowSet>();
+    blocks_.clear();
+    byNumber_.clear();
+    byText_.clear();
+    for (const QVariant &key : source_->held) {
+        if (key.isNull() || !key.isValid())
+            continue;
+        bool number = false;
+        const qint64 n = key.toLongLong(&number);
+        int &at = number ? byNumber_[n] : byText_[key.toString()];
+        if (at != 0)
+            continue;
+        blocks_.emplace_back();
+        blocks_.back().key_ = key;
+        blocks_.back().loaded_ = false;
+        at = int(blocks_.size());
+    }
+    reindex();
+    emit changed();
+}
+
+void GridDetail::take(int from, const std::vector<char> &into, bool lastFirst) const
+{
+    {
+        const QSignalBlocker quiet(model_);
+        model_->fillFrom(read_, source_->columns);
+    }
+    const int key = model_->columnIndex(detailField_);
+    if (key < 0)
+        return;
+    const int count = model_->recordCount();
+    for (int i = from; i < count; ++i) {
+        const int r = lastFirst ? count - 1 - (i - from) : i;
+        if (const int at = blockIndex(model_->value(r, key)); at >= 0 && into[size_t(at)]) {
+            blocks_[size_t(at)].records_.push_back(r);
+            blocks_[size_t(at)].lastFirst_ = lastFirst;
+        }
+    }
+}
+
+void GridDetail::load(const std::vector<QVariant> &keys) const
+{
+    if (!source_)
+        return;
+    std::vector<char> wanted(blocks_.size(), 0);
+    std::vector<QVariant> missing;
+    for (const QVariant &k : keys) {
+        const int at = blockIndex(k);
+        if (at < 0 || blocks_[size_t(at)].loaded_ || wanted[size_t(at)])
+            continue;
+        wanted[size_t(at)] = 1;
+        missing.push_back(blocks_[size_t(at)].key_);
+    }
+    if (missing.empty())
+        return;
+    // Marked read before the read: one that fails leaves its keys empty instead of asking again
+    // on every paint.
+    for (size_t at = 0; at < wanted.size(); ++at)
+        if (wanted[at])
+            blocks_[at].loaded_ = true;
+    const std::shared_ptr<db::RowSet> into = read_;
+    const int from = into->rowCount();
+    bool lastFirst = false;
+    if (source_->some(missing, *into, lastFirst) && into == read_)
+        take(from, wanted, lastFirst);
+}
+
+bool GridDetail::fetchAll(bool *fetched) const
+{
+    if (fetched)
+        *fetched = false;
+    if (!source_ || std::all_of(blocks_.begin(), blocks_.end(), [](const Block &b) { return b.loaded_; }))
+        return true;
+    const int generation = generation_;
+    bool lastFirst = false;
+    std::shared_ptr<db::RowSet> rows = source_->all(lastFirst);
+    if (!rows || generation != generation_)
+        return false; // cancelled, or a new source came meanwhile
+    // One read of them all: the records read one key at a time before are read again with it.
+    read_ = std::move(rows);
+    for (Block &b : blocks_) {
+        b.records_.clear();
+        b.rows_.clear();
+        b.groups_.clear();
+        b.built_ = false;
+        b.loaded_ = true;
+        b.lastFirst_ = false;
+    }
+    take(0, std::vector<char>(blocks_.size(), 1), lastFirst);
+    if (fetched)
+        *fetched = true;
+    return true;
+}
+
+bool GridDetail::loadAll()
+{
+    bool fetched = false;
+    const bool done = fetchAll(&fetched);
+    if (fetched)
+        emit changed();
+    return done;
 }
 
 void GridDetail::setGrouping(const QString &field)
@@ -53,13 +184,26 @@ std::vector<int> GridDetail::shownColumns() const
 
 void GridDetail::reindex()
 {
-    blocks_.clear();
-    byNumber_.clear();
-    byText_.clear();
     summaryColumns_.clear();
     for (int c = 0; c < model_->columnCount(); ++c)
         if (model_->column(c).group.active())
             summaryColumns_.push_back(c);
+    if (source_) {
+        // The records read stay; the blocks are built anew from their filled order.
+        for (Block &b : blocks_) {
+            if (b.lastFirst_)
+                std::sort(b.records_.begin(), b.records_.end(), std::greater<>());
+            else
+                std::sort(b.records_.begin(), b.records_.end());
+            b.rows_.clear();
+            b.groups_.clear();
+            b.built_ = false;
+        }
+        return;
+    }
+    blocks_.clear();
+    byNumber_.clear();
+    byText_.clear();
     const int key = model_->columnIndex(detailField_);
     if (key < 0)
         return;
@@ -90,6 +234,8 @@ int GridDetail::blockIndex(const QVariant &masterKey) const
 const GridDetail::Block &GridDetail::block(int index) const
 {
     Block &b = blocks_.at(size_t(index));
+    if (!b.loaded_)
+        load({b.key_});
     if (!b.built_)
         build(b);
     return b;

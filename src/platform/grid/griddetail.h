@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kovantu::grid {
@@ -16,6 +18,8 @@ namespace kovantu::grid {
 // detail is read-only and neither filtered nor sorted of its own: the master's filter decides
 // which master rows (and so which details) show, and the records keep the order they were
 // filled in within their group. Groups follow their shown text.
+// The records are either filled into the model up front or, through a source, read one master
+// key's at a time when its block is first asked for.
 class GridDetail : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +28,8 @@ public:
 
     GridModel &model() { return *model_; }
     const GridModel &model() const { return *model_; }
-    int recordCount() const { return model_->recordCount(); }
+    // Every record: with a source, the ones not read yet are read first.
+    int recordCount() const;
     QVariant value(int record, const QString &field) const { return model_->value(record, field); }
     const QString &masterField() const { return masterField_; }
 
@@ -35,6 +40,26 @@ public:
     void setGroupCountFormat(const QString &format);
     // The detail columns shown, in their order (hidden keys and hidden columns left out).
     std::vector<int> shownColumns() const;
+
+    // Records read when first asked for instead of filled up front: for a master level whose
+    // many records few users open. Filling the model by code leaves the source.
+    struct Source {
+        std::vector<QVariant> held;      // the master keys that have records
+        std::vector<ReadColumn> columns; // the model's columns of the reads, as fillFrom takes them
+        // Appends the records of these keys to `into`: a read made on the screen thread. False
+        // when it failed: the keys then show none. Each key's records come in their filled order,
+        // or the last first when it sets `lastFirst` (a walk down a descending index).
+        std::function<bool(const std::vector<QVariant> &keys, db::RowSet &into, bool &lastFirst)> some;
+        // The records of every key, as `some` gives them: a read that may be long; null when it
+        // was cancelled.
+        std::function<std::shared_ptr<db::RowSet>(bool &lastFirst)> all;
+    };
+    void setSource(Source source);
+    bool hasSource() const { return source_.has_value(); }
+    // The records of these keys not read yet, in one read: for a grid about to open them.
+    void load(const std::vector<QVariant> &keys) const;
+    // Every record not read yet; false when that read was cancelled or a new source came.
+    bool loadAll();
 
     enum class Line { Caption, Group, Record };
     struct Row {
@@ -64,10 +89,13 @@ public:
         std::vector<Group> groups_;
         std::vector<Row> rows_;
         bool built_ = false;
+        QVariant key_;
+        bool loaded_ = true;     // its records are in the model
+        bool lastFirst_ = false; // they were read last first
     };
-    // The block of a master key, -1 when no detail record holds it; nothing is built yet.
+    // The block of a master key, -1 when no detail record holds it; nothing is built or read yet.
     int blockIndex(const QVariant &masterKey) const;
-    // A block by its index, built the first time it is asked for.
+    // A block by its index, read and built the first time it is asked for.
     const Block &block(int index) const;
     // The detail of a master key; null when no detail record holds it.
     const Block *blockOf(const QVariant &masterKey) const;
@@ -83,6 +111,11 @@ signals:
 private:
     void reindex();
     void build(Block &block) const;
+    // Every record not read yet, with no signal; false as loadAll.
+    bool fetchAll(bool *fetched = nullptr) const;
+    // The model filled from the source's rows; the rows from `from` on go to the blocks marked,
+    // the last first when `lastFirst`.
+    void take(int from, const std::vector<char> &into, bool lastFirst) const;
 
     GridModel *model_;
     QString masterField_;
@@ -91,6 +124,9 @@ private:
     QString groupCountFormat_;
     std::vector<int> summaryColumns_; // detail columns with a group summary
     mutable std::vector<Block> blocks_;
+    std::optional<Source> source_;
+    mutable std::shared_ptr<db::RowSet> read_; // what the source gave so far
+    int generation_ = 0;                       // a new source (or none) every time
     QHash<qint64, int> byNumber_; // master key -> block
     QHash<QString, int> byText_;
 };

@@ -8,10 +8,17 @@
 #include "reports/details/detailparts.h"
 #include "reports/summaries/inventory.h"
 
+#include "app/registerwindow.h"
+#include "app/windowread.h"
+#include "platform/db/rowreader.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
+#include <iterator>
 #include <unordered_map>
 
 namespace kovantu::reports {
@@ -196,24 +203,64 @@ QString productDetailProductsSql()
                           " where p.pr_code between :startcode and :endcode order by p.pr_code, p.pr_no");
 }
 
-QString productDetailLinesSql(bool wholeRange)
+namespace {
+
+// The columns of a line read, in this order: the detail level takes them by position.
+const char *const kLineColumns[] = {"ch_no",     "ch_cu_no",  "ch_pr_no",  "ch_date",   "ch_cucode",  "ch_cunick",
+                                    "ch_gbcode_first", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum"};
+
+int lineColumn(const char *name)
 {
-    // Along the date index, so the engine sorts nothing; a line keeps its place within its
-    // product's kind group. Over every product no product is looked up per line.
+    for (int i = 0; i < int(std::size(kLineColumns)); ++i)
+        if (qstrcmp(kLineColumns[i], name) == 0)
+            return i;
+    return -1;
+}
+
+// Past this many products opened at once, one read of the range's lines costs less than one
+// read per product.
+constexpr int kProductsRead = 50;
+
+} // namespace
+
+QString productDetailTotalsSql(bool wholeRange)
+{
+    // Grouped by product and kind, which no index orders: the engine reads the period's lines in
+    // their storage order and sums them in one sort, never fetching them along the product index.
     const QString columns = QStringLiteral(
-        "select m.ch_no, m.ch_cu_no, m.ch_pr_no, m.ch_date, m.ch_cucode, m.ch_cunick, m.ch_gbcode_first,"
-        " m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, m.ch_salesum from maechul m");
+        "select m.ch_pr_no, m.ch_gbcode_first, count(*), sum(m.ch_salesu), sum(m.ch_salesum) from maechul m");
     if (wholeRange)
         return columns + QStringLiteral(" where m.ch_date between :startdate and :enddate and m.ch_pr_no <> 0"
-                                        " order by m.ch_date");
+                                        " group by m.ch_pr_no, m.ch_gbcode_first");
     return columns + QStringLiteral(" join product p on p.pr_no = m.ch_pr_no and p.pr_code between :startcode and :endcode"
-                                    " where m.ch_date between :startdate and :enddate order by m.ch_date");
+                                    " where m.ch_date between :startdate and :enddate group by m.ch_pr_no, m.ch_gbcode_first");
+}
+
+QString productDetailLinesSql(bool wholeRange, bool oneProduct)
+{
+    QStringList names;
+    for (const char *c : kLineColumns)
+        names << QStringLiteral("m.") + QLatin1String(c);
+    const QString columns = QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from maechul m");
+    // A product's lines along the product index from its first date; the range's down the date
+    // and number index, so the engine sorts nothing and a product's lines come in one order,
+    // read alone or with all.
+    if (oneProduct)
+        return columns + QStringLiteral(" where m.ch_pr_no = :product and m.ch_date between :startdate and :enddate"
+                                        " order by m.ch_date, m.ch_no");
+    if (wholeRange)
+        return columns + QStringLiteral(" where m.ch_date between :startdate and :enddate and m.ch_pr_no <> 0"
+                                        " order by m.ch_date desc, m.ch_no desc");
+    return columns + QStringLiteral(" join product p on p.pr_no = m.ch_pr_no and p.pr_code between :startcode and :endcode"
+                                    " where m.ch_date between :startdate and :enddate order by m.ch_date desc, m.ch_no desc");
 }
 
 QString productLaterMovesSql()
 {
-    return QStringLiteral("select ch_pr_no, ch_gbcode_first, ch_salesu from maechul where ch_date > :enddate"
-                          " union all select pe_pr_no, 'Z', pe_su from product_edit where pe_date > :enddate");
+    return QStringLiteral("select ch_pr_no, ch_gbcode_first, sum(ch_salesu) from maechul where ch_date > :enddate"
+                          " group by ch_pr_no, ch_gbcode_first"
+                          " union all select pe_pr_no, 'Z', sum(pe_su) from product_edit where pe_date > :enddate"
+                          " group by pe_pr_no");
 }
 
 namespace {
@@ -257,11 +304,11 @@ ProductDetailRead readProductDetail(db::Database &db, const QString &startdate, 
     const db::RowSet outside = db::readRows(
         db, QStringLiteral("select count(*) from product where pr_code is null or pr_code not between :startcode and :endcode"),
         range);
-    const bool whole = outside.rowCount() == 1 && outside.integer(0, 0) == 0;
+    r.period = {startdate, enddate, startcode, endcode, outside.rowCount() == 1 && outside.integer(0, 0) == 0};
     db::Params p{{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}};
-    if (!whole)
+    if (!r.period.wholeRange)
         p.insert(p.end(), range.begin(), range.end());
-    r.lines = std::make_shared<db::RowSet>(db::readRows(db, productDetailLinesSql(whole), p));
+    const db::RowSet totals = db::readRows(db, productDetailTotalsSql(r.period.wholeRange), p);
     const db::RowSet later = db::readRows(db, productLaterMovesSql(), {{QStringLiteral("enddate"), enddate}});
 
     const db::RowSet &products = r.products;
@@ -274,17 +321,15 @@ ProductDetailRead readProductDetail(db::Database &db, const QString &startdate, 
         f[EndStock] = products.real(row, now);
         byProduct.emplace(products.integer(row, no), f);
     }
-    const db::RowSet &lines = *r.lines;
-    const int lineProduct = lines.columnIndex("ch_pr_no"), kind = lines.columnIndex("ch_gbcode_first"),
-              su = lines.columnIndex("ch_salesu"), sum = lines.columnIndex("ch_salesum");
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        const auto at = byProduct.find(lines.integer(row, lineProduct));
-        const int slot = periodSlot(lines.text(row, kind));
-        if (at == byProduct.end() || slot < 0)
+    for (int row = 0; row < totals.rowCount(); ++row) {
+        const auto at = byProduct.find(totals.integer(row, 0));
+        if (at == byProduct.end())
             continue;
-        at->second[slot] += lines.real(row, su);
-        at->second[slot + 1] += lines.real(row, sum);
-        at->second[PeriodLines] += 1;
+        at->second[PeriodLines] += double(totals.integer(row, 2)); // a line of any kind counts as dealt
+        if (const int slot = periodSlot(totals.text(row, 1)); slot >= 0) {
+            at->second[slot] += totals.real(row, 3);
+            at->second[slot + 1] += totals.real(row, 4);
+        }
     }
     for (int row = 0; row < later.rowCount(); ++row)
         if (const auto at = byProduct.find(later.integer(row, 0)); at != byProduct.end())
@@ -292,45 +337,108 @@ ProductDetailRead readProductDetail(db::Database &db, const QString &startdate, 
     return r;
 }
 
+bool readProductDetailLines(db::Database &db, const ProductDetailPeriod &period, const std::vector<qint64> &products,
+                            db::RowSet &into)
+{
+    db::Params p{{QStringLiteral("startdate"), period.startdate}, {QStringLiteral("enddate"), period.enddate}};
+    const auto read = [&](const QString &sql) {
+        db::RowReader reader(db, sql, p);
+        while (reader.fetch(into) > 0) {
+        }
+    };
+    if (products.empty() || products.size() > size_t(kProductsRead)) {
+        if (!period.wholeRange)
+            p.insert(p.end(), {{QStringLiteral("startcode"), period.startcode}, {QStringLiteral("endcode"), period.endcode}});
+        read(productDetailLinesSql(period.wholeRange));
+        return true;
+    }
+    // One statement, prepared once, each product's lines a short walk of its own index range.
+    const QString one = productDetailLinesSql(period.wholeRange, true);
+    p.emplace_back(QStringLiteral("product"), QVariant());
+    for (const qint64 product : products) {
+        p.back().second = product;
+        read(one);
+    }
+    return false;
+}
+
 RowRead TReportProduct6_f::readRows()
 {
     const bool traded = cmb_list->currentIndex() != 1;
     figures_->traded = traded;
-    lines_ = std::make_shared<std::shared_ptr<db::RowSet>>();
     // The figures are the read's own until it ends: a 조회 over this one waits for it to let go.
     return [start = dateText(startdate->date()), end = dateText(enddate->date()), startCode = StartCode,
-            endCode = EndCode, figures = figures_, slot = lines_](db::Database &db) {
+            endCode = EndCode, figures = figures_](db::Database &db) {
         ProductDetailRead read = readProductDetail(db, start, end, startCode, endCode);
+        figures->held.clear();
+        const int no = read.products.columnIndex("pr_no");
+        for (int row = 0; row < read.products.rowCount(); ++row)
+            if (read.figures[size_t(row) * kProductDetailFigures + PeriodLines] > 0)
+                figures->held.emplace_back(read.products.integer(row, no));
         figures->values = std::move(read.figures);
-        *slot = std::move(read.lines);
+        figures->period = read.period;
         return std::move(read.products);
     };
 }
 
 void TReportProduct6_f::readShown()
 {
-    const std::shared_ptr<db::RowSet> lines = *lines_;
+    // The lines are read a product at a time as its row opens, all at once for "그룹 펼침".
     const grid::GridModel &m = cxGrid1TV2->model();
-    std::vector<grid::ReadColumn> cols(size_t(m.columnCount()));
-    const auto take = [&](const char *field, const char *source) {
-        cols[size_t(m.columnIndex(QString::fromLatin1(field)))].column = lines->columnIndex(QLatin1String(source));
+    grid::GridDetail::Source source;
+    source.held = figures_->held;
+    source.columns.resize(size_t(m.columnCount()));
+    for (const char *field : {"CH_NO", "CH_CU_NO", "CH_PR_NO", "CH_DATE", "CH_CUCODE", "CH_CUNICK", "CH_SALESU",
+                              "CH_SALEDAN", "CH_SALEGUM", "CH_SALEVAT", "CH_SALESUM"})
+        source.columns[size_t(m.columnIndex(QString::fromLatin1(field)))].column =
+            lineColumn(QString::fromLatin1(field).toLower().toLatin1().constData());
+    source.columns[size_t(m.columnIndex(QStringLiteral("CH_GBCODE_FIRST")))].compute =
+        [kind = lineColumn("ch_gbcode_first")](const db::RowSet &r, int row) {
+            return QVariant(goodsKindWord(r.text(row, kind)));
+        };
+    const ProductDetailPeriod period = figures_->period;
+    QPointer<TReportProduct6_f> self(this);
+    const auto failed = [self](const db::DbError &e) {
+        // Told once the grid has finished what asked for the lines.
+        QTimer::singleShot(0, self.data(), [self, e] {
+            if (self)
+                app::showReadFailure(self, QStringLiteral("조회하지 못했습니다."), e);
+        });
     };
-    take("CH_NO", "ch_no");
-    take("CH_CU_NO", "ch_cu_no");
-    take("CH_PR_NO", "ch_pr_no");
-    take("CH_DATE", "ch_date");
-    take("CH_CUCODE", "ch_cucode");
-    take("CH_CUNICK", "ch_cunick");
-    take("CH_SALESU", "ch_salesu");
-    take("CH_SALEDAN", "ch_saledan");
-    take("CH_SALEGUM", "ch_salegum");
-    take("CH_SALEVAT", "ch_salevat");
-    take("CH_SALESUM", "ch_salesum");
-    const int kind = lines->columnIndex("ch_gbcode_first");
-    cols[size_t(m.columnIndex(QStringLiteral("CH_GBCODE_FIRST")))].compute = [kind](const db::RowSet &r, int row) {
-        return QVariant(goodsKindWord(r.text(row, kind)));
+    source.some = [&db = dm_.FDConnection1, period, failed](const std::vector<QVariant> &keys, db::RowSet &into,
+                                                            bool &lastFirst) {
+        std::vector<qint64> products;
+        products.reserve(keys.size());
+        for (const QVariant &k : keys)
+            products.push_back(k.toLongLong());
+        try {
+            lastFirst = readProductDetailLines(db, period, products, into);
+            return true;
+        } catch (const db::DbError &e) {
+            failed(e);
+            return false;
+        }
     };
-    cxGrid1TV2->model().fillFrom(lines, std::move(cols));
+    source.all = [self, period, failed](bool &lastFirst) -> std::shared_ptr<db::RowSet> {
+        if (!self)
+            return nullptr;
+        try {
+            using Read = std::pair<std::shared_ptr<db::RowSet>, bool>;
+            std::optional<Read> got = app::WindowRead::of(self, self->dm_.FDConnection1).run<Read>([period](db::Database &db) {
+                auto rows = std::make_shared<db::RowSet>();
+                const bool lastFirst = readProductDetailLines(db, period, {}, *rows);
+                return Read{std::move(rows), lastFirst};
+            });
+            if (!got)
+                return nullptr;
+            lastFirst = got->second;
+            return got->first;
+        } catch (const db::DbError &e) {
+            failed(e);
+            return nullptr;
+        }
+    };
+    cxGrid1TV2->setSource(std::move(source));
 }
 
 } // namespace kovantu::reports

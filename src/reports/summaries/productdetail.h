@@ -17,12 +17,16 @@ QString goodsKindWord(QStringView kind);
 
 // The products of :startcode … :endcode with their group and present stock, in code order.
 QString productDetailProductsSql();
-// The goods lines of :startdate … :enddate in date order; of the range's products only when
-// `wholeRange` is false, else of every product but 0 (lines typed by hand), tested so that the
-// engine does not walk the product index for it.
-QString productDetailLinesSql(bool wholeRange);
-// Every goods line and stock adjustment after :enddate: product, kind ("Z" an adjustment) and
-// quantity, the movements the end stock undoes.
+// Each product's goods lines of :startdate … :enddate summed by kind: product, kind, count,
+// quantity, total. Of the range's products only when `wholeRange` is false, else of every
+// product but 0 (lines typed by hand), tested so that the engine does not walk the product index.
+QString productDetailTotalsSql(bool wholeRange);
+// The goods lines of :startdate … :enddate: of the range's products (`wholeRange` as above) from
+// the last date down, within a date from the highest number; or `oneProduct`, those of :product
+// by date and number.
+QString productDetailLinesSql(bool wholeRange, bool oneProduct = false);
+// The goods lines and stock adjustments after :enddate summed by product and kind ("Z" an
+// adjustment): the movements the end stock undoes.
 QString productLaterMovesSql();
 
 // The figures of a product row, in this order per row.
@@ -32,15 +36,27 @@ enum ProductDetailFigure {
 };
 QStringList productDetailFigureNames();
 
-// One run: the products, the period's lines (each read once, in date order) and each product's
-// figures worked out from those lines and the later movements, in one snapshot.
+// What one run reads over: its dates and product codes.
+struct ProductDetailPeriod {
+    QString startdate, enddate, startcode, endcode;
+    bool wholeRange = false; // the code range holds every product
+};
+
+// One run: the products and each product's figures worked out from the period's lines summed by
+// the engine and the later movements, in one snapshot. The lines themselves are read apart
+// (readProductDetailLines), when a product is opened.
 struct ProductDetailRead {
     db::RowSet products;
-    std::shared_ptr<db::RowSet> lines;
     std::vector<double> figures; // products.rowCount() × kProductDetailFigures
+    ProductDetailPeriod period;
 };
 ProductDetailRead readProductDetail(db::Database &db, const QString &startdate, const QString &enddate,
                                     const QString &startcode, const QString &endcode);
+// The period's goods lines of these products, or with none of every product of the range,
+// appended to `into` (its columns those of productDetailLinesSql). True when they came last first:
+// the lines of the range, which many products read at once.
+bool readProductDetailLines(db::Database &db, const ProductDetailPeriod &period, const std::vector<qint64> &products,
+                            db::RowSet &into);
 
 class TReportProduct6_f : public TReportFrame_f {
     Q_OBJECT
@@ -58,12 +74,12 @@ private:
     struct Figures {
         std::vector<double> values; // of the last read's products
         bool traded = true;
+        ProductDetailPeriod period;
+        std::vector<QVariant> held; // the products with lines in the period
     };
     TReportProduct6_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
                       std::shared_ptr<Figures> figures);
     std::shared_ptr<Figures> figures_;
-    // The lines the running read gives, for the detail level once it is shown.
-    std::shared_ptr<std::shared_ptr<db::RowSet>> lines_;
 };
 
 } // namespace kovantu::reports
