@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace kovantu::grid {
@@ -530,20 +531,48 @@ void Grid::fitColumnsToValues()
         int text = 0;
         qsizetype longest = 0;
         shapes.clear();
-        for (int r = 0; r < model_->recordCount(); ++r) {
-            QString shown = model_->displayText(r, c);
+        const auto consider = [&](QString shown) {
             // Texts two characters shorter than the longest cannot be wider.
             if (shown.size() + 1 < longest)
-                continue;
+                return;
             longest = std::max(longest, shown.size());
             if (!evenDigits) {
                 text = std::max(text, cells.horizontalAdvance(shown));
-                continue;
+                return;
             }
             for (QChar &ch : shown)
                 if (ch >= u'1' && ch <= u'9')
                     ch = u'0';
             shapes.insert(std::move(shown));
+        };
+        if (evenDigits && column.kind == ColumnKind::Number && column.numberFormatSet && !column.displayText &&
+            text::hasFixedDecimals(column.numberFormat)) {
+            // With fixed decimals a number's text grows only with its size: the largest value of
+            // each sign shows the widest, and the others need not be written out.
+            double high = 0, low = 0;
+            bool shown = false, empty = false;
+            for (int r = 0; r < model_->recordCount(); ++r) {
+                const QVariant v = model_->value(r, c);
+                if (v.isNull() || !v.isValid()) {
+                    empty = true;
+                    continue;
+                }
+                shown = true;
+                const double d = v.toDouble();
+                if (std::isfinite(d)) {
+                    high = std::max(high, d);
+                    low = std::min(low, d);
+                }
+            }
+            if (shown) {
+                consider(model_->displayValue(c, high));
+                consider(model_->displayValue(c, low));
+            }
+            if (empty)
+                consider(model_->displayValue(c, QVariant()));
+        } else {
+            for (int r = 0; r < model_->recordCount(); ++r)
+                consider(model_->displayText(r, c));
         }
         for (const QString &shape : shapes)
             if (shape.size() + 1 >= longest)

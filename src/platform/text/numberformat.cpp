@@ -111,6 +111,11 @@ QString formatNumber(double value, int fixed, int optional)
     return out;
 }
 
+bool hasFixedDecimals(NumberFormat format)
+{
+    return format != NumberFormat::format_s1 && format != NumberFormat::format_s2 && format != NumberFormat::format_s3;
+}
+
 QString formatValue(NumberFormat format, double value)
 {
     switch (format) {
