@@ -74,6 +74,21 @@ double columnSum(const reports::TReportFrame_f &w, const char *field)
 
 // The registered products of a period's sale lines: up to 2000 of them take their lines by the
 // product index, more one pass over every line.
+// Under 등록단가 the bare reads the period's sale lines with their product and its group in
+// order and the customers' columns apart, once per customer, joined in the loop.
+const QString kRegisteredLines = QStringLiteral(
+    "select m.ch_no, m.ch_dno, m.ch_date, m.ch_gbcode_first, m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salesum,"
+    " m.ch_cu_no, m.ch_cucode, m.ch_cunick, m.ch_da_no, m.ch_dacode, m.ch_daname, m.ch_pr_no, m.ch_pr_code,"
+    " m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, p.pr_no, p.pr_inprice, p.pr_tex, p.pr_su, p.pr_baseprice,"
+    " b.pb_no, b.pb_code, b.pb_name from maechul m left join product p on p.pr_no = m.ch_pr_no"
+    " left join pr_bunryu b on b.pb_no = p.pr_pb_no"
+    " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first in (:gbcodefirstA, :gbcodefirstD)"
+    " order by m.ch_date, m.ch_dno, m.ch_no");
+const char *const kCustomerColumns[] = {"cu_saupcode", "cu_subcode",    "cu_name",      "cu_daepyo",    "cu_cadd1",
+                                        "cu_cadd2",    "cu_uptae",      "cu_jongmok",   "cu_tel1",      "cu_tel2",
+                                        "cu_fax",      "cu_cudamdang",  "cu_handphon",  "cu_email",     "cu_cudamdang2",
+                                        "cu_handphon2", "cu_email2"};
+
 const QString kProfitProducts =
     QStringLiteral("select distinct m.ch_pr_no from maechul m join product p on p.pr_no = m.ch_pr_no"
                    " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first in ('A', 'D')");
@@ -101,7 +116,11 @@ void salesProfit(benchmark::State &state, bool moving, int days)
     const reports::CostOptions walkOptions = reports::profitCostOptions(options);
     const QString limit = text(reports::limitDate(start, env->end, walkOptions.limitSpan));
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
-    bench::raw::Statement lines(attachment, reports::salesProfitLinesSql());
+    bench::raw::Statement lines(attachment, moving ? reports::salesProfitLinesSql() : kRegisteredLines);
+    QString customerSql = QStringLiteral("select cu_no");
+    for (const char *c : kCustomerColumns)
+        customerSql += QStringLiteral(", ") + QLatin1String(c);
+    bench::raw::Statement customers(attachment, customerSql + QStringLiteral(" from customer"));
     lines.bind("startdate", text(start));
     lines.bind("enddate", text(env->end));
     lines.bind("gbcodefirstA", QStringLiteral("A"));
@@ -118,13 +137,24 @@ void salesProfit(benchmark::State &state, bool moving, int days)
         std::string tex;
         double prsu, baseprice;
         double cost = 0, profit = 0;
+        const std::vector<std::string> *customer = nullptr;
     };
     std::vector<Line> rows;
+    std::unordered_map<qint64, std::vector<std::string>> customerTexts;
     double bareProfit = 0;
     Side bare{bareKey, [&] {
                   rows.clear();
+                  customerTexts.clear();
                   bareProfit = 0;
                   bench::raw::Transaction t(attachment);
+                  if (!moving) {
+                      customers.execute(t);
+                      while (customers.next()) {
+                          std::vector<std::string> &texts = customerTexts[customers.integer(0)];
+                          for (int c = 1; c < customers.columnCount(); ++c)
+                              texts.emplace_back(customers.bytes(c));
+                      }
+                  }
                   lines.execute(t);
                   const int date = lines.column("ch_date"), cucode = lines.column("ch_cucode"),
                             cunick = lines.column("ch_cunick"), prcode = lines.column("ch_pr_code"),
@@ -132,13 +162,17 @@ void salesProfit(benchmark::State &state, bool moving, int days)
                             su = lines.column("ch_salesu"), dan = lines.column("ch_saledan"),
                             gum = lines.column("ch_salegum"), sum = lines.column("ch_salesum"),
                             inprice = lines.column("pr_inprice"), tex = lines.column("pr_tex"),
-                            prsu = lines.column("pr_su"), baseprice = lines.column("pr_baseprice");
-                  while (lines.next())
+                            prsu = lines.column("pr_su"), baseprice = lines.column("pr_baseprice"),
+                            cuno = lines.column("ch_cu_no");
+                  while (lines.next()) {
                       rows.push_back({std::string(lines.bytes(date)), std::string(lines.bytes(cucode)),
                                       std::string(lines.bytes(cunick)), std::string(lines.bytes(prcode)),
                                       std::string(lines.bytes(name)), lines.integer(prno), lines.real(su),
                                       lines.real(dan), lines.real(gum), lines.real(sum), lines.real(inprice),
                                       std::string(lines.bytes(tex)), lines.real(prsu), lines.real(baseprice)});
+                      if (const auto c = customerTexts.find(lines.integer(cuno)); c != customerTexts.end())
+                          rows.back().customer = &c->second;
+                  }
                   if (moving) {
                       // Each product's walk, carried on from one of its lines to the next.
                       struct Walk {

@@ -24,6 +24,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <memory>
+
 namespace kovantu::stock {
 
 namespace {
@@ -233,38 +236,36 @@ void TInventoryAdjustment_f::FormShow()
 
 void TInventoryAdjustment_f::loadRows()
 {
-    db::RowSet read;
+    auto read = std::make_shared<StockAtDate>();
     try {
-        read = readStockAtDate(dm_.FDConnection1, text::dateText(dte_date->date()), app::Settings(dm_.InfoData1));
+        *read = readStockAtDate(dm_.FDConnection1, text::dateText(dte_date->date()), app::Settings(dm_.InfoData1));
     } catch (const db::DbError &e) {
         app::showReadFailure(this, QStringLiteral("품목의 재고를 읽지 못했습니다."), e);
         return;
     }
-    const grid::GridModel &m = prGrid1TV1->model();
-    auto field = [&m](const QString &name) { return size_t(m.columnIndex(name)); };
-    const size_t choice = field(fChoice), pbname = field(fPbname), code = field(fCode), pummyung = field(fPummyung),
-                 gukuk = field(fGukuk), danwi = field(fDanwi), nowsu = field(fNowsu), edtsu = field(fEdtsu),
-                 resultsu = field(fResultsu), jukyo = field(fJukyo), no = field(fNo);
-    std::vector<grid::Record> rows;
-    rows.reserve(size_t(read.rowCount()));
-    const int n = read.rowCount();
-    for (int i = 0; i < n; ++i) {
-        grid::Record r(size_t(m.columnCount()));
-        const double stock = read.real(i, 6);
-        r[choice] = false;
-        r[pbname] = read.string(i, 1);
-        r[code] = read.string(i, 2);
-        r[pummyung] = read.string(i, 3);
-        r[gukuk] = read.string(i, 4);
-        r[danwi] = read.string(i, 5);
-        r[nowsu] = stock;
-        r[edtsu] = 0.0;
-        r[resultsu] = stock;
-        r[jukyo] = QString();
-        r[no] = int(read.integer(i, 0));
-        rows.push_back(std::move(r));
-    }
-    prGrid1TV1->setRows(std::move(rows));
+    // The grid takes the read as it is; a cell becomes a value when shown or edited.
+    grid::GridModel &m = prGrid1TV1->model();
+    std::vector<grid::ReadColumn> columns(size_t(m.columnCount()));
+    const auto put = [&](const QString &field, std::function<QVariant(const db::RowSet &, int)> cell) {
+        columns[size_t(m.columnIndex(field))].compute = std::move(cell);
+    };
+    const auto copy = [&](const QString &field, int at) {
+        put(field, [at](const db::RowSet &r, int row) -> QVariant { return r.string(row, at); });
+    };
+    const auto stock = [read](const db::RowSet &, int row) -> QVariant { return read->stock[size_t(row)]; };
+    put(fChoice, [](const db::RowSet &, int) -> QVariant { return false; });
+    copy(fPbname, 1);
+    copy(fCode, 2);
+    copy(fPummyung, 3);
+    copy(fGukuk, 4);
+    copy(fDanwi, 5);
+    put(fNowsu, stock);
+    put(fEdtsu, [](const db::RowSet &, int) -> QVariant { return 0.0; });
+    put(fResultsu, stock);
+    put(fJukyo, [](const db::RowSet &, int) -> QVariant { return QString(); });
+    put(fNo, [](const db::RowSet &r, int row) -> QVariant { return int(r.integer(row, 0)); });
+    // The rows live as long as the stocks beside them.
+    m.fillFrom(std::shared_ptr<const db::RowSet>(read, &read->products), std::move(columns));
     prGrid1TV1->focusFirstShown();
 }
 

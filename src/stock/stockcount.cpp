@@ -8,6 +8,8 @@
 #include "platform/errors.h"
 #include "platform/text/cp949.h"
 
+#include <unordered_map>
+
 namespace kovantu::stock {
 
 using text::cutCp949;
@@ -21,26 +23,24 @@ const QString kSignedQuantity = QStringLiteral(
 
 } // namespace
 
-QString stockAtDateSql(const QString &order)
+QString productsWithPresentStockSql(const QString &order)
 {
-    // The present stock the triggers keep, less what the lines and adjustments dated after the
-    // day moved: only the days after it are read, along the date indexes, instead of every line
-    // since the first. A row without a date counts in the present stock and never at a date.
-    // The movements drive the read, summed by product in one sort with each product's own row,
-    // then each product taken by its key: joined the other way round the engine walks the
-    // lines product by product through their index.
-    return QStringLiteral(
-               "select p.pr_no, b.pb_name, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi, s.nowsu "
-               "from (select k, sum(q) as nowsu from ("
-               "  select ch_pr_no as k, -(%1) as q "
-               "  from maechul where ch_date > :linedate or ch_date is null "
-               "  union all select pe_pr_no, -coalesce(pe_su, 0) from product_edit"
-               "  where pe_date > :editdate or pe_date is null "
-               "  union all select pr_no, coalesce(pr_nowsu, 0) from product) u group by k) s "
-               "join product p on p.pr_no = s.k "
-               "left join pr_bunryu b on b.pb_no = p.pr_pb_no")
-               .arg(kSignedQuantity) +
+    return QStringLiteral("select p.pr_no, b.pb_name, p.pr_code, p.pr_pummyung, p.pr_gukuk, p.pr_danwi,"
+                          " coalesce(p.pr_nowsu, 0) as nowsu from product p"
+                          " left join pr_bunryu b on b.pb_no = p.pr_pb_no") +
            order;
+}
+
+QString stockMovedAfterSql()
+{
+    // Only the days after it are read, along the date indexes, instead of every line since the
+    // first. A row without a date counts in the present stock and never at a date.
+    return QStringLiteral("select k, sum(q) as moved from ("
+                          "  select ch_pr_no as k, %1 as q"
+                          "  from maechul where ch_date > :linedate or ch_date is null"
+                          "  union all select pe_pr_no, coalesce(pe_su, 0) from product_edit"
+                          "  where pe_date > :editdate or pe_date is null) u group by k")
+        .arg(kSignedQuantity);
 }
 
 QString stockCountedForwardsSql()
@@ -65,10 +65,27 @@ QString productStockAtDateSql()
         .arg(kSignedQuantity);
 }
 
-db::RowSet readStockAtDate(db::Database &db, const QString &date, const app::Settings &settings)
+StockAtDate readStockAtDate(db::Database &db, const QString &date, const app::Settings &settings)
 {
-    return db::readRows(db, stockAtDateSql(app::productListOrder(settings)),
-                        {{QStringLiteral("linedate"), date}, {QStringLiteral("editdate"), date}});
+    // The present stock the triggers keep, less what moved after the day: the products are read
+    // in their own order, the few later moves apart, both in one snapshot. Summed into the
+    // products in the statement, the engine sorts every product twice and takes each by its key.
+    const db::ReadSnapshot snapshot(db);
+    const db::RowSet later = db::readRows(db, stockMovedAfterSql(),
+                                          {{QStringLiteral("linedate"), date}, {QStringLiteral("editdate"), date}});
+    std::unordered_map<qint64, double> moved;
+    moved.reserve(size_t(later.rowCount()));
+    for (int r = 0; r < later.rowCount(); ++r)
+        moved.emplace(later.integer(r, 0), later.real(r, 1));
+    StockAtDate out;
+    out.products = db::readRows(db, productsWithPresentStockSql(app::productListOrder(settings)));
+    const int n = out.products.rowCount();
+    out.stock.resize(size_t(n));
+    for (int r = 0; r < n; ++r) {
+        const auto m = moved.find(out.products.integer(r, 0));
+        out.stock[size_t(r)] = out.products.real(r, 6) - (m == moved.end() ? 0.0 : m->second);
+    }
+    return out;
 }
 
 std::vector<int> writeStockAdjustments(db::Database &db, const QString &date,

@@ -13,17 +13,25 @@ class Settings;
 
 namespace kovantu::stock {
 
-// Every product (active or not) with its group and its stock at the end of :linedate /
-// :editdate: pr_su, goods in (B, C) less goods out (A, D) of the lines dated up to that day,
-// plus the adjustments dated up to it (read as the present stock less the later ones). Columns pr_no, pb_name, pr_code, pr_pummyung, pr_gukuk,
-// pr_danwi, nowsu. `order` is a product list order (" order by p...") or empty.
-QString stockAtDateSql(const QString &order);
+// Every product (active or not) with its group, in `order` (a product list order
+// " order by p..." or empty): columns pr_no, pb_name, pr_code, pr_pummyung, pr_gukuk, pr_danwi,
+// nowsu (the present stock).
+QString productsWithPresentStockSql(const QString &order);
+// What the lines and adjustments dated after :linedate / :editdate (or without a date) moved,
+// by product: columns k, moved.
+QString stockMovedAfterSql();
+// Every product with its stock at the end of `date`: pr_su, goods in (B, C) less goods out
+// (A, D) of the lines dated up to that day, plus the adjustments dated up to it.
+struct StockAtDate {
+    db::RowSet products;       // as productsWithPresentStockSql
+    std::vector<double> stock; // of each product row
+};
 // The same stock counted forwards from pr_su over every line, never from the present stock:
 // columns pr_no, nowsu, a row for every product key that has a row or a movement.
 QString stockCountedForwardsSql();
 // The same stock of the one product :prno: columns pr_no, nowsu.
 QString productStockAtDateSql();
-db::RowSet readStockAtDate(db::Database &db, const QString &date, const app::Settings &settings);
+StockAtDate readStockAtDate(db::Database &db, const QString &date, const app::Settings &settings);
 
 // One counted product as it is written: the copies as shown (cut on write).
 struct StockAdjustment {

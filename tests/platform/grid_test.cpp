@@ -690,6 +690,14 @@ TEST(Grid, FittedColumnsFollowTheirWidestText)
         {{1234567, -5}, "1,234,567", "1,234,562"},
         {{9999999999999.0}, "9,999,999,999,999", "9,999,999,999,999"},
         {{9999999999999.0, 9999999999999.0}, "9,999,999,999,999", "19,999,999,999,998"},
+        {{999.5, -99.4}, "1,000", "900"},
+        {[] {
+             // The widest cell is the one negative, the footer small.
+             std::vector<double> v(1235, 1000.0);
+             v.push_back(-1234567);
+             return v;
+         }(),
+         "-1,234,567", "433"},
     };
     const int bandCaption = QFontMetrics(g.header()->font()).horizontalAdvance("매출수량");
     for (const Case &c : cases) {

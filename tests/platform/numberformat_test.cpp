@@ -39,7 +39,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberFormats, ::testing::Values(
     FormatCase{NumberFormat::FormatCurrency2, -7, "-7.00"},
     FormatCase{NumberFormat::format_percent, 0.12345, "12.35%"},
     FormatCase{NumberFormat::format_0, 123456789012.0, "123,456,789,012"},
-    FormatCase{NumberFormat::format_0, 0.000001, "0"}));
+    FormatCase{NumberFormat::format_0, 0.000001, "0"},
+    FormatCase{NumberFormat::format_0, -1000, "-1,000"},
+    FormatCase{NumberFormat::format_0, -0.0, "0"},
+    FormatCase{NumberFormat::format_3, 100, "100.000"},
+    FormatCase{NumberFormat::format_0, 999999999999999.0, "999,999,999,999,999"},
+    FormatCase{NumberFormat::format_0, 1e15, "1,000,000,000,000,000"}));
 
 TEST(NumberFormat, NullTextsAndDecimalsSettings)
 {

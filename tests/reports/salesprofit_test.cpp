@@ -383,6 +383,28 @@ TEST_F(ProfitFixture, SalesProfitWindowShowsTheLinesTheFooterAndTheRatioOfSums)
     EXPECT_TRUE(m.column(m.columnIndex(QStringLiteral("cxGrid1TV1profit"))).negativeSummaryRed);
 }
 
+// The customer columns show each line's customer as it is at the 조회, each column its own.
+TEST_F(ProfitFixture, TheCustomerColumnsShowEachLinesCustomerAsItIsAtTheRun)
+{
+    const auto set = [&](int cu, const char *name, const char *tel, const char *email) {
+        db::execWrite(db(), QStringLiteral("update customer set cu_name = :n, cu_tel1 = :t, cu_email2 = :e where cu_no = :c"),
+                      {{QStringLiteral("n"), u(name)}, {QStringLiteral("t"), tel ? QVariant(QString::fromLatin1(tel)) : QVariant()},
+                       {QStringLiteral("e"), QString::fromLatin1(email)}, {QStringLiteral("c"), cu}});
+    };
+    set(c1, "가나 주식회사", "02-111", "a@x.kr");
+    set(c2, "다라 상회", nullptr, "b@x.kr");
+    auto w = open(ProfitView::Lines);
+    w->btn_view->click();
+    ASSERT_EQ(w->cxGrid1TV1->recordCount(), 2);
+    const std::initializer_list<const char *> fields = {"cxGrid1TV1cunick", "cxGrid1TV1cuname", "cxGrid1TV1tel1",
+                                                        "cxGrid1TV1email2"};
+    EXPECT_EQ(cells(*w, 0, fields), (QStringList{u("가나상사"), u("가나 주식회사"), "02-111", "a@x.kr"}));
+    EXPECT_EQ(cells(*w, 1, fields), (QStringList{u("다라상사"), u("다라 상회"), "", "b@x.kr"}));
+    set(c1, "가나 주식회사", "02-222", "a@x.kr");
+    w->btn_view->click();
+    EXPECT_EQ(cells(*w, 0, {"cxGrid1TV1tel1"}), QStringList{"02-222"});
+}
+
 // On a 1600 x 900 screen every figure column, 이익액 and 이익률 included, is in view and wide
 // enough for its widest figure, a sale of 13 digits too.
 TEST_F(ProfitFixture, EveryFigureColumnIsInViewAt1600By900)

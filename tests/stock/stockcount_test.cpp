@@ -99,14 +99,15 @@ TEST_F(stockAtDate, SumsEveryKindAndAdjustmentUpToTheDayItself)
     line(QStringLiteral("B"), p, 100, QStringLiteral("2026-03-11")); // later: not counted
     adjustment(p, 50, QStringLiteral("2026-03-11"));
 
-    const db::RowSet rows = stock::readStockAtDate(db(), kDay, app::Settings(dm.InfoData1));
-    ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.integer(0, 0), idle); // by code
-    EXPECT_EQ(rows.real(0, 6), 7);
-    EXPECT_EQ(rows.integer(1, 0), p);
-    EXPECT_EQ(rows.real(1, 6), 15); // 10 + 5 - (-1) - 3 + (-2) + 4
-    const db::RowSet before = stock::readStockAtDate(db(), QStringLiteral("2026-03-04"), app::Settings(dm.InfoData1));
-    EXPECT_EQ(before.real(1, 6), 13); // 10 + 5 - 2
+    const stock::StockAtDate rows = stock::readStockAtDate(db(), kDay, app::Settings(dm.InfoData1));
+    ASSERT_EQ(rows.products.rowCount(), 2);
+    ASSERT_EQ(rows.stock.size(), 2u);
+    EXPECT_EQ(rows.products.integer(0, 0), idle); // by code
+    EXPECT_EQ(rows.stock[0], 7);
+    EXPECT_EQ(rows.products.integer(1, 0), p);
+    EXPECT_EQ(rows.stock[1], 15); // 10 + 5 - (-1) - 3 + (-2) + 4
+    const stock::StockAtDate before = stock::readStockAtDate(db(), QStringLiteral("2026-03-04"), app::Settings(dm.InfoData1));
+    EXPECT_EQ(before.stock[1], 13); // 10 + 5 - 2
 }
 
 TEST_F(stockAtDate, EqualsTheForwardCountAtEveryDateAfterEditsAndRowsWithoutADate)
@@ -128,9 +129,9 @@ TEST_F(stockAtDate, EqualsTheForwardCountAtEveryDateAfterEditsAndRowsWithoutADat
         double stock;
     } cases[] = {{"2026-02-28", 12}, {"2026-03-12", 9}, {"2026-03-15", 15}, {"2026-03-20", 19}, {"2026-12-31", 19}};
     for (const auto &c : cases) {
-        const db::RowSet rows = stock::readStockAtDate(db(), QString::fromLatin1(c.day), app::Settings(dm.InfoData1));
-        ASSERT_EQ(rows.rowCount(), 1);
-        EXPECT_EQ(rows.real(0, 6), c.stock) << c.day;
+        const stock::StockAtDate rows = stock::readStockAtDate(db(), QString::fromLatin1(c.day), app::Settings(dm.InfoData1));
+        ASSERT_EQ(rows.stock.size(), 1u);
+        EXPECT_EQ(rows.stock[0], c.stock) << c.day;
     }
 }
 

@@ -653,10 +653,12 @@ void TaxRegisterWindow::FilterValueToEdit()
 {
     RegisterSummary sum;
     const bool vat = k_.kind.hasVat;
+    const grid::GridModel &m = taGrid1TV1->model();
+    const int gubun = m.columnIndex(lf("매입매출")), send = m.columnIndex(lf("전자종이")),
+              supply = m.columnIndex(lf("공급가액")), tax = m.columnIndex(lf("세액")), total = m.columnIndex(lf("합계액"));
     for (int r : taGrid1TV1->filteredRecords())
-        addToSummary(sum, cellText(*taGrid1TV1, r, lf("매입매출")), cellText(*taGrid1TV1, r, lf("전자종이")),
-                     cellNumber(*taGrid1TV1, r, lf("공급가액")), vat ? cellNumber(*taGrid1TV1, r, lf("세액")) : 0,
-                     vat ? cellNumber(*taGrid1TV1, r, lf("합계액")) : 0);
+        addToSummary(sum, m.value(r, gubun).toString(), m.value(r, send).toString(), m.value(r, supply).toDouble(),
+                     vat ? m.value(r, tax).toDouble() : 0, vat ? m.value(r, total).toDouble() : 0);
     const auto put = [](const SummaryLine &line, app::AmountBox *count, app::AmountBox *supply, app::AmountBox *tax,
                         app::AmountBox *amount) {
         count->setValue(line.count);

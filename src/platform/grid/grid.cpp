@@ -9,11 +9,13 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QScrollBar>
+#include <QSet>
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace kovantu::grid {
@@ -513,6 +515,14 @@ void Grid::fitColumnsToValues()
     const QScopedValueRollback guard(fitting_, true);
     const QFontMetrics cells(view_->font()), footer(footer_->font()), header(header_->font());
     const int widest = amountColumnWidth(view_->font());
+    // Where every digit is as wide as the others (tabular figures, as screen fonts have them) a
+    // text is as wide as itself with zeros for its digits: the thousands of amounts of a column
+    // come down to a few shapes to measure.
+    const QFontMetricsF digits(view_->font());
+    bool evenDigits = true;
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        evenDigits = evenDigits && digits.horizontalAdvance(QChar(d)) == digits.horizontalAdvance(QChar(u'0'));
+    QSet<QString> shapes;
     for (int c = 0; c < model_->columnCount(); ++c) {
         const GridColumn &column = model_->column(c);
         if (!column.fitToValues)
@@ -520,14 +530,53 @@ void Grid::fitColumnsToValues()
         const int sum = footer.horizontalAdvance(viewModel_->footerText(c));
         int text = 0;
         qsizetype longest = 0;
-        for (int r = 0; r < model_->recordCount(); ++r) {
-            const QString shown = model_->displayText(r, c);
+        shapes.clear();
+        const auto consider = [&](QString shown) {
             // Texts two characters shorter than the longest cannot be wider.
             if (shown.size() + 1 < longest)
-                continue;
+                return;
             longest = std::max(longest, shown.size());
-            text = std::max(text, cells.horizontalAdvance(shown));
+            if (!evenDigits) {
+                text = std::max(text, cells.horizontalAdvance(shown));
+                return;
+            }
+            for (QChar &ch : shown)
+                if (ch >= u'1' && ch <= u'9')
+                    ch = u'0';
+            shapes.insert(std::move(shown));
+        };
+        if (evenDigits && column.kind == ColumnKind::Number && column.numberFormatSet && !column.displayText &&
+            text::hasFixedDecimals(column.numberFormat)) {
+            // With fixed decimals a number's text grows only with its size: the largest value of
+            // each sign shows the widest, and the others need not be written out.
+            double high = 0, low = 0;
+            bool shown = false, empty = false;
+            for (int r = 0; r < model_->recordCount(); ++r) {
+                const QVariant v = model_->value(r, c);
+                if (v.isNull() || !v.isValid()) {
+                    empty = true;
+                    continue;
+                }
+                shown = true;
+                const double d = v.toDouble();
+                if (std::isfinite(d)) {
+                    high = std::max(high, d);
+                    low = std::min(low, d);
+                }
+            }
+            if (shown) {
+                consider(model_->displayValue(c, high));
+                consider(model_->displayValue(c, low));
+            }
+            if (empty)
+                consider(model_->displayValue(c, QVariant()));
+        } else {
+            for (int r = 0; r < model_->recordCount(); ++r)
+                consider(model_->displayText(r, c));
         }
+        for (const QString &shape : shapes)
+            if (shape.size() + 1 >= longest)
+                text = std::max(text, cells.horizontalAdvance(shape));
         // A band over this column alone is as wide as the column: its caption counts too.
         int caption = header.horizontalAdvance(column.caption);
         if (column.band >= 0 && size_t(column.band) < model_->bands().size()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace kovantu::text {
 namespace {
@@ -61,12 +62,39 @@ QString grouped(const QString &digits)
     return out;
 }
 
+// A whole number below 10^15 (most amounts) is exact in a double and needs no rounding: its
+// digits are written straight, as the rounding below would give them, without its texts.
+QString wholeNumber(double value, int fixed)
+{
+    char16_t buffer[32];
+    char16_t *const end = buffer + std::size(buffer);
+    char16_t *p = end;
+    for (int i = 0; i < fixed; ++i)
+        *--p = u'0';
+    if (fixed > 0)
+        *--p = u'.';
+    auto n = static_cast<quint64>(std::fabs(value));
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            *--p = u',';
+        *--p = char16_t(u'0' + n % 10);
+        n /= 10;
+        ++digits;
+    } while (n != 0);
+    if (value < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), qsizetype(end - p));
+}
+
 } // namespace
 
 QString formatNumber(double value, int fixed, int optional)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
+    if (fixed >= 0 && fixed <= 3 && std::fabs(value) < 1e15 && value == std::trunc(value))
+        return wholeNumber(value, fixed);
     QString integerPart;
     QString fractionPart;
     roundedDigits(value, fixed + optional, integerPart, fractionPart);
@@ -81,6 +109,11 @@ QString formatNumber(double value, int fixed, int optional)
     if (value < 0 && !zero)
         out.prepend('-');
     return out;
+}
+
+bool hasFixedDecimals(NumberFormat format)
+{
+    return format != NumberFormat::format_s1 && format != NumberFormat::format_s2 && format != NumberFormat::format_s3;
 }
 
 QString formatValue(NumberFormat format, double value)

@@ -27,6 +27,8 @@ enum class NumberFormat {
 QString formatNumber(double value, int fixed, int optional = 0);
 
 QString formatValue(NumberFormat format, double value);
+// False for the formats whose decimals are dropped when zero: their texts do not grow with the value.
+bool hasFixedDecimals(NumberFormat format);
 
 // The text an empty cell shows, or an empty string where the format shows nothing.
 QString nullText(NumberFormat format);

@@ -71,20 +71,30 @@ CostOptions profitCostOptions(const ProfitOptions &options)
 
 QString salesProfitLinesSql()
 {
+    // Without the customers' columns: sorted with them the engine sorts every line at their full
+    // width, and takes a customer again for each of its lines.
     return QStringLiteral(
         "select m.ch_no, m.ch_dno, m.ch_date, m.ch_gbcode_first, coalesce(m.ch_salesu, 0) ch_salesu,"
         " coalesce(m.ch_saledan, 0) ch_saledan, coalesce(m.ch_salegum, 0) ch_salegum, coalesce(m.ch_salesum, 0) ch_salesum,"
         " coalesce(m.ch_cu_no, 0) ch_cu_no, m.ch_cucode, m.ch_cunick, coalesce(m.ch_da_no, 0) ch_da_no, m.ch_dacode,"
         " m.ch_daname, coalesce(m.ch_pr_no, 0) ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi,"
-        " c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cadd1, c.cu_cadd2, c.cu_uptae, c.cu_jongmok,"
-        " c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang, c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2,"
-        " c.cu_email2, coalesce(p.pr_no, 0) pr_no, coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex,"
+        " coalesce(p.pr_no, 0) pr_no, coalesce(p.pr_inprice, 0) pr_inprice, p.pr_tex,"
         " coalesce(p.pr_su, 0) pr_su, coalesce(p.pr_baseprice, 0) pr_baseprice,"
         " coalesce(b.pb_no, 0) pb_no, b.pb_code, b.pb_name"
-        " from maechul m left join customer c on c.cu_no = m.ch_cu_no left join product p on p.pr_no = m.ch_pr_no"
+        " from maechul m left join product p on p.pr_no = m.ch_pr_no"
         " left join pr_bunryu b on b.pb_no = p.pr_pb_no"
         " where m.ch_date between :startdate and :enddate and m.ch_gbcode_first in (:gbcodefirstA, :gbcodefirstD)"
         " order by m.ch_date, m.ch_dno, m.ch_no");
+}
+
+ProfitCustomers readProfitCustomers(db::Database &db, const QStringList &columns)
+{
+    ProfitCustomers out;
+    out.rows = db::readRows(db, QStringLiteral("select cu_no, %1 from customer").arg(columns.join(QStringLiteral(", "))));
+    out.rowOf.reserve(size_t(out.rows.rowCount()));
+    for (int r = 0; r < out.rows.rowCount(); ++r)
+        out.rowOf.emplace(out.rows.integer(r, 0), r);
+    return out;
 }
 
 db::RowSet readSalesProfitLines(db::Database &db, const QDate &start, const QDate &end)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kovantu::reports {
@@ -59,9 +60,16 @@ struct ProfitOptions {
 // The walk's options of these reports: ten years back, the opening cost with its sign.
 CostOptions profitCostOptions(const ProfitOptions &options);
 
-// The sale lines (A and D) of :startdate … :enddate with their customer, product (its opening
-// stock and price too) and group, ordered by date and deal.
+// The sale lines (A and D) of :startdate … :enddate with their product (its opening stock and
+// price too) and group, ordered by date and deal. Their customers' columns are read apart.
 QString salesProfitLinesSql();
+// The customers' columns `columns` by key, read once for all the lines that name them.
+struct ProfitCustomers {
+    db::RowSet rows; // cu_no, then `columns`
+    std::unordered_map<qint64, int> rowOf;
+};
+// Every customer. Throws db::DbError.
+ProfitCustomers readProfitCustomers(db::Database &db, const QStringList &columns);
 // The lines of a period. Throws db::DbError.
 db::RowSet readSalesProfitLines(db::Database &db, const QDate &start, const QDate &end);
 

@@ -31,6 +31,7 @@ namespace {
 
 using Self = std::shared_ptr<TSalesProfit_f *>;
 using Figures = std::shared_ptr<std::vector<ProfitFigures>>;
+using Customers = std::shared_ptr<ProfitCustomers>;
 
 struct ViewText {
     const char *className, *title, *unit;
@@ -85,15 +86,31 @@ void addCustomerColumns(ReportDescription &d, int band)
     d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1cunick"), QStringLiteral("ch_cunick")));
 }
 
-void addExtensionColumns(ReportDescription &d, int band, int add2Width)
+// The customers' columns the extension cells show, in the order of their cells.
+QStringList extensionSources()
+{
+    QStringList out;
+    for (const CellRule &c : detail::customerExtensionCells())
+        out << c.sources.front();
+    return out;
+}
+
+// The line's customer's columns, from the customers read beside the lines.
+void addExtensionColumns(ReportDescription &d, int band, int add2Width, const Customers &customers)
 {
     for (GridColumn c : detail::customerExtensionColumns(band)) {
         if (c.field == QLatin1String("cxGrid1TV1add2"))
             c.width = add2Width;
         d.columns.push_back(c);
     }
+    int at = 1; // after cu_no
     for (const CellRule &c : detail::customerExtensionCells())
-        d.cells.push_back(c);
+        d.cells.push_back({c.field, {QStringLiteral("ch_cu_no")},
+                           [customers, at = at++](const db::RowSet &rows, int row, const std::vector<int> &columns) -> QVariant {
+                               const auto found = customers->rowOf.find(rows.integer(row, columns.front()));
+                               return found == customers->rowOf.end() ? QString()
+                                                                      : customers->rows.string(found->second, at);
+                           }});
     d.extendedBands.push_back(band);
 }
 
@@ -169,7 +186,7 @@ void nameBands(std::vector<GridBand> &bands)
         bands[i].name = QStringLiteral("band%1").arg(i);
 }
 
-ReportDescription describe(ProfitView view, const Self &self, const Figures &f)
+ReportDescription describe(ProfitView view, const Self &self, const Figures &f, const Customers &customers)
 {
     const ViewText &t = textOf(view);
     ReportDescription d;
@@ -196,7 +213,7 @@ ReportDescription describe(ProfitView view, const Self &self, const Figures &f)
                    GridBand(s("품목분류")), GridBand(s("품목")),     GridBand(s("매출수량")),    GridBand(s("매출")),
                    GridBand(s("원가")),     GridBand(s("이익"))};
         addCustomerColumns(d, 1);
-        addExtensionColumns(d, 2, 200);
+        addExtensionColumns(d, 2, 200, customers);
         d.columns.push_back(detail::column("cxGrid1TV1dacode", s("코드"), 3, 50));
         d.columns.push_back(detail::column("cxGrid1TV1daname", s("사원명"), 3, 100));
         d.cells.push_back(cells::copy(QStringLiteral("cxGrid1TV1dacode"), QStringLiteral("ch_dacode")));
@@ -226,7 +243,7 @@ ReportDescription describe(ProfitView view, const Self &self, const Figures &f)
         for (const char *b : {"매출수량", "매출", "원가", "이익"})
             d.bands.push_back(GridBand(s(b)));
         addCustomerColumns(d, 1);
-        addExtensionColumns(d, 2, employee ? 250 : 200);
+        addExtensionColumns(d, 2, employee ? 250 : 200, customers);
         if (employee)
             addProductColumns(d, 3);
         addFigureColumns(d, employee ? 4 : 3, f);
@@ -357,14 +374,16 @@ std::vector<SubtotalMenu> profitSubtotalMenus()
 TSalesProfit_f::TSalesProfit_f(ProfitView view, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
                                const QDate &nowdate, QWidget *parent)
     : TSalesProfit_f(view, dm, folder, nowdate, parent, std::make_shared<TSalesProfit_f *>(nullptr),
-                     std::make_shared<std::vector<ProfitFigures>>())
+                     std::make_shared<std::vector<ProfitFigures>>(), std::make_shared<ProfitCustomers>())
 {
 }
 
 TSalesProfit_f::TSalesProfit_f(ProfitView view, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
                                const QDate &nowdate, QWidget *parent, std::shared_ptr<TSalesProfit_f *> self,
-                               std::shared_ptr<std::vector<ProfitFigures>> figures)
-    : TReportFrame_f(describe(view, self, figures), dm, folder, nowdate, parent), view_(view), figures_(std::move(figures))
+                               std::shared_ptr<std::vector<ProfitFigures>> figures,
+                               std::shared_ptr<ProfitCustomers> customers)
+    : TReportFrame_f(describe(view, self, figures, customers), dm, folder, nowdate, parent), view_(view),
+      figures_(std::move(figures)), customers_(std::move(customers))
 {
     *self = this;
     setObjectName(profitWindowClass(view));
@@ -407,8 +426,10 @@ RowRead TSalesProfit_f::readRows()
         pending_ = std::make_shared<Run>();
         return [](db::Database &) { return db::RowSet(); };
     }
-    pending_ = std::make_shared<Run>(Run{options(), startdate->date(), enddate->date(), {}});
-    return [start = startdate->date(), end = enddate->date()](db::Database &db) {
+    pending_ = std::make_shared<Run>(Run{options(), startdate->date(), enddate->date(), {}, {}});
+    return [start = startdate->date(), end = enddate->date(), run = pending_](db::Database &db) {
+        const db::ReadSnapshot snapshot(db);
+        run->customers = readProfitCustomers(db, extensionSources());
         return readSalesProfitLines(db, start, end);
     };
 }
@@ -441,6 +462,7 @@ void TSalesProfit_f::readShown()
 {
     // Worked out beside the figures of the rows still shown, which a repaint meanwhile read.
     *figures_ = std::move(pending_->figures);
+    *customers_ = std::move(pending_->customers);
 }
 
 void registerProfitWindows()

@@ -60,16 +60,19 @@ protected:
 private:
     TSalesProfit_f(ProfitView view, app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                    QWidget *parent, std::shared_ptr<TSalesProfit_f *> self,
-                   std::shared_ptr<std::vector<ProfitFigures>> figures);
+                   std::shared_ptr<std::vector<ProfitFigures>> figures, std::shared_ptr<ProfitCustomers> customers);
     ProfitOptions options() const;
 
     ProfitView view_;
     std::shared_ptr<std::vector<ProfitFigures>> figures_;
+    // The customers of the rows shown.
+    std::shared_ptr<ProfitCustomers> customers_;
     // What a 조회 took of the criteria, and the figures its walk works out.
     struct Run {
         ProfitOptions options;
         QDate start, end;
         std::vector<ProfitFigures> figures;
+        ProfitCustomers customers;
     };
     std::shared_ptr<Run> pending_ = std::make_shared<Run>();
     bool focused_ = false;
