@@ -95,6 +95,10 @@ void WindowRead::begin(Waiting &me)
 bool WindowRead::wait(Waiting &me)
 {
     const QPointer<WindowRead> self(this);
+    // A short read ends without a trip through the event loop, where the window would paint its
+    // old rows only to paint the new ones a moment later.
+    if (!me.finished && !me.superseded && reader_)
+        reader_->waitBriefly(std::chrono::milliseconds(kQuietWaitMs));
     if (!me.finished && !me.superseded)
         me.loop.exec();
     if (!self)

@@ -28,6 +28,8 @@ class WindowRead : public QObject {
     Q_OBJECT
 public:
     static constexpr int kGaugeDelayMs = 300;
+    // How long a read is waited for before the window's events go on meanwhile.
+    static constexpr int kQuietWaitMs = 50;
 
     WindowRead(db::Database &windowConnection, QWidget *window);
     ~WindowRead() override;

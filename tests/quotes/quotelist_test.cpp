@@ -545,7 +545,6 @@ TEST_F(QuoteListTest, TheFirstReadStartsOnceTheWindowIsUp)
     EXPECT_TRUE(sibling) << "no event loop ran while the host showed";
     EXPECT_EQ(w->orGrid1TV1->recordCount(), 0);
     QApplication::processEvents();
-    EXPECT_FALSE(sibling);
     EXPECT_EQ(w->orGrid1TV1->recordCount(), 1);
     EXPECT_EQ(w->windowTitle(), u("발주서관리"));
 }

@@ -3,6 +3,7 @@
 #include "platform/db/enginestatus.h"
 #include "platform/db/rowreader.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 
 #include <condition_variable>
@@ -40,6 +41,7 @@ struct BackgroundRead::Shared {
     std::shared_ptr<ReadProgress> jobProgress;
     quint64 jobId = 0;   // the job waiting to be taken; 0 none
     quint64 inJob = 0;   // the job the thread runs; 0 none
+    quint64 posted = 0;  // the last job whose hand-back is on its way to the owner's thread
     isc_db_handle attachment = 0; // the thread's connection, while open
     bool stop = false;
     std::thread thread;
@@ -109,6 +111,11 @@ struct BackgroundRead::Shared {
             }
             QMetaObject::invokeMethod(owner, [owner, id, cancelled] { owner->handBack(id, cancelled); },
                                       Qt::QueuedConnection);
+            {
+                std::lock_guard lock(m);
+                posted = id;
+            }
+            left.notify_all();
         }
         {
             std::lock_guard lock(m);
@@ -186,6 +193,19 @@ void BackgroundRead::abandon()
     running_.reset();
     handBack_ = nullptr;
     runningId_ = 0;
+}
+
+bool BackgroundRead::waitBriefly(std::chrono::milliseconds limit)
+{
+    if (!running_)
+        return false;
+    {
+        std::unique_lock lock(shared_->m);
+        if (!shared_->left.wait_for(lock, limit, [&] { return shared_->posted == runningId_; }))
+            return false;
+    }
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    return !running_;
 }
 
 void BackgroundRead::handBack(quint64 id, bool cancelled)

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +95,9 @@ public:
     // Cancels the running read and waits until the thread has left it; its callbacks are never
     // called.
     void abandon();
+    // Waits up to `limit` for the running read and, when it ended, hands it back at once, without
+    // the event loop; true when it was handed back.
+    bool waitBriefly(std::chrono::milliseconds limit);
 
 signals:
     // After a read's callback ran.

@@ -119,6 +119,8 @@ protected:
             host = std::make_unique<RecordingHost>(*w);
             w->setActionHost(host.get());
             w->show();
+            // The first pass runs the window's first-show work, which posts its splitter sizing.
+            QApplication::processEvents();
             QApplication::processEvents();
         }
         return *w;

@@ -39,6 +39,7 @@ protected:
         else
             reg = std::make_unique<invoices::TTaxManagement_f>(dm, *folder, nowdate);
         reg->show();
+        QApplication::processEvents(); // the window's first-show work
         period("2025-01-01", "2025-03-31");
         return *reg;
     }

@@ -96,6 +96,36 @@ TEST(BackgroundRead, ACancelStopsTheStatementInTheEngineAndTheConnectionReadsOn)
     }
 }
 
+// A read waited for briefly is handed back there and then: no other event runs meanwhile. One
+// still running when the wait ends is handed back later, through the event loop, as ever.
+TEST(BackgroundRead, ABriefWaitHandsAnEndedReadBackWithoutTheEventLoop)
+{
+    TestDatabase t;
+    db::BackgroundRead reader(t.settings());
+    Outcome quick;
+    QEventLoop unused;
+    bool otherEvent = false;
+    QTimer::singleShot(0, [&] { otherEvent = true; });
+    startRead(reader, QStringLiteral("select 42 from rdb$database"), quick, &unused);
+    EXPECT_TRUE(reader.waitBriefly(std::chrono::seconds(20)));
+    ASSERT_TRUE(quick.value) << (quick.error ? quick.error->text().toStdString() : "");
+    EXPECT_EQ(*quick.value, 42);
+    EXPECT_FALSE(reader.busy());
+    EXPECT_FALSE(otherEvent);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(otherEvent);
+
+    Outcome slow;
+    QEventLoop loop;
+    startRead(reader, kEndless, slow, &loop);
+    EXPECT_FALSE(reader.waitBriefly(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(slow.value || slow.error);
+    reader.cancel();
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(slow.cancelled());
+}
+
 TEST(BackgroundRead, AReadStartedOverARunningOneTakesItsPlace)
 {
     TestDatabase t;
