@@ -325,32 +325,36 @@ QString inOutKindWord(InOutReport report, QStringView kind)
 
 QString inOutLineSql(InOutReport report, InOutSide side, app::ListOrder order)
 {
+    // The lines are sorted before the joins, so the sort carries their own columns only; the
+    // joins look each customer, product and group up in that order.
     const QString kinds = side == InOutSide::Out ? QStringLiteral("('A', 'D')") : QStringLiteral("('B', 'C')");
     const QString customerColumns = QString::fromLatin1(kCustomerColumns);
     if (!productLines(report)) {
-        QString sql = QStringLiteral("select m.ch_no, m.ch_gbcode_first, m.ch_date, m.ch_cu_no, m.ch_cucode, m.ch_cunick, "
-                                     "m.ch_da_no, m.ch_dacode, m.ch_daname, m.ch_salesu, m.ch_saledan, m.ch_salegum, "
-                                     "m.ch_salevat, m.ch_salesum, %1 from maechul m "
-                                     "left join customer c on m.ch_cu_no = c.cu_no "
-                                     "where m.ch_pr_no = :pr_no and m.ch_date between :startdate and :enddate "
-                                     "and m.ch_gbcode_first in %2")
-                          .arg(customerColumns, kinds);
         const bool byEmployee = report == InOutReport::ProductByEmployee;
+        QString orderBy;
         if (order == app::ListOrder::ByCode)
-            sql += byEmployee ? QStringLiteral(" order by m.ch_dacode, m.ch_date, m.ch_no")
-                              : QStringLiteral(" order by m.ch_cucode, m.ch_date, m.ch_no");
+            orderBy = byEmployee ? QStringLiteral(" order by ch_dacode, ch_date, ch_no")
+                                 : QStringLiteral(" order by ch_cucode, ch_date, ch_no");
         else if (order == app::ListOrder::ByName)
-            sql += byEmployee ? QStringLiteral(" order by m.ch_daname, m.ch_date, m.ch_no")
-                              : QStringLiteral(" order by m.ch_cunick, m.ch_date, m.ch_no");
-        return sql;
+            orderBy = byEmployee ? QStringLiteral(" order by ch_daname, ch_date, ch_no")
+                                 : QStringLiteral(" order by ch_cunick, ch_date, ch_no");
+        return QStringLiteral("select m.ch_no, m.ch_gbcode_first, m.ch_date, m.ch_cu_no, m.ch_cucode, m.ch_cunick, "
+                              "m.ch_da_no, m.ch_dacode, m.ch_daname, m.ch_salesu, m.ch_saledan, m.ch_salegum, "
+                              "m.ch_salevat, m.ch_salesum, %1 from (select ch_no, ch_gbcode_first, ch_date, ch_cu_no, "
+                              "ch_cucode, ch_cunick, ch_da_no, ch_dacode, ch_daname, ch_salesu, ch_saledan, ch_salegum, "
+                              "ch_salevat, ch_salesum from maechul where ch_pr_no = :pr_no and ch_date between :startdate "
+                              "and :enddate and ch_gbcode_first in %2%3) m left join customer c on m.ch_cu_no = c.cu_no")
+            .arg(customerColumns, kinds, orderBy);
     }
     const bool employee = report == InOutReport::EmployeeByProduct;
     return QStringLiteral("select m.ch_no, pb.pb_no, pb.pb_code, pb.pb_name, m.ch_gbcode_first, m.ch_date, m.ch_pr_no, "
                           "m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu, m.ch_saledan, "
-                          "m.ch_salegum, m.ch_salevat, m.ch_salesum%1 from maechul m %2"
-                          "left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no "
-                          "where m.%3 and m.ch_date between :startdate and :enddate and m.ch_gbcode_first in %4 "
-                          "order by m.ch_pr_no + 0, m.ch_date, m.ch_no")
+                          "m.ch_salegum, m.ch_salevat, m.ch_salesum%1 from (select ch_no, ch_gbcode_first, ch_date, "
+                          "ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, ch_salesu, ch_saledan, "
+                          "ch_salegum, ch_salevat, ch_salesum, ch_cu_no, ch_cucode, ch_cunick from maechul where %3 "
+                          "and ch_date between :startdate and :enddate and ch_gbcode_first in %4 "
+                          "order by ch_pr_no + 0, ch_date, ch_no) m %2"
+                          "left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
         .arg(employee ? QStringLiteral(", m.ch_cu_no, m.ch_cucode, m.ch_cunick, ") + customerColumns : QString(),
              employee ? QStringLiteral("left join customer c on m.ch_cu_no = c.cu_no ") : QString(),
              employee ? QStringLiteral("ch_da_no = :da_no") : QStringLiteral("ch_cu_no = :cu_no"), kinds);
