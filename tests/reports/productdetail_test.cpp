@@ -3,6 +3,7 @@
 // key and the lines' number displays.
 #include "reports/summaryfixture.h"
 
+#include "app/windowread.h"
 #include "deals/ledgers/dealtrash.h"
 #include "platform/grid/gridexport.h"
 #include "platform/xlsx/workbook.h"
@@ -394,6 +395,32 @@ TEST_F(ProductDetail, AnOpenedProductShowsTheLinesAReadOfAllShows)
 
 // A run with other dates shows the lines of its own period only, whether a product was open
 // before or opens after it.
+// More products open than one short read takes, as 그룹 펼침 leaves them, open again after a
+// 조회 through the window's read (its gauge and 취소) once the refresh is over, not by a read
+// on the screen thread inside it.
+TEST_F(ProductDetail, ManyOpenProductsReopenAfterARunThroughTheWindowsRead)
+{
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray code = "M" + QByteArray::number(100 + i);
+        productLine(addProduct(db(), QString::fromLatin1(code), 0), code.constData(), "2024-05-10", "A", 1, 100);
+    }
+    auto w = open();
+    w->btn_view->click();
+    w->findChild<QPushButton *>(QStringLiteral("btn_expend"))->click();
+    const std::map<QString, QStringList> before = shownLines(*w);
+    ASSERT_GT(before.size(), 50u);
+    auto *read = w->findChild<app::WindowRead *>();
+    ASSERT_NE(read, nullptr);
+    int reads = 0;
+    QObject::connect(read, &app::WindowRead::ended, [&] { ++reads; });
+    w->btn_view->click();
+    const int byTheRun = reads;
+    EXPECT_GE(byTheRun, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(reads, byTheRun + 1) << "the lines came through the window's read";
+    EXPECT_EQ(shownLines(*w), before);
+}
+
 TEST_F(ProductDetail, ARunWithOtherDatesShowsItsOwnLinesOnly)
 {
     auto w = open();

@@ -1009,16 +1009,29 @@ void Grid::restoreState()
                 view_->setExpanded(i, true);
     if (!expandedMasters_.isEmpty()) {
         const int key = columnIndex(detail_->masterField());
-        if (detail_->hasSource()) {
-            std::vector<QVariant> open;
+        const auto reopen = [this, key](const QSet<QString> &masters) {
+            for (int r : viewModel_->orderedRecords())
+                if (masters.contains(model_->value(r, key).toString()))
+                    view_->setExpanded(viewModel_->indexOfRecord(r), true);
+        };
+        std::vector<QVariant> open;
+        if (detail_->hasSource())
             for (int r : viewModel_->orderedRecords())
                 if (const QVariant k = model_->value(r, key); expandedMasters_.contains(k.toString()))
                     open.push_back(k);
+        if (open.size() > detail_->loadAtMost()) {
+            // Too many for a read here, inside the refresh: the long read, with its gauge and
+            // cancel, comes once the refresh is over, and then they open.
+            QMetaObject::invokeMethod(
+                this, [this, reopen, masters = expandedMasters_] {
+                    if (detail_ && detail_->loadAll())
+                        reopen(masters);
+                },
+                Qt::QueuedConnection);
+        } else {
             detail_->load(open);
+            reopen(expandedMasters_);
         }
-        for (int r : viewModel_->orderedRecords())
-            if (expandedMasters_.contains(model_->value(r, key).toString()))
-                view_->setExpanded(viewModel_->indexOfRecord(r), true);
     }
     if (currentBeforeReset_ >= 0) {
         const int column = isFocusableViewColumn(GridViewModel::kLead) ? GridViewModel::kLead : firstFocusViewColumn();

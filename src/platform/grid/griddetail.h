@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,9 +54,17 @@ public:
         // The records of every key, as `some` gives them: a read that may be long; null when it
         // was cancelled.
         std::function<std::shared_ptr<db::RowSet>(bool &lastFirst)> all;
+        // The most keys `some` reads at once; a grid that would reopen more after a refresh
+        // reads them all through `all` once the refresh is over.
+        std::size_t someAtMost = std::numeric_limits<std::size_t>::max();
     };
     void setSource(Source source);
     bool hasSource() const { return source_.has_value(); }
+    // How many keys load() reads at once; no limit without a source.
+    std::size_t loadAtMost() const
+    {
+        return source_ ? source_->someAtMost : std::numeric_limits<std::size_t>::max();
+    }
     // The records of these keys not read yet, in one read: for a grid about to open them.
     void load(const std::vector<QVariant> &keys) const;
     // Every record not read yet; false when that read was cancelled or a new source came.

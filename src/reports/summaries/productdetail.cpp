@@ -419,6 +419,7 @@ void TReportProduct6_f::readShown()
             return false;
         }
     };
+    source.someAtMost = kProductsRead;
     source.all = [self, period, failed](bool &lastFirst) -> std::shared_ptr<db::RowSet> {
         if (!self)
             return nullptr;
