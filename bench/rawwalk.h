@@ -156,4 +156,14 @@ private:
     std::unordered_map<qint64, reports::OpeningSums> opening_;
 };
 
+// Each product's kept state at the end of its last month up to :month: the quantity and the
+// cost column named (one of the kept table's cost choices).
+inline QString keptMonthEndSql(const char *costColumn)
+{
+    return QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.%1 from product p join product_cost_month k"
+                          " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
+                          " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)")
+        .arg(QLatin1String(costColumn));
+}
+
 } // namespace kovantu::bench::raw

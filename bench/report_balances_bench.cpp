@@ -313,10 +313,7 @@ void BM_InventoryMovingAverage(benchmark::State &state)
               }, {}};
     // The kept month-end states of the month before the end's, carried on over the days after.
     const QDate monthStart(env->end.year(), env->end.month(), 1);
-    bench::raw::Statement kept(
-        attachment, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.pcm_cost0 from product p join product_cost_month k"
-                                   " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
-                                   " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)"));
+    bench::raw::Statement kept(attachment, bench::raw::keptMonthEndSql("pcm_cost0"));
     kept.bind("month", monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
     bench::raw::Walks tail(attachment, bench::raw::Walks::FromLimit{});
     double keptValue = 0;

@@ -216,10 +216,7 @@ void salesProfit(benchmark::State &state, bool moving, int days)
     keptLines.bind("enddate", text(env->end));
     keptLines.bind("gbcodefirstA", QStringLiteral("A"));
     keptLines.bind("gbcodefirstD", QStringLiteral("D"));
-    bench::raw::Statement kept(
-        attachment, QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.pcm_scost0 from product p join product_cost_month k"
-                                   " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
-                                   " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)"));
+    bench::raw::Statement kept(attachment, bench::raw::keptMonthEndSql("pcm_scost0"));
     kept.bind("month", monthStart.addMonths(-1).toString(QStringLiteral("yyyy-MM")));
     bench::raw::Walks tail(attachment, bench::raw::Walks::FromLimit{});
     double keptProfit = 0;
