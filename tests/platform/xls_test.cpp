@@ -3,15 +3,14 @@
 
 #include "platform/xls/workbook.h"
 
+#include "support/xlrdread.h"
 #include "support/xlsbuilder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,18 +23,6 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 QT_END_NAMESPACE
 
 namespace {
-
-QJsonObject xlrdBook(const QString &path)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KOVANTU_XLS_READER), path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "python3 with xlrd (scripts/install-deps.sh) could not read " << path.toStdString() << ": "
-                      << python.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
 
 QJsonObject sheetOf(const QJsonObject &book, const QString &name)
 {
@@ -108,7 +95,7 @@ TEST(Xls, TextsAndNumbersReadBackAsWrittenWithTheirLook)
         ASSERT_TRUE(w.close(&error)) << error.toStdString();
     }
 
-    const QJsonObject book = xlrdBook(path);
+    const QJsonObject book = test::readBack(path);
     EXPECT_EQ(book["sheets"].toVariant().toStringList(), QStringList({"엑셀업로드양식", "둘째"}));
     const QJsonObject sheet = sheetOf(book, QStringLiteral("엑셀업로드양식"));
     for (const Written &c : cells) {
@@ -237,7 +224,7 @@ TEST(Xls, TheTemplateCopyFillsTheFirstSheetKeepingEveryLookAndMovesTheSheetsAfte
     QString error;
     ASSERT_TRUE(xls::writeIntoFirstSheet(templ, path, block, &error)) << error.toStdString();
 
-    const QJsonObject before = xlrdBook(templ), after = xlrdBook(path);
+    const QJsonObject before = test::readBack(templ), after = test::readBack(path);
     ASSERT_FALSE(after.isEmpty());
     EXPECT_EQ(after["sheets"], before["sheets"]);
     EXPECT_EQ(sheetOf(after, QStringLiteral("설명")), sheetOf(before, QStringLiteral("설명")));

@@ -10,11 +10,10 @@
 #include "invoices/hometax/uploadrecord.h"
 #include "platform/db/query.h"
 #include "support/testdb.h"
+#include "support/xlrdread.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -135,18 +134,6 @@ private:
     QString folder_;
 };
 
-// What xlrd reads of a workbook (readxls.py); an empty object when it cannot.
-inline QJsonObject readBack(const QString &path)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(KOVANTU_XLS_READER), path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "python3 with xlrd (scripts/install-deps.sh) could not read " << path.toStdString() << ": "
-                      << python.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
 
 // The upload sheet of a written workbook as xlrd reads it.
 inline QJsonObject uploadSheet(const QString &path)
