@@ -502,7 +502,7 @@ void BM_CustomerInOutLines(benchmark::State &state)
     db::RowSet shown;
     Side program{"inout read", [&] {
                      shown = reports::readInOutLines(db, report, bench::kBusyCustomer, start, end, reports::InOutSide::Out,
-                                                     order);
+                                                     order).lines;
                  }, {}};
 
     const isc_db_handle attachment = bench::raw::attachmentOf(db);

@@ -338,7 +338,7 @@ TEST_F(ItemLines, ProductWindowsOrderTheirLinesByTheListSetting)
     };
     for (const Case &c : cases) {
         const db::RowSet rows = reports::readInOutLines(db(), c.report, p1, QStringLiteral("2024-05-01"),
-                                                        QStringLiteral("2024-05-10"), InOutSide::Out, c.order);
+                                                        QStringLiteral("2024-05-10"), InOutSide::Out, c.order).lines;
         QStringList got;
         for (int r = 0; r < rows.rowCount(); ++r)
             got << rows.string(r, rows.columnIndex(c.column));

@@ -3,6 +3,7 @@
 
 #include "quotes/quotelistrules.h"
 #include "reports/details/goodsdetail.h"
+#include "reports/items/inoutlines.h"
 #include "reports/items/latestprice.h"
 #include "reports/summaries/productdetail.h"
 
@@ -93,6 +94,16 @@ TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
     for (const QChar kind : {u'A', u'B'}) {
         const QString plan = QString::fromStdString(planOf(db(), reports::goodsLinesSql(kind))).trimmed();
         EXPECT_EQ(plan, QStringLiteral("PLAN (M INDEX (IX_MAECHUL_KIND_DATE_NO))")) << kind.toLatin1();
+    }
+    // So do the customer's and the employee's product in/out lists: a line's product group comes
+    // from every product's group read once, and the lines are sorted after the read.
+    for (const auto report : {reports::InOutReport::CustomerByProduct, reports::InOutReport::EmployeeByProduct}) {
+        const std::string plan = planOf(db(), reports::inOutLineSql(report, reports::InOutSide::Out, app::ListOrder::ByCode));
+        SCOPED_TRACE(plan);
+        ASSERT_FALSE(plan.empty());
+        EXPECT_EQ(plan.find("SORT"), std::string::npos);
+        EXPECT_EQ(plan.find(" P "), std::string::npos) << "a product joined";
+        EXPECT_EQ(plan.find(" PB "), std::string::npos) << "a group joined";
     }
 }
 

@@ -2,15 +2,22 @@
 
 #include "app/dbmdl.h"
 #include "reports/details/detailparts.h"
+#include "reports/details/goodsdetail.h"
 #include "reports/frame/datesplit.h"
 #include "reports/frame/itemlist.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <tuple>
 
 namespace kovantu::reports {
 
@@ -346,27 +353,115 @@ QString inOutLineSql(InOutReport report, InOutSide side, app::ListOrder order)
                               "and :enddate and ch_gbcode_first in %2%3) m left join customer c on m.ch_cu_no = c.cu_no")
             .arg(customerColumns, kinds, orderBy);
     }
+    // No order and no join to the products and groups: a sort by the engine sorts whole rows,
+    // and a look-up per line of its product and group costs more than every product's group
+    // read once; the lines are put in order after the read.
     const bool employee = report == InOutReport::EmployeeByProduct;
-    return QStringLiteral("select m.ch_no, pb.pb_no, pb.pb_code, pb.pb_name, m.ch_gbcode_first, m.ch_date, m.ch_pr_no, "
-                          "m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu, m.ch_saledan, "
-                          "m.ch_salegum, m.ch_salevat, m.ch_salesum%1 from (select ch_no, ch_gbcode_first, ch_date, "
-                          "ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi, ch_salesu, ch_saledan, "
-                          "ch_salegum, ch_salevat, ch_salesum, ch_cu_no, ch_cucode, ch_cunick from maechul where %3 "
-                          "and ch_date between :startdate and :enddate and ch_gbcode_first in %4 "
-                          "order by ch_pr_no + 0, ch_date, ch_no) m %2"
-                          "left join product p on m.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
+    return QStringLiteral("select m.ch_no, m.ch_gbcode_first, m.ch_date, m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, "
+                          "m.ch_pr_gukuk, m.ch_pr_danwi, m.ch_salesu, m.ch_saledan, m.ch_salegum, m.ch_salevat, "
+                          "m.ch_salesum%1 from maechul m %2where m.%3 and m.ch_date between :startdate and :enddate "
+                          "and m.ch_gbcode_first in %4")
         .arg(employee ? QStringLiteral(", m.ch_cu_no, m.ch_cucode, m.ch_cunick, ") + customerColumns : QString(),
              employee ? QStringLiteral("left join customer c on m.ch_cu_no = c.cu_no ") : QString(),
              employee ? QStringLiteral("ch_da_no = :da_no") : QStringLiteral("ch_cu_no = :cu_no"), kinds);
 }
 
-db::RowSet readInOutLines(db::Database &db, InOutReport report, qint64 key, const QString &start, const QString &end,
-                          InOutSide side, app::ListOrder order)
+namespace {
+
+// The lines in (product, date, key) order, a line of no product first, as the engine orders
+// them; dates compared as texts.
+db::RowSet inProductDateKeyOrder(db::RowSet rows)
 {
-    return db::readRows(db, inOutLineSql(report, side, order),
-                        {{QString::fromLatin1(member(report).param), key},
-                         {QStringLiteral("startdate"), start},
-                         {QStringLiteral("enddate"), end}});
+    const int product = rows.columnIndex(u"ch_pr_no"), date = rows.columnIndex(u"ch_date"),
+              key = rows.columnIndex(u"ch_no");
+    const int n = rows.rowCount();
+    if (product < 0 || date < 0 || key < 0 || n < 2)
+        return rows;
+    // A period has few dates: each is ranked once, and the lines compare numbers.
+    QHash<QStringView, int> idOf;
+    std::vector<QStringView> dates;
+    std::vector<int> dateId(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        const QStringView d = rows.text(r, date);
+        auto it = idOf.constFind(d);
+        if (it == idOf.constEnd()) {
+            it = idOf.insert(d, int(dates.size()));
+            dates.push_back(d);
+        }
+        dateId[size_t(r)] = it.value();
+    }
+    std::vector<int> byText(dates.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return dates[size_t(a)] < dates[size_t(b)]; });
+    std::vector<int> rank(dates.size());
+    for (size_t i = 0; i < byText.size(); ++i)
+        rank[size_t(byText[i])] = int(i);
+    struct Key {
+        qint64 product;
+        int date;
+        qint64 no;
+        int row;
+        bool operator<(const Key &o) const { return std::tie(product, date, no) < std::tie(o.product, o.date, o.no); }
+    };
+    std::vector<Key> keys(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        keys[size_t(r)] = {rows.isNull(r, product) ? std::numeric_limits<qint64>::min() : rows.integer(r, product),
+                           rank[size_t(dateId[size_t(r)])], rows.integer(r, key), r};
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return rows;
+    std::sort(keys.begin(), keys.end());
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[size_t(r)] = keys[size_t(r)].row;
+    return rows.reordered(order);
+}
+
+InOutLinesRead readLines(db::Database &db, InOutReport report, const QString &sql, const db::Params &params)
+{
+    if (!productLines(report))
+        return {db::readRows(db, sql, params), {}};
+    const db::ReadSnapshot snapshot(db);
+    InOutLinesRead r;
+    r.groups = db::readRows(db, productGroupSql());
+    r.lines = inProductDateKeyOrder(db::readRows(db, sql, params));
+    return r;
+}
+
+// The description with every cell made of the group's columns alone taken from the last read's
+// groups by the line's product; a line of a product of no group shows them as a left join
+// leaves them, NULL.
+ReportDescription withGroupsByProduct(ReportDescription d, const std::shared_ptr<TInOutLines_f::SharedGroups> &groups)
+{
+    const QStringList groupColumns{QStringLiteral("pb_no"), QStringLiteral("pb_code"), QStringLiteral("pb_name")};
+    for (CellRule &cell : d.cells) {
+        std::vector<int> at; // the sources' columns in the groups' read, after its product key
+        for (const QString &source : cell.sources)
+            if (const qsizetype i = groupColumns.indexOf(source); i >= 0)
+                at.push_back(int(i) + 1);
+        if (at.empty() || at.size() != size_t(cell.sources.size()) || !cell.make)
+            continue;
+        const std::vector<int> none(at.size(), -1);
+        cell = {cell.field, {QStringLiteral("ch_pr_no")},
+                [groups, make = cell.make, at, none](const db::RowSet &rows, int row, const std::vector<int> &k) -> QVariant {
+                    if (const auto g = groups->groups.load(); g && k[0] >= 0)
+                        if (const auto found = g->rowOf.find(rows.integer(row, k[0])); found != g->rowOf.end())
+                            return make(g->rows, found->second, at);
+                    static const db::RowSet nothing;
+                    return make(nothing, 0, none);
+                }};
+    }
+    return d;
+}
+
+} // namespace
+
+InOutLinesRead readInOutLines(db::Database &db, InOutReport report, qint64 key, const QString &start, const QString &end,
+                              InOutSide side, app::ListOrder order)
+{
+    return readLines(db, report, inOutLineSql(report, side, order),
+                     {{QString::fromLatin1(member(report).param), key},
+                      {QStringLiteral("startdate"), start},
+                      {QStringLiteral("enddate"), end}});
 }
 
 ReportDescription inOutLineDescription(InOutReport report)
@@ -434,7 +529,16 @@ void placeSideFirst(TReportFrame_f &window, QHBoxLayout *criteriaBar, QComboBox 
 
 TInOutLines_f::TInOutLines_f(InOutReport report, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
                              const QDate &nowdate, QWidget *parent)
-    : TReportFrame_f(inOutLineDescription(report), dm, folder, nowdate, parent), report_(report)
+    : TInOutLines_f(report, dm, folder, nowdate, parent, std::make_shared<SharedGroups>())
+{
+}
+
+TInOutLines_f::TInOutLines_f(InOutReport report, app::Tdbmdl_f &dm, const app::ProgramFolder &folder,
+                             const QDate &nowdate, QWidget *parent, std::shared_ptr<SharedGroups> groups)
+    : TReportFrame_f(productLines(report) ? withGroupsByProduct(inOutLineDescription(report), groups)
+                                          : inOutLineDescription(report),
+                     dm, folder, nowdate, parent),
+      report_(report), groups_(std::move(groups))
 {
     cmb_gubun = criteria.at(QStringLiteral("cmb_gubun"));
     placeSideFirst(*this, criteriaBar, cmb_gubun);
@@ -450,8 +554,19 @@ TInOutLines_f::TInOutLines_f(InOutReport report, app::Tdbmdl_f &dm, const app::P
 RowRead TInOutLines_f::readRows()
 {
     const InOutSide side = cmb_gubun->currentIndex() == 1 ? InOutSide::In : InOutSide::Out;
-    return [sql = inOutLineSql(report_, side, app::Settings(dm_.InfoData1).listOrder()),
-            params = queryParams()](db::Database &db) { return db::readRows(db, sql, params); };
+    return [report = report_, sql = inOutLineSql(report_, side, app::Settings(dm_.InfoData1).listOrder()),
+            params = queryParams(), shared = groups_](db::Database &db) {
+        InOutLinesRead read = readLines(db, report, sql, params);
+        if (productLines(report)) {
+            auto g = std::make_shared<Groups>();
+            g->rows = std::move(read.groups);
+            g->rowOf.reserve(size_t(g->rows.rowCount()));
+            for (int r = 0; r < g->rows.rowCount(); ++r)
+                g->rowOf.emplace(g->rows.integer(r, 0), r);
+            shared->groups.store(std::move(g));
+        }
+        return std::move(read.lines);
+    };
 }
 
 QString TInOutLines_f::printTitle() const

@@ -8,6 +8,10 @@
 #include "app/settings.h"
 #include "reports/frame/reportframe.h"
 
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+
 namespace kovantu::reports {
 
 enum class InOutReport {
@@ -22,12 +26,19 @@ enum class InOutReport {
 enum class InOutSide { Out, In };
 
 // The statement of a window: the item bound as its kind's key (:pr_no, :cu_no, :da_no), the
-// period as :startdate and :enddate. The three product windows order by the setting.
+// period as :startdate and :enddate. The three product windows order by the setting. The two
+// product-line windows read the lines' own columns (the employee's with their customer) in the
+// order the engine finds them, with no product or group joined to a line.
 QString inOutLineSql(InOutReport report, InOutSide side, app::ListOrder order);
 
-// The lines of one item, as the window reads them. Throws db::DbError.
-db::RowSet readInOutLines(db::Database &db, InOutReport report, qint64 key, const QString &start,
-                          const QString &end, InOutSide side, app::ListOrder order);
+// The lines of one item, as the window reads them; for the product-line windows in (product,
+// date, key) order, with every product's group once (pr_no, pb_no, pb_code, pb_name) in
+// `groups`, empty for the others. Throws db::DbError.
+struct InOutLinesRead {
+    db::RowSet lines, groups;
+};
+InOutLinesRead readInOutLines(db::Database &db, InOutReport report, qint64 key, const QString &start,
+                              const QString &end, InOutSide side, app::ListOrder order);
 
 // The word of a line's kind in the "구분" column; the customer's product window names the
 // returns 반품입고 and 반품출고.
@@ -47,13 +58,26 @@ public:
     InOutReport report() const { return report_; }
     QComboBox *cmb_gubun = nullptr;
 
+    // The product groups of the last read by product key. A read replaces them whole, so a cell
+    // shown meanwhile reads one read's groups or the other's.
+    struct Groups {
+        db::RowSet rows;
+        std::unordered_map<qint64, int> rowOf;
+    };
+    struct SharedGroups {
+        std::atomic<std::shared_ptr<const Groups>> groups;
+    };
+
 protected:
     RowRead readRows() override;
     // "구분 : 출고", the item line, the period.
     QString printTitle() const override;
 
 private:
+    TInOutLines_f(InOutReport report, app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                  QWidget *parent, std::shared_ptr<SharedGroups> groups);
     InOutReport report_;
+    std::shared_ptr<SharedGroups> groups_;
 };
 
 class TReportProduct11_f : public TInOutLines_f {
