@@ -929,6 +929,16 @@ void Grid::collapseAll()
 
 void Grid::collapseToLevel(int level)
 {
+    // Every group closed already (as after a 조회 with none open before), and no detail to close:
+    // a collapse would only lay the rows out once more.
+    if (level < 0 && !detail_) {
+        bool open = false;
+        for (const QModelIndex &i : viewModel_->groupIndexes())
+            if ((open = view_->isExpanded(i) || (fixed_ && fixed_->isExpanded(i))))
+                break;
+        if (!open)
+            return;
+    }
     // One bracket: no repaint between the collapse and the expansion.
     view_->setUpdatesEnabled(false);
     view_->collapseAll();

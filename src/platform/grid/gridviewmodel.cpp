@@ -503,6 +503,10 @@ void GridViewModel::accumulate(Node *n)
             const size_t c = size_t(groupSlots_[s]);
             const bool numeric = isNumericColumn(int(c));
             Acc &a = n->acc[s];
+            if (!numeric) {
+                a.rows = n->end - n->begin; // a text cell counts as a row whatever it holds
+                continue;
+            }
             for (int i = n->begin; i < n->end; ++i)
                 a.add(source_->value(order_[size_t(i)], int(c)), numeric);
         }
@@ -531,6 +535,10 @@ void GridViewModel::recomputeFooter()
             continue;
         Acc &a = footer_[size_t(c)];
         const bool numeric = isNumericColumn(c);
+        if (!numeric) {
+            a.rows = int(order_.size()); // a text cell counts as a row whatever it holds
+            continue;
+        }
         for (int r : order_)
             a.add(source_->value(r, c), numeric);
     }
