@@ -381,6 +381,21 @@ TEST_F(ItemLines, CustomerAndEmployeeWindowsListProductsWithReturnWordsAndPriceD
     EXPECT_EQ(column(*e, "cxGrid1TV1gubun"), (QStringList{u("매입"), u("매입")}));
 }
 
+// The group of a line is its product's at the read: a product taken out of its group shows
+// none on the next 조회, as a line of a product of no group.
+TEST_F(ItemLines, TheCustomersProductLinesShowTheGroupTheirProductHasAtTheRead)
+{
+    auto w = open<reports::TReportProduct12_f>();
+    w->startdate->setDate(QDate(2024, 5, 1));
+    w->btn_view->click();
+    EXPECT_EQ(column(*w, "cxGrid1TV1pbname"), (QStringList{u("문구"), u("문구"), u("문구")}));
+    db::execWrite(db(), u("update product set pr_pb_no = 0 where pr_no = :p"), {{QStringLiteral("p"), p1}});
+    w->btn_view->click();
+    EXPECT_EQ(column(*w, "cxGrid1TV1pbcode"), (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(w->cxGrid1TV1->value(0, QStringLiteral("cxGrid1TV1pbno")).toLongLong(), 0);
+    EXPECT_EQ(column(*w, "cxGrid1TV1prcode"), (QStringList{"P001", "P001", "P001"})) << "the lines themselves stay";
+}
+
 TEST_F(ItemLines, ThePrintCarriesSideItemAndPeriod)
 {
     auto w = open<reports::TReportProduct11_f>();
