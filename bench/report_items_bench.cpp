@@ -491,7 +491,7 @@ void customerProductTotals(benchmark::State &state, int months)
 
 // Bare: the customer's lines of the year along the customer, date and key index with no join,
 // every product's group read once and taken by key, the lines put in product, date and key order
-// by one sort in memory.
+// by one sort of pointers to them in memory.
 void BM_CustomerInOutLines(benchmark::State &state)
 {
     const QDate from = env->end.addMonths(-12).addDays(1);
@@ -528,10 +528,12 @@ void BM_CustomerInOutLines(benchmark::State &state)
     };
     std::unordered_map<qint64, Group> groupOf;
     std::vector<Line> rows;
+    std::vector<const Line *> ordered; // the lines in the list's order
     double bareSum = 0;
     Side bare{"inout bare", [&] {
                   groupOf.clear();
                   rows.clear();
+                  ordered.clear();
                   bareSum = 0;
                   bench::raw::Transaction t(attachment);
                   groups.execute(t);
@@ -548,11 +550,15 @@ void BM_CustomerInOutLines(benchmark::State &state)
                                       lines.real(11), lines.real(12), g == groupOf.end() ? nullptr : &g->second});
                   }
                   t.commit();
-                  std::sort(rows.begin(), rows.end(), [](const Line &a, const Line &b) {
-                      return std::tie(a.product, a.date, a.no) < std::tie(b.product, b.date, b.no);
-                  });
+                  // The lines stay where they were read; only pointers to them are sorted.
+                  ordered.reserve(rows.size());
                   for (const Line &l : rows)
-                      bareSum += l.sum;
+                      ordered.push_back(&l);
+                  std::sort(ordered.begin(), ordered.end(), [](const Line *a, const Line *b) {
+                      return std::tie(a->product, a->date, a->no) < std::tie(b->product, b->date, b->no);
+                  });
+                  for (const Line *l : ordered)
+                      bareSum += l->sum;
               }, {}};
     bench::alternate(state, {&program, &bare});
 
@@ -566,7 +572,7 @@ void BM_CustomerInOutLines(benchmark::State &state)
     // The same lines in the same order.
     bool same = no >= 0 && shown.rowCount() == int(rows.size());
     for (int r = 0; same && r < shown.rowCount(); ++r)
-        same = shown.integer(r, no) == rows[size_t(r)].no;
+        same = shown.integer(r, no) == ordered[size_t(r)]->no;
     if (!near(bareSum, expected) || !same)
         fail(state, "inout bare", QStringLiteral("%1 rows, ch_salesum %2 against %3%4").arg(rows.size()).arg(bareSum)
                                       .arg(expected).arg(same ? QString() : QStringLiteral(", in another order")));
