@@ -44,7 +44,7 @@ namespace kovantu::bench {
 namespace {
 
 // Raise whenever what the generator writes changes; the schema is stamped on its own.
-constexpr int kGeneratorVersion = 7;
+constexpr int kGeneratorVersion = 8;
 
 constexpr int kMoneyOnlyDeals = 80000;
 constexpr int kCashEntries = 15000;
@@ -565,16 +565,25 @@ void Generator::writeDeals()
         QStringLiteral("maechul"),
         {"ch_no", "ch_date", "ch_cu_no", "ch_pr_no", "ch_pr_code", "ch_pr_pummyung", "ch_pr_gukuk",
          "ch_pr_danwi", "ch_da_no", "ch_salesu", "ch_saledan", "ch_salegum", "ch_salevat", "ch_salesum",
-         "ch_vat", "ch_gbcode_first", "ch_dno", "ch_maech", "ch_cucode", "ch_cunick", "ch_dacode", "ch_daname"});
+         "ch_vat", "ch_gbcode_first", "ch_dno", "ch_maech", "ch_cucode", "ch_cunick", "ch_dacode", "ch_daname",
+         "ch_copy_set"});
     BulkInsert &rows = load.table(
         QStringLiteral("sugum"),
         {"su_no", "su_date", "su_cu_no", "su_da_no", "su_won", "su_gbcode_first", "su_gbcode_last", "su_gmcode",
          "su_bo_no", "su_bocode", "su_boname", "su_dno", "su_maech", "su_cucode", "su_cunick", "su_dacode",
          "su_daname", "su_jukyo", "su_lbo_no", "su_lbocode", "su_lboname", "su_lbotype", "su_skey", "su_write_no"});
+    BulkInsert &copySets = load.table(QStringLiteral("maechul_copy_set"),
+                                      {"mk_no", "mk_pr_no", "mk_pr_code", "mk_pummyung", "mk_gukuk", "mk_danwi"});
     load.begin();
 
     // Text a writer leaves empty is empty text; columns no writer fills stay NULL (QVariant()).
     const QString no = QStringLiteral("N"), yes = QStringLiteral("Y"), none = QStringLiteral("");
+    // A line copies its product whole, so each product is one set of copies, numbered as the
+    // product, and the typed lines share the one after the last.
+    const int typedSet = kProducts + 1;
+    for (const Product &p : products_)
+        copySets.row({p.no, p.no, p.code, p.name, p.gukuk, p.unit});
+    copySets.row({typedSet, 0, none, u("수기 입력 품목"), none, QStringLiteral("EA")});
     const QString boss = employees_.front().code;
 
     auto header = [&](const QString &date, const Customer &c, const Employee &e, const QString &detail,
@@ -697,7 +706,8 @@ void Generator::writeDeals()
                 lines.row({++lastLine_, date, c.no, g.p ? g.p->no : 0, g.p ? g.p->code : none,
                            g.p ? g.p->name : u("수기 입력 품목"), g.p ? g.p->gukuk : none,
                            g.p ? g.p->unit : QStringLiteral("EA"), e.no, g.qty, g.price, g.a.supply, g.a.vat,
-                           g.a.total, g.tax, QString(kind), cs, key, c.code, c.nick, e.code, e.name});
+                           g.a.total, g.tax, QString(kind), cs, key, c.code, c.nick, e.code, e.name,
+                           g.p ? g.p->no : typedSet});
                 load.wrote();
             }
             if (collected > 0)
@@ -1007,7 +1017,7 @@ void Generator::restartSequences()
         {"GE_PRODUCT_EDIT", lastAdjustment_}, {"GE_ASSIGNMENTPRICE", lastSpecialPrice_},
         {"GE_TEX", lastTex_}, {"GE_TEXDETAIL", lastTexLine_}, {"GE_BIL", lastBil_}, {"GE_BILDETAIL", lastBilLine_},
         {"GE_ESTIMATE", lastQuote_[0]}, {"GE_ES_DETAIL", lastQuoteLine_[0]}, {"GE_BALJU", lastQuote_[1]},
-        {"GE_BA_DETAIL", lastQuoteLine_[1]}};
+        {"GE_BA_DETAIL", lastQuoteLine_[1]}, {"GE_MAECHUL_COPY_SET", kProducts + 1}};
     // Firebird 3: the next generated key is the restart value + 1.
     for (const auto &[sequence, key] : last)
         db::execDirect(d_, QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(QLatin1String(sequence)).arg(key));
@@ -1046,6 +1056,14 @@ QString Generator::check()
         != db::scalarInt(d_, QStringLiteral("select count(*) from (select distinct ch_pr_pummyung, ch_pr_gukuk "
                                             "from maechul)")))
         faults << QStringLiteral("maechul_text does not hold each text of the lines once");
+    if (db::scalarInt(d_, QStringLiteral("select count(*) from maechul m left join maechul_copy_set k "
+                                         "on k.mk_no = m.ch_copy_set where k.mk_no is null "
+                                         "or k.mk_pr_no is distinct from m.ch_pr_no "
+                                         "or k.mk_pr_code is distinct from m.ch_pr_code "
+                                         "or k.mk_pummyung is distinct from m.ch_pr_pummyung "
+                                         "or k.mk_gukuk is distinct from m.ch_pr_gukuk "
+                                         "or k.mk_danwi is distinct from m.ch_pr_danwi")) != 0)
+        faults << QStringLiteral("a line names no set of its own copies");
     if (db::scalarInt(d_, QStringLiteral("select count(*) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0 "
                                          "and rdb$trigger_inactive = 1")) != 0)
         faults << QStringLiteral("a trigger is still inactive");

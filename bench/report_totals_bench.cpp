@@ -1,8 +1,10 @@
 // The period totals over the shared benchmark data: each window from "조회" to the filled grid
 // with its footer sums, beside its bare side: the fastest reads of the same rows through the
-// engine's client that we know (the lines summed per copies and one further key in one sort,
-// the kinds folded and the small masters looked up in a plain loop). The sides run in turn and
-// are compared by their medians; each checks its row count and one total against the other.
+// engine's client that we know (the lines summed per copies, or per number of their set of
+// copies, and one further key in one sort, the kinds folded and the small masters looked up in
+// a plain loop). The two by product also print a second bare side from the lines alone, without
+// the kept sets. The sides run in turn and are compared by their medians; each bare side checks
+// its row count and one total against the window.
 // The slowest window is also run over 1, 3, 12 and 36 months, with its time per source line at
 // 36 months against that at one. Run: kovantu_bench_report_totals; the summary at the end
 // prints every pair.
@@ -72,6 +74,9 @@ struct Case {
     std::function<void(reports::TReportFrame_f &)> criteria;
     std::function<BareRun(isc_db_handle)> prepare;
     std::vector<const char *> summed; // footer fields the window adds up
+    // A second bare side, printed beside the first without a target (empty: none).
+    std::string alsoBare = {};
+    std::function<BareRun(isc_db_handle)> prepareAlso = {};
 };
 
 double footerNumber(const reports::TReportFrame_f &w, const char *field)
@@ -170,6 +175,34 @@ void orderRows(std::vector<TotalRow> &rows, const QString &orderby, int byCode, 
         by(byName, thenBy);
 }
 
+// Rows whose first `copies` columns (the product key, then its texts) are read in any order:
+// the row of equal copies (NULL apart from empty text) takes the figures `slot` adds.
+class CopyRows {
+public:
+    template <typename Slot>
+    void add(const bench::raw::Statement &s, int copies, int figures, Slot slot)
+    {
+        key_.clear();
+        key_.append(std::to_string(s.isNull(0) ? -1 : s.integer(0))).push_back('\0');
+        for (int c = 1; c < copies; ++c)
+            key_.append(s.isNull(c) ? std::string_view("\1") : s.bytes(c)).push_back('\0');
+        const auto [at, added] = index_.try_emplace(key_, rows.size());
+        if (added) {
+            TotalRow &r = rows.emplace_back();
+            r.key = s.integer(0);
+            for (int c = 1; c < copies; ++c)
+                r.copies.push_back(textOf(s, c));
+            r.figures.assign(size_t(figures), 0.0);
+        }
+        slot(s, rows[at->second].figures);
+    }
+    std::vector<TotalRow> rows;
+
+private:
+    std::string key_;
+    std::unordered_map<std::string, size_t> index_;
+};
+
 void runCase(benchmark::State &state, const Case &c)
 {
     std::unique_ptr<reports::TReportFrame_f> window = c.open();
@@ -189,15 +222,27 @@ void runCase(benchmark::State &state, const Case &c)
     const BareRun run = c.prepare(bench::raw::attachmentOf(env->dm.FDConnection1));
     Bare b;
     Side bare{c.bare, [&] { b = run(); }, {}};
+    const BareRun runAlso = c.prepareAlso ? c.prepareAlso(bench::raw::attachmentOf(env->dm.FDConnection1)) : BareRun();
+    Bare a;
+    Side also{c.alsoBare, [&] { a = runAlso(); }, {}};
 
-    bench::alternate(state, {&program, &bare});
+    if (runAlso)
+        bench::alternate(state, {&program, &bare, &also});
+    else
+        bench::alternate(state, {&program, &bare});
 
-    if (shownRows != b.rows || std::abs(shown - std::round(b.total)) > 1)
-        fail(state, c.window.c_str(),
-             QStringLiteral("%1 rows, total %2; the bare read %3 rows, %4")
-                 .arg(shownRows).arg(shown, 0, 'f', 0).arg(b.rows).arg(b.total, 0, 'f', 0));
-    if (b.rows == 0)
-        fail(state, c.bare.c_str(), QStringLiteral("no rows: the period holds no data"));
+    const auto check = [&](const std::string &side, const Bare &got) {
+        if (shownRows != got.rows || std::abs(shown - std::round(got.total)) > 1)
+            fail(state, c.window.c_str(),
+                 QStringLiteral("%1 rows, total %2; %3 read %4 rows, %5")
+                     .arg(shownRows).arg(shown, 0, 'f', 0).arg(QString::fromStdString(side)).arg(got.rows)
+                     .arg(got.total, 0, 'f', 0));
+        if (got.rows == 0)
+            fail(state, side.c_str(), QStringLiteral("no rows: the period holds no data"));
+    };
+    check(c.bare, b);
+    if (runAlso)
+        check(c.alsoBare, a);
     state.counters["rows"] = shownRows;
 }
 
@@ -266,9 +311,52 @@ Case allCash()
             {"cxGrid1TV1deposit", "cxGrid1TV1withdraw", "cxGrid1TV1sh", "cxGrid1TV1jh"}};
 }
 
-// The lines summed per product copies and kind in one sort, the kinds then pivoted over those
-// few rows in the engine; products and their present groups read whole and looked up.
+// The lines summed per number of their set of copies and kind in one sort of small records,
+// the sets' copies joined to those few rows by their key; sets of equal copies and the kinds
+// folded in a plain loop; products and their present groups read whole and looked up.
 BareRun productBare(isc_db_handle attachment, int months)
+{
+    const db::Params params = periodParams(months);
+    std::shared_ptr lines = prepared(
+        attachment,
+        "select k.mk_pr_no, k.mk_pr_code, k.mk_pummyung, k.mk_gukuk, k.mk_danwi, t.g, t.su, t.am "
+        "from (select ch_copy_set s, ch_gbcode_first g, sum(ch_salesu) su, sum(ch_salesum) am from maechul "
+        "where ch_date between :startdate and :enddate group by 1, 2) t join maechul_copy_set k on k.mk_no = t.s",
+        params);
+    std::shared_ptr groups = prepared(
+        attachment, "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no", {});
+    const QString orderby = env->dm.setting(QStringLiteral("ki_orderby"));
+    return [attachment, lines, groups, orderby] {
+        bench::raw::Transaction t(attachment);
+        const auto group = readMaster(*groups, t);
+        CopyRows folded;
+        lines->execute(t);
+        while (lines->next())
+            folded.add(*lines, 5, 8, [](const bench::raw::Statement &s, std::vector<double> &f) {
+                const std::string_view g = s.bytes(5);
+                const int at = g == "B" ? 0 : g == "A" ? 2 : g == "D" ? 4 : g == "C" ? 6 : -1;
+                if (at >= 0) {
+                    f[size_t(at)] += s.real(6);
+                    f[size_t(at + 1)] += s.real(7);
+                }
+            });
+        t.commit();
+        std::vector<TotalRow> &rows = folded.rows;
+        for (TotalRow &r : rows)
+            if (const auto g = group.find(r.key); g != group.end())
+                r.master = &g->second;
+        orderRows(rows, orderby, 0, 1, 2);
+        Bare b{int(rows.size()), 0};
+        for (const TotalRow &r : rows)
+            for (int k = 1; k < 8; k += 2)
+                b.total += r.figures[size_t(k)];
+        return b;
+    };
+}
+
+// From the lines alone: summed per product copies and kind in one sort, the kinds then pivoted
+// over those few rows in the engine; products and their present groups read whole and looked up.
+BareRun productLinesBare(isc_db_handle attachment, int months)
 {
     const db::Params params = periodParams(months);
     std::shared_ptr lines = prepared(
@@ -305,11 +393,16 @@ BareRun productBare(isc_db_handle attachment, int months)
     };
 }
 
-Case productTotals(int months, const std::string &suffix = {})
+Case productTotals(int months, const std::string &suffix = {}, bool fromLinesAlso = false)
 {
-    return {"품목별 window" + suffix, "품목별 bare" + suffix, opener<reports::TReportProduct23_f>(), period(months),
-            [months](isc_db_handle a) { return productBare(a, months); },
-            {"cxGrid1TV1migum", "cxGrid1TV1mcgum", "cxGrid1TV1bigum", "cxGrid1TV1bcgum"}};
+    Case c{"품목별 window" + suffix, "품목별 bare" + suffix, opener<reports::TReportProduct23_f>(), period(months),
+           [months](isc_db_handle a) { return productBare(a, months); },
+           {"cxGrid1TV1migum", "cxGrid1TV1mcgum", "cxGrid1TV1bigum", "cxGrid1TV1bcgum"}};
+    if (fromLinesAlso) {
+        c.alsoBare = "품목별 bare lines" + suffix;
+        c.prepareAlso = [months](isc_db_handle a) { return productLinesBare(a, months); };
+    }
+    return c;
 }
 
 // The sale side's lines summed per customer copies, kind and TaxType in one sort, pivoted over
@@ -360,9 +453,76 @@ Case taxTypes(int months, const std::string &suffix = {})
             [months](isc_db_handle a) { return taxTypeBare(a, months); }, {"cxGrid1TV1front", "cxGrid1TV1back"}};
 }
 
-// Kind A's lines of the twelve months summed per product copies in one sort, a conditional sum
-// per month, the products' groups read whole, and the kind's header total for the share column.
+// The share of each row in the kind's header total.
+void addShares(std::vector<TotalRow> &rows, double all)
+{
+    for (TotalRow &r : rows) {
+        double sum = 0;
+        for (int k = 0; k < 12; ++k)
+            sum += r.figures[size_t(k)];
+        r.figures[12] = all != 0 ? sum / all : 0;
+    }
+}
+
+// Kind A's lines of the twelve months summed per number of their set of copies in one sort of
+// small records, a conditional sum per month, the sets' copies joined to those few rows by
+// their key and sets of equal copies folded in a plain loop; the products' groups read whole,
+// and the kind's header total for the share column.
 BareRun monthProductsBare(isc_db_handle attachment, const db::Params &params)
+{
+    QString sums;
+    for (int k = 1; k <= 12; ++k)
+        sums += QStringLiteral(", sum(iif(ch_date starting with :m%1, ch_salesum, 0)) c%1").arg(k, 2, 10, QLatin1Char('0'));
+    QString picked;
+    for (int k = 1; k <= 12; ++k)
+        picked += QStringLiteral(", t.c%1").arg(k, 2, 10, QLatin1Char('0'));
+    const QByteArray sql = QStringLiteral("select k.mk_pr_no, k.mk_pr_code, k.mk_pummyung, k.mk_gukuk, k.mk_danwi%1 "
+                                          "from (select ch_copy_set s%2 from maechul where ch_date >= :m01 and "
+                                          "ch_date < :mnext and ch_gbcode_first = 'A' group by 1) t "
+                                          "join maechul_copy_set k on k.mk_no = t.s")
+                               .arg(picked, sums)
+                               .toUtf8();
+    std::shared_ptr lines = prepared(attachment, sql.constData(), params);
+    std::shared_ptr groups = prepared(
+        attachment, "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no", {});
+    std::shared_ptr whole = prepared(
+        attachment,
+        "select sum(cs_salesum) from maechul_sum where cs_date >= :m01 and cs_date < :mnext and cs_gbcode_first = 'A'",
+        params);
+    const QString orderby = env->dm.setting(QStringLiteral("ki_orderby"));
+    return [attachment, lines, groups, whole, orderby] {
+        bench::raw::Transaction t(attachment);
+        const auto group = readMaster(*groups, t);
+        whole->execute(t);
+        const double all = whole->next() ? whole->real(0) : 0;
+        while (whole->next()) {
+        }
+        CopyRows folded;
+        lines->execute(t);
+        while (lines->next())
+            folded.add(*lines, 5, 13, [](const bench::raw::Statement &s, std::vector<double> &f) {
+                for (int k = 0; k < 12; ++k)
+                    f[size_t(k)] += s.real(5 + k);
+            });
+        t.commit();
+        std::vector<TotalRow> &rows = folded.rows;
+        for (TotalRow &r : rows)
+            if (const auto g = group.find(r.key); g != group.end())
+                r.master = &g->second;
+        addShares(rows, all);
+        orderRows(rows, orderby, 0, 1, 2);
+        Bare b{int(rows.size()), 0};
+        for (const TotalRow &r : rows)
+            for (int k = 0; k < 12; ++k)
+                b.total += r.figures[size_t(k)];
+        return b;
+    };
+}
+
+// From the lines alone: kind A's lines of the twelve months summed per product copies in one
+// sort, a conditional sum per month, the products' groups read whole, and the kind's header
+// total for the share column.
+BareRun monthProductsLinesBare(isc_db_handle attachment, const db::Params &params)
 {
     QString sums;
     for (int k = 1; k <= 12; ++k)
@@ -393,14 +553,10 @@ BareRun monthProductsBare(isc_db_handle attachment, const db::Params &params)
                 f[size_t(k)] = s.real(5 + k);
         }, rows);
         t.commit();
-        for (TotalRow &r : rows) {
+        for (TotalRow &r : rows)
             if (const auto g = group.find(r.key); g != group.end())
                 r.master = &g->second;
-            double sum = 0;
-            for (int k = 0; k < 12; ++k)
-                sum += r.figures[size_t(k)];
-            r.figures[12] = all != 0 ? sum / all : 0; // the share
-        }
+        addShares(rows, all);
         orderRows(rows, orderby, 0, 1, 2);
         Bare b{int(rows.size()), 0};
         for (const TotalRow &r : rows)
@@ -423,7 +579,8 @@ Case monthProducts()
                 m.start_year->setValue(first.year());
                 m.start_month->setCurrentIndex(first.month() - 1);
             },
-            [params](isc_db_handle a) { return monthProductsBare(a, params); }, {"cxGrid1TV1sum"}};
+            [params](isc_db_handle a) { return monthProductsBare(a, params); }, {"cxGrid1TV1sum"},
+            "월별 품목 bare lines", [params](isc_db_handle a) { return monthProductsLinesBare(a, params); }};
 }
 
 // 업무집계's six reads, each of the columns its rows show, fetched into plain rows with the
@@ -578,6 +735,11 @@ void summary()
          {"월별 품목 거래 집계, twelve months", "월별 품목 window", "월별 품목 bare", 1.2, 1},
          {"업무집계, a month (its six statements)", "업무집계 window", "업무집계 bare", 1.2, 1}},
         "(medians)");
+    std::printf("\nThe two by product's sets of copies, beside a bare side from the lines alone:\n");
+    kovantu::bench::printPairs(
+        {{"품목별 거래 집계, a year, from the lines alone", "품목별 window", "품목별 bare lines", 0},
+         {"월별 품목 거래 집계, twelve months, from the lines alone", "월별 품목 window", "월별 품목 bare lines", 0}},
+        "(medians)");
     std::printf("\nThe slowest, 품목별 거래 집계, over its spans:\n");
     using kovantu::bench::perIteration;
     for (int months : kSpans) {
@@ -605,12 +767,15 @@ int main(int argc, char **argv)
     p.registerAll = [] {
         const auto add = [](const char *name, std::function<Case()> make) {
             const Case probe = make();
-            bench::side(name, {probe.window, probe.bare}, [make](benchmark::State &state) { runCase(state, make()); })
+            std::vector<std::string> keys{probe.window, probe.bare};
+            if (!probe.alsoBare.empty())
+                keys.push_back(probe.alsoBare);
+            bench::side(name, keys, [make](benchmark::State &state) { runCase(state, make()); })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(5);
         };
         add("BM_AllCashMonth", allCash);
-        add("BM_ProductTotalsYear", [] { return productTotals(12); });
+        add("BM_ProductTotalsYear", [] { return productTotals(12, {}, true); });
         add("BM_TaxTypeTotalsYear", [] { return taxTypes(12); });
         add("BM_MonthProducts", monthProducts);
         bench::side("BM_BusinessSummaryMonth", {"업무집계 window", "업무집계 bare"}, BM_BusinessSummary)

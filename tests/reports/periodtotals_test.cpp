@@ -293,6 +293,15 @@ TEST_F(PeriodTotals, ProductTotalsPutEachKindInItsBandPerSetOfCopiesUnderThePres
     EXPECT_EQ(column(*groups, "cxGrid1TV1mcgum"), (QStringList{QStringLiteral("700"), QStringLiteral("10,600")}));
     EXPECT_EQ(column(*groups, "cxGrid1TV1migum"), (QStringList{QStringLiteral("0"), QStringLiteral("15,300")}));
     EXPECT_EQ(column(*groups, "cxGrid1TV1bcsu"), (QStringList{QStringLiteral("0"), QStringLiteral("-1")}));
+
+    // The twelve months by product: the old copy keeps its own row there as well.
+    auto months = open<TReportProduct13_f>();
+    months->start_month->setCurrentIndex(4);
+    months->criteria.at(QStringLiteral("cmb_jong"))->setCurrentIndex(2); // 매입
+    months->ac_view->trigger();
+    EXPECT_EQ(column(*months, "cxGrid1TV1pummyung"), (QStringList{u("볼펜(구)"), u("공책")}));
+    EXPECT_EQ(column(*months, "cxGrid1TV1cnt01"), (QStringList{"300", "15,000"}));
+    EXPECT_EQ(column(*months, "cxGrid1TV1pbname"), (QStringList{u("필기구"), u("필기구")})) << "the present group";
 }
 
 TEST_F(PeriodTotals, TaxTypeTotalsSumOneSideAndRenameTheirBands)

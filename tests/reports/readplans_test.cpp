@@ -5,7 +5,9 @@
 #include "reports/details/goodsdetail.h"
 #include "reports/items/inoutlines.h"
 #include "reports/items/latestprice.h"
+#include "reports/summaries/monthtotals.h"
 #include "reports/summaries/productdetail.h"
+#include "reports/summaries/totals.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -129,4 +131,29 @@ TEST_F(ReadPlans, LatestPricesGroupTheItemsFewLinesInsteadOfWalkingAWholeIndex)
             EXPECT_EQ(plan.find("ORDER IX_MAECHUL_CH_CU_NO"), std::string::npos);
             EXPECT_EQ(plan.find("ORDER IX_MAECHUL_CH_PR_NO"), std::string::npos);
         }
+}
+
+// 품목별 거래 집계 and 월별 품목 거래 집계 take the period's lines along an index and each set of
+// copies by its key: never a walk of every line, nor of every set for each row.
+TEST_F(ReadPlans, ProductTotalsTakeThePeriodsLinesAlongAnIndexAndTheirSetsByKey)
+{
+    db::execWrite(db(), QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 1500) do begin"
+        " insert into maechul (ch_date, ch_cu_no, ch_pr_no, ch_pr_code, ch_gbcode_first, ch_salesu, ch_salesum)"
+        " values (dateadd(mod(:i, 700) day to date '2020-01-01'), 0, mod(:i, 300) + 1, mod(:i, 300),"
+        " substring('ABCD' from mod(:i, 4) + 1 for 1), 1, 100); i = i + 1; end end"));
+    for (const char *index : {"IX_MAECHUL_CH_DATE", "IX_MAECHUL_KIND_DATE_NO", "IX_MAECHUL_CH_PR_NO",
+                              "PK_MAECHUL_COPY_SET", "IX_MAECHUL_COPY_SET_VALUES"})
+        db::execWrite(db(), QStringLiteral("set statistics index %1").arg(QLatin1String(index)));
+    const std::pair<const char *, QString> reads[] = {
+        {"품목별 거래 집계", reports::productTotalsDescription(true, QString()).query},
+        {"월별 품목 거래 집계", reports::monthTotalsDescription(true, QString()).query},
+    };
+    for (const auto &[name, sql] : reads) {
+        const std::string plan = planOf(db(), sql);
+        ASSERT_FALSE(plan.empty()) << name;
+        EXPECT_EQ(plan.find("M NATURAL"), std::string::npos) << name << ": " << plan;
+        EXPECT_NE(plan.find("M INDEX (IX_MAECHUL_"), std::string::npos) << name << ": " << plan;
+        EXPECT_NE(plan.find("C INDEX (PK_MAECHUL_COPY_SET)"), std::string::npos) << name << ": " << plan;
+    }
 }

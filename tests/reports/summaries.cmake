@@ -13,3 +13,5 @@ target_link_libraries(test_summaryreports PRIVATE kovantu_reports_summaries kova
 target_include_directories(test_summaryreports PRIVATE ${FBCLIENT_INCLUDE_DIR})
 kovantu_test(test_keptcosts reports/keptcosts_test.cpp)
 target_link_libraries(test_keptcosts PRIVATE kovantu_reports_summaries kovantu_ledgers)
+kovantu_test(test_copysets reports/copysets_test.cpp)
+target_link_libraries(test_copysets PRIVATE kovantu_reports_summaries kovantu_ledgers)

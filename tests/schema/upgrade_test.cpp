@@ -498,6 +498,60 @@ TEST(UpgradeSteps, AStepAnotherComputerAppliedMeanwhileIsNotAppliedAgain)
     EXPECT_EQ(outcome.reached, schema::lastStep(steps));
 }
 
+// A database with lines but no sets of copies: the step that keeps them numbers every line by a
+// set holding exactly its copies (NULL apart from empty text), stores each set once, and moves
+// no stock, cost mark or kept text on the way.
+TEST(UpgradeSteps, TheLinesOfAnOlderDatabaseAreGivenTheSetsOfTheirCopies)
+{
+    const std::vector<schema::UpgradeStep> all = schema::upgradeSteps();
+    const auto made = std::find_if(all.begin(), all.end(), [](const schema::UpgradeStep &s) {
+        return s.script.contains(QLatin1String("CREATE TABLE maechul_copy_set"));
+    });
+    ASSERT_NE(made, all.end());
+    QTemporaryDir dir;
+    const auto d = openAt(makeEarlier(dir, {QStringLiteral("before the sets"), made->number - 1, true, {}}));
+    db::execWrite(*d, QStringLiteral("insert into product (pr_no, pr_code, pr_pummyung, pr_su, pr_nowsu) "
+                                     "values (1, 'P1', 'pen', 0, 0)"));
+    // Every mix of five copies over three values each, most of them twice.
+    db::execWrite(*d, QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 400) do begin"
+        " insert into maechul (ch_date, ch_gbcode_first, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk,"
+        " ch_pr_danwi, ch_salesu, ch_salesum)"
+        " values ('2024-01-02', 'A', decode(mod(:i, 3), 0, 0, 1, 1), decode(mod(:i / 3, 3), 0, 'P1', 1, ''),"
+        " decode(mod(:i / 9, 3), 0, 'pen', 1, ''), decode(mod(:i / 27, 3), 0, '0.5', 1, ''),"
+        " decode(mod(:i / 81, 3), 0, 'EA', 1, ''), 1, 10); i = i + 1; end end"));
+    const QString others = QStringLiteral(
+        "select (select pr_nowsu from product where pr_no = 1) || '/' || (select count(*) from product_cost_stale)"
+        " || '/' || (select count(*) from maechul_text) from rdb$database");
+    QSqlQuery before = db::exec(*d, others);
+    ASSERT_TRUE(before.next());
+    const QString untouched = before.value(0).toString();
+    before = QSqlQuery();
+
+    const schema::UpgradeOutcome outcome = schema::upgradeDatabase(*d, all);
+    ASSERT_TRUE(outcome.ok()) << outcome.error.toStdString();
+    EXPECT_EQ(db::scalarInt(*d, QStringLiteral(
+                  "select count(*) from maechul m left join maechul_copy_set k on k.mk_no = m.ch_copy_set "
+                  "where k.mk_no is null or k.mk_pr_no is distinct from m.ch_pr_no "
+                  "or k.mk_pr_code is distinct from m.ch_pr_code or k.mk_pummyung is distinct from m.ch_pr_pummyung "
+                  "or k.mk_gukuk is distinct from m.ch_pr_gukuk or k.mk_danwi is distinct from m.ch_pr_danwi")),
+              0);
+    EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(*) from maechul_copy_set")), 243);
+    EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(distinct ch_copy_set) from maechul")), 243);
+    QSqlQuery after = db::exec(*d, others);
+    ASSERT_TRUE(after.next());
+    EXPECT_EQ(after.value(0).toString(), untouched);
+    after = QSqlQuery();
+
+    // The next line of a stored set takes it; a new one gets a set of its own.
+    db::execWrite(*d, QStringLiteral("insert into maechul (ch_date, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, "
+                                     "ch_pr_danwi) values ('2024-01-03', 1, 'P1', 'pen', '0.5', 'EA')"));
+    db::execWrite(*d, QStringLiteral("insert into maechul (ch_date, ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, "
+                                     "ch_pr_danwi) values ('2024-01-03', 1, 'P1', 'pen', '0.5', 'BOX')"));
+    EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(*) from maechul_copy_set")), 244);
+    EXPECT_EQ(db::scalarInt(*d, QStringLiteral("select count(*) from maechul where ch_copy_set is null")), 0);
+}
+
 // ---- At sign-in --------------------------------------------------------------------------
 
 struct FakeUi : app::SignInUi {

@@ -61,13 +61,21 @@ ReportDescription monthTotalsDescription(bool perProduct, const QString &orderby
                                           : QStringLiteral(" order by s.cs_cunick"))
                             : QString();
     if (perProduct) {
-        // Summed per product copies first; the present group joined to those few rows.
-        d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, t.* from (select m.ch_pr_no, m.ch_pr_code, "
-                                 "m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi, %1 from maechul m "
+        // Summed per number of the lines' set of copies first, which keeps the sort of every line
+        // small; the texts are taken for those few rows, sets of equal texts summed into one,
+        // and the present group joined to the product rows.
+        QStringList resummed;
+        for (int k = 1; k <= 12; ++k)
+            resummed << QStringLiteral("sum(k.cnt%1) as cnt%1").arg(k, 2, 10, QLatin1Char('0'));
+        d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, t.* from (select c.mk_pr_no as ch_pr_no, "
+                                 "c.mk_pr_code as ch_pr_code, c.mk_pummyung as ch_pr_pummyung, c.mk_gukuk as ch_pr_gukuk, "
+                                 "c.mk_danwi as ch_pr_danwi, %1 from (select m.ch_copy_set, %2 from maechul m "
                                  "where m.ch_date >= :m01 and m.ch_date < :mnext and m.ch_gbcode_first = :cmb_jong "
-                                 "group by m.ch_pr_no, m.ch_pr_code, m.ch_pr_pummyung, m.ch_pr_gukuk, m.ch_pr_danwi) t "
+                                 "group by m.ch_copy_set) k left join maechul_copy_set c on c.mk_no = k.ch_copy_set "
+                                 "group by c.mk_pr_no, c.mk_pr_code, c.mk_pummyung, c.mk_gukuk, c.mk_danwi) t "
                                  "left join product p on t.ch_pr_no = p.pr_no left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
-                      .arg(monthSums(QStringLiteral("m.ch_date"), QStringLiteral("m.ch_salesum"))) +
+                      .arg(resummed.join(QStringLiteral(", ")),
+                           monthSums(QStringLiteral("m.ch_date"), QStringLiteral("m.ch_salesum"))) +
                   QString(order).replace(QStringLiteral("m.ch_"), QStringLiteral("t.ch_"));
     } else {
         // The copies grouped first; the master and its employee in charge joined to the few rows.

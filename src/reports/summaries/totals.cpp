@@ -174,29 +174,44 @@ ReportDescription productTotalsDescription(bool perProduct, const QString &order
         return app::DateRange{app::dateBeginOfMonth(nowdate), QDate::currentDate()};
     };
     d.detailLayout = false;
-    // The lines are summed per product (and copies) and kind first: the sort of every line then
-    // carries two sums instead of eight conditional ones, and the eight columns are taken from
-    // those few rows. The present group is joined to the product rows, not to every line.
-    const QString copies = perProduct ? QStringLiteral("ch_pr_no, ch_pr_code, ch_pr_pummyung, ch_pr_gukuk, ch_pr_danwi")
-                                      : QStringLiteral("ch_pr_no");
-    const QString lineKeys = QString(copies).replace(QStringLiteral("ch_"), QStringLiteral("m.ch_"));
-    const QString keyed = QString(copies).replace(QStringLiteral("ch_"), QStringLiteral("k.ch_"));
-    // Grouped by the bare product key, the engine would walk its index over every line of the
-    // table; the added 0 makes it sort the period's lines instead.
-    const QString lineSelect = perProduct ? lineKeys : QStringLiteral("m.ch_pr_no + 0 as ch_pr_no");
-    const QString lineGroup = perProduct ? lineKeys : QStringLiteral("m.ch_pr_no + 0");
-    const QString byKind = QStringLiteral("select %1, m.ch_gbcode_first as g, sum(m.ch_salesu) as su, "
-                                          "sum(m.ch_salesum) as am from maechul m "
-                                          "where m.ch_date between :startdate and :enddate group by %2, m.ch_gbcode_first")
-                               .arg(lineSelect, lineGroup);
     QStringList sums;
     for (const auto &[letter, name] : {std::pair{"B", "mi"}, {"A", "mc"}, {"D", "bi"}, {"C", "bc"}}) {
         const QString kind = QStringLiteral("k.g = '%1'").arg(QLatin1String(letter));
         sums << sumWhen(kind, QStringLiteral("k.su"), QLatin1String(name) + QStringLiteral("_su"))
              << sumWhen(kind, QStringLiteral("k.am"), QLatin1String(name) + QStringLiteral("_sum"));
     }
-    const QString inner = QStringLiteral("select %1, %2 from (%3) k group by %1")
-                              .arg(keyed, sums.join(QStringLiteral(", ")), byKind);
+    QStringList resummed;
+    for (const char *k : {"mi_su", "mi_sum", "mc_su", "mc_sum", "bi_su", "bi_sum", "bc_su", "bc_sum"})
+        resummed << QStringLiteral("sum(t.%1) as %1").arg(QLatin1String(k));
+    // The lines are summed per key and kind first: the sort of every line then carries two sums
+    // instead of eight conditional ones, and the eight columns are taken from those few rows.
+    // The present group is joined to the product rows, not to every line.
+    QString inner;
+    if (perProduct) {
+        // Keyed by the number of the line's set of copies, the sort of every line carries an
+        // integer instead of the copies' texts; the texts are taken for the few sets, and sets
+        // of equal texts (two computers may have stored the same one) are summed into one row.
+        const QString byKind = QStringLiteral("select m.ch_copy_set, m.ch_gbcode_first as g, sum(m.ch_salesu) as su, "
+                                              "sum(m.ch_salesum) as am from maechul m "
+                                              "where m.ch_date between :startdate and :enddate "
+                                              "group by m.ch_copy_set, m.ch_gbcode_first");
+        const QString bySet = QStringLiteral("select k.ch_copy_set, %1 from (%2) k group by k.ch_copy_set")
+                                  .arg(sums.join(QStringLiteral(", ")), byKind);
+        inner = QStringLiteral("select c.mk_pr_no as ch_pr_no, c.mk_pr_code as ch_pr_code, c.mk_pummyung as ch_pr_pummyung, "
+                               "c.mk_gukuk as ch_pr_gukuk, c.mk_danwi as ch_pr_danwi, %1 from (%2) t "
+                               "left join maechul_copy_set c on c.mk_no = t.ch_copy_set "
+                               "group by c.mk_pr_no, c.mk_pr_code, c.mk_pummyung, c.mk_gukuk, c.mk_danwi")
+                    .arg(resummed.join(QStringLiteral(", ")), bySet);
+    } else {
+        // Grouped by the bare product key, the engine would walk its index over every line of
+        // the table; the added 0 makes it sort the period's lines instead.
+        const QString byKind = QStringLiteral("select m.ch_pr_no + 0 as ch_pr_no, m.ch_gbcode_first as g, "
+                                              "sum(m.ch_salesu) as su, sum(m.ch_salesum) as am from maechul m "
+                                              "where m.ch_date between :startdate and :enddate "
+                                              "group by m.ch_pr_no + 0, m.ch_gbcode_first");
+        inner = QStringLiteral("select k.ch_pr_no, %1 from (%2) k group by k.ch_pr_no")
+                    .arg(sums.join(QStringLiteral(", ")), byKind);
+    }
     const QString joins = QStringLiteral(" from (%1) t left join product p on t.ch_pr_no = p.pr_no "
                                          "left join pr_bunryu pb on p.pr_pb_no = pb.pb_no")
                               .arg(inner);
@@ -204,9 +219,6 @@ ReportDescription productTotalsDescription(bool perProduct, const QString &order
         d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, t.*") + joins +
                   orderBy(orderby, QStringLiteral("t.ch_pr_code"), QStringLiteral("t.ch_pr_pummyung, t.ch_pr_gukuk"));
     } else {
-        QStringList resummed;
-        for (const char *k : {"mi_su", "mi_sum", "mc_su", "mc_sum", "bi_su", "bi_sum", "bc_su", "bc_sum"})
-            resummed << QStringLiteral("sum(t.%1) as %1").arg(QLatin1String(k));
         d.query = QStringLiteral("select pb.pb_no, pb.pb_code, pb.pb_name, ") + resummed.join(QStringLiteral(", ")) +
                   joins + QStringLiteral(" group by pb.pb_no, pb.pb_code, pb.pb_name") +
                   orderBy(orderby, QStringLiteral("pb.pb_code"), QStringLiteral("pb.pb_name"));
