@@ -160,9 +160,11 @@ private:
 // cost column named (one of the kept table's cost choices).
 inline QString keptMonthEndSql(const char *costColumn)
 {
-    return QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.%1 from product p join product_cost_month k"
-                          " on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
-                          " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)")
+    // The month found once per product (a subquery in the join's condition is asked again for
+    // the row the join found), newest first along the descending index of the key.
+    return QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.%1 from (select p.pr_no, (select max(l.pcm_month)"
+                          " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month) mo"
+                          " from product p) x join product_cost_month k on k.pcm_pr_no = x.pr_no and k.pcm_month = x.mo")
         .arg(QLatin1String(costColumn));
 }
 

@@ -29,10 +29,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -427,6 +429,15 @@ void BM_StockMovement(benchmark::State &state)
         double su, price, amount, quantity, cost, value;
     };
     std::vector<Row> rows;
+    // The movements in the engine's order, put in walk order (date, B D A C Z, row key) here by
+    // their keys alone.
+    struct Read {
+        reports::Movement m;
+        std::string date, cucode, cunick, dacode, daname;
+    };
+    std::vector<Read> read;
+    std::vector<std::tuple<int, qint64, qint64, std::size_t>> order;
+    const std::string fromText = from.toStdString();
     Side bare{"movement bare", [&] {
                   rows.clear();
                   bench::raw::Transaction t(attachment);
@@ -438,20 +449,28 @@ void BM_StockMovement(benchmark::State &state)
                       o = openingOf(opening, c);
                   while (opening.next()) {
                   }
-                  reports::MovingAverageCost walk(options, o);
                   movements.execute(t);
+                  read.clear();
+                  order.clear();
                   while (movements.next()) {
-                      const reports::Movement m = movementOf(movements, true);
-                      walk.apply(m);
-                      if (m.date < from)
-                          continue;
-                      const reports::StockCost now = walk.state();
-                      rows.push_back({std::string(movements.bytes(1)), reports::movementKindWord(m.kind).toStdString(),
+                      order.emplace_back(bench::raw::Walks::day(movements.bytes(1)), movements.integer(3),
+                                         movements.integer(0), read.size());
+                      read.push_back({movementOf(movements, false), std::string(movements.bytes(1)),
                                       std::string(movements.bytes(9)), std::string(movements.bytes(10)),
-                                      std::string(movements.bytes(12)), std::string(movements.bytes(13)), m.su,
-                                      m.dan, m.sum, now.quantity, now.cost, now.value()});
+                                      std::string(movements.bytes(12)), std::string(movements.bytes(13))});
                   }
                   t.commit();
+                  std::sort(order.begin(), order.end());
+                  reports::MovingAverageCost walk(options, o);
+                  for (const auto &key : order) {
+                      const Read &r = read[std::get<3>(key)];
+                      walk.apply(r.m);
+                      if (r.date < fromText)
+                          continue;
+                      const reports::StockCost now = walk.state();
+                      rows.push_back({r.date, reports::movementKindWord(r.m.kind).toStdString(), r.cucode, r.cunick,
+                                      r.dacode, r.daname, r.m.su, r.m.dan, r.m.sum, now.quantity, now.cost, now.value()});
+                  }
               }, {}};
     bench::alternate(state, {&program, &bare});
     double bareValue = 0;

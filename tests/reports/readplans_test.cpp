@@ -6,6 +6,7 @@
 #include "reports/items/inoutlines.h"
 #include "reports/items/latestprice.h"
 #include "reports/summaries/monthtotals.h"
+#include "reports/summaries/movingaverage.h"
 #include "reports/summaries/productdetail.h"
 #include "reports/summaries/totals.h"
 
@@ -156,4 +157,21 @@ TEST_F(ReadPlans, ProductTotalsTakeThePeriodsLinesAlongAnIndexAndTheirSetsByKey)
         EXPECT_NE(plan.find("M INDEX (IX_MAECHUL_"), std::string::npos) << name << ": " << plan;
         EXPECT_NE(plan.find("C INDEX (PK_MAECHUL_COPY_SET)"), std::string::npos) << name << ": " << plan;
     }
+}
+
+// The moving-average reports start each product from its last kept month up to the month
+// before their period: the engine must find that month newest first along an index, never read
+// every month the product kept to take their greatest (years of months for each of thousands).
+TEST_F(ReadPlans, KeptMonthEndsAreFoundNewestFirstAlongTheIndex)
+{
+    db::execWrite(db(), QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 1200) do begin"
+        " insert into product_cost_month (pcm_pr_no, pcm_month, pcm_decimals, pcm_qty, pcm_cost0)"
+        " values (mod(:i, 40) + 1, '20' || (10 + :i / 480) || '-' || lpad(mod(:i / 40, 12) + 1, 2, '0'), 0, 1, 1);"
+        " i = i + 1; end end"));
+    db::execWrite(db(), QStringLiteral("set statistics index PK_PRODUCT_COST_MONTH"));
+    const std::string plan = planOf(db(), QStringLiteral("select k.pcm_pr_no, k.pcm_qty, k.pcm_cost0 ") +
+                                              reports::KeptCosts::keptMonthEndFrom());
+    ASSERT_FALSE(plan.empty());
+    EXPECT_NE(plan.find("L ORDER IX_PRODUCT_COST_MONTH_DESC"), std::string::npos) << plan;
 }

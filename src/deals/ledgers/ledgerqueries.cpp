@@ -133,8 +133,9 @@ std::shared_ptr<const db::RowSet> readPeriodLedger(db::Database &db, const QDate
         sql += QStringLiteral(" and (cs_da_no = :da_no)");
         params.emplace_back(QStringLiteral(":da_no"), onlyEmployee);
     }
-    sql += QStringLiteral(" order by cs_date, cs_no");
-    return std::make_shared<const db::RowSet>(db::readRows(db, sql, params));
+    // In the engine's order along the date's bitmap and put in (date, key) order here: walked in
+    // the index's order the engine fetches a page once per header.
+    return std::make_shared<const db::RowSet>(db::inDateAndKeyOrder(db::readRows(db, sql, params), u"cs_date", u"cs_no"));
 }
 
 int showPeriodLedger(grid::GridViewModel &view, std::shared_ptr<const db::RowSet> rows)

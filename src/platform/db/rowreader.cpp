@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <optional>
 
 namespace kovantu::db {
@@ -592,6 +594,47 @@ RowSet readRows(Database &db, const QString &sql, const Params &params)
     while (reader.fetch(rows) > 0) {
     }
     return rows;
+}
+
+RowSet inDateAndKeyOrder(RowSet rows, QAnyStringView dateColumn, QAnyStringView keyColumn)
+{
+    const int date = rows.columnIndex(dateColumn), key = rows.columnIndex(keyColumn);
+    const int n = rows.rowCount();
+    // A period has few dates, and the engine gives most of a day's rows one after another.
+    QHash<QStringView, int> idOf;
+    std::vector<QStringView> dates;
+    std::vector<int> dateId(static_cast<size_t>(n));
+    QStringView last;
+    int lastId = -1;
+    for (int r = 0; r < n; ++r) {
+        const QStringView d = rows.text(r, date);
+        if (lastId < 0 || d != last) {
+            auto it = idOf.constFind(d);
+            if (it == idOf.constEnd()) {
+                it = idOf.insert(d, int(dates.size()));
+                dates.push_back(d);
+            }
+            last = d;
+            lastId = it.value();
+        }
+        dateId[size_t(r)] = lastId;
+    }
+    std::vector<int> byText(dates.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return dates[size_t(a)] < dates[size_t(b)]; });
+    std::vector<quint64> rank(dates.size());
+    for (size_t i = 0; i < byText.size(); ++i)
+        rank[size_t(byText[i])] = quint64(i) << 32;
+    std::vector<std::pair<quint64, int>> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[size_t(r)] = {rank[size_t(dateId[size_t(r)])] | (quint32(qint32(rows.integer(r, key))) ^ 0x80000000u), r};
+    if (std::is_sorted(order.begin(), order.end()))
+        return rows;
+    std::sort(order.begin(), order.end());
+    std::vector<int> rowsInOrder(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        rowsInOrder[size_t(r)] = order[size_t(r)].second;
+    return rows.reordered(rowsInOrder);
 }
 
 } // namespace kovantu::db

@@ -6,7 +6,6 @@
 #include "platform/text/datetext.h"
 
 #include <QDateEdit>
-#include <QHash>
 
 #include <algorithm>
 #include <numeric>
@@ -302,48 +301,6 @@ Master groupMaster()
     return {QStringLiteral("ch_pr_no"), {QStringLiteral("pb_no"), QStringLiteral("pb_code"), QStringLiteral("pb_name")}};
 }
 
-// The rows in (ch_date, ch_no) order, dates compared as texts as the engine orders them.
-db::RowSet inDateAndKeyOrder(db::RowSet rows)
-{
-    const int date = rows.columnIndex(u"ch_date"), key = rows.columnIndex(u"ch_no");
-    const int n = rows.rowCount();
-    // A period has few dates, and the engine gives most of a day's lines one after another.
-    QHash<QStringView, int> idOf;
-    std::vector<QStringView> dates;
-    std::vector<int> dateId(static_cast<size_t>(n));
-    QStringView last;
-    int lastId = -1;
-    for (int r = 0; r < n; ++r) {
-        const QStringView d = rows.text(r, date);
-        if (lastId < 0 || d != last) {
-            auto it = idOf.constFind(d);
-            if (it == idOf.constEnd()) {
-                it = idOf.insert(d, int(dates.size()));
-                dates.push_back(d);
-            }
-            last = d;
-            lastId = it.value();
-        }
-        dateId[size_t(r)] = lastId;
-    }
-    std::vector<int> byText(dates.size());
-    std::iota(byText.begin(), byText.end(), 0);
-    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return dates[size_t(a)] < dates[size_t(b)]; });
-    std::vector<quint64> rank(dates.size());
-    for (size_t i = 0; i < byText.size(); ++i)
-        rank[size_t(byText[i])] = quint64(i) << 32;
-    std::vector<std::pair<quint64, int>> order(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        order[size_t(r)] = {rank[size_t(dateId[size_t(r)])] | (quint32(qint32(rows.integer(r, key))) ^ 0x80000000u), r};
-    if (std::is_sorted(order.begin(), order.end()))
-        return rows;
-    std::sort(order.begin(), order.end());
-    std::vector<int> rowsInOrder(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        rowsInOrder[size_t(r)] = order[size_t(r)].second;
-    return rows.reordered(rowsInOrder);
-}
-
 } // namespace
 
 QString customerExtensionSql()
@@ -364,8 +321,10 @@ GoodsLinesRead readGoodsLines(db::Database &db, QChar kind, const QString &start
     GoodsLinesRead r;
     r.customers = db::readRows(db, customerExtensionSql());
     r.groups = db::readRows(db, productGroupSql());
-    r.lines = inDateAndKeyOrder(db::readRows(
-        db, goodsLinesSql(kind), {{QStringLiteral("startdate"), startdate}, {QStringLiteral("enddate"), enddate}}));
+    r.lines = db::inDateAndKeyOrder(db::readRows(db, goodsLinesSql(kind),
+                                                 {{QStringLiteral("startdate"), startdate},
+                                                  {QStringLiteral("enddate"), enddate}}),
+                                    u"ch_date", u"ch_no");
     return r;
 }
 

@@ -17,6 +17,10 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace kovantu::reports {
 
 using grid::ColumnKind;
@@ -91,8 +95,24 @@ QString productMovementsSql()
         " from maechul m where m.ch_pr_no = :prno and m.ch_gbcode_first in ('A', 'B', 'C', 'D')"
         " and m.ch_date >= :fromdate and m.ch_date <= :enddate"
         " union all select e.pe_no, e.pe_date, 'Z', 5, coalesce(e.pe_su, 0), 0, 0, 0, 0, '-', '-', 0, '-', '-'"
-        " from product_edit e where e.pe_pr_no = :prno and e.pe_date >= :fromdate and e.pe_date <= :enddate"
-        " order by 2, 4, 1");
+        " from product_edit e where e.pe_pr_no = :prno and e.pe_date >= :fromdate and e.pe_date <= :enddate");
+}
+
+db::RowSet movementsInWalkOrder(db::RowSet rows)
+{
+    // Sorted here, not by the engine: its sort carries every row at the full width of the
+    // customer and employee texts, and the lines mostly come in date order already.
+    const int n = rows.rowCount();
+    std::vector<std::tuple<int, qint64, qint64, int>> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[size_t(r)] = {ProductMovements::dayNumber(rows.text(r, 1)), rows.integer(r, 3), rows.integer(r, 0), r};
+    if (std::is_sorted(order.begin(), order.end()))
+        return rows;
+    std::sort(order.begin(), order.end());
+    std::vector<int> rowsInOrder(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        rowsInOrder[size_t(r)] = std::get<3>(order[size_t(r)]);
+    return rows.reordered(rowsInOrder);
 }
 
 namespace {
@@ -338,10 +358,10 @@ RowRead TReportProduct7_f::readRows()
                                                        run->options.tax);
             }
         }
-        return db::readRows(db, productMovementsSql(),
-                            {{QStringLiteral("prno"), prno},
-                             {QStringLiteral("fromdate"), from},
-                             {QStringLiteral("enddate"), end}});
+        return movementsInWalkOrder(db::readRows(db, productMovementsSql(),
+                                                 {{QStringLiteral("prno"), prno},
+                                                  {QStringLiteral("fromdate"), from},
+                                                  {QStringLiteral("enddate"), end}}));
     };
 }
 

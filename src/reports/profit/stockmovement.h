@@ -20,11 +20,13 @@ double movementAmount(TaxChoice tax, double gum, double sum);
 
 // The statements of a run, all bound to :prno: the product's stock at the end of :linedate /
 // :editdate with its registered price; its sums before :limitdate for the moving average; its
-// movements from :fromdate to :enddate in walk order (date, B D A C Z, row key) with their
-// partner copies (an adjustment's "-").
+// movements from :fromdate to :enddate with their partner copies (an adjustment's "-"), in the
+// engine's own order: movementsInWalkOrder puts them in walk order.
 QString registeredOpeningSql();
 QString movingOpeningSql();
 QString productMovementsSql();
+// A productMovementsSql read in walk order: date, then B D A C Z, then the row key.
+db::RowSet movementsInWalkOrder(db::RowSet rows);
 
 class TReportProduct7_f : public TReportFrame_f {
     Q_OBJECT

@@ -473,6 +473,17 @@ void KeptCosts::refresh(db::Database &db, int decimals)
     });
 }
 
+QString KeptCosts::keptMonthEndFrom()
+{
+    // The greatest month found first along the descending index of the key, not by reading
+    // every month the product kept; found once in the derived table, where a subquery in the
+    // join's condition is asked again for the row it found.
+    return QStringLiteral(
+        "from (select p.pr_no, (select max(l.pcm_month) from product_cost_month l where l.pcm_pr_no = p.pr_no"
+        " and l.pcm_month <= :month) mo from product p) p join product_cost_month k on k.pcm_pr_no = p.pr_no"
+        " and k.pcm_month = p.mo");
+}
+
 bool KeptCosts::read(db::Database &db, const CostOptions &options, const QDate &limit, const QString &month)
 {
     states_.clear();
@@ -483,10 +494,7 @@ bool KeptCosts::read(db::Database &db, const CostOptions &options, const QDate &
                                          " and ch_pr_no <> 0) a"), before) > 0 ||
         db::scalarInt(db, QStringLiteral("select count(*) from (select first 1 1 x from product_edit"
                                          " where pe_date < :limitdate) a"), before) > 0;
-    // Each product's last kept month up to the month, by the key's index.
-    const QString last = QStringLiteral(
-        "from product p join product_cost_month k on k.pcm_pr_no = p.pr_no and k.pcm_month = (select max(l.pcm_month)"
-        " from product_cost_month l where l.pcm_pr_no = p.pr_no and l.pcm_month <= :month)");
+    const QString last = keptMonthEndFrom();
     if (movedBefore) {
         // The opening sums up to the end of the month before the limit's; the caller reads the
         // rest of them with the walk.

@@ -168,6 +168,9 @@ public:
     // walks from the limit.
     bool read(db::Database &db, const CostOptions &options, const QDate &limit, const QString &month);
     void addOpening(qint64 product, OpeningSums &o) const;
+    // The from clause of those reads: each product p and its kept row k of its last month up
+    // to :month.
+    static QString keptMonthEndFrom();
     // The product's state at that month's end: the kept one, or its opening when it had not
     // moved by then.
     StockCost at(qint64 product, const OpeningSums &opening, const CostOptions &options) const;
