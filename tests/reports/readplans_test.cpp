@@ -1,6 +1,7 @@
 // The engine's plans of the long reads over a database of years.
 #include "reports/summaryfixture.h"
 
+#include "cashbook/cashrules.h"
 #include "quotes/quotelistrules.h"
 #include "reports/details/goodsdetail.h"
 #include "reports/items/latestprice.h"
@@ -96,6 +97,21 @@ TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
     }
 }
 
+// The cash book takes a book's rows of years in the order of their pages through a bitmap of the
+// book and date index and puts them in order itself: neither a walk of the index in its order,
+// a page visit per row, nor a sort of whole rows in the engine.
+TEST_F(ReadPlans, TheCashBookTakesABooksRowsThroughABitmapAndSortsNothing)
+{
+    db::execWrite(db(), QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 1500) do begin"
+        " insert into sugum (su_date, su_gbcode_first, su_bo_no, su_won)"
+        " values (dateadd(mod(:i, 700) day to date '2020-01-01'), 'I', mod(:i, 3) + 1, 100); i = i + 1; end end"));
+    for (const char *index : {"IX_SUGUM_BO_DATE", "IX_SUGUM_BO_DATE_NO", "IX_SUGUM_SU_DATE"})
+        db::execWrite(db(), QStringLiteral("set statistics index %1").arg(QLatin1String(index)));
+    const QString plan = QString::fromStdString(planOf(db(), cashbook::kCashBookSql)).trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^PLAN \\(S INDEX \\(IX_SUGUM_BO_DATE(_NO)?\\)\\)$")).match(plan).hasMatch())
+        << plan.toStdString();
+}
 
 // 최근 단가 finds each customer's (or product's) last date among one item's lines: the engine
 // must take those few lines by the item's index and sort them, never walk the whole index of
