@@ -13,6 +13,9 @@
 #include <QDateEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <numeric>
+
 namespace kovantu::reports {
 
 using detail::kCount;
@@ -545,20 +548,35 @@ ReportDescription bookTypeTotalsDescription(bool perEmployee)
 
 namespace {
 
-ReportDescription cashLines(bool perTitle)
+// Cells of the title's or book's column `at` (CashMasters), by the row's key in `source`; empty
+// (or 0, for `integer`) for a key no title or book has.
+CellRule masterCell(const char *field, const char *source, std::shared_ptr<const CashMasters> masters, bool title,
+                    int at)
+{
+    return {QString::fromLatin1(field), {QString::fromLatin1(source)},
+            [masters = std::move(masters), title, at](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+                const db::RowSet &set = title ? masters->titles : masters->books;
+                const auto &rowOf = title ? masters->titleRow : masters->bookRow;
+                const auto found = rowOf.find(rows.integer(row, c[0]));
+                if (found == rowOf.end())
+                    return set.type(at) == db::ValueType::Integer ? QVariant(qint64(0)) : QVariant(QString());
+                return set.type(at) == db::ValueType::Integer ? QVariant(set.integer(found->second, at))
+                                                              : QVariant(set.string(found->second, at));
+            }};
+}
+
+ReportDescription cashLines(bool perTitle, const std::shared_ptr<const CashMasters> &masters)
 {
     ReportDescription d;
     d.viewRight = QStringLiteral("da_rptaccount");
     d.printRight = QStringLiteral("da_rptaccount_p");
-    // Ordered, so that a run repeats: by date, then entry. The entries are sorted before the
-    // joins, so the sort carries their own columns only (a quarter of the time); the joins
-    // look each title and book up in that order.
+    // The period's entries alone, in the order of their pages through the date index: the
+    // window puts them by date, then entry, so that a run repeats, and looks their titles and
+    // books up in CashMasters, read whole beside them. Neither a sort at the full declared width
+    // of the texts nor two index look-ups per row in the engine.
     d.query = QStringLiteral(
-        "select s.su_no, s.su_date, s.su_gbcode_first, s.su_cunick, s.su_jukyo, s.su_won, a.ac_code, a.ac_gwamok, "
-        "b.bo_type, b.bo_no, b.bo_code, b.bo_name from (select su_no, su_date, su_gbcode_first, su_cunick, su_jukyo, "
-        "su_won, su_gmcode, su_bo_no from sugum where su_date between :startdate and :enddate "
-        "and su_gbcode_first in (%1) order by su_date, su_no) s left join acount a on s.su_gmcode = a.ac_no "
-        "left join books b on s.su_bo_no = b.bo_no")
+        "select su_no, su_date, su_gbcode_first, su_cunick, su_jukyo, su_won, su_gmcode, su_bo_no from sugum "
+        "where su_date between :startdate and :enddate and su_gbcode_first in (%1)")
                   .arg(perTitle ? QStringLiteral("{cmb_condition1}") : QStringLiteral("'E', 'F', 'I', 'J', 'K', 'L'"));
     d.bands = {band("거래일자 확장", 0), band("거래일자", 1), band("금전출납 항목", 2), band("장부", 3),
                band("적요", 4),         band("입출금 금액", 5),
@@ -569,8 +587,8 @@ ReportDescription cashLines(bool perTitle)
     GridColumn title = text("cxGrid1TV1acgwamok", "항목", 2, 120);
     title.footer = kCount;
     d.columns.push_back(title);
-    copy(d, "cxGrid1TV1accode", "ac_code");
-    copy(d, "cxGrid1TV1acgwamok", "ac_gwamok");
+    d.cells.push_back(masterCell("cxGrid1TV1accode", "su_gmcode", masters, true, 1));
+    d.cells.push_back(masterCell("cxGrid1TV1acgwamok", "su_gmcode", masters, true, 2));
     d.columns.push_back(text("cxGrid1TV1botype", "장부구분", 3, 60));
     d.columns.push_back(text("cxGrid1TV1bocode", "코드", 3, 55));
     d.columns.push_back(text("cxGrid1TV1boname", "장부명", 3, 140));
@@ -594,24 +612,24 @@ ReportDescription cashLines(bool perTitle)
         const QStringView k = rows.text(row, kindColumn);
         return perTitle && (k == u"G" || k == u"H");
     };
-    const QStringList bookSources = {QStringLiteral("su_gbcode_first"), QStringLiteral("bo_type"),
-                                     QStringLiteral("bo_code"), QStringLiteral("bo_name"), QStringLiteral("bo_no")};
-    const auto bookCell = [noBook](int part) {
-        return [noBook, part](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
-            const bool none = noBook(rows, row, c[0]);
-            const auto t = [&](int i) { return none ? QString() : rows.string(row, c[i]); };
+    const QStringList bookSources = {QStringLiteral("su_gbcode_first"), QStringLiteral("su_bo_no")};
+    const auto bookCell = [noBook, masters](int part) {
+        return [noBook, masters, part](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+            const auto found = masters->bookRow.find(rows.integer(row, c[1]));
+            const bool none = noBook(rows, row, c[0]) || found == masters->bookRow.end();
+            const db::RowSet &b = masters->books;
+            const auto t = [&](int i) { return none ? QString() : b.string(found->second, i); };
             switch (part) {
             case 0:
-                return none ? QString() : app::bookTypeCaption(rows.string(row, c[1]));
+                return app::bookTypeCaption(t(1));
             case 1:
                 return t(2);
             case 2:
                 return t(3);
             case 3:
-                return none ? qint64(0) : rows.integer(row, c[4]);
+                return none ? qint64(0) : b.integer(found->second, 0);
             default:
-                return (none ? QString() : app::bookTypeCaption(rows.string(row, c[1]))) + QLatin1Char(' ') + t(2) +
-                       QLatin1Char(' ') + t(3);
+                return app::bookTypeCaption(t(1)) + QLatin1Char(' ') + t(2) + QLatin1Char(' ') + t(3);
             }
         };
     };
@@ -624,7 +642,14 @@ ReportDescription cashLines(bool perTitle)
                        [](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
                            return rows.string(row, c[0]) + rows.string(row, c[1]);
                        }});
-    d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1account"), {QStringLiteral("ac_code"), QStringLiteral("ac_gwamok")}));
+    d.cells.push_back({QStringLiteral("cxGrid1TV1account"), {QStringLiteral("su_gmcode")},
+                       [masters](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+                           const auto found = masters->titleRow.find(rows.integer(row, c[0]));
+                           if (found == masters->titleRow.end())
+                               return QStringLiteral(" ");
+                           return masters->titles.string(found->second, 1) + QLatin1Char(' ') +
+                                  masters->titles.string(found->second, 2);
+                       }});
     d.columns.push_back(detail::hiddenColumn("cxGrid1TV1account", s("항목"), false));
     d.columns.push_back(detail::hiddenColumn("cxGrid1TV1books", s("장부"), false));
     d.columns.push_back(detail::hiddenColumn("cxGrid1TV1bono", QString(), true));
@@ -651,9 +676,9 @@ Criterion viewCriterion()
 
 } // namespace
 
-ReportDescription accountLinesDescription()
+ReportDescription accountLinesDescription(const std::shared_ptr<const CashMasters> &masters)
 {
-    ReportDescription d = cashLines(true);
+    ReportDescription d = cashLines(true, masters);
     d.title = s("항목별 입출금 내역");
     d.unit = QStringLiteral("ReportCommon5");
     d.criteria = {viewCriterion()};
@@ -662,9 +687,9 @@ ReportDescription accountLinesDescription()
     return d;
 }
 
-ReportDescription allCashLinesDescription()
+ReportDescription allCashLinesDescription(const std::shared_ptr<const CashMasters> &masters)
 {
-    ReportDescription d = cashLines(false);
+    ReportDescription d = cashLines(false, masters);
     d.title = s("전체 입출금 내역");
     d.unit = QStringLiteral("ReportCommon20");
     return d;
@@ -1008,7 +1033,6 @@ KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee7_f, employeeDealTotalsDescription())
 KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee9_f, taxTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee10_f, bookTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon16_f, accountTotalsDescription())
-KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon20_f, allCashLinesDescription())
 KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon14_f, businessSummaryDescription())
 
 RowRead TReportCommon14_f::readRows()
@@ -1018,9 +1042,64 @@ RowRead TReportCommon14_f::readRows()
     };
 }
 
+void CashMasters::read(db::Database &db)
+{
+    titles = db::readRows(db, QStringLiteral("select ac_no, ac_code, ac_gwamok from acount"));
+    books = db::readRows(db, QStringLiteral("select bo_no, bo_type, bo_code, bo_name from books"));
+    titleRow.clear();
+    bookRow.clear();
+    for (int r = 0; r < titles.rowCount(); ++r)
+        titleRow.emplace(titles.integer(r, 0), r);
+    for (int r = 0; r < books.rowCount(); ++r)
+        bookRow.emplace(books.integer(r, 0), r);
+}
+
+TCashLines_f::TCashLines_f(ReportDescription (*describe)(const std::shared_ptr<const CashMasters> &),
+                           app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
+                           std::shared_ptr<CashMasters> masters)
+    : TReportFrame_f(describe(masters), dm, folder, nowdate, parent), masters_(std::move(masters))
+{
+}
+
+RowRead TCashLines_f::readRows()
+{
+    pending_ = std::make_shared<CashMasters>();
+    return [sql = statement(description().query), params = queryParams(), pending = pending_](db::Database &db) {
+        const db::ReadSnapshot snapshot(db);
+        pending->read(db);
+        db::RowSet rows = db::readRows(db, sql, params);
+        // Mostly stored in the order they were written, mostly that of the dates: one pass
+        // tells, and only rows written out of order are sorted and copied.
+        const int no = rows.columnIndex(u"su_no"), date = rows.columnIndex(u"su_date");
+        std::vector<int> order(std::size_t(rows.rowCount()));
+        std::iota(order.begin(), order.end(), 0);
+        const auto before = [&](int a, int b) {
+            const QStringView first = rows.text(a, date), second = rows.text(b, date);
+            return first != second ? first < second : rows.integer(a, no) < rows.integer(b, no);
+        };
+        if (std::is_sorted(order.begin(), order.end(), before))
+            return rows;
+        std::sort(order.begin(), order.end(), before);
+        return rows.reordered(order);
+    };
+}
+
+void TCashLines_f::readShown()
+{
+    // Taken in place of those of the rows still shown only now, on the screen thread.
+    if (pending_)
+        *masters_ = std::move(*pending_);
+}
+
+TReportCommon20_f::TReportCommon20_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                                     QWidget *parent)
+    : TCashLines_f(allCashLinesDescription, dm, folder, nowdate, parent)
+{
+}
+
 TReportCommon5_f::TReportCommon5_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                    QWidget *parent)
-    : TReportFrame_f(accountLinesDescription(), dm, folder, nowdate, parent)
+    : TCashLines_f(accountLinesDescription, dm, folder, nowdate, parent)
 {
     // This list has no "소계 없음": its subtotals only change the key.
     btn_empty->hide();
