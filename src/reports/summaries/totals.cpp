@@ -798,16 +798,17 @@ QString businessKindText(int statement, const QString &kind)
 namespace {
 
 // The columns every statement of 업무집계 names (those it lacks read as missing).
-enum Source { Src, Grp, Amt, Cucode, Cunick, Cuno, Dacode, Daname, Dano, Bocode, Boname, Bono, Memo, Jukyo, Acno, Acname };
+enum Source { Src, Grp, Amt, Cucode, Cunick, Cuno, Dacode, Daname, Dano, Bocode, Boname, Bono, Memo, Jukyo, Acno };
 const QStringList kBusinessSources = {
     QStringLiteral("src"),    QStringLiteral("grp"),    QStringLiteral("amt"),    QStringLiteral("cucode"),
     QStringLiteral("cunick"), QStringLiteral("cuno"),   QStringLiteral("dacode"), QStringLiteral("daname"),
     QStringLiteral("dano"),   QStringLiteral("bocode"), QStringLiteral("boname"), QStringLiteral("bono"),
-    QStringLiteral("memo"),   QStringLiteral("jukyo"),  QStringLiteral("acno"),   QStringLiteral("acname")};
+    QStringLiteral("memo"),   QStringLiteral("jukyo"),  QStringLiteral("acno")};
 
 enum Field { Kind, CuCode, CuNick, CuNo, DaCode, DaName, DaNo, BoCode, BoName, BoNo, Mi, Mc, Ig, Cg, Sh, Jh, Abstract };
 
-QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::vector<int> &c)
+// `masters`: the titles a cash-book row names by its acno.
+QVariant businessCell(Field field, const CashMasters &masters, const db::RowSet &rows, int row, const std::vector<int> &c)
 {
     const auto has = [&](Source s) { return c[size_t(s)] >= 0; };
     const auto str = [&](Source s) { return has(s) ? rows.string(row, c[size_t(s)]) : QString(); };
@@ -837,18 +838,27 @@ QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::v
         }
     };
     const auto cashKind = [&](const char16_t *kinds) { return src == 2 && grp.size() == 1 && QStringView(kinds).contains(grp[0]); };
+    const auto title = [&] {
+        return cashBook && has(Acno) ? masters.titleRow.find(rows.integer(row, c[Acno])) : masters.titleRow.end();
+    };
     switch (field) {
     case Kind:
         return kindText(src, grp);
     case CuCode:
         return cashBook ? QString() : str(Cucode);
     case CuNick:
-        return cashBook ? str(Acname) : str(Cunick);
+        if (cashBook) {
+            const auto t = title();
+            return t == masters.titleRow.end() ? QString() : masters.titles.string(t->second, 2);
+        }
+        return str(Cunick);
     case CuNo:
         if (src == 1 || dealCash)
             return key(Cuno);
-        if (cashBook) // the title's key; a title gone reads 0
-            return has(Acno) ? QVariant(rows.integer(row, c[Acno])) : QVariant(qint64(0));
+        if (cashBook) { // the title's key; a title gone reads 0
+            const auto t = title();
+            return t == masters.titleRow.end() ? qint64(0) : rows.integer(row, c[Acno]);
+        }
         return QVariant();
     case DaCode:
         return cashBook ? QString() : str(Dacode);
@@ -899,8 +909,7 @@ QStringList businessSummaryStatements()
                               {"cucode", "varchar(1)"},   {"cunick", "varchar(1)"}, {"cuno", "integer"},
                               {"dacode", "varchar(1)"},   {"daname", "varchar(1)"}, {"dano", "integer"},
                               {"bocode", "varchar(1)"},   {"boname", "varchar(1)"}, {"bono", "integer"},
-                              {"memo", "varchar(1)"},     {"jukyo", "varchar(1)"},  {"acno", "integer"},
-                              {"acname", "varchar(1)"}};
+                              {"memo", "varchar(1)"},     {"jukyo", "varchar(1)"},  {"acno", "integer"}};
     const auto select = [&](const std::map<QString, QString> &given, const QString &from) {
         QStringList list;
         for (const Column &c : columns) {
@@ -927,9 +936,11 @@ QStringList businessSummaryStatements()
                   {"cunick", "s.su_cunick"}, {"cuno", "s.su_cu_no"}, {"dacode", "s.su_dacode"},
                   {"daname", "s.su_daname"}, {"dano", "s.su_da_no"}, {"bocode", "s.su_bocode"},
                   {"boname", "s.su_boname"}, {"bono", "s.su_bo_no"}, {"memo", "h.cs_memo"}, {"jukyo", "s.su_jukyo"},
-                  {"acno", "a.ac_no"}, {"acname", "a.ac_gwamok"}}),
-               QStringLiteral("from sugum s left join acount a on s.su_gmcode = a.ac_no "
-                              "left join maechul_sum h on s.su_dno = h.cs_no where s.su_date between :startdate and :enddate")),
+                  {"acno", "s.su_gmcode"}}),
+               // The titles, a handful, are read whole beside the rows (CashMasters), not
+               // looked up by the engine once per row.
+               QStringLiteral("from sugum s left join maechul_sum h on s.su_dno = h.cs_no "
+                              "where s.su_date between :startdate and :enddate")),
         select(m({{"src", "3"}, {"grp", "te_gubun"}, {"amt", "te_salesum"}, {"cucode", "te_saup"}, {"cunick", "te_name"}}),
                QStringLiteral("from tex where te_date between :startdate and :enddate")),
         select(m({{"src", "4"}, {"grp", "bi_gubun"}, {"amt", "bi_salesum"}, {"cucode", "bi_saup"}, {"cunick", "bi_name"}}),
@@ -956,7 +967,7 @@ db::RowSet readBusinessSummary(db::Database &db, const QString &startdate, const
     return rows;
 }
 
-ReportDescription businessSummaryDescription()
+ReportDescription businessSummaryDescription(const std::shared_ptr<const CashMasters> &masters)
 {
     ReportDescription d;
     d.title = s("업무집계");
@@ -1000,7 +1011,9 @@ ReportDescription businessSummaryDescription()
         {Abstract, "cxGrid1TV1abstract"}};
     for (const auto &[f, field] : fields)
         d.cells.push_back({QString::fromLatin1(field), kBusinessSources,
-                           [f](const db::RowSet &rows, int row, const std::vector<int> &c) { return businessCell(f, rows, row, c); }});
+                           [f, masters](const db::RowSet &rows, int row, const std::vector<int> &c) {
+                               return businessCell(f, *masters, rows, row, c);
+                           }});
     d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})},
                 {QStringLiteral("cxGrid1TV1dano"), detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})},
                 {QStringLiteral("cxGrid1TV1bono"), detail::names({"cxGrid1TV1bocode", "cxGrid1TV1boname"})}};
@@ -1033,23 +1046,41 @@ KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee7_f, employeeDealTotalsDescription())
 KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee9_f, taxTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee10_f, bookTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon16_f, accountTotalsDescription())
-KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon14_f, businessSummaryDescription())
+TReportCommon14_f::TReportCommon14_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                                     QWidget *parent, std::shared_ptr<CashMasters> masters)
+    : TReportFrame_f(businessSummaryDescription(masters), dm, folder, nowdate, parent), masters_(std::move(masters))
+{
+}
 
 RowRead TReportCommon14_f::readRows()
 {
-    return [start = text::dateText(startdate->date()), end = text::dateText(enddate->date())](db::Database &db) {
+    pending_ = std::make_shared<CashMasters>();
+    return [start = text::dateText(startdate->date()), end = text::dateText(enddate->date()),
+            pending = pending_](db::Database &db) {
+        const db::ReadSnapshot snapshot(db);
+        pending->readTitles(db);
         return readBusinessSummary(db, start, end);
     };
 }
 
-void CashMasters::read(db::Database &db)
+void TReportCommon14_f::readShown()
+{
+    if (pending_)
+        *masters_ = std::move(*pending_);
+}
+
+void CashMasters::readTitles(db::Database &db)
 {
     titles = db::readRows(db, QStringLiteral("select ac_no, ac_code, ac_gwamok from acount"));
-    books = db::readRows(db, QStringLiteral("select bo_no, bo_type, bo_code, bo_name from books"));
     titleRow.clear();
-    bookRow.clear();
     for (int r = 0; r < titles.rowCount(); ++r)
         titleRow.emplace(titles.integer(r, 0), r);
+}
+
+void CashMasters::readBooks(db::Database &db)
+{
+    books = db::readRows(db, QStringLiteral("select bo_no, bo_type, bo_code, bo_name from books"));
+    bookRow.clear();
     for (int r = 0; r < books.rowCount(); ++r)
         bookRow.emplace(books.integer(r, 0), r);
 }
@@ -1066,7 +1097,8 @@ RowRead TCashLines_f::readRows()
     pending_ = std::make_shared<CashMasters>();
     return [sql = statement(description().query), params = queryParams(), pending = pending_](db::Database &db) {
         const db::ReadSnapshot snapshot(db);
-        pending->read(db);
+        pending->readTitles(db);
+        pending->readBooks(db);
         db::RowSet rows = db::readRows(db, sql, params);
         // Mostly stored in the order they were written, mostly that of the dates: one pass
         // tells, and only rows written out of order are sorted and copied.
