@@ -548,20 +548,14 @@ ReportDescription bookTypeTotalsDescription(bool perEmployee)
 
 namespace {
 
-// Cells of the title's or book's column `at` (CashMasters), by the row's key in `source`; empty
-// (or 0, for `integer`) for a key no title or book has.
-CellRule masterCell(const char *field, const char *source, std::shared_ptr<const CashMasters> masters, bool title,
-                    int at)
+// The row's title's text in column `at` of CashMasters::titles, by the row's su_gmcode; empty
+// for a title gone.
+CellRule titleCell(const char *field, std::shared_ptr<const CashMasters> masters, int at)
 {
-    return {QString::fromLatin1(field), {QString::fromLatin1(source)},
-            [masters = std::move(masters), title, at](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
-                const db::RowSet &set = title ? masters->titles : masters->books;
-                const auto &rowOf = title ? masters->titleRow : masters->bookRow;
-                const auto found = rowOf.find(rows.integer(row, c[0]));
-                if (found == rowOf.end())
-                    return set.type(at) == db::ValueType::Integer ? QVariant(qint64(0)) : QVariant(QString());
-                return set.type(at) == db::ValueType::Integer ? QVariant(set.integer(found->second, at))
-                                                              : QVariant(set.string(found->second, at));
+    return {QString::fromLatin1(field), {QStringLiteral("su_gmcode")},
+            [masters = std::move(masters), at](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+                const auto found = masters->titleRow.find(rows.integer(row, c[0]));
+                return found == masters->titleRow.end() ? QString() : masters->titles.string(found->second, at);
             }};
 }
 
@@ -587,8 +581,8 @@ ReportDescription cashLines(bool perTitle, const std::shared_ptr<const CashMaste
     GridColumn title = text("cxGrid1TV1acgwamok", "항목", 2, 120);
     title.footer = kCount;
     d.columns.push_back(title);
-    d.cells.push_back(masterCell("cxGrid1TV1accode", "su_gmcode", masters, true, 1));
-    d.cells.push_back(masterCell("cxGrid1TV1acgwamok", "su_gmcode", masters, true, 2));
+    d.cells.push_back(titleCell("cxGrid1TV1accode", masters, 1));
+    d.cells.push_back(titleCell("cxGrid1TV1acgwamok", masters, 2));
     d.columns.push_back(text("cxGrid1TV1botype", "장부구분", 3, 60));
     d.columns.push_back(text("cxGrid1TV1bocode", "코드", 3, 55));
     d.columns.push_back(text("cxGrid1TV1boname", "장부명", 3, 140));
@@ -1046,6 +1040,7 @@ KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee7_f, employeeDealTotalsDescription())
 KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee9_f, taxTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee10_f, bookTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon16_f, accountTotalsDescription())
+
 TReportCommon14_f::TReportCommon14_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                      QWidget *parent, std::shared_ptr<CashMasters> masters)
     : TReportFrame_f(businessSummaryDescription(masters), dm, folder, nowdate, parent), masters_(std::move(masters))
