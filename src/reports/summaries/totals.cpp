@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 namespace kovantu::reports {
 
@@ -763,16 +764,15 @@ QString kindText(int statement, QStringView kind)
         const auto it = table.find(kind);
         return it == table.end() ? QString() : it->second;
     };
-    const bool sale = kind == w.sale, purchase = kind == w.purchase;
     switch (statement) {
     case 1:
         return find(w.deals);
     case 2:
         return find(w.cash);
     case 3:
-        return sale ? w.taxSale : purchase ? w.taxPurchase : QString();
+        return kind == w.sale ? w.taxSale : kind == w.purchase ? w.taxPurchase : QString();
     case 4:
-        return sale ? w.billSale : purchase ? w.billPurchase : QString();
+        return kind == w.sale ? w.billSale : kind == w.purchase ? w.billPurchase : QString();
     case 5:
         return QStringLiteral("17. ").append(kind);
     case 6:
@@ -814,12 +814,17 @@ QVariant businessCell(Field field, const CashMasters &masters, const db::RowSet 
     };
     const int src = has(Src) ? int(rows.integer(row, c[Src])) : 0;
     const QStringView grp = has(Grp) ? rows.text(row, c[Grp]) : QStringView();
-    const bool cashBook = src == 2 && (grp == u"I" || grp == u"J" || grp == u"K" || grp == u"L");
-    const bool dealCash = src == 2 && (grp == u"E" || grp == u"F" || grp == u"G" || grp == u"H");
+    // The letter of a one-letter kind, compared as a character: this runs for every cell.
+    const char16_t letter = grp.size() == 1 ? grp.front().unicode() : u'\0';
+    const auto among = [letter](std::u16string_view letters) {
+        return letter != u'\0' && letters.find(letter) != std::u16string_view::npos;
+    };
+    const bool cashBook = src == 2 && among(u"IJKL");
+    const bool dealCash = src == 2 && among(u"EFGH");
     const auto side = [&](bool purchase) {
         switch (src) {
         case 1:
-            return purchase ? (grp == u"B" || grp == u"C") : (grp == u"A" || grp == u"D");
+            return purchase ? among(u"BC") : among(u"AD");
         case 3:
         case 4:
             return grp == (purchase ? businessWords().purchase : businessWords().sale);
@@ -831,7 +836,7 @@ QVariant businessCell(Field field, const CashMasters &masters, const db::RowSet 
             return false;
         }
     };
-    const auto cashKind = [&](const char16_t *kinds) { return src == 2 && grp.size() == 1 && QStringView(kinds).contains(grp[0]); };
+    const auto cashKind = [&](std::u16string_view kinds) { return src == 2 && among(kinds); };
     const auto title = [&] {
         return cashBook && has(Acno) ? masters.titleRow.find(rows.integer(row, c[Acno])) : masters.titleRow.end();
     };
@@ -884,7 +889,7 @@ QVariant businessCell(Field field, const CashMasters &masters, const db::RowSet 
     case Abstract:
         if (src == 1 || dealCash)
             return str(Memo);
-        if (src == 2 && (grp == u"I" || grp == u"J"))
+        if (src == 2 && among(u"IJ"))
             return str(Jukyo);
         return QVariant();
     }
