@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -112,13 +113,15 @@ void BM_CashBook(benchmark::State &state)
                 }, {}};
 
     const isc_db_handle attachment = bench::raw::attachmentOf(d);
-    // Bare: the present balance, the titles once, and the book's rows along the index by book,
-    // date and key, with only the columns the grid shows; the totals summed on the way.
+    // Bare: the present balance, the titles once, and the book's rows through a bitmap of the
+    // index by book and date in the order of their pages, with only the columns the grid shows,
+    // put in date and key order here (checked first: mostly they are written in that order);
+    // the totals summed on the way.
     bench::raw::Statement present(attachment, QStringLiteral("select bo_prbalance from books where bo_no = :bo")),
         titles(attachment, QStringLiteral("select ac_no, ac_gwamok from acount")),
         rows(attachment, QStringLiteral("select su_no, su_date, su_gbcode_first, su_jukyo, su_cunick, su_bo_no,"
                                         " su_lboname, su_lbotype, su_write_no, su_skey, su_won, su_gmcode from sugum"
-                                        " where su_bo_no = :bo and su_date >= :start order by su_bo_no, su_date, su_no"));
+                                        " where su_bo_no = :bo and su_date >= :start"));
     present.bind("bo", bo);
     rows.bind("bo", bo);
     rows.bind("start", text(start));
@@ -129,9 +132,13 @@ void BM_CashBook(benchmark::State &state)
                                    text(QDate(today.year(), 12, 31)).toStdString()};
     const std::string end = text(today).toStdString();
     Result bare;
-    std::vector<int> keys;
-    std::vector<double> effects;
-    std::vector<std::string> dates;
+    struct Row {
+        std::string date;
+        int key;
+        double effect;
+        bool operator<(const Row &o) const { return date != o.date ? date < o.date : key < o.key; }
+    };
+    std::vector<Row> read;
     std::unordered_map<int, std::string> titleOf;
     Side client{"cashbook bare", [&] {
                     bench::raw::Transaction t(attachment);
@@ -144,20 +151,16 @@ void BM_CashBook(benchmark::State &state)
                     while (titles.next())
                         titleOf.emplace(int(titles.integer(0)), std::string(titles.bytes(1)));
                     rows.execute(t);
-                    keys.clear();
-                    effects.clear();
-                    dates.clear();
+                    read.clear();
                     bare = {};
                     while (rows.next()) {
                         const std::string_view kind = rows.bytes(cashbook::kCashKind);
                         const std::string_view date = rows.bytes(cashbook::kCashDate);
                         const double won = rows.real(cashbook::kCashWon);
                         const int sign = signOf(kind);
-                        keys.push_back(int(rows.integer(cashbook::kCashNo)));
                         const auto title = titleOf.find(int(rows.integer(cashbook::kCashTitle)));
                         benchmark::DoNotOptimize(title);
-                        effects.push_back(sign * won);
-                        dates.emplace_back(date);
+                        read.push_back({std::string(date), int(rows.integer(cashbook::kCashNo)), sign * won});
                         const bool counted = kind == "E" || kind == "I" || kind == "F" || kind == "J";
                         if (counted)
                             for (std::size_t r = 0; r < 3; ++r)
@@ -165,13 +168,15 @@ void BM_CashBook(benchmark::State &state)
                                     bare.totals[2 * r + (sign > 0 ? 0 : 1)] += won;
                     }
                     t.commit();
-                    std::vector<std::pair<int, double>> after(keys.size());
-                    for (std::size_t i = keys.size(); i-- > 0;) {
-                        after[i] = {keys[i], balance};
-                        balance -= effects[i];
+                    if (!std::is_sorted(read.begin(), read.end()))
+                        std::sort(read.begin(), read.end());
+                    std::vector<std::pair<int, double>> after(read.size());
+                    for (std::size_t i = read.size(); i-- > 0;) {
+                        after[i] = {read[i].key, balance};
+                        balance -= read[i].effect;
                     }
-                    for (std::size_t i = 0; i < keys.size(); ++i)
-                        if (dates[i] <= end)
+                    for (std::size_t i = 0; i < read.size(); ++i)
+                        if (read[i].date <= end)
                             bare.balances.push_back(after[i]);
                 }, {}};
     bench::alternate(state, {&window, &client});

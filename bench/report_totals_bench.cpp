@@ -266,16 +266,17 @@ template <typename W> std::function<std::unique_ptr<reports::TReportFrame_f>()> 
     return [] { return std::make_unique<W>(env->dm, *env->folder, env->end); };
 }
 
-// The month's cash rows alone, in date order by their index; titles and books, a few rows
-// each, are read whole and looked up in the loop.
+// The month's cash rows alone, in the order of their pages through the date index, put in date
+// and key order here (checked first: mostly they are written in that order) instead of a sort of
+// whole rows in the engine; titles and books, a few rows each, are read whole and looked up in
+// the loop.
 BareRun allCashBare(isc_db_handle attachment)
 {
     const db::Params params = periodParams(1);
     std::shared_ptr rows = prepared(
         attachment,
         "select su_no, su_date, su_gbcode_first, su_cunick, su_jukyo, su_won, su_gmcode, su_bo_no from sugum "
-        "where su_date between :startdate and :enddate and su_gbcode_first in ('E', 'F', 'I', 'J', 'K', 'L') "
-        "order by su_date, su_no",
+        "where su_date between :startdate and :enddate and su_gbcode_first in ('E', 'F', 'I', 'J', 'K', 'L')",
         params);
     std::shared_ptr titles = prepared(attachment, "select ac_no, ac_code, ac_gwamok from acount", {});
     std::shared_ptr books = prepared(attachment, "select bo_no, bo_type, bo_code, bo_name from books", {});
@@ -300,6 +301,9 @@ BareRun allCashBare(isc_db_handle attachment)
             out.total += lines.back().won;
         }
         t.commit();
+        const auto before = [](const Line &a, const Line &b) { return a.date != b.date ? a.date < b.date : a.no < b.no; };
+        if (!std::is_sorted(lines.begin(), lines.end(), before))
+            std::sort(lines.begin(), lines.end(), before);
         out.rows = int(lines.size());
         return out;
     };

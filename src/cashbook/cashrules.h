@@ -33,14 +33,15 @@ QStringList panelTypeItems();
 
 // ---- the movements of one book ----
 
-// The book's rows from :start on, with no upper bound, in (su_date, su_no) order. Ordered by
-// the book too, so the engine walks the index by book, date and key instead of sorting the rows
-// at the full declared width of every text column; the income/expense titles come from
+// The book's rows from :start on, with no upper bound, in no order: the engine takes them in the
+// order of their pages through a bitmap of the book and date index, cheaper than a walk of the
+// index in its order (a page visit per row) or a sort at the full declared width of every text
+// column; readCashBook puts them in (su_date, su_no) order. The income/expense titles come from
 // kCashTitlesSql, a handful of rows read once instead of a join on every row.
 inline const QString kCashBookSql = QStringLiteral(
     "select s.su_no, s.su_date, s.su_gbcode_first, s.su_jukyo, s.su_cunick, s.su_bo_no, s.su_lboname,"
     " s.su_lbotype, s.su_write_no, s.su_skey, s.su_won, s.su_gmcode from sugum s"
-    " where s.su_bo_no = :bo and s.su_date >= :start order by s.su_bo_no, s.su_date, s.su_no");
+    " where s.su_bo_no = :bo and s.su_date >= :start");
 enum CashColumn {
     kCashNo, kCashDate, kCashKind, kCashJukyo, kCashCunick, kCashBoNo, kCashLboname, kCashLbotype, kCashWriteNo,
     kCashSkey, kCashWon, kCashTitle

@@ -88,18 +88,22 @@ TEST_F(CashRules, WalkStartsFromThePresentBalanceAndIncludesRowsAfterTheEnd)
     test::addCashRow(db(), 0, QStringLiteral("G"), 0, book, 999, QStringLiteral("2026-11-06")); // moves nothing
     test::addCashRow(db(), 0, QStringLiteral("I"), 0, book, 300, QStringLiteral("2026-12-20")); // after the end
     test::addCashRow(db(), 0, QStringLiteral("I"), 0, book, 77, QStringLiteral("2026-01-01")); // before the start
+    // Written last but dated first: shown first, whatever order the engine finds the rows in.
+    const int early = test::addCashRow(db(), 0, QStringLiteral("J"), 0, book, 50, QStringLiteral("2026-11-02"));
     db::execWrite(db(), QStringLiteral("update books set bo_prbalance = 1000 where bo_no = :b"), {{"b", book}});
 
     const CashBook cb = readCashBook(db(), book, QDate(2026, 11, 1));
-    ASSERT_EQ(cb.size(), 4);
+    ASSERT_EQ(cb.size(), 5);
     EXPECT_EQ(cb.lastBalance, 1000);
     const std::vector<int> shown = rowsInPeriod(cb, QDate(2026, 11, 1), QDate(2026, 12, 10));
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(cb.row(shown[0]).no, a);
-    EXPECT_EQ(cb.row(shown[1]).no, b);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(cb.row(shown[0]).no, early);
+    EXPECT_EQ(cb.row(shown[1]).no, a);
+    EXPECT_EQ(cb.row(shown[2]).no, b);
     EXPECT_EQ(cb.row(shown.back()).balance, 700) << "the later income of 300 is undone";
-    EXPECT_EQ(cb.row(shown[1]).balance, 700);
-    EXPECT_EQ(cb.row(shown[0]).balance, 900);
+    EXPECT_EQ(cb.row(shown[2]).balance, 700);
+    EXPECT_EQ(cb.row(shown[1]).balance, 900);
+    EXPECT_EQ(cb.row(shown[0]).balance, 400);
     EXPECT_TRUE(rowsInPeriod(cb, QDate(2026, 12, 11), QDate(2026, 12, 10)).empty());
 }
 

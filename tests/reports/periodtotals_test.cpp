@@ -422,6 +422,14 @@ TEST_F(PeriodTotals, BusinessSummaryGroupsSixReadsByKindAndPrintsThePeriodItShow
     EXPECT_EQ(w->cxGrid1TV1->value(income, QStringLiteral("cxGrid1TV1cunick")).toString(), u("잡수입"));
     EXPECT_FALSE(grey(*w, income, "cxGrid1TV1daname"));
     EXPECT_EQ(w->cxGrid1TV1->value(income, QStringLiteral("cxGrid1TV1abstract")).toString(), u("이자 수입"));
+    // A title deleted since: an empty, grey 거래처명, whatever key the row still holds.
+    db::execWrite(db(), QStringLiteral("delete from acount where ac_gwamok = :a"), {{QStringLiteral("a"), u("잡수입")}});
+    w->ac_view->trigger();
+    for (int r : w->cxGrid1TV1->filteredRecords())
+        if (w->cxGrid1TV1->value(r, QStringLiteral("cxGrid1TV1kind")).toString().startsWith(QStringLiteral("09.")))
+            income = r;
+    EXPECT_EQ(w->cxGrid1TV1->value(income, QStringLiteral("cxGrid1TV1cunick")).toString(), QString());
+    EXPECT_TRUE(grey(*w, income, "cxGrid1TV1cunick"));
 
     // The whole month: every statement contributes, discounts keep grey book cells.
     w->startdate->setDate(QDate(2024, 5, 1));

@@ -1,6 +1,7 @@
 // The engine's plans of the long reads over a database of years.
 #include "reports/summaryfixture.h"
 
+#include "cashbook/cashrules.h"
 #include "quotes/quotelistrules.h"
 #include "reports/details/goodsdetail.h"
 #include "reports/items/inoutlines.h"
@@ -110,6 +111,32 @@ TEST_F(ReadPlans, LongReadsWalkAnIndexInOrderAndSortNothing)
     }
 }
 
+// The cash reads take their rows of a book over years, or of a month, in the order of their
+// pages through a bitmap of an index and put them in order themselves: neither a walk of the
+// index in its order (a page visit per row), nor a sort of whole rows, nor look-ups of titles and
+// books per row in the engine.
+TEST_F(ReadPlans, CashReadsTakeTheirRowsThroughABitmapAndSortNothing)
+{
+    db::execWrite(db(), QStringLiteral(
+        "execute block as declare i integer = 0; begin while (i < 1500) do begin"
+        " insert into sugum (su_date, su_gbcode_first, su_bo_no, su_won)"
+        " values (dateadd(mod(:i, 700) day to date '2020-01-01'), 'I', mod(:i, 3) + 1, 100); i = i + 1; end end"));
+    for (const char *index : {"IX_SUGUM_BO_DATE", "IX_SUGUM_BO_DATE_NO", "IX_SUGUM_SU_DATE"})
+        db::execWrite(db(), QStringLiteral("set statistics index %1").arg(QLatin1String(index)));
+    const auto masters = std::make_shared<const reports::CashMasters>();
+    const std::pair<const char *, QString> reads[] = {
+        {"cash book", cashbook::kCashBookSql},
+        {"전체 입출금 내역", reports::allCashLinesDescription(masters).query},
+        {"항목별 입출금 내역", reports::accountLinesDescription(masters).query.replace(
+                                 QStringLiteral("{cmb_condition1}"), QStringLiteral("'E', 'F', 'G', 'H', 'I', 'J'"))},
+    };
+    const QRegularExpression bitmap(
+        QStringLiteral("^PLAN \\((S|SUGUM) INDEX \\((IX_SUGUM_BO_DATE(_NO)?|IX_SUGUM_SU_DATE)\\)\\)$"));
+    for (const auto &[name, sql] : reads) {
+        const QString plan = QString::fromStdString(planOf(db(), sql)).trimmed();
+        EXPECT_TRUE(bitmap.match(plan).hasMatch()) << name << ": " << plan.toStdString();
+    }
+}
 
 // 최근 단가 finds each customer's (or product's) last date among one item's lines: the engine
 // must take those few lines by the item's index and sort them, never walk the whole index of

@@ -13,6 +13,10 @@
 #include <QDateEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
 namespace kovantu::reports {
 
 using detail::kCount;
@@ -557,20 +561,29 @@ ReportDescription bookTypeTotalsDescription(bool perEmployee)
 
 namespace {
 
-ReportDescription cashLines(bool perTitle)
+// The row's title's text in column `at` of CashMasters::titles, by the row's su_gmcode; empty
+// for a title gone.
+CellRule titleCell(const char *field, std::shared_ptr<const CashMasters> masters, int at)
+{
+    return {QString::fromLatin1(field), {QStringLiteral("su_gmcode")},
+            [masters = std::move(masters), at](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+                const auto found = masters->titleRow.find(rows.integer(row, c[0]));
+                return found == masters->titleRow.end() ? QString() : masters->titles.string(found->second, at);
+            }};
+}
+
+ReportDescription cashLines(bool perTitle, const std::shared_ptr<const CashMasters> &masters)
 {
     ReportDescription d;
     d.viewRight = QStringLiteral("da_rptaccount");
     d.printRight = QStringLiteral("da_rptaccount_p");
-    // Ordered, so that a run repeats: by date, then entry. The entries are sorted before the
-    // joins, so the sort carries their own columns only (a quarter of the time); the joins
-    // look each title and book up in that order.
+    // The period's entries alone, in the order of their pages through the date index: the
+    // window puts them by date, then entry, so that a run repeats, and looks their titles and
+    // books up in CashMasters, read whole beside them. Neither a sort at the full declared width
+    // of the texts nor two index look-ups per row in the engine.
     d.query = QStringLiteral(
-        "select s.su_no, s.su_date, s.su_gbcode_first, s.su_cunick, s.su_jukyo, s.su_won, a.ac_code, a.ac_gwamok, "
-        "b.bo_type, b.bo_no, b.bo_code, b.bo_name from (select su_no, su_date, su_gbcode_first, su_cunick, su_jukyo, "
-        "su_won, su_gmcode, su_bo_no from sugum where su_date between :startdate and :enddate "
-        "and su_gbcode_first in (%1) order by su_date, su_no) s left join acount a on s.su_gmcode = a.ac_no "
-        "left join books b on s.su_bo_no = b.bo_no")
+        "select su_no, su_date, su_gbcode_first, su_cunick, su_jukyo, su_won, su_gmcode, su_bo_no from sugum "
+        "where su_date between :startdate and :enddate and su_gbcode_first in (%1)")
                   .arg(perTitle ? QStringLiteral("{cmb_condition1}") : QStringLiteral("'E', 'F', 'I', 'J', 'K', 'L'"));
     d.bands = {band("거래일자 확장", 0), band("거래일자", 1), band("금전출납 항목", 2), band("장부", 3),
                band("적요", 4),         band("입출금 금액", 5),
@@ -581,8 +594,8 @@ ReportDescription cashLines(bool perTitle)
     GridColumn title = text("cxGrid1TV1acgwamok", "항목", 2, 120);
     title.footer = kCount;
     d.columns.push_back(title);
-    copy(d, "cxGrid1TV1accode", "ac_code");
-    copy(d, "cxGrid1TV1acgwamok", "ac_gwamok");
+    d.cells.push_back(titleCell("cxGrid1TV1accode", masters, 1));
+    d.cells.push_back(titleCell("cxGrid1TV1acgwamok", masters, 2));
     d.columns.push_back(text("cxGrid1TV1botype", "장부구분", 3, 60));
     d.columns.push_back(text("cxGrid1TV1bocode", "코드", 3, 55));
     d.columns.push_back(text("cxGrid1TV1boname", "장부명", 3, 140));
@@ -606,24 +619,24 @@ ReportDescription cashLines(bool perTitle)
         const QStringView k = rows.text(row, kindColumn);
         return perTitle && (k == u"G" || k == u"H");
     };
-    const QStringList bookSources = {QStringLiteral("su_gbcode_first"), QStringLiteral("bo_type"),
-                                     QStringLiteral("bo_code"), QStringLiteral("bo_name"), QStringLiteral("bo_no")};
-    const auto bookCell = [noBook](int part) {
-        return [noBook, part](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
-            const bool none = noBook(rows, row, c[0]);
-            const auto t = [&](int i) { return none ? QString() : rows.string(row, c[i]); };
+    const QStringList bookSources = {QStringLiteral("su_gbcode_first"), QStringLiteral("su_bo_no")};
+    const auto bookCell = [noBook, masters](int part) {
+        return [noBook, masters, part](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+            const auto found = masters->bookRow.find(rows.integer(row, c[1]));
+            const bool none = noBook(rows, row, c[0]) || found == masters->bookRow.end();
+            const db::RowSet &b = masters->books;
+            const auto t = [&](int i) { return none ? QString() : b.string(found->second, i); };
             switch (part) {
             case 0:
-                return none ? QString() : app::bookTypeCaption(rows.string(row, c[1]));
+                return app::bookTypeCaption(t(1));
             case 1:
                 return t(2);
             case 2:
                 return t(3);
             case 3:
-                return none ? qint64(0) : rows.integer(row, c[4]);
+                return none ? qint64(0) : b.integer(found->second, 0);
             default:
-                return (none ? QString() : app::bookTypeCaption(rows.string(row, c[1]))) + QLatin1Char(' ') + t(2) +
-                       QLatin1Char(' ') + t(3);
+                return app::bookTypeCaption(t(1)) + QLatin1Char(' ') + t(2) + QLatin1Char(' ') + t(3);
             }
         };
     };
@@ -636,7 +649,14 @@ ReportDescription cashLines(bool perTitle)
                        [](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
                            return rows.string(row, c[0]) + rows.string(row, c[1]);
                        }});
-    d.cells.push_back(cells::joined(QStringLiteral("cxGrid1TV1account"), {QStringLiteral("ac_code"), QStringLiteral("ac_gwamok")}));
+    d.cells.push_back({QStringLiteral("cxGrid1TV1account"), {QStringLiteral("su_gmcode")},
+                       [masters](const db::RowSet &rows, int row, const std::vector<int> &c) -> QVariant {
+                           const auto found = masters->titleRow.find(rows.integer(row, c[0]));
+                           if (found == masters->titleRow.end())
+                               return QStringLiteral(" ");
+                           return masters->titles.string(found->second, 1) + QLatin1Char(' ') +
+                                  masters->titles.string(found->second, 2);
+                       }});
     d.columns.push_back(detail::hiddenColumn("cxGrid1TV1account", s("항목"), false));
     d.columns.push_back(detail::hiddenColumn("cxGrid1TV1books", s("장부"), false));
     d.columns.push_back(detail::hiddenColumn("cxGrid1TV1bono", QString(), true));
@@ -663,9 +683,9 @@ Criterion viewCriterion()
 
 } // namespace
 
-ReportDescription accountLinesDescription()
+ReportDescription accountLinesDescription(const std::shared_ptr<const CashMasters> &masters)
 {
-    ReportDescription d = cashLines(true);
+    ReportDescription d = cashLines(true, masters);
     d.title = s("항목별 입출금 내역");
     d.unit = QStringLiteral("ReportCommon5");
     d.criteria = {viewCriterion()};
@@ -674,9 +694,9 @@ ReportDescription accountLinesDescription()
     return d;
 }
 
-ReportDescription allCashLinesDescription()
+ReportDescription allCashLinesDescription(const std::shared_ptr<const CashMasters> &masters)
 {
-    ReportDescription d = cashLines(false);
+    ReportDescription d = cashLines(false, masters);
     d.title = s("전체 입출금 내역");
     d.unit = QStringLiteral("ReportCommon20");
     return d;
@@ -756,16 +776,15 @@ QString kindText(int statement, QStringView kind)
         const auto it = table.find(kind);
         return it == table.end() ? QString() : it->second;
     };
-    const bool sale = kind == w.sale, purchase = kind == w.purchase;
     switch (statement) {
     case 1:
         return find(w.deals);
     case 2:
         return find(w.cash);
     case 3:
-        return sale ? w.taxSale : purchase ? w.taxPurchase : QString();
+        return kind == w.sale ? w.taxSale : kind == w.purchase ? w.taxPurchase : QString();
     case 4:
-        return sale ? w.billSale : purchase ? w.billPurchase : QString();
+        return kind == w.sale ? w.billSale : kind == w.purchase ? w.billPurchase : QString();
     case 5:
         return QStringLiteral("17. ").append(kind);
     case 6:
@@ -785,16 +804,17 @@ QString businessKindText(int statement, const QString &kind)
 namespace {
 
 // The columns every statement of 업무집계 names (those it lacks read as missing).
-enum Source { Src, Grp, Amt, Cucode, Cunick, Cuno, Dacode, Daname, Dano, Bocode, Boname, Bono, Memo, Jukyo, Acno, Acname };
+enum Source { Src, Grp, Amt, Cucode, Cunick, Cuno, Dacode, Daname, Dano, Bocode, Boname, Bono, Memo, Jukyo, Acno };
 const QStringList kBusinessSources = {
     QStringLiteral("src"),    QStringLiteral("grp"),    QStringLiteral("amt"),    QStringLiteral("cucode"),
     QStringLiteral("cunick"), QStringLiteral("cuno"),   QStringLiteral("dacode"), QStringLiteral("daname"),
     QStringLiteral("dano"),   QStringLiteral("bocode"), QStringLiteral("boname"), QStringLiteral("bono"),
-    QStringLiteral("memo"),   QStringLiteral("jukyo"),  QStringLiteral("acno"),   QStringLiteral("acname")};
+    QStringLiteral("memo"),   QStringLiteral("jukyo"),  QStringLiteral("acno")};
 
 enum Field { Kind, CuCode, CuNick, CuNo, DaCode, DaName, DaNo, BoCode, BoName, BoNo, Mi, Mc, Ig, Cg, Sh, Jh, Abstract };
 
-QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::vector<int> &c)
+// `masters`: the titles a cash-book row names by its acno.
+QVariant businessCell(Field field, const CashMasters &masters, const db::RowSet &rows, int row, const std::vector<int> &c)
 {
     const auto has = [&](Source s) { return c[size_t(s)] >= 0; };
     const auto str = [&](Source s) { return has(s) ? rows.string(row, c[size_t(s)]) : QString(); };
@@ -806,12 +826,17 @@ QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::v
     };
     const int src = has(Src) ? int(rows.integer(row, c[Src])) : 0;
     const QStringView grp = has(Grp) ? rows.text(row, c[Grp]) : QStringView();
-    const bool cashBook = src == 2 && (grp == u"I" || grp == u"J" || grp == u"K" || grp == u"L");
-    const bool dealCash = src == 2 && (grp == u"E" || grp == u"F" || grp == u"G" || grp == u"H");
+    // The letter of a one-letter kind, compared as a character: this runs for every cell.
+    const char16_t letter = grp.size() == 1 ? grp.front().unicode() : u'\0';
+    const auto among = [letter](std::u16string_view letters) {
+        return letter != u'\0' && letters.find(letter) != std::u16string_view::npos;
+    };
+    const bool cashBook = src == 2 && among(u"IJKL");
+    const bool dealCash = src == 2 && among(u"EFGH");
     const auto side = [&](bool purchase) {
         switch (src) {
         case 1:
-            return purchase ? (grp == u"B" || grp == u"C") : (grp == u"A" || grp == u"D");
+            return purchase ? among(u"BC") : among(u"AD");
         case 3:
         case 4:
             return grp == (purchase ? businessWords().purchase : businessWords().sale);
@@ -823,19 +848,28 @@ QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::v
             return false;
         }
     };
-    const auto cashKind = [&](const char16_t *kinds) { return src == 2 && grp.size() == 1 && QStringView(kinds).contains(grp[0]); };
+    const auto cashKind = [&](std::u16string_view kinds) { return src == 2 && among(kinds); };
+    const auto title = [&] {
+        return cashBook && has(Acno) ? masters.titleRow.find(rows.integer(row, c[Acno])) : masters.titleRow.end();
+    };
     switch (field) {
     case Kind:
         return kindText(src, grp);
     case CuCode:
         return cashBook ? QString() : str(Cucode);
     case CuNick:
-        return cashBook ? str(Acname) : str(Cunick);
+        if (cashBook) {
+            const auto t = title();
+            return t == masters.titleRow.end() ? QString() : masters.titles.string(t->second, 2);
+        }
+        return str(Cunick);
     case CuNo:
         if (src == 1 || dealCash)
             return key(Cuno);
-        if (cashBook) // the title's key; a title gone reads 0
-            return has(Acno) ? QVariant(rows.integer(row, c[Acno])) : QVariant(qint64(0));
+        if (cashBook) { // the title's key; a title gone reads 0
+            const auto t = title();
+            return t == masters.titleRow.end() ? qint64(0) : rows.integer(row, c[Acno]);
+        }
         return QVariant();
     case DaCode:
         return cashBook ? QString() : str(Dacode);
@@ -867,7 +901,7 @@ QVariant businessCell(Field field, const db::RowSet &rows, int row, const std::v
     case Abstract:
         if (src == 1 || dealCash)
             return str(Memo);
-        if (src == 2 && (grp == u"I" || grp == u"J"))
+        if (src == 2 && among(u"IJ"))
             return str(Jukyo);
         return QVariant();
     }
@@ -886,8 +920,7 @@ QStringList businessSummaryStatements()
                               {"cucode", "varchar(1)"},   {"cunick", "varchar(1)"}, {"cuno", "integer"},
                               {"dacode", "varchar(1)"},   {"daname", "varchar(1)"}, {"dano", "integer"},
                               {"bocode", "varchar(1)"},   {"boname", "varchar(1)"}, {"bono", "integer"},
-                              {"memo", "varchar(1)"},     {"jukyo", "varchar(1)"},  {"acno", "integer"},
-                              {"acname", "varchar(1)"}};
+                              {"memo", "varchar(1)"},     {"jukyo", "varchar(1)"},  {"acno", "integer"}};
     const auto select = [&](const std::map<QString, QString> &given, const QString &from) {
         QStringList list;
         for (const Column &c : columns) {
@@ -914,9 +947,11 @@ QStringList businessSummaryStatements()
                   {"cunick", "s.su_cunick"}, {"cuno", "s.su_cu_no"}, {"dacode", "s.su_dacode"},
                   {"daname", "s.su_daname"}, {"dano", "s.su_da_no"}, {"bocode", "s.su_bocode"},
                   {"boname", "s.su_boname"}, {"bono", "s.su_bo_no"}, {"memo", "h.cs_memo"}, {"jukyo", "s.su_jukyo"},
-                  {"acno", "a.ac_no"}, {"acname", "a.ac_gwamok"}}),
-               QStringLiteral("from sugum s left join acount a on s.su_gmcode = a.ac_no "
-                              "left join maechul_sum h on s.su_dno = h.cs_no where s.su_date between :startdate and :enddate")),
+                  {"acno", "s.su_gmcode"}}),
+               // The titles, a handful, are read whole beside the rows (CashMasters), not
+               // looked up by the engine once per row.
+               QStringLiteral("from sugum s left join maechul_sum h on s.su_dno = h.cs_no "
+                              "where s.su_date between :startdate and :enddate")),
         select(m({{"src", "3"}, {"grp", "te_gubun"}, {"amt", "te_salesum"}, {"cucode", "te_saup"}, {"cunick", "te_name"}}),
                QStringLiteral("from tex where te_date between :startdate and :enddate")),
         select(m({{"src", "4"}, {"grp", "bi_gubun"}, {"amt", "bi_salesum"}, {"cucode", "bi_saup"}, {"cunick", "bi_name"}}),
@@ -943,7 +978,7 @@ db::RowSet readBusinessSummary(db::Database &db, const QString &startdate, const
     return rows;
 }
 
-ReportDescription businessSummaryDescription()
+ReportDescription businessSummaryDescription(const std::shared_ptr<const CashMasters> &masters)
 {
     ReportDescription d;
     d.title = s("업무집계");
@@ -987,7 +1022,9 @@ ReportDescription businessSummaryDescription()
         {Abstract, "cxGrid1TV1abstract"}};
     for (const auto &[f, field] : fields)
         d.cells.push_back({QString::fromLatin1(field), kBusinessSources,
-                           [f](const db::RowSet &rows, int row, const std::vector<int> &c) { return businessCell(f, rows, row, c); }});
+                           [f, masters](const db::RowSet &rows, int row, const std::vector<int> &c) {
+                               return businessCell(f, *masters, rows, row, c);
+                           }});
     d.zeroNo = {{QStringLiteral("cxGrid1TV1cuno"), detail::names({"cxGrid1TV1cucode", "cxGrid1TV1cunick"})},
                 {QStringLiteral("cxGrid1TV1dano"), detail::names({"cxGrid1TV1dacode", "cxGrid1TV1daname"})},
                 {QStringLiteral("cxGrid1TV1bono"), detail::names({"cxGrid1TV1bocode", "cxGrid1TV1boname"})}};
@@ -1020,19 +1057,93 @@ KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee7_f, employeeDealTotalsDescription())
 KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee9_f, taxTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportEmployee10_f, bookTypeTotalsDescription(true))
 KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon16_f, accountTotalsDescription())
-KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon20_f, allCashLinesDescription())
-KOVANTU_TOTALS_CONSTRUCTOR(TReportCommon14_f, businessSummaryDescription())
+
+TReportCommon14_f::TReportCommon14_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                                     QWidget *parent, std::shared_ptr<CashMasters> masters)
+    : TReportFrame_f(businessSummaryDescription(masters), dm, folder, nowdate, parent), masters_(std::move(masters))
+{
+}
 
 RowRead TReportCommon14_f::readRows()
 {
-    return [start = text::dateText(startdate->date()), end = text::dateText(enddate->date())](db::Database &db) {
+    pending_ = std::make_shared<CashMasters>();
+    return [start = text::dateText(startdate->date()), end = text::dateText(enddate->date()),
+            pending = pending_](db::Database &db) {
+        const db::ReadSnapshot snapshot(db);
+        pending->readTitles(db);
         return readBusinessSummary(db, start, end);
     };
 }
 
+void TReportCommon14_f::readShown()
+{
+    if (pending_)
+        *masters_ = std::move(*pending_);
+}
+
+void CashMasters::readTitles(db::Database &db)
+{
+    titles = db::readRows(db, QStringLiteral("select ac_no, ac_code, ac_gwamok from acount"));
+    titleRow.clear();
+    for (int r = 0; r < titles.rowCount(); ++r)
+        titleRow.emplace(titles.integer(r, 0), r);
+}
+
+void CashMasters::readBooks(db::Database &db)
+{
+    books = db::readRows(db, QStringLiteral("select bo_no, bo_type, bo_code, bo_name from books"));
+    bookRow.clear();
+    for (int r = 0; r < books.rowCount(); ++r)
+        bookRow.emplace(books.integer(r, 0), r);
+}
+
+TCashLines_f::TCashLines_f(ReportDescription (*describe)(const std::shared_ptr<const CashMasters> &),
+                           app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
+                           std::shared_ptr<CashMasters> masters)
+    : TReportFrame_f(describe(masters), dm, folder, nowdate, parent), masters_(std::move(masters))
+{
+}
+
+RowRead TCashLines_f::readRows()
+{
+    pending_ = std::make_shared<CashMasters>();
+    return [sql = statement(description().query), params = queryParams(), pending = pending_](db::Database &db) {
+        const db::ReadSnapshot snapshot(db);
+        pending->readTitles(db);
+        pending->readBooks(db);
+        db::RowSet rows = db::readRows(db, sql, params);
+        // Mostly stored in the order they were written, mostly that of the dates: one pass
+        // tells, and only rows written out of order are sorted and copied.
+        const int no = rows.columnIndex(u"su_no"), date = rows.columnIndex(u"su_date");
+        std::vector<int> order(std::size_t(rows.rowCount()));
+        std::iota(order.begin(), order.end(), 0);
+        const auto before = [&](int a, int b) {
+            const QStringView first = rows.text(a, date), second = rows.text(b, date);
+            return first != second ? first < second : rows.integer(a, no) < rows.integer(b, no);
+        };
+        if (std::is_sorted(order.begin(), order.end(), before))
+            return rows;
+        std::sort(order.begin(), order.end(), before);
+        return rows.reordered(order);
+    };
+}
+
+void TCashLines_f::readShown()
+{
+    // Taken in place of those of the rows still shown only now, on the screen thread.
+    if (pending_)
+        *masters_ = std::move(*pending_);
+}
+
+TReportCommon20_f::TReportCommon20_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
+                                     QWidget *parent)
+    : TCashLines_f(allCashLinesDescription, dm, folder, nowdate, parent)
+{
+}
+
 TReportCommon5_f::TReportCommon5_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate,
                                    QWidget *parent)
-    : TReportFrame_f(accountLinesDescription(), dm, folder, nowdate, parent)
+    : TCashLines_f(accountLinesDescription, dm, folder, nowdate, parent)
 {
     // This list has no "소계 없음": its subtotals only change the key.
     btn_empty->hide();

@@ -6,6 +6,9 @@
 
 #include "reports/frame/reportframe.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace kovantu::reports {
 
 // `orderby` is the setting ki_orderby ("코드순", "제품순", anything else: the database's order).
@@ -17,11 +20,21 @@ ReportDescription customerDealTotalsDescription(); // 거래처별 거래액 집
 ReportDescription taxTypeTotalsDescription(bool perEmployee);
 ReportDescription bookTypeTotalsDescription(bool perEmployee);
 ReportDescription employeeDealTotalsDescription(); // 거래사원별 거래액 집계
-// 항목별 입출금 내역 (lines), 항목별 입출금 집계, 전체 입출금 내역.
-ReportDescription accountLinesDescription();
+// The income/expense titles and the books the cash reads name, each read whole (a handful of
+// rows): titles ac_no, ac_code, ac_gwamok; books bo_no, bo_type, bo_code, bo_name; the rows by key.
+struct CashMasters {
+    db::RowSet titles, books;
+    std::unordered_map<qint64, int> titleRow, bookRow;
+    // Each throws db::DbError.
+    void readTitles(db::Database &db);
+    void readBooks(db::Database &db);
+};
+// 항목별 입출금 내역 (lines), 항목별 입출금 집계, 전체 입출금 내역. The lines' cells look their
+// titles and books up in `masters`, which the window fills beside each read.
+ReportDescription accountLinesDescription(const std::shared_ptr<const CashMasters> &masters);
 ReportDescription accountTotalsDescription();
-ReportDescription allCashLinesDescription();
-ReportDescription businessSummaryDescription(); // 업무집계
+ReportDescription allCashLinesDescription(const std::shared_ptr<const CashMasters> &masters);
+ReportDescription businessSummaryDescription(const std::shared_ptr<const CashMasters> &masters); // 업무집계
 // Its six reads (deal headers, cash rows, tax invoices, bills, estimates, purchase orders), each
 // naming the same columns of the same types.
 QStringList businessSummaryStatements();
@@ -93,7 +106,22 @@ public:
     TReportEmployee10_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent = nullptr);
 };
 
-class TReportCommon5_f : public TReportFrame_f {
+// The cash lines: the entries read in one snapshot with the titles and books beside them.
+class TCashLines_f : public TReportFrame_f {
+    Q_OBJECT
+protected:
+    TCashLines_f(ReportDescription (*describe)(const std::shared_ptr<const CashMasters> &), app::Tdbmdl_f &dm,
+                 const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent,
+                 std::shared_ptr<CashMasters> masters = std::make_shared<CashMasters>());
+    RowRead readRows() override;
+    void readShown() override;
+
+private:
+    std::shared_ptr<CashMasters> masters_; // what the cells shown read
+    std::shared_ptr<CashMasters> pending_; // filled by the read under way
+};
+
+class TReportCommon5_f : public TCashLines_f {
     Q_OBJECT
 public:
     TReportCommon5_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent = nullptr);
@@ -105,7 +133,7 @@ public:
     TReportCommon16_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent = nullptr);
 };
 
-class TReportCommon20_f : public TReportFrame_f {
+class TReportCommon20_f : public TCashLines_f {
     Q_OBJECT
 public:
     TReportCommon20_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent = nullptr);
@@ -114,10 +142,16 @@ public:
 class TReportCommon14_f : public TReportFrame_f {
     Q_OBJECT
 public:
-    TReportCommon14_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent = nullptr);
+    TReportCommon14_f(app::Tdbmdl_f &dm, const app::ProgramFolder &folder, const QDate &nowdate, QWidget *parent = nullptr,
+                      std::shared_ptr<CashMasters> masters = std::make_shared<CashMasters>());
 
 protected:
     RowRead readRows() override;
+    void readShown() override;
+
+private:
+    std::shared_ptr<CashMasters> masters_; // the titles the cells shown read
+    std::shared_ptr<CashMasters> pending_; // read beside the rows under way
 };
 
 } // namespace kovantu::reports
