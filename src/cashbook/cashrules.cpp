@@ -9,8 +9,6 @@
 #include "platform/grid/gridmodel.h"
 #include "platform/text/cp949.h"
 
-#include <algorithm>
-#include <numeric>
 
 namespace kovantu::cashbook {
 
@@ -98,20 +96,10 @@ CashBook readCashBook(db::Database &db, int book, const QDate &start)
     for (int r = 0; r < titles.rowCount(); ++r)
         byNo->emplace(int(titles.integer(r, 0)), titles.string(r, 1));
     out.titles = std::move(byNo);
-    auto rows = std::make_shared<db::RowSet>(db::readRows(
-        db, kCashBookSql, {{"bo", book}, {"start", start.toString(Qt::ISODate)}}));
     // Rows are mostly stored in the order they were written, which is mostly the date order:
     // the check is one pass, the sort and the copy only for a book written out of order.
-    std::vector<int> order(std::size_t(rows->rowCount()));
-    std::iota(order.begin(), order.end(), 0);
-    const auto before = [&r = *rows](int a, int b) {
-        const QStringView first = r.text(a, kCashDate), second = r.text(b, kCashDate);
-        return first != second ? first < second : r.integer(a, kCashNo) < r.integer(b, kCashNo);
-    };
-    if (!std::is_sorted(order.begin(), order.end(), before)) {
-        std::sort(order.begin(), order.end(), before);
-        *rows = rows->reordered(order);
-    }
+    auto rows = std::make_shared<db::RowSet>(db::inDateAndKeyOrder(
+        db::readRows(db, kCashBookSql, {{"bo", book}, {"start", start.toString(Qt::ISODate)}}), u"su_date", u"su_no"));
     std::vector<double> effects(std::size_t(rows->rowCount()));
     for (int i = 0; i < rows->rowCount(); ++i)
         effects[std::size_t(i)] = cashKindSign(rows->text(i, kCashKind)) * rows->real(i, kCashWon);

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 namespace kovantu::db {
 
@@ -596,9 +598,10 @@ RowSet readRows(Database &db, const QString &sql, const Params &params)
     return rows;
 }
 
-RowSet inDateAndKeyOrder(RowSet rows, QAnyStringView dateColumn, QAnyStringView keyColumn)
+RowSet inDateAndKeyOrder(RowSet rows, QAnyStringView dateColumn, QAnyStringView keyColumn, QAnyStringView leadColumn)
 {
     const int date = rows.columnIndex(dateColumn), key = rows.columnIndex(keyColumn);
+    const int lead = leadColumn.isEmpty() ? -1 : rows.columnIndex(leadColumn);
     const int n = rows.rowCount();
     // A period has few dates, and the engine gives most of a day's rows one after another.
     QHash<QStringView, int> idOf;
@@ -625,15 +628,23 @@ RowSet inDateAndKeyOrder(RowSet rows, QAnyStringView dateColumn, QAnyStringView 
     std::vector<quint64> rank(dates.size());
     for (size_t i = 0; i < byText.size(); ++i)
         rank[size_t(byText[i])] = quint64(i) << 32;
-    std::vector<std::pair<quint64, int>> order(static_cast<size_t>(n));
+    // The date's rank and the key in one number; a lead column's NULL before every value.
+    struct Place {
+        qint64 lead;
+        quint64 dateAndKey;
+        int row;
+        bool operator<(const Place &o) const { return std::tie(lead, dateAndKey) < std::tie(o.lead, o.dateAndKey); }
+    };
+    std::vector<Place> order(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
-        order[size_t(r)] = {rank[size_t(dateId[size_t(r)])] | (quint32(qint32(rows.integer(r, key))) ^ 0x80000000u), r};
+        order[size_t(r)] = {lead < 0 || rows.isNull(r, lead) ? std::numeric_limits<qint64>::min() : rows.integer(r, lead),
+                            rank[size_t(dateId[size_t(r)])] | (quint32(qint32(rows.integer(r, key))) ^ 0x80000000u), r};
     if (std::is_sorted(order.begin(), order.end()))
         return rows;
     std::sort(order.begin(), order.end());
     std::vector<int> rowsInOrder(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
-        rowsInOrder[size_t(r)] = order[size_t(r)].second;
+        rowsInOrder[size_t(r)] = order[size_t(r)].row;
     return rows.reordered(rowsInOrder);
 }
 

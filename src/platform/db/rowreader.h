@@ -151,8 +151,9 @@ RowSet readRows(Database &db, const QString &sql, const Params &params = {});
 // The rows in the order of a date column and then an integer key, dates compared as texts as the
 // engine orders them: a read taken in the engine's own order (no ORDER BY, where walking an index
 // in its order fetches a page once per row and a sort by the engine sorts whole rows) put in
-// that order here.
-RowSet inDateAndKeyOrder(RowSet rows, QAnyStringView dateColumn, QAnyStringView keyColumn);
+// that order here. With a lead column, the rows come by its integer first, NULL before any value.
+RowSet inDateAndKeyOrder(RowSet rows, QAnyStringView dateColumn, QAnyStringView keyColumn,
+                         QAnyStringView leadColumn = {});
 
 // Reads that must see one state of the database, such as a present balance and the rows walked
 // back from it: with no transaction active, every row reader of the database inside the scope

@@ -7,17 +7,12 @@
 #include "reports/frame/itemlist.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
 
-#include <algorithm>
-#include <limits>
-#include <numeric>
-#include <tuple>
 
 namespace kovantu::reports {
 
@@ -368,54 +363,6 @@ QString inOutLineSql(InOutReport report, InOutSide side, app::ListOrder order)
 
 namespace {
 
-// The lines in (product, date, key) order, a line of no product first, as the engine orders
-// them; dates compared as texts.
-db::RowSet inProductDateKeyOrder(db::RowSet rows)
-{
-    const int product = rows.columnIndex(u"ch_pr_no"), date = rows.columnIndex(u"ch_date"),
-              key = rows.columnIndex(u"ch_no");
-    const int n = rows.rowCount();
-    if (product < 0 || date < 0 || key < 0 || n < 2)
-        return rows;
-    // A period has few dates: each is ranked once, and the lines compare numbers.
-    QHash<QStringView, int> idOf;
-    std::vector<QStringView> dates;
-    std::vector<int> dateId(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r) {
-        const QStringView d = rows.text(r, date);
-        auto it = idOf.constFind(d);
-        if (it == idOf.constEnd()) {
-            it = idOf.insert(d, int(dates.size()));
-            dates.push_back(d);
-        }
-        dateId[size_t(r)] = it.value();
-    }
-    std::vector<int> byText(dates.size());
-    std::iota(byText.begin(), byText.end(), 0);
-    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return dates[size_t(a)] < dates[size_t(b)]; });
-    std::vector<int> rank(dates.size());
-    for (size_t i = 0; i < byText.size(); ++i)
-        rank[size_t(byText[i])] = int(i);
-    struct Key {
-        qint64 product;
-        int date;
-        qint64 no;
-        int row;
-        bool operator<(const Key &o) const { return std::tie(product, date, no) < std::tie(o.product, o.date, o.no); }
-    };
-    std::vector<Key> keys(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        keys[size_t(r)] = {rows.isNull(r, product) ? std::numeric_limits<qint64>::min() : rows.integer(r, product),
-                           rank[size_t(dateId[size_t(r)])], rows.integer(r, key), r};
-    if (std::is_sorted(keys.begin(), keys.end()))
-        return rows;
-    std::sort(keys.begin(), keys.end());
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r)
-        order[size_t(r)] = keys[size_t(r)].row;
-    return rows.reordered(order);
-}
-
 InOutLinesRead readLines(db::Database &db, InOutReport report, const QString &sql, const db::Params &params)
 {
     if (!productLines(report))
@@ -423,7 +370,8 @@ InOutLinesRead readLines(db::Database &db, InOutReport report, const QString &sq
     const db::ReadSnapshot snapshot(db);
     InOutLinesRead r;
     r.groups = db::readRows(db, productGroupSql());
-    r.lines = inProductDateKeyOrder(db::readRows(db, sql, params));
+    // In (product, date, key) order, a line of no product first, as the engine ordered them.
+    r.lines = db::inDateAndKeyOrder(db::readRows(db, sql, params), u"ch_date", u"ch_no", u"ch_pr_no");
     return r;
 }
 

@@ -13,8 +13,6 @@
 #include <QDateEdit>
 #include <QPushButton>
 
-#include <algorithm>
-#include <numeric>
 #include <string_view>
 
 namespace kovantu::reports {
@@ -1114,17 +1112,7 @@ RowRead TCashLines_f::readRows()
         db::RowSet rows = db::readRows(db, sql, params);
         // Mostly stored in the order they were written, mostly that of the dates: one pass
         // tells, and only rows written out of order are sorted and copied.
-        const int no = rows.columnIndex(u"su_no"), date = rows.columnIndex(u"su_date");
-        std::vector<int> order(std::size_t(rows.rowCount()));
-        std::iota(order.begin(), order.end(), 0);
-        const auto before = [&](int a, int b) {
-            const QStringView first = rows.text(a, date), second = rows.text(b, date);
-            return first != second ? first < second : rows.integer(a, no) < rows.integer(b, no);
-        };
-        if (std::is_sorted(order.begin(), order.end(), before))
-            return rows;
-        std::sort(order.begin(), order.end(), before);
-        return rows.reordered(order);
+        return db::inDateAndKeyOrder(std::move(rows), u"su_date", u"su_no");
     };
 }
 

@@ -527,3 +527,34 @@ TEST(RowReader, AMillionRowsPassInBatchesOfBoundedMemory)
 }
 
 } // namespace
+
+// Rows taken in the engine's order come by date (as text), then key; with a lead column, by it
+// first, a row without one before every other.
+TEST(RowReader, RowsComeInDateAndKeyOrderUnderALeadColumn)
+{
+    TestDatabase t;
+    const QString sql = QStringLiteral(
+        "select * from (select 7 k, '2024-03-02' d, 2 p from rdb$database"
+        " union all select 3, '2024-03-02', 1 from rdb$database"
+        " union all select 9, '2024-02-28', 2 from rdb$database"
+        " union all select 5, '2024-03-01', cast(null as integer) from rdb$database"
+        " union all select -4, '2024-03-02', 1 from rdb$database"
+        " union all select 1, '2024-03-10', 1 from rdb$database) order by k desc");
+    const auto keys = [](const db::RowSet &rows) {
+        std::vector<qint64> out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out.push_back(rows.integer(r, 0));
+        return out;
+    };
+    const struct {
+        const char *lead;
+        std::vector<qint64> keys;
+    } cases[] = {
+        {"", {9, 5, -4, 3, 7, 1}},
+        {"p", {5, -4, 3, 1, 9, 7}},
+    };
+    for (const auto &c : cases) {
+        const db::RowSet rows = db::inDateAndKeyOrder(db::readRows(t.db(), sql), u"d", u"k", QLatin1String(c.lead));
+        EXPECT_EQ(keys(rows), c.keys) << "lead " << c.lead;
+    }
+}
