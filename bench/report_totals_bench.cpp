@@ -158,6 +158,28 @@ void foldRows(bench::raw::Statement &s, bench::raw::Transaction &t, int copies, 
     }
 }
 
+// Every product's present group, read whole beside the sums.
+constexpr const char *kProductGroupsSql =
+    "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no";
+
+// Each row given its master's present texts by key.
+void giveMasters(std::vector<TotalRow> &rows, const std::unordered_map<qint64, std::vector<std::string>> &masters)
+{
+    for (TotalRow &r : rows)
+        if (const auto m = masters.find(r.key); m != masters.end())
+            r.master = &m->second;
+}
+
+// The rows' count and the sum of their figures from, from + step, … below to.
+Bare totalOf(const std::vector<TotalRow> &rows, int from, int to, int step)
+{
+    Bare b{int(rows.size()), 0};
+    for (const TotalRow &r : rows)
+        for (int k = from; k < to; k += step)
+            b.total += r.figures[size_t(k)];
+    return b;
+}
+
 // The report's order by the setting ki_orderby: by the copy `byCode`, or by `byName` then
 // `thenBy`; anything else keeps the engine's.
 void orderRows(std::vector<TotalRow> &rows, const QString &orderby, int byCode, int byName, int thenBy)
@@ -327,8 +349,7 @@ BareRun productBare(isc_db_handle attachment, int months)
         "from (select ch_copy_set s, ch_gbcode_first g, sum(ch_salesu) su, sum(ch_salesum) am from maechul "
         "where ch_date between :startdate and :enddate group by 1, 2) t join maechul_copy_set k on k.mk_no = t.s",
         params);
-    std::shared_ptr groups = prepared(
-        attachment, "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no", {});
+    std::shared_ptr groups = prepared(attachment, kProductGroupsSql, {});
     const QString orderby = env->dm.setting(QStringLiteral("ki_orderby"));
     return [attachment, lines, groups, orderby] {
         bench::raw::Transaction t(attachment);
@@ -346,15 +367,9 @@ BareRun productBare(isc_db_handle attachment, int months)
             });
         t.commit();
         std::vector<TotalRow> &rows = folded.rows;
-        for (TotalRow &r : rows)
-            if (const auto g = group.find(r.key); g != group.end())
-                r.master = &g->second;
+        giveMasters(rows, group);
         orderRows(rows, orderby, 0, 1, 2);
-        Bare b{int(rows.size()), 0};
-        for (const TotalRow &r : rows)
-            for (int k = 1; k < 8; k += 2)
-                b.total += r.figures[size_t(k)];
-        return b;
+        return totalOf(rows, 1, 8, 2);
     };
 }
 
@@ -372,8 +387,7 @@ BareRun productLinesBare(isc_db_handle attachment, int months)
         "sum(ch_salesu) su, sum(ch_salesum) am from maechul where ch_date between :startdate and :enddate "
         "group by 1, 2, 3, 4, 5, 6) group by 1, 2, 3, 4, 5",
         params);
-    std::shared_ptr groups = prepared(
-        attachment, "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no", {});
+    std::shared_ptr groups = prepared(attachment, kProductGroupsSql, {});
     const QString orderby = env->dm.setting(QStringLiteral("ki_orderby"));
     return [attachment, lines, groups, orderby] {
         bench::raw::Transaction t(attachment);
@@ -384,16 +398,10 @@ BareRun productLinesBare(isc_db_handle attachment, int months)
                 f[size_t(k)] = s.real(5 + k);
         }, rows);
         t.commit();
-        for (TotalRow &r : rows)
-            if (const auto g = group.find(r.key); g != group.end())
-                r.master = &g->second;
+        giveMasters(rows, group);
         orderRows(rows, orderby, 0, 1, 2);
         // The window's total is its four amount columns, not the quantities.
-        Bare b{int(rows.size()), 0};
-        for (const TotalRow &r : rows)
-            for (int k = 1; k < 8; k += 2)
-                b.total += r.figures[size_t(k)];
-        return b;
+        return totalOf(rows, 1, 8, 2);
     };
 }
 
@@ -441,9 +449,7 @@ BareRun taxTypeBare(isc_db_handle attachment, int months)
                 f[size_t(k)] = s.real(3 + k);
         }, rows);
         t.commit();
-        for (TotalRow &r : rows)
-            if (const auto c = customer.find(r.key); c != customer.end())
-                r.master = &c->second;
+        giveMasters(rows, customer);
         Bare b{int(rows.size()), 0};
         for (const TotalRow &r : rows)
             b.total += r.figures[4] + r.figures[9];
@@ -487,8 +493,7 @@ BareRun monthProductsBare(isc_db_handle attachment, const db::Params &params)
                                .arg(picked, sums)
                                .toUtf8();
     std::shared_ptr lines = prepared(attachment, sql.constData(), params);
-    std::shared_ptr groups = prepared(
-        attachment, "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no", {});
+    std::shared_ptr groups = prepared(attachment, kProductGroupsSql, {});
     std::shared_ptr whole = prepared(
         attachment,
         "select sum(cs_salesum) from maechul_sum where cs_date >= :m01 and cs_date < :mnext and cs_gbcode_first = 'A'",
@@ -510,16 +515,10 @@ BareRun monthProductsBare(isc_db_handle attachment, const db::Params &params)
             });
         t.commit();
         std::vector<TotalRow> &rows = folded.rows;
-        for (TotalRow &r : rows)
-            if (const auto g = group.find(r.key); g != group.end())
-                r.master = &g->second;
+        giveMasters(rows, group);
         addShares(rows, all);
         orderRows(rows, orderby, 0, 1, 2);
-        Bare b{int(rows.size()), 0};
-        for (const TotalRow &r : rows)
-            for (int k = 0; k < 12; ++k)
-                b.total += r.figures[size_t(k)];
-        return b;
+        return totalOf(rows, 0, 12, 1);
     };
 }
 
@@ -537,8 +536,7 @@ BareRun monthProductsLinesBare(isc_db_handle attachment, const db::Params &param
                                .arg(sums)
                                .toUtf8();
     std::shared_ptr lines = prepared(attachment, sql.constData(), params);
-    std::shared_ptr groups = prepared(
-        attachment, "select p.pr_no, g.pb_code, g.pb_name from product p join pr_bunryu g on g.pb_no = p.pr_pb_no", {});
+    std::shared_ptr groups = prepared(attachment, kProductGroupsSql, {});
     std::shared_ptr whole = prepared(
         attachment,
         "select sum(cs_salesum) from maechul_sum where cs_date >= :m01 and cs_date < :mnext and cs_gbcode_first = 'A'",
@@ -557,16 +555,10 @@ BareRun monthProductsLinesBare(isc_db_handle attachment, const db::Params &param
                 f[size_t(k)] = s.real(5 + k);
         }, rows);
         t.commit();
-        for (TotalRow &r : rows)
-            if (const auto g = group.find(r.key); g != group.end())
-                r.master = &g->second;
+        giveMasters(rows, group);
         addShares(rows, all);
         orderRows(rows, orderby, 0, 1, 2);
-        Bare b{int(rows.size()), 0};
-        for (const TotalRow &r : rows)
-            for (int k = 0; k < 12; ++k)
-                b.total += r.figures[size_t(k)];
-        return b;
+        return totalOf(rows, 0, 12, 1);
     };
 }
 
