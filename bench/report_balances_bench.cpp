@@ -98,7 +98,8 @@ void BM_PresentBalance(benchmark::State &state)
 
     // Bare: the customers with their newest deal and payment dates along the descending index by
     // customer, kind and date, and the headers from the start on summed by customer and kind
-    // along the date index; joined in memory. The balances undone from the present ones.
+    // along the date index; joined in memory. The balances undone from the present ones. The
+    // customers' other shown texts and their employee come with them, as the window shows them.
     const isc_db_handle attachment = bench::raw::attachmentOf(env->dm.FDConnection1);
     const auto latest = [](const char *kind) {
         return QStringLiteral("(select first 1 l.cs_date from maechul_sum l where l.cs_cu_no = c.cu_no and"
@@ -106,8 +107,12 @@ void BM_PresentBalance(benchmark::State &state)
                               " l.cs_date desc)").arg(QLatin1String(kind));
     };
     bench::raw::Statement customers(
-        attachment, QStringLiteral("select c.cu_no, c.cu_code, c.cu_nick, c.cu_nowwon, c.cu_safewon, %1, %2, %3, %4"
-                                   " from customer c where c.cu_inout = 'I' and c.cu_code between :startcode and :endcode"
+        attachment, QStringLiteral("select c.cu_no, c.cu_code, c.cu_nick, c.cu_nowwon, c.cu_safewon, %1, %2, %3, %4,"
+                                   " c.cu_gubun, c.cu_saupcode, c.cu_subcode, c.cu_name, c.cu_daepyo, c.cu_cadd1,"
+                                   " c.cu_cadd2, c.cu_uptae, c.cu_jongmok, c.cu_tel1, c.cu_tel2, c.cu_fax, c.cu_cudamdang,"
+                                   " c.cu_handphon, c.cu_email, c.cu_cudamdang2, c.cu_handphon2, c.cu_email2, d.da_code,"
+                                   " d.da_name from customer c left join damdang d on d.da_no = c.cu_da_no"
+                                   " where c.cu_inout = 'I' and c.cu_code between :startcode and :endcode"
                                    " order by c.cu_code")
                         .arg(latest("A"), latest("B"), latest("E"), latest("F")));
     customers.bind("startcode", w->StartCode);
@@ -122,6 +127,7 @@ void BM_PresentBalance(benchmark::State &state)
         qint64 no;
         std::string code, nick, lastDeal, lastPay;
         double present, last, less;
+        std::vector<std::string> shown; // the other texts the window shows: 구분, the customer's columns, 담당사원
     };
     std::vector<Row> rows;
     struct Sums {
@@ -160,7 +166,10 @@ void BM_PresentBalance(benchmark::State &state)
                       rows.push_back({no, std::string(customers.bytes(1)), std::string(customers.bytes(2)),
                                       later(customers.bytes(5), customers.bytes(6)),
                                       later(customers.bytes(7), customers.bytes(8)), r.atEnd, r.beforeStart,
-                                      r.atEnd - customers.real(4)});
+                                      r.atEnd - customers.real(4), {}});
+                      std::vector<std::string> &shown = rows.back().shown;
+                      for (int k = 9; k < customers.columnCount(); ++k)
+                          shown.emplace_back(customers.bytes(k));
                   }
                   t.commit();
               }, {}};
@@ -183,7 +192,9 @@ void BM_PresentBalance(benchmark::State &state)
                              near(b.last, shown("cxGrid1TV1lastbalance").toDouble()) &&
                              near(b.less, shown("cxGrid1TV1lessbalance").toDouble()) &&
                              QString::fromStdString(b.lastDeal) == shown("cxGrid1TV1maxdeal").toString() &&
-                             QString::fromStdString(b.lastPay) == shown("cxGrid1TV1maxpay").toString()
+                             QString::fromStdString(b.lastPay) == shown("cxGrid1TV1maxpay").toString() &&
+                             !b.shown.empty() &&
+                             QString::fromStdString(b.shown.back()) == shown("cxGrid1TV1daname").toString()
                          ? 0
                          : 1;
     }
